@@ -1,0 +1,84 @@
+#include "lib/application.h"
+
+#include <pthread.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "commands/dispatcher.h"
+#include "lib/app_config.h"
+#include "lib/config.h"
+#include "lib/database.h"
+#include "lib/db_state.h"
+#include "lib/fatal.h"
+#include "lib/format.h"
+#include "lib/paths.h"
+#include "platform/bridge.h"
+#include "platform/browser_host.h"
+#include "server/mod.h"
+
+namespace wv {
+namespace {
+
+constexpr std::size_t kConfigStack = 8 * 1024 * 1024;
+
+// Builds the configuration on a thread with an 8 MiB stack, as the window toolkits expect of
+// the thread that assembles their settings.
+AppConfig build_config() {
+  AppConfig config{};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kConfigStack);
+  pthread_t thread;
+  auto body = [](void* out) -> void* {
+    *static_cast<AppConfig*>(out) = application_config();
+    return nullptr;
+  };
+  const int rc = pthread_create(&thread, &attr, body, &config);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) fatal("unable to create thread with 8MiB stack", std::to_string(rc));
+  pthread_join(thread, nullptr);
+  return config;
+}
+
+}  // namespace
+
+void setup_app(App& app) {
+  std::filesystem::path dir;
+  try {
+    dir = data_directory();
+    create_private_directory(dir);
+  } catch (const Error& e) {
+    fatal("error while running setup", e.message);
+  }
+  const std::string db_path = (dir / "wirevane.db").string();
+  try {
+    app.manage(std::make_shared<DbState>(open_database(db_path)));
+  } catch (const Error& e) {
+    fatal("failed to open database", e.message);
+  }
+  std::shared_ptr<ServerDb> server_db;
+  try {
+    server_db = std::make_shared<ServerDb>(open_database(db_path));
+  } catch (const Error& e) {
+    fatal("failed to open server database", e.message);
+  }
+  const std::uint16_t port = read_server_port(dir);
+  app.workers().post([state = ServerState{&app, server_db}, port] { start_http_server(state, port); });
+}
+
+void run_application() {
+  static App app;
+  app.manage(std::make_shared<AppConfig>(build_config()));
+  static Bridge bridge(app, dispatch_command);
+  // The window host comes first where a display is available; the browser host serves the page
+  // everywhere else.
+  static BrowserHost host(app, bridge);
+  bridge.set_host(&host);
+  if (!host.bind()) fatal("failed to start the page server", "no free loopback port");
+  log_line(wv::format("[Wirevane] page at http://127.0.0.1:{}/#token={}", host.port(), host.token()));
+  app.command_thread().post([] { setup_app(app); });
+  std::exit(host.run());
+}
+
+}  // namespace wv

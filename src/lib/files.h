@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace wv {
+
+// The whole file as bytes. Throws Error with the system's text, "<message> (os error N)".
+std::string read_whole_file(const std::filesystem::path& path);
+
+// The whole file as bytes, or nothing when it cannot be read.
+std::optional<std::string> read_file(const std::filesystem::path& path);
+
+// "<message> (os error N)" for a system error number.
+std::string os_error_text(int code);
+
+bool is_valid_utf8(std::string_view text);
+
+}  // namespace wv

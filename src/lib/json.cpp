@@ -1,0 +1,89 @@
+#include "lib/json.h"
+
+namespace wv {
+namespace {
+
+constexpr std::size_t kMaxDepth = 128;
+
+// Refuses nesting at the depth limit while nlohmann builds the value.
+class DepthLimitedSax : public nlohmann::detail::json_sax_dom_parser<json> {
+ public:
+  using Base = nlohmann::detail::json_sax_dom_parser<json>;
+  explicit DepthLimitedSax(json& root) : Base(root, true) {}
+
+  bool start_object(std::size_t n) {
+    if (++depth_ >= kMaxDepth) return too_deep();
+    return Base::start_object(n);
+  }
+  bool end_object() {
+    --depth_;
+    return Base::end_object();
+  }
+  bool start_array(std::size_t n) {
+    if (++depth_ >= kMaxDepth) return too_deep();
+    return Base::start_array(n);
+  }
+  bool end_array() {
+    --depth_;
+    return Base::end_array();
+  }
+  bool parse_error(std::size_t position, const std::string& token,
+                   const nlohmann::detail::exception& ex) {
+    message_ = ex.what();
+    (void)position;
+    (void)token;
+    return false;
+  }
+
+  const std::string& message() const { return message_; }
+
+ private:
+  bool too_deep() {
+    message_ = "recursion limit exceeded";
+    return false;
+  }
+
+  std::size_t depth_ = 0;
+  std::string message_;
+};
+
+}  // namespace
+
+std::string to_json_text(const ojson& value) {
+  return value.dump(-1, ' ', false, ojson::error_handler_t::replace);
+}
+
+std::string to_json_text(const json& value) {
+  return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+json parse_json(std::string_view text) {
+  json root;
+  DepthLimitedSax sax(root);
+  if (!json::sax_parse(text, &sax) || root.is_discarded()) {
+    throw Error(sax.message().empty() ? "invalid JSON" : sax.message());
+  }
+  return root;
+}
+
+std::string describe_unexpected(const json& value) {
+  switch (value.type()) {
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return wv::format("boolean `{}`", value.get<bool>() ? "true" : "false");
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+      return wv::format("integer `{}`", value.dump());
+    case json::value_t::number_float:
+      return wv::format("floating point `{}`", value.dump());
+    case json::value_t::string:
+      return wv::format("string {}", value.dump(-1, ' ', false, json::error_handler_t::replace));
+    case json::value_t::array:
+      return "sequence";
+    default:
+      return "map";
+  }
+}
+
+}  // namespace wv

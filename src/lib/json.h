@@ -1,0 +1,203 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "lib/error.h"
+#include "lib/format.h"
+
+namespace wv {
+
+using json = nlohmann::json;           // generic values: keys sorted
+using ojson = nlohmann::ordered_json;  // records: fields in declared order
+
+// Compact text of a value; invalid UTF-8 in a text is replaced rather than refused.
+std::string to_json_text(const ojson& value);
+std::string to_json_text(const json& value);
+
+// Parses one JSON value; nesting of 128 levels or deeper is refused. Duplicate keys keep the
+// last value. Throws Error with the parser's message.
+json parse_json(std::string_view text);
+
+// How a value that does not fit is named in the reader's texts: "integer `5`", "null", ...
+std::string describe_unexpected(const json& value);
+
+// A record field: its key and where its value goes.
+template <class Record, class T>
+struct Field {
+  std::string_view key;
+  T Record::*member;
+};
+
+template <class Record, class T>
+constexpr Field<Record, T> field(std::string_view key, T Record::*member) {
+  return {key, member};
+}
+
+// Typed reading of JSON values with the texts of the argument errors. A record type declares
+// `static constexpr std::string_view kName` and `static constexpr auto fields()`.
+template <class T>
+struct Reader;
+
+template <class T>
+T read_json(const json& value) {
+  return Reader<T>::read(value);
+}
+
+[[noreturn]] inline void invalid_type(const json& value, std::string_view expected) {
+  throw Error(wv::format("invalid type: {}, expected {}", describe_unexpected(value), expected));
+}
+
+template <>
+struct Reader<std::string> {
+  static std::string read(const json& v) {
+    if (!v.is_string()) invalid_type(v, "a string");
+    return v.get<std::string>();
+  }
+};
+
+template <>
+struct Reader<bool> {
+  static bool read(const json& v) {
+    if (!v.is_boolean()) invalid_type(v, "a boolean");
+    return v.get<bool>();
+  }
+};
+
+template <>
+struct Reader<double> {
+  static double read(const json& v) {
+    if (!v.is_number()) invalid_type(v, "f64");
+    return v.get<double>();
+  }
+};
+
+template <>
+struct Reader<json> {
+  static json read(const json& v) { return v; }
+};
+
+// Integers: JSON integers within the type's range.
+template <class T>
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+struct Reader<T> {
+  static constexpr std::string_view name() {
+    if constexpr (std::is_same_v<T, std::uint16_t>) return "u16";
+    if constexpr (std::is_same_v<T, std::uint32_t>) return "u32";
+    if constexpr (std::is_same_v<T, std::uint64_t>) return "u64";
+    if constexpr (std::is_same_v<T, std::int32_t>) return "i32";
+    return "i64";
+  }
+  static T read(const json& v) {
+    if (v.is_number_unsigned()) {
+      const auto n = v.get<std::uint64_t>();
+      if (n > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) out_of_range(v);
+      return static_cast<T>(n);
+    }
+    if (v.is_number_integer()) {
+      const auto n = v.get<std::int64_t>();
+      if (n < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+          (n > 0 && static_cast<std::uint64_t>(n) >
+                        static_cast<std::uint64_t>(std::numeric_limits<T>::max()))) {
+        out_of_range(v);
+      }
+      return static_cast<T>(n);
+    }
+    invalid_type(v, name());
+  }
+  [[noreturn]] static void out_of_range(const json& v) {
+    throw Error(wv::format("invalid value: {}, expected {}", describe_unexpected(v), name()));
+  }
+};
+
+template <class T>
+struct Reader<std::optional<T>> {
+  static std::optional<T> read(const json& v) {
+    if (v.is_null()) return std::nullopt;
+    return read_json<T>(v);
+  }
+};
+
+template <class T>
+struct Reader<std::vector<T>> {
+  static std::vector<T> read(const json& v) {
+    if (!v.is_array()) invalid_type(v, "a sequence");
+    std::vector<T> out;
+    out.reserve(v.size());
+    for (const auto& item : v) out.push_back(read_json<T>(item));
+    return out;
+  }
+};
+
+template <class T>
+concept RecordType = requires {
+  T::kName;
+  T::fields();
+};
+
+template <class T>
+struct is_optional : std::false_type {};
+template <class T>
+struct is_optional<std::optional<T>> : std::true_type {};
+
+template <RecordType T>
+struct Reader<T> {
+  static T read(const json& v) {
+    constexpr auto fields = T::fields();
+    constexpr std::size_t count = std::tuple_size_v<decltype(fields)>;
+    T out{};
+    if (v.is_object()) {
+      std::apply([&](const auto&... f) { (read_named(v, f, out), ...); }, fields);
+      return out;
+    }
+    if (v.is_array()) {
+      // A record may come as its field values in declared order.
+      std::size_t index = 0;
+      std::apply([&](const auto&... f) { (read_positional(v, index++, f, out), ...); }, fields);
+      if (v.size() > count) {
+        throw Error(wv::format("invalid length {}, expected fewer elements in array", v.size()));
+      }
+      return out;
+    }
+    invalid_type(v, wv::format("struct {}", T::kName));
+  }
+
+  template <class F>
+  static void read_named(const json& v, const F& f, T& out) {
+    using Value = std::remove_cvref_t<decltype(out.*(f.member))>;
+    const auto it = v.find(std::string(f.key));
+    if (it == v.end()) {
+      if constexpr (is_optional<Value>::value) return;
+      throw Error(wv::format("missing field `{}`", f.key));
+    }
+    if constexpr (is_optional<Value>::value) {
+      // An optional field keeps "absent" apart from "null" when it holds an optional itself.
+      using Inner = typename Value::value_type;
+      if constexpr (is_optional<Inner>::value) {
+        out.*(f.member) = read_json<Inner>(*it);
+        return;
+      }
+    }
+    out.*(f.member) = read_json<Value>(*it);
+  }
+
+  template <class F>
+  static void read_positional(const json& v, std::size_t index, const F& f, T& out) {
+    using Value = std::remove_cvref_t<decltype(out.*(f.member))>;
+    if (index >= v.size()) {
+      constexpr std::size_t count = std::tuple_size_v<decltype(T::fields())>;
+      throw Error(wv::format("invalid length {}, expected struct {} with {} element{}", v.size(),
+                             T::kName, count, count == 1 ? "" : "s"));
+    }
+    out.*(f.member) = read_json<Value>(v[index]);
+  }
+};
+
+}  // namespace wv

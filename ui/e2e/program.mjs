@@ -1,0 +1,63 @@
+// Starts the real program on the browser host with a temporary HOME and XDG folders, and opens
+// its page in Debian's Chromium.
+import { spawn } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { chromium } from "playwright-core";
+
+const PAGE_LINE = /\[Wirevane\] page at (http:\/\/127\.0\.0\.1:\d+\/#token=[0-9a-f]{64})/;
+
+export async function startProgram({ home } = {}) {
+  const root = home ?? mkdtempSync(join(tmpdir(), "wirevane-e2e-"));
+  const env = {
+    ...process.env,
+    HOME: root,
+    XDG_DATA_HOME: join(root, "data"),
+    XDG_CONFIG_HOME: join(root, "config"),
+    DISPLAY: "",
+    WAYLAND_DISPLAY: "",
+  };
+  const child = spawn(process.env.WIREVANE_BIN ?? "../build/wirevane", [], {
+    env,
+    stdio: ["ignore", "ignore", "pipe"],
+  });
+  let log = "";
+  const url = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`no page line; stderr:\n${log}`)), 15000);
+    child.stderr.on("data", (chunk) => {
+      log += chunk;
+      const match = PAGE_LINE.exec(log);
+      if (match) {
+        clearTimeout(timer);
+        resolve(match[1]);
+      }
+    });
+    child.on("exit", (code) => reject(new Error(`program exited with ${code}:\n${log}`)));
+  });
+  return {
+    url,
+    home: root,
+    log: () => log,
+    async stop({ keepHome = false } = {}) {
+      child.kill("SIGTERM");
+      await new Promise((resolve) => (child.exitCode !== null ? resolve() : child.on("exit", resolve)));
+      if (!keepHome) rmSync(root, { recursive: true, force: true });
+    },
+  };
+}
+
+export async function launchBrowser() {
+  return chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    args: [
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+    ],
+  });
+}

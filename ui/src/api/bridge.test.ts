@@ -1,0 +1,65 @@
+import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
+
+const TOKEN = "ab".repeat(32);
+
+async function freshBridge() {
+  vi.resetModules();
+  return import("./bridge");
+}
+
+describe("browser transport", () => {
+  beforeEach(() => {
+    vi.stubGlobal("window", { location: { hash: `#token=${TOKEN}` } });
+  });
+  afterEach(() => vi.unstubAllGlobals());
+
+  test.each([
+    { status: 200, body: '{"id":"p1"}', resolves: { id: "p1" } },
+    { status: 200, body: "null", resolves: null },
+    { status: 400, body: '"UNIQUE constraint failed: projects.directory"', rejects: "UNIQUE constraint failed: projects.directory" },
+    { status: 401, body: "", rejects: "401 Unauthorized" },
+  ])("status $status", async ({ status, body, resolves, rejects }) => {
+    const fetchMock = vi.fn(async () => new Response(body, { status, statusText: status === 401 ? "Unauthorized" : "" }));
+    vi.stubGlobal("fetch", fetchMock);
+    const { invoke } = await freshBridge();
+    const call = invoke("create_project", { input: { name: "a b", directory: "a b" } });
+    if (rejects !== undefined) await expect(call).rejects.toBe(rejects);
+    else await expect(call).resolves.toEqual(resolves);
+
+    const [url, init] = fetchMock.mock.calls[0] as unknown as [string, RequestInit];
+    expect(url).toBe("/ipc/create_project");
+    expect((init.headers as Record<string, string>).Authorization).toBe(`Bearer ${TOKEN}`);
+    expect(JSON.parse(init.body as string)).toEqual({ input: { name: "a b", directory: "a b" } });
+  });
+
+  test("command names are URL-encoded", async () => {
+    const fetchMock = vi.fn(async () => new Response("null"));
+    vi.stubGlobal("fetch", fetchMock);
+    const { invoke } = await freshBridge();
+    await invoke("plugin:window|minimize");
+    expect(fetchMock.mock.calls[0][0]).toBe("/ipc/plugin%3Awindow%7Cminimize");
+  });
+});
+
+describe("window transport", () => {
+  afterEach(() => vi.unstubAllGlobals());
+
+  test("calls and events go through the window's bridge", async () => {
+    let deliver: (event: string, payload: string) => void = () => {};
+    const bridge = {
+      invoke: vi.fn(async (_name: string, argsJson: string) => argsJson),
+      subscribe: (cb: typeof deliver) => (deliver = cb),
+    };
+    vi.stubGlobal("window", { location: { hash: "" }, __wirevane: bridge });
+    const { invoke, listen } = await freshBridge();
+    await expect(invoke("echo", { a: 1 })).resolves.toEqual({ a: 1 });
+
+    const seen: unknown[] = [];
+    const stop = await listen("canvas-update", (p) => seen.push(p));
+    deliver("canvas-update", '{"function_id":"f"}');
+    deliver("functions-changed", "{}");
+    stop();
+    deliver("canvas-update", "{}");
+    expect(seen).toEqual([{ function_id: "f" }]);
+  });
+});

@@ -1,0 +1,89 @@
+// The one road between the page and the back end. The page is either inside the program's own
+// window (a script message handler answers) or in a browser opened on the browser host (HTTP).
+
+export type Unlisten = () => void;
+export type EventHandler<T> = (payload: T) => void;
+
+interface Transport {
+  invoke(name: string, args: Record<string, unknown>): Promise<unknown>;
+  listen(event: string, cb: EventHandler<unknown>): Unlisten;
+}
+
+interface WindowBridge {
+  invoke(name: string, argsJson: string): Promise<string>;
+  subscribe(cb: (event: string, payloadJson: string) => void): void;
+}
+
+declare global {
+  interface Window {
+    __wirevane?: WindowBridge;
+  }
+}
+
+function windowTransport(bridge: WindowBridge): Transport {
+  const handlers = new Map<string, Set<EventHandler<unknown>>>();
+  bridge.subscribe((event, payloadJson) => {
+    const set = handlers.get(event);
+    if (!set) return;
+    const payload: unknown = JSON.parse(payloadJson);
+    for (const cb of set) cb(payload);
+  });
+  return {
+    async invoke(name, args) {
+      return JSON.parse(await bridge.invoke(name, JSON.stringify(args)));
+    },
+    listen(event, cb) {
+      let set = handlers.get(event);
+      if (!set) handlers.set(event, (set = new Set()));
+      set.add(cb);
+      return () => set.delete(cb);
+    },
+  };
+}
+
+function tokenFromLocation(): string {
+  const match = /(?:^#|&)token=([0-9a-f]{64})/.exec(window.location.hash);
+  return match ? match[1] : "";
+}
+
+function browserTransport(token: string): Transport {
+  let source: EventSource | null = null;
+  const events = () => (source ??= new EventSource(`/events?token=${token}`));
+  return {
+    async invoke(name, args) {
+      const response = await fetch(`/ipc/${encodeURIComponent(name)}`, {
+        method: "POST",
+        headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
+        body: JSON.stringify(args),
+      });
+      const text = await response.text();
+      if (response.status === 200) return JSON.parse(text);
+      if (response.status === 400) throw JSON.parse(text) as string;
+      throw `${response.status} ${response.statusText}`;
+    },
+    listen(event, cb) {
+      const handler = (e: MessageEvent<string>) => cb(JSON.parse(e.data));
+      events().addEventListener(event, handler);
+      return () => events().removeEventListener(event, handler);
+    },
+  };
+}
+
+let transport: Transport | null = null;
+
+function current(): Transport {
+  transport ??= window.__wirevane
+    ? windowTransport(window.__wirevane)
+    : browserTransport(tokenFromLocation());
+  return transport;
+}
+
+/** Calls a back-end command; rejects with the command's error text. */
+export function invoke<T>(name: string, args: Record<string, unknown> = {}): Promise<T> {
+  return current().invoke(name, args) as Promise<T>;
+}
+
+/** Subscribes to a back-end event; resolves to the function that ends the subscription. */
+export async function listen<T>(event: string, cb: EventHandler<T>): Promise<Unlisten> {
+  return current().listen(event, cb as EventHandler<unknown>);
+}

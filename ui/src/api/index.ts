@@ -1,0 +1,2 @@
+export { invoke, listen } from "./bridge";
+export type { Unlisten, EventHandler } from "./bridge";
