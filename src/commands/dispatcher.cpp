@@ -13,7 +13,11 @@ using CommandTable = std::unordered_map<std::string_view, const Command*>;
 
 CommandTable build_table() {
   CommandTable table;
-  const std::array families = {project_commands()};
+  const std::array families = {project_commands(),       blueprint_commands(), group_commands(),
+                               function_commands(),      graph_commands(),     variable_commands(),
+                               plugin_client_commands(), key_commands(),       file_commands(),
+                               card_commands(),          design_commands(),    cpp_commands(),
+                               export_commands()};
   for (const auto family : families) {
     for (const Command& command : family) table.emplace(command.name, &command);
   }

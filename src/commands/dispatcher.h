@@ -24,7 +24,19 @@ bool dispatch_command(App& app, Invocation invocation);
 // Runs one command to its answer: the result, or the one error text.
 void run_command(const Command& command, App& app, const Invocation& invocation);
 
-// The families' command tables.
+// The families' command tables, one per file.
 std::span<const Command> project_commands();
+std::span<const Command> blueprint_commands();
+std::span<const Command> group_commands();
+std::span<const Command> function_commands();
+std::span<const Command> graph_commands();
+std::span<const Command> variable_commands();
+std::span<const Command> plugin_client_commands();
+std::span<const Command> key_commands();
+std::span<const Command> file_commands();
+std::span<const Command> card_commands();
+std::span<const Command> design_commands();
+std::span<const Command> cpp_commands();
+std::span<const Command> export_commands();
 
 }  // namespace wv

@@ -1,0 +1,7 @@
+#include "commands/dispatcher.h"
+
+namespace wv {
+
+std::span<const Command> cpp_commands() { return {}; }
+
+}  // namespace wv
