@@ -37,7 +37,7 @@ describe("browser transport", () => {
     vi.stubGlobal("fetch", fetchMock);
     const { invoke } = await freshBridge();
     await invoke("plugin:window|minimize");
-    expect(fetchMock.mock.calls[0][0]).toBe("/ipc/plugin%3Awindow%7Cminimize");
+    expect((fetchMock.mock.calls[0] as unknown as [string])[0]).toBe("/ipc/plugin%3Awindow%7Cminimize");
   });
 });
 
