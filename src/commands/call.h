@@ -15,7 +15,8 @@ namespace wv {
 // A locked command connection, held from the first statement to the last.
 class DbLock {
  public:
-  explicit DbLock(std::shared_ptr<DbState> state) : state_(std::move(state)), lock_(state_->mutex) {}
+  explicit DbLock(std::shared_ptr<DbState> state)
+      : state_(std::move(state)), lock_(state_->mutex) {}
   const Db& operator*() const { return state_->db; }
   const Db* operator->() const { return &state_->db; }
 
@@ -37,8 +38,9 @@ class Call {
     if (it == args.end() || it->is_null()) {
       if constexpr (is_optional<T>::value) return std::nullopt;
       if (it == args.end()) {
-        throw Error(wv::format("invalid args `{}` for command `{}`: command {} missing required key {}",
-                               key, name(), name(), key));
+        throw Error(
+            wv::format("invalid args `{}` for command `{}`: command {} missing required key {}",
+                       key, name(), name(), key));
       }
     }
     try {

@@ -17,7 +17,8 @@ struct CreateProjectInput {
   }
 };
 
-constexpr const char* kProjectColumns = "SELECT id, name, directory, created_at, updated_at FROM projects";
+constexpr const char* kProjectColumns =
+    "SELECT id, name, directory, created_at, updated_at FROM projects";
 
 ojson project_record(const Statement& row) {
   return ojson{{"id", row.text(0)},
@@ -63,8 +64,8 @@ ojson rename_project(const Call& call) {
   const auto db = call.db();
   const std::int64_t now = now_seconds();
   // The name is the directory too: it stays the project's unique key.
-  db->run("UPDATE projects SET name = ?1, directory = ?1, updated_at = ?2 WHERE id = ?3", name,
-          now, id);
+  db->run("UPDATE projects SET name = ?1, directory = ?1, updated_at = ?2 WHERE id = ?3", name, now,
+          id);
   return nullptr;
 }
 

@@ -64,7 +64,8 @@ void setup_app(App& app) {
     fatal("failed to open server database", e.message);
   }
   const std::uint16_t port = read_server_port(dir);
-  app.workers().post([state = ServerState{&app, server_db}, port] { start_http_server(state, port); });
+  app.workers().post(
+      [state = ServerState{&app, server_db}, port] { start_http_server(state, port); });
 }
 
 void run_application() {
@@ -76,7 +77,8 @@ void run_application() {
   static BrowserHost host(app, bridge);
   bridge.set_host(&host);
   if (!host.bind()) fatal("failed to start the page server", "no free loopback port");
-  log_line(wv::format("[Wirevane] page at http://127.0.0.1:{}/#token={}", host.port(), host.token()));
+  log_line(
+      wv::format("[Wirevane] page at http://127.0.0.1:{}/#token={}", host.port(), host.token()));
   app.command_thread().post([] { setup_app(app); });
   std::exit(host.run());
 }

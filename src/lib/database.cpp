@@ -28,7 +28,8 @@ const Step kSteps[] = {
     {"variables", "function_id",
      "ALTER TABLE variables ADD COLUMN function_id TEXT REFERENCES functions(id) ON DELETE "
      "CASCADE;"},
-    {"variables", "is_local", "ALTER TABLE variables ADD COLUMN is_local INTEGER NOT NULL DEFAULT 0;"},
+    {"variables", "is_local",
+     "ALTER TABLE variables ADD COLUMN is_local INTEGER NOT NULL DEFAULT 0;"},
     {nullptr, nullptr, schema::kCards},
     {"cards", "order_index",
      "ALTER TABLE cards ADD COLUMN order_index INTEGER NOT NULL DEFAULT 0; UPDATE cards SET "
@@ -38,7 +39,8 @@ const Step kSteps[] = {
     {"design_steps", "instructions", "ALTER TABLE design_steps ADD COLUMN instructions TEXT;"},
     {nullptr, nullptr, schema::kGroups},
     {"blueprints", "group_id",
-     "ALTER TABLE blueprints ADD COLUMN group_id TEXT REFERENCES bp_groups(id) ON DELETE SET NULL;"},
+     "ALTER TABLE blueprints ADD COLUMN group_id TEXT REFERENCES bp_groups(id) ON DELETE SET "
+     "NULL;"},
     {"blueprints", "completed",
      "ALTER TABLE blueprints ADD COLUMN completed INTEGER NOT NULL DEFAULT 0;"},
     {"blueprints", "notes", "ALTER TABLE blueprints ADD COLUMN notes TEXT;"},
@@ -70,8 +72,8 @@ void run_step(const Db& db, const Step& step) {
 bool column_exists(const Db& db, std::string_view table, std::string_view column) {
   // Table and column are fixed names of the program, never input.
   try {
-    Statement stmt = db.prepare(wv::format(
-        "SELECT COUNT(*) FROM pragma_table_info('{}') WHERE name='{}'", table, column));
+    Statement stmt = db.prepare(
+        wv::format("SELECT COUNT(*) FROM pragma_table_info('{}') WHERE name='{}'", table, column));
     return stmt.step() && stmt.integer(0) > 0;
   } catch (const Error&) {
     return false;

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,8 +85,7 @@ struct Reader<json> {
 
 // Integers: JSON integers within the type's range.
 template <class T>
-  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-struct Reader<T> {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct Reader<T> {
   static constexpr std::string_view name() {
     if constexpr (std::is_same_v<T, std::uint16_t>) return "u16";
     if constexpr (std::is_same_v<T, std::uint32_t>) return "u32";

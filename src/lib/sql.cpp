@@ -2,7 +2,6 @@
 
 #include "lib/format.h"
 
-
 namespace wv {
 namespace {
 
@@ -23,7 +22,8 @@ const char* storage_class_name(int type) {
 
 }  // namespace
 
-Statement::Statement(sqlite3* db, std::string_view sql) : db_(db), stmt_(nullptr, sqlite3_finalize) {
+Statement::Statement(sqlite3* db, std::string_view sql)
+    : db_(db), stmt_(nullptr, sqlite3_finalize) {
   sqlite3_stmt* raw = nullptr;
   const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
   stmt_.reset(raw);
@@ -70,8 +70,8 @@ void Statement::reset() {
 
 void Statement::wrong_type(int column) const {
   throw Error(wv::format("Invalid column type {} at index: {}, name: {}",
-                          storage_class_name(sqlite3_column_type(stmt_.get(), column)), column,
-                          sqlite3_column_name(stmt_.get(), column)));
+                         storage_class_name(sqlite3_column_type(stmt_.get(), column)), column,
+                         sqlite3_column_name(stmt_.get(), column)));
 }
 
 bool Statement::is_null(int column) const {

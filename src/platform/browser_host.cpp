@@ -73,15 +73,15 @@ void BrowserHost::routes() {
     }
     serve_events(res);
   });
-  server_.Get(R"(/.*)", [](const httplib::Request& req, httplib::Response& res) {
-    serve_asset(req, res);
-  });
+  server_.Get(R"(/.*)",
+              [](const httplib::Request& req, httplib::Response& res) { serve_asset(req, res); });
 }
 
 void BrowserHost::serve_invoke(const httplib::Request& req, httplib::Response& res) {
   const std::string header = req.get_header_value("Authorization");
   constexpr std::string_view kBearer = "Bearer ";
-  if (!header.starts_with(kBearer) || !authorized(std::string_view(header).substr(kBearer.size()))) {
+  if (!header.starts_with(kBearer) ||
+      !authorized(std::string_view(header).substr(kBearer.size()))) {
     res.status = 401;
     return;
   }
@@ -150,7 +150,8 @@ void BrowserHost::serve_asset(const httplib::Request& req, httplib::Response& re
   res.set_header("Cache-Control", html ? "no-cache" : "max-age=31536000, immutable");
   if (req.get_header_value("Accept-Encoding").find("br") != std::string::npos) {
     res.set_header("Content-Encoding", "br");
-    res.set_content(reinterpret_cast<const char*>(asset->brotli.data()), asset->brotli.size(), type);
+    res.set_content(reinterpret_cast<const char*>(asset->brotli.data()), asset->brotli.size(),
+                    type);
     return;
   }
   if (auto plain = decompress(*asset)) {

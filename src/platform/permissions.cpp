@@ -8,8 +8,9 @@ namespace wv {
 bool framework_operation_allowed(std::string_view name) {
   // Only what the page uses: the title bar's window buttons, the open dialog and events.
   static constexpr std::array<std::string_view, 7> kAllowed = {
-      "plugin:window|minimize",       "plugin:window|toggle_maximize", "plugin:window|close",
-      "plugin:window|start_dragging", "plugin:dialog|open",            "plugin:event|listen",
+      "plugin:window|minimize", "plugin:window|toggle_maximize",
+      "plugin:window|close",    "plugin:window|start_dragging",
+      "plugin:dialog|open",     "plugin:event|listen",
       "plugin:event|unlisten",
   };
   for (const auto allowed : kAllowed) {

@@ -23,7 +23,8 @@ std::optional<std::string> PluginServer::bind(std::uint16_t port) {
 void start_http_server(ServerState state, std::uint16_t port) {
   PluginServer server(std::move(state));
   const std::string address = wv::format("127.0.0.1:{}", port);
-  if (const auto reason = server.bind(port)) fatal(wv::format("failed to bind to {}", address), *reason);
+  if (const auto reason = server.bind(port))
+    fatal(wv::format("failed to bind to {}", address), *reason);
   log_line(wv::format("[Wirevane] HTTP server listening on {}", address));
   if (!server.serve()) fatal("server error", "the listener stopped");
 }

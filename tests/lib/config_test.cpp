@@ -1,8 +1,9 @@
+#include "lib/config.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "lib/config.h"
 #include "support/fixture.h"
 
 namespace wv {
