@@ -1,7 +1,157 @@
+#include <array>
+
 #include "commands/dispatcher.h"
+#include "lib/ids.h"
 
 namespace wv {
+namespace {
 
-std::span<const Command> card_commands() { return {}; }
+struct CreateCardInput {
+  std::string project_id;
+  std::string kind;
+  std::string title;
+  std::optional<std::string> body;
+  std::optional<std::string> blueprint_id;
+  std::optional<std::string> function_id;
+  std::optional<std::string> created_by;
+
+  static constexpr std::string_view kName = "CreateCardInput";
+  static constexpr auto fields() {
+    return std::tuple{field("project_id", &CreateCardInput::project_id),
+                      field("kind", &CreateCardInput::kind),
+                      field("title", &CreateCardInput::title),
+                      field("body", &CreateCardInput::body),
+                      field("blueprint_id", &CreateCardInput::blueprint_id),
+                      field("function_id", &CreateCardInput::function_id),
+                      field("created_by", &CreateCardInput::created_by)};
+  }
+};
+
+// The description and the links tell an absent field (keep) from a null one (clear).
+struct UpdateCardInput {
+  std::optional<std::string> kind;
+  std::optional<std::string> status;
+  std::optional<std::string> title;
+  std::optional<std::optional<std::string>> body;
+  std::optional<std::optional<std::string>> blueprint_id;
+  std::optional<std::optional<std::string>> function_id;
+
+  static constexpr std::string_view kName = "UpdateCardInput";
+  static constexpr auto fields() {
+    return std::tuple{field("kind", &UpdateCardInput::kind),
+                      field("status", &UpdateCardInput::status),
+                      field("title", &UpdateCardInput::title),
+                      field("body", &UpdateCardInput::body),
+                      field("blueprint_id", &UpdateCardInput::blueprint_id),
+                      field("function_id", &UpdateCardInput::function_id)};
+  }
+};
+
+constexpr std::string_view kCardColumns =
+    "id, project_id, kind, status, title, body, blueprint_id, function_id, created_by, "
+    "order_index, created_at, updated_at";
+
+ojson card_record(const Statement& row) {
+  return ojson{{"id", row.text(0)},
+               {"project_id", row.text(1)},
+               {"kind", row.text(2)},
+               {"status", row.text(3)},
+               {"title", row.text(4)},
+               {"body", row.optional_text(5)},
+               {"blueprint_id", row.optional_text(6)},
+               {"function_id", row.optional_text(7)},
+               {"created_by", row.text(8)},
+               {"order_index", row.integer(9)},
+               {"created_at", row.integer(10)},
+               {"updated_at", row.integer(11)}};
+}
+
+ojson read_card_by_id(const Db& db, const std::string& id) {
+  return card_record(db.one(wv::format("SELECT {} FROM cards WHERE id = ?1", kCardColumns), id));
+}
+
+ojson list_cards(const Call& call) {
+  const auto project_id = call.arg<std::string>("projectId");
+  const auto db = call.db();
+  Statement stmt = db->prepare(wv::format(
+      "SELECT {} FROM cards WHERE project_id = ?1 ORDER BY order_index ASC, created_at ASC",
+      kCardColumns));
+  stmt.bind(project_id);
+  ojson list = ojson::array();
+  while (stmt.step()) list.push_back(card_record(stmt));
+  return list;
+}
+
+ojson create_card(const Call& call) {
+  const auto input = call.arg<CreateCardInput>("input");
+  const auto db = call.db();
+  const std::string id = new_uuid();
+  // The position is taken inside the insert, after every card the project already has: a card
+  // is stored with its place or not at all, never left behind an error.
+  db->run(
+      "INSERT INTO cards (id, project_id, kind, status, title, body, blueprint_id, function_id, "
+      "created_by, order_index) VALUES (?1, ?2, ?3, 'open', ?4, ?5, ?6, ?7, ?8, "
+      "(SELECT MAX(COALESCE(MAX(order_index), 0), 0) + 1 FROM cards WHERE project_id = ?2))",
+      id, input.project_id, input.kind, input.title, input.body, input.blueprint_id,
+      input.function_id, input.created_by.value_or("user"));
+  return read_card_by_id(*db, id);
+}
+
+ojson update_card(const Call& call) {
+  const auto id = call.arg<std::string>("id");
+  const auto input = call.arg<UpdateCardInput>("input");
+  const auto db = call.db();
+  if (input.kind)
+    db->run("UPDATE cards SET kind = ?1, updated_at = unixepoch() WHERE id = ?2", *input.kind, id);
+  if (input.status) {
+    db->run("UPDATE cards SET status = ?1, updated_at = unixepoch() WHERE id = ?2", *input.status,
+            id);
+  }
+  if (input.title) {
+    db->run("UPDATE cards SET title = ?1, updated_at = unixepoch() WHERE id = ?2", *input.title,
+            id);
+  }
+  if (input.body) {
+    db->run("UPDATE cards SET body = ?1, updated_at = unixepoch() WHERE id = ?2", *input.body, id);
+  }
+  if (input.blueprint_id) {
+    db->run("UPDATE cards SET blueprint_id = ?1, updated_at = unixepoch() WHERE id = ?2",
+            *input.blueprint_id, id);
+  }
+  if (input.function_id) {
+    db->run("UPDATE cards SET function_id = ?1, updated_at = unixepoch() WHERE id = ?2",
+            *input.function_id, id);
+  }
+  return read_card_by_id(*db, id);
+}
+
+ojson delete_card(const Call& call) {
+  const auto id = call.arg<std::string>("id");
+  const auto db = call.db();
+  db->run("DELETE FROM cards WHERE id = ?1", id);
+  return nullptr;
+}
+
+ojson reorder_cards(const Call& call) {
+  const auto ids = call.arg<std::vector<std::string>>("orderedIds");
+  const auto db = call.db();
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    db->run("UPDATE cards SET order_index = ?1 WHERE id = ?2", static_cast<std::int64_t>(i),
+            ids[i]);
+  }
+  return nullptr;
+}
+
+constexpr std::array kCommands = {
+    Command{"list_cards", Run::sync, list_cards},
+    Command{"create_card", Run::sync, create_card},
+    Command{"update_card", Run::sync, update_card},
+    Command{"delete_card", Run::sync, delete_card},
+    Command{"reorder_cards", Run::sync, reorder_cards},
+};
+
+}  // namespace
+
+std::span<const Command> card_commands() { return kCommands; }
 
 }  // namespace wv
