@@ -19,22 +19,35 @@ void append(std::string& out, T value) {
 
 }  // namespace detail
 
-// Replaces each "{}" in the pattern with the next argument, in order (the compiler here has no
-// <format>). Texts are copied as they are, integers in decimal.
+// Replaces each "{}" in the pattern with the next argument, in order, and "{{" / "}}" with one
+// brace (the compiler here has no <format>). Texts are copied as they are, integers in decimal.
 template <class... Args>
 std::string format(std::string_view pattern, const Args&... args) {
   std::string out;
   out.reserve(pattern.size() + 16 * sizeof...(Args));
   std::size_t pos = 0;
-  auto next = [&](const auto& arg) {
-    const std::size_t mark = pattern.find("{}", pos);
-    if (mark == std::string_view::npos) return;
-    out.append(pattern.substr(pos, mark - pos));
-    detail::append(out, arg);
-    pos = mark + 2;
+  // Copies literal text up to the next placeholder; false when the pattern has no more.
+  auto literal = [&]() {
+    while (pos < pattern.size()) {
+      const char c = pattern[pos];
+      if ((c == '{' || c == '}') && pos + 1 < pattern.size() && pattern[pos + 1] == c) {
+        out += c;
+        pos += 2;
+      } else if (c == '{' && pos + 1 < pattern.size() && pattern[pos + 1] == '}') {
+        pos += 2;
+        return true;
+      } else {
+        out += c;
+        ++pos;
+      }
+    }
+    return false;
+  };
+  [[maybe_unused]] auto next = [&](const auto& arg) {
+    if (literal()) detail::append(out, arg);
   };
   (next(args), ...);
-  out.append(pattern.substr(pos));
+  literal();
   return out;
 }
 

@@ -1,0 +1,295 @@
+#include "lib/database.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/fixture.h"
+
+namespace wv {
+namespace {
+
+using Columns = std::vector<std::string>;
+
+// Every user table and named index with its columns, in file order.
+std::map<std::string, Columns> layout(const Db& db) {
+  std::map<std::string, Columns> out;
+  Statement tables = db.prepare(
+      "SELECT name FROM sqlite_schema WHERE type IN ('table', 'index') AND name NOT LIKE "
+      "'sqlite_%' AND name NOT LIKE 'fts_nodes_%'");
+  while (tables.step()) {
+    const std::string name = tables.text(0);
+    Statement columns = db.prepare(
+        "SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || "
+        "ifnull(dflt_value, '-') FROM pragma_table_info(?1)");
+    columns.bind(name);
+    Columns list;
+    while (columns.step()) list.push_back(columns.text(0));
+    if (list.empty()) {
+      Statement index = db.prepare("SELECT name FROM pragma_index_info(?1)");
+      index.bind(name);
+      while (index.step()) list.push_back(index.text(0));
+    }
+    out[name] = list;
+  }
+  return out;
+}
+
+// The oldest layout the program ever wrote: the first nine tables without their later columns.
+constexpr const char* kOldestLayout = R"sql(
+CREATE TABLE projects (id TEXT PRIMARY KEY, name TEXT NOT NULL, directory TEXT NOT NULL UNIQUE,
+  created_at INTEGER NOT NULL DEFAULT (unixepoch()), updated_at INTEGER NOT NULL DEFAULT (unixepoch()));
+CREATE TABLE blueprints (id TEXT PRIMARY KEY,
+  project_id TEXT NOT NULL REFERENCES projects(id) ON DELETE CASCADE, name TEXT NOT NULL,
+  bp_class TEXT, ue_path TEXT, archived INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL DEFAULT (unixepoch()), updated_at INTEGER NOT NULL DEFAULT (unixepoch()),
+  UNIQUE(project_id, name));
+CREATE TABLE functions (id TEXT PRIMARY KEY,
+  blueprint_id TEXT NOT NULL REFERENCES blueprints(id) ON DELETE CASCADE, name TEXT NOT NULL,
+  is_event INTEGER NOT NULL DEFAULT 0, archived INTEGER NOT NULL DEFAULT 0, notes TEXT,
+  created_at INTEGER NOT NULL DEFAULT (unixepoch()), updated_at INTEGER NOT NULL DEFAULT (unixepoch()),
+  UNIQUE(blueprint_id, name));
+CREATE TABLE variables (id TEXT PRIMARY KEY,
+  blueprint_id TEXT NOT NULL REFERENCES blueprints(id) ON DELETE CASCADE, name TEXT NOT NULL,
+  var_type TEXT NOT NULL, default_value TEXT, category TEXT, is_replicated INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL DEFAULT (unixepoch()), UNIQUE(blueprint_id, name));
+CREATE TABLE cards (id TEXT PRIMARY KEY,
+  project_id TEXT NOT NULL REFERENCES projects(id) ON DELETE CASCADE,
+  kind TEXT NOT NULL DEFAULT 'note' CHECK(kind IN ('bug','feature','note','design')),
+  status TEXT NOT NULL DEFAULT 'open' CHECK(status IN ('open','in_progress','done')),
+  title TEXT NOT NULL, body TEXT, blueprint_id TEXT REFERENCES blueprints(id) ON DELETE SET NULL,
+  function_id TEXT REFERENCES functions(id) ON DELETE SET NULL,
+  created_by TEXT NOT NULL DEFAULT 'user' CHECK(created_by IN ('user','ai')),
+  created_at INTEGER NOT NULL DEFAULT (unixepoch()), updated_at INTEGER NOT NULL DEFAULT (unixepoch()));
+INSERT INTO projects (id, name, directory) VALUES ('p', 'P', 'P');
+INSERT INTO blueprints (id, project_id, name) VALUES ('b1', 'p', 'BP_One'), ('b2', 'p', 'BP_Two');
+INSERT INTO functions (id, blueprint_id, name) VALUES ('f', 'b1', 'Tick');
+INSERT INTO cards (id, project_id, title) VALUES ('c1', 'p', 'first'), ('c2', 'p', 'second');
+)sql";
+
+class DatabaseTest : public ::testing::Test {
+ protected:
+  std::string path(const char* name) const { return (dir_.path() / name).string(); }
+  test::TempDir dir_;
+};
+
+TEST_F(DatabaseTest, NewFileHasEveryTableAndIndex) {
+  const Db db = open_database(path("new.db"));
+  const auto tables = layout(db);
+  const char* expected[] = {"projects",
+                            "blueprints",
+                            "bp_groups",
+                            "functions",
+                            "variables",
+                            "nodes",
+                            "pins",
+                            "edges",
+                            "bgl_cache",
+                            "node_signatures",
+                            "cards",
+                            "designs",
+                            "design_components",
+                            "design_steps",
+                            "cpp_classes",
+                            "cpp_methods",
+                            "fts_nodes",
+                            "idx_blueprints_project",
+                            "idx_functions_blueprint",
+                            "idx_variables_blueprint",
+                            "idx_nodes_function",
+                            "idx_pins_node",
+                            "idx_edges_function",
+                            "idx_edges_from_pin",
+                            "idx_edges_to_pin",
+                            "idx_sigs_project",
+                            "idx_cards_project",
+                            "idx_designs_project",
+                            "idx_design_components_design",
+                            "idx_design_steps_design",
+                            "idx_design_steps_parent",
+                            "idx_bp_groups_project",
+                            "idx_cpp_classes_project",
+                            "idx_cpp_methods_class"};
+  for (const char* name : expected) EXPECT_TRUE(tables.contains(name)) << name;
+  EXPECT_EQ(tables.at("cpp_classes").back(), "impl TEXT 0 -");
+  EXPECT_EQ(tables.at("blueprints").back(), "sort_order INTEGER 1 0");
+  EXPECT_EQ(tables.at("functions").back(), "completed INTEGER 1 0");
+
+  Statement mode = db.prepare("PRAGMA journal_mode");
+  ASSERT_TRUE(mode.step());
+  EXPECT_EQ(mode.text(0), "wal");
+  Statement keys = db.prepare("PRAGMA foreign_keys");
+  ASSERT_TRUE(keys.step());
+  EXPECT_EQ(keys.integer(0), 1);
+}
+
+TEST_F(DatabaseTest, ReopeningChangesNothing) {
+  const auto first = layout(open_database(path("a.db")));
+  const auto second = layout(open_database(path("a.db")));
+  EXPECT_EQ(first, second);
+}
+
+TEST_F(DatabaseTest, OldFileIsUpgradedToTheNewLayout) {
+  {
+    const Db old(path("old.db"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    old.exec(kOldestLayout);
+  }
+  const Db upgraded = open_database(path("old.db"));
+  auto old_layout = layout(upgraded);
+  auto new_layout = layout(open_database(path("new.db")));
+  // Columns that older files lacked come last there; everything else keeps its place.
+  for (auto* tables : {&old_layout, &new_layout}) {
+    std::sort((*tables)["functions"].begin(), (*tables)["functions"].end());
+  }
+  EXPECT_EQ(old_layout, new_layout);
+
+  // Existing rows keep their order as positions, and get the new columns' defaults.
+  Statement cards = upgraded.prepare("SELECT id, order_index, rowid FROM cards ORDER BY id");
+  while (cards.step()) EXPECT_EQ(cards.integer(1), cards.integer(2)) << cards.text(0);
+  Statement bps = upgraded.prepare("SELECT sort_order, rowid, completed, notes FROM blueprints");
+  while (bps.step()) {
+    EXPECT_EQ(bps.integer(0), bps.integer(1));
+    EXPECT_EQ(bps.integer(2), 0);
+    EXPECT_TRUE(bps.is_null(3));
+  }
+  const Statement fn = upgraded.one("SELECT source, completed FROM functions WHERE id = 'f'");
+  EXPECT_EQ(fn.text(0), "ue5");
+  EXPECT_EQ(fn.integer(1), 0);
+}
+
+TEST_F(DatabaseTest, OpenFailuresAnswerTheEnginesMessage) {
+  const std::string missing = path("no/such/folder/x.db");
+  try {
+    open_database(missing);
+    FAIL() << "opened a file in a missing folder";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message, "unable to open database file: " + missing);
+  }
+
+  std::ofstream(path("text.db")) << "this is not a database, just some words that fill a page";
+  try {
+    open_database(path("text.db"));
+    FAIL() << "opened a text file";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message, "file is not a database");
+  }
+}
+
+struct ConstraintCase {
+  const char* sql;
+  const char* message;
+};
+
+TEST_F(DatabaseTest, ConstraintsAnswerTheEnginesText) {
+  const Db db = open_database(path("c.db"));
+  db.exec(R"sql(
+    INSERT INTO projects (id, name, directory) VALUES ('p', 'P', 'P');
+    INSERT INTO blueprints (id, project_id, name) VALUES ('b', 'p', 'BP');
+    INSERT INTO functions (id, blueprint_id, name) VALUES ('f', 'b', 'Fn');
+    INSERT INTO nodes (id, function_id, node_type, display_name) VALUES ('n', 'f', 'F', 'N');
+    INSERT INTO pins (id, node_id, name, direction, pin_type) VALUES ('a', 'n', 'A', 'input', 'exec'),
+      ('o', 'n', 'O', 'output', 'exec');
+    INSERT INTO edges (id, function_id, from_pin_id, to_pin_id) VALUES ('e', 'f', 'o', 'a');
+    INSERT INTO bp_groups (id, project_id, name) VALUES ('g', 'p', 'G');
+    INSERT INTO designs (id, project_id, title) VALUES ('d', 'p', 'D');
+  )sql");
+  const ConstraintCase cases[] = {
+      {"INSERT INTO pins (id, node_id, name, direction, pin_type) VALUES ('x', 'n', 'X', 'both', "
+       "'exec')",
+       "CHECK constraint failed: direction IN ('input','output')"},
+      {"INSERT INTO cards (id, project_id, title, kind) VALUES ('c', 'p', 'T', 'idea')",
+       "CHECK constraint failed: kind IN ('bug','feature','note','design')"},
+      {"INSERT INTO cards (id, project_id, title, status) VALUES ('c', 'p', 'T', 'later')",
+       "CHECK constraint failed: status IN ('open','in_progress','done')"},
+      {"INSERT INTO cards (id, project_id, title, created_by) VALUES ('c', 'p', 'T', 'bot')",
+       "CHECK constraint failed: created_by IN ('user','ai')"},
+      {"INSERT INTO design_components (id, design_id, kind, name) VALUES ('x', 'd', 'class', 'X')",
+       "CHECK constraint failed: kind IN "
+       "('variable','local_var','macro','dispatcher','custom_event','struct','enum','interface')"},
+      {"INSERT INTO projects (id, name, directory) VALUES ('q', 'Q', 'P')",
+       "UNIQUE constraint failed: projects.directory"},
+      {"INSERT INTO blueprints (id, project_id, name) VALUES ('b2', 'p', 'BP')",
+       "UNIQUE constraint failed: blueprints.project_id, blueprints.name"},
+      {"INSERT INTO functions (id, blueprint_id, name) VALUES ('f2', 'b', 'Fn')",
+       "UNIQUE constraint failed: functions.blueprint_id, functions.name"},
+      {"INSERT INTO bp_groups (id, project_id, name) VALUES ('g2', 'p', 'G')",
+       "UNIQUE constraint failed: bp_groups.project_id, bp_groups.name"},
+      {"INSERT INTO edges (id, function_id, from_pin_id, to_pin_id) VALUES ('e2', 'f', 'o', 'a')",
+       "UNIQUE constraint failed: edges.from_pin_id, edges.to_pin_id"},
+      {"INSERT INTO blueprints (id, project_id, name) VALUES ('b3', 'nope', 'X')",
+       "FOREIGN KEY constraint failed"},
+  };
+  for (const auto& c : cases) {
+    try {
+      db.exec(c.sql);
+      ADD_FAILURE() << "accepted: " << c.sql;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message, c.message) << c.sql;
+    }
+  }
+}
+
+TEST_F(DatabaseTest, DeletingAProjectRemovesEverythingItOwns) {
+  const Db db = open_database(path("d.db"));
+  db.exec(R"sql(
+    INSERT INTO projects (id, name, directory) VALUES ('p', 'P', 'P'), ('other', 'O', 'O');
+    INSERT INTO bp_groups (id, project_id, name) VALUES ('g', 'p', 'G');
+    INSERT INTO blueprints (id, project_id, name, group_id) VALUES ('b', 'p', 'BP', 'g');
+    INSERT INTO functions (id, blueprint_id, name) VALUES ('f', 'b', 'Fn');
+    INSERT INTO variables (id, blueprint_id, name, var_type) VALUES ('v', 'b', 'V', 'int');
+    INSERT INTO nodes (id, function_id, node_type, display_name) VALUES ('n', 'f', 'F', 'N');
+    INSERT INTO pins (id, node_id, name, direction, pin_type) VALUES ('a', 'n', 'A', 'input', 'exec'),
+      ('o', 'n', 'O', 'output', 'exec');
+    INSERT INTO edges (id, function_id, from_pin_id, to_pin_id) VALUES ('e', 'f', 'o', 'a');
+    INSERT INTO bgl_cache (function_id, bgl_text) VALUES ('f', '# BGL v2.0');
+    INSERT INTO node_signatures (id, project_id, func_name, class_path, pins_json, source)
+      VALUES ('s', 'p', 'Fn', '', '[]', 'catalog');
+    INSERT INTO cards (id, project_id, title, function_id) VALUES ('c', 'p', 'T', 'f');
+    INSERT INTO designs (id, project_id, title) VALUES ('d', 'p', 'D');
+    INSERT INTO design_components (id, design_id, kind, name) VALUES ('dc', 'd', 'macro', 'M');
+    INSERT INTO design_steps (id, design_id, title) VALUES ('ds', 'd', 'S');
+    INSERT INTO design_steps (id, design_id, parent_id, title) VALUES ('ds2', 'd', 'ds', 'Sub');
+    INSERT INTO cpp_classes (id, project_id, name, file_path, header) VALUES ('k', 'p', 'A', 'a.h', '');
+    INSERT INTO cpp_methods (id, class_id, name, signature) VALUES ('m', 'k', 'F', 'void F()');
+    DELETE FROM projects WHERE id = 'p';
+  )sql");
+  const char* tables[] = {"blueprints",      "bp_groups",   "functions",  "variables",
+                          "nodes",           "pins",        "edges",      "bgl_cache",
+                          "node_signatures", "cards",       "designs",    "design_components",
+                          "design_steps",    "cpp_classes", "cpp_methods"};
+  for (const char* table : tables) {
+    Statement count = db.prepare(std::string("SELECT COUNT(*) FROM ") + table);
+    ASSERT_TRUE(count.step());
+    EXPECT_EQ(count.integer(0), 0) << table;
+  }
+  EXPECT_EQ(db.one("SELECT COUNT(*) FROM projects").integer(0), 1);
+}
+
+TEST_F(DatabaseTest, DeletingAFunctionClearsLinksAndRemovesItsGraph) {
+  const Db db = open_database(path("f.db"));
+  db.exec(R"sql(
+    INSERT INTO projects (id, name, directory) VALUES ('p', 'P', 'P');
+    INSERT INTO bp_groups (id, project_id, name) VALUES ('g', 'p', 'G');
+    INSERT INTO blueprints (id, project_id, name, group_id) VALUES ('b', 'p', 'BP', 'g');
+    INSERT INTO functions (id, blueprint_id, name) VALUES ('f', 'b', 'Fn');
+    INSERT INTO functions (id, blueprint_id, name, parent_id) VALUES ('child', 'b', 'Fn2', 'f');
+    INSERT INTO cards (id, project_id, title, blueprint_id, function_id) VALUES ('c', 'p', 'T', 'b', 'f');
+    INSERT INTO variables (id, blueprint_id, name, var_type, function_id, is_local)
+      VALUES ('lv', 'b', 'L', 'int', 'f', 1);
+    DELETE FROM functions WHERE id = 'f';
+    DELETE FROM bp_groups WHERE id = 'g';
+  )sql");
+  EXPECT_TRUE(db.one("SELECT parent_id FROM functions WHERE id = 'child'").is_null(0));
+  const Statement card = db.one("SELECT blueprint_id, function_id FROM cards WHERE id = 'c'");
+  EXPECT_EQ(card.text(0), "b");
+  EXPECT_TRUE(card.is_null(1));
+  EXPECT_EQ(db.one("SELECT COUNT(*) FROM variables").integer(0), 0);
+  EXPECT_TRUE(db.one("SELECT group_id FROM blueprints WHERE id = 'b'").is_null(0));
+}
+
+}  // namespace
+}  // namespace wv

@@ -1,0 +1,105 @@
+#include "lib/json.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace wv {
+namespace {
+
+struct Pair {
+  std::string name;
+  std::optional<std::string> note;
+  std::optional<std::optional<std::string>> link;
+
+  static constexpr std::string_view kName = "Pair";
+  static constexpr auto fields() {
+    return std::tuple{field("name", &Pair::name), field("note", &Pair::note),
+                      field("link", &Pair::link)};
+  }
+};
+
+struct ReadCase {
+  const char* input;
+  std::function<void(const json&)> read;
+  const char* error;  // nullptr: reads
+};
+
+template <class T>
+std::function<void(const json&)> as() {
+  return [](const json& v) { read_json<T>(v); };
+}
+
+TEST(JsonReader, AnswersTheReadersTexts) {
+  const ReadCase cases[] = {
+      {"5", as<std::string>(), "invalid type: integer `5`, expected a string"},
+      {"null", as<bool>(), "invalid type: null, expected a boolean"},
+      {"1", as<bool>(), "invalid type: integer `1`, expected a boolean"},
+      {"\"yes\"", as<bool>(), "invalid type: string \"yes\", expected a boolean"},
+      {"true", as<bool>(), nullptr},
+      {"70000", as<std::uint16_t>(), "invalid value: integer `70000`, expected u16"},
+      {"-1", as<std::uint16_t>(), "invalid value: integer `-1`, expected u16"},
+      {"65535", as<std::uint16_t>(), nullptr},
+      {"0", as<std::uint16_t>(), nullptr},
+      {"8080.0", as<std::uint16_t>(), "invalid type: floating point `8080.0`, expected u16"},
+      {"1.5", as<std::int64_t>(), "invalid type: floating point `1.5`, expected i64"},
+      {"-40", as<std::int64_t>(), nullptr},
+      {"18446744073709551615", as<std::int64_t>(),
+       "invalid value: integer `18446744073709551615`, expected i64"},
+      {"null", as<std::optional<std::int64_t>>(), nullptr},
+      {"[\"a\", 1]", as<std::vector<std::string>>(),
+       "invalid type: integer `1`, expected a string"},
+      {"\"a\"", as<std::vector<std::string>>(), "invalid type: string \"a\", expected a sequence"},
+      {"{}", as<std::string>(), "invalid type: map, expected a string"},
+      {"[]", as<std::string>(), "invalid type: sequence, expected a string"},
+      {"{\"note\": \"n\"}", as<Pair>(), "missing field `name`"},
+      {"\"x\"", as<Pair>(), "invalid type: string \"x\", expected struct Pair"},
+      {"[\"a\"]", as<Pair>(), "invalid length 1, expected struct Pair with 3 elements"},
+      {"[\"a\", null, null, 4]", as<Pair>(), "invalid length 4, expected fewer elements in array"},
+      {"[\"a\", null, \"l\"]", as<Pair>(), nullptr},
+      {"{\"name\": 5}", as<Pair>(), "invalid type: integer `5`, expected a string"},
+      {"{\"name\": \"a\", \"stray\": 1}", as<Pair>(), nullptr},
+  };
+  for (const auto& c : cases) {
+    const json value = parse_json(c.input);
+    if (!c.error) {
+      EXPECT_NO_THROW(c.read(value)) << c.input;
+      continue;
+    }
+    try {
+      c.read(value);
+      ADD_FAILURE() << "read " << c.input;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message, c.error) << c.input;
+    }
+  }
+}
+
+TEST(JsonReader, OptionalFieldsKeepAbsentApartFromNull) {
+  const auto absent = read_json<Pair>(parse_json(R"({"name": "a"})"));
+  EXPECT_FALSE(absent.note);
+  EXPECT_FALSE(absent.link);
+  const auto null = read_json<Pair>(parse_json(R"({"name": "a", "note": null, "link": null})"));
+  EXPECT_FALSE(null.note);
+  ASSERT_TRUE(null.link);
+  EXPECT_FALSE(*null.link);
+  const auto set = read_json<Pair>(parse_json(R"({"name": "a", "link": "x"})"));
+  EXPECT_EQ(set.link, std::optional<std::string>("x"));
+}
+
+TEST(JsonParser, RefusesDeepNestingAndKeepsTheLastDuplicate) {
+  EXPECT_NO_THROW(parse_json(std::string(127, '[') + std::string(127, ']')));
+  EXPECT_THROW(parse_json(std::string(128, '[') + std::string(128, ']')), Error);
+  EXPECT_THROW(parse_json(std::string(100000, '[')), Error);
+  EXPECT_EQ(parse_json(R"({"b": 1, "a": 2, "b": 3})").dump(), R"({"a":2,"b":3})");
+  EXPECT_THROW(parse_json("{} x"), Error);
+  EXPECT_THROW(parse_json(""), Error);
+}
+
+TEST(JsonWriter, FloatsKeepAFraction) {
+  EXPECT_EQ(to_json_text(ojson{{"x", 120.0}, {"y", 0.5}, {"z", NAN}}),
+            R"({"x":120.0,"y":0.5,"z":null})");
+}
+
+}  // namespace
+}  // namespace wv
