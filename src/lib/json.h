@@ -12,6 +12,21 @@
 #include "lib/error.h"
 #include "lib/format.h"
 
+// An empty optional writes JSON null, so nullable columns go straight into records.
+namespace nlohmann {
+template <class T>
+struct adl_serializer<std::optional<T>> {
+  template <class BasicJson>
+  static void to_json(BasicJson& out, const std::optional<T>& value) {
+    if (value) {
+      out = *value;
+    } else {
+      out = nullptr;
+    }
+  }
+};
+}  // namespace nlohmann
+
 namespace wv {
 
 using json = nlohmann::json;           // generic values: keys sorted
