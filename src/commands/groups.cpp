@@ -93,7 +93,8 @@ ojson create_group(const Call& call) {
   if (input.prefix_rule) {
     // Only the engine's ASCII folding applies to the names here.
     db->run(
-        R"sql(UPDATE blueprints SET group_id = ?1 WHERE project_id = ?2 AND group_id IS NULL AND UPPER(name) LIKE ?3 ESCAPE '\')sql",
+        "UPDATE blueprints SET group_id = ?1 WHERE project_id = ?2 AND group_id IS NULL AND "
+        "UPPER(name) LIKE ?3 ESCAPE '\\'",
         id, input.project_id, prefix_pattern(*input.prefix_rule));
   }
   return ojson{{"id", id},
