@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -15,6 +16,7 @@
 #include "lib/paths.h"
 #include "platform/bridge.h"
 #include "platform/browser_host.h"
+#include "platform/window_host_gtk.h"
 #include "server/mod.h"
 
 namespace wv {
@@ -72,14 +74,21 @@ void run_application() {
   static App app;
   app.manage(std::make_shared<AppConfig>(build_config()));
   static Bridge bridge(app, dispatch_command);
-  // The window host comes first where a display is available; the browser host serves the page
-  // everywhere else.
+  // Queued first on the command thread, so no page call runs before setup has ended.
+  app.command_thread().post([] { setup_app(app); });
+  const AppConfig& config = *app.state<AppConfig>();
+  if (auto window = WindowHost::open(app, bridge, config.window)) {
+    // The plug-in server's thread never ends: leave without joining it, as with a signal.
+    const int code = window->run();
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+  // No display, or WebKit did not start: the page is served to a browser instead.
   static BrowserHost host(app, bridge);
   bridge.set_host(&host);
   if (!host.bind()) fatal("failed to start the page server", "no free loopback port");
   log_line(
       wv::format("[Wirevane] page at http://127.0.0.1:{}/#token={}", host.port(), host.token()));
-  app.command_thread().post([] { setup_app(app); });
   std::exit(host.run());
 }
 

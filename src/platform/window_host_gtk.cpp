@@ -1,0 +1,568 @@
+#include "platform/window_host_gtk.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "lib/fatal.h"
+#include "lib/format.h"
+#include "lib/paths.h"
+#include "platform/assets.h"
+#include "platform/navigation.h"
+
+namespace wv {
+namespace {
+
+constexpr const char* kChannel = "wirevane";
+constexpr guint kStartTimeoutSeconds = 60;
+
+// Put into the app's own top frame before its scripts run: the page's `window.__wirevane`.
+// Errors come back from WebKit as Error objects; the page expects the plain text.
+constexpr const char* kBridgeScript = R"js((() => {
+  const channel = window.webkit.messageHandlers.wirevane;
+  const post = channel.postMessage.bind(channel);
+  const subscribers = [];
+  const bridge = {
+    invoke: (name, argsJson) =>
+      post({ name: String(name), args: String(argsJson) }).catch((e) => {
+        throw e instanceof Error ? e.message : String(e);
+      }),
+    subscribe: (cb) => {
+      subscribers.push(cb);
+    },
+    deliver: (event, payloadJson) => {
+      for (const cb of subscribers) {
+        try {
+          cb(event, payloadJson);
+        } catch (e) {
+          console.error(e);
+        }
+      }
+    },
+  };
+  Object.defineProperty(window, "__wirevane", { value: Object.freeze(bridge) });
+})();)js";
+
+// Event name and payload travel as arguments of the call, never as script text.
+constexpr const char* kDeliverScript = "window.__wirevane?.deliver(event, payload);";
+
+template <class T>
+struct Unref {
+  void operator()(T* object) const { g_object_unref(object); }
+};
+template <class T>
+using GObjectPtr = std::unique_ptr<T, Unref<T>>;
+
+struct GFree {
+  void operator()(void* memory) const { g_free(memory); }
+};
+using GText = std::unique_ptr<char, GFree>;
+
+using Task = std::function<void()>;
+
+// The one road onto the window's loop: replies and events from other threads come through here.
+void dispatch(Task task) {
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<Task*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      std::make_unique<Task>(std::move(task)).release(),
+      [](gpointer data) { std::unique_ptr<Task> owned(static_cast<Task*>(data)); });
+}
+
+// A page call waiting for its answer; the WebKit objects stay on the window's thread.
+class PendingReply {
+ public:
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)),
+        context_(JSC_CONTEXT(g_object_ref(context))) {}
+  ~PendingReply() { webkit_script_message_reply_unref(reply_); }
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+
+  void answer(const Outcome& outcome) {
+    if (!outcome.ok) {
+      webkit_script_message_reply_return_error_message(reply_, outcome.body.c_str());
+      return;
+    }
+    GObjectPtr<JSCValue> value(jsc_value_new_string(context_.get(), outcome.body.c_str()));
+    webkit_script_message_reply_return_value(reply_, value.get());
+  }
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  GObjectPtr<JSCContext> context_;
+};
+
+struct DialogFilter {
+  std::string name;
+  std::vector<std::string> extensions;
+
+  static constexpr std::string_view kName = "DialogFilter";
+  static constexpr auto fields() {
+    return std::tuple{field("name", &DialogFilter::name),
+                      field("extensions", &DialogFilter::extensions)};
+  }
+};
+
+struct OpenDialogOptions {
+  std::optional<bool> directory;
+  std::optional<bool> multiple;
+  std::optional<std::string> title;
+  std::optional<std::vector<DialogFilter>> filters;
+
+  static constexpr std::string_view kName = "OpenDialogOptions";
+  static constexpr auto fields() {
+    return std::tuple{field("directory", &OpenDialogOptions::directory),
+                      field("multiple", &OpenDialogOptions::multiple),
+                      field("title", &OpenDialogOptions::title),
+                      field("filters", &OpenDialogOptions::filters)};
+  }
+};
+
+std::optional<std::string> string_property(JSCValue* object, const char* name) {
+  GObjectPtr<JSCValue> value(jsc_value_object_get_property(object, name));
+  if (!value || !jsc_value_is_string(value.get())) return std::nullopt;
+  GText text(jsc_value_to_string(value.get()));
+  return std::string(text.get());
+}
+
+}  // namespace
+
+struct WindowHost::State {
+  State(App& app, Bridge& bridge) : app(app), bridge(bridge) {}
+  ~State() {
+    if (window) gtk_widget_destroy(window);
+  }
+
+  enum class Start { pending, loaded, failed };
+
+  // The press that a page's start-dragging call refers to.
+  struct Press {
+    bool held = false;
+    bool twice = false;
+    guint button = 0;
+    gint x_root = 0;
+    gint y_root = 0;
+    guint32 time = 0;
+  };
+
+  App& app;
+  Bridge& bridge;
+  GObjectPtr<WebKitWebContext> context;
+  GObjectPtr<WebKitUserContentManager> content;
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  GMainLoop* loop = nullptr;
+  bool closed = false;
+  Start start = Start::pending;
+  Press press;
+  std::uint64_t next_call = 0;
+  std::map<std::uint64_t, PendingReply> pending;
+};
+
+namespace {
+
+using State = WindowHost::State;
+
+// Page files come from the embedded table, decompressed: WebKit does not decode a custom
+// scheme's Content-Encoding.
+void serve_asset(WebKitURISchemeRequest* request, gpointer) {
+  const Asset* asset = is_app_uri(webkit_uri_scheme_request_get_uri(request))
+                           ? find_asset(webkit_uri_scheme_request_get_path(request))
+                           : nullptr;
+  std::optional<std::string> body = asset ? decompress(*asset) : std::nullopt;
+  if (!body) {
+    GError* error = g_error_new_literal(WEBKIT_NETWORK_ERROR,
+                                        WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST, "not found");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  auto text = std::make_unique<std::string>(std::move(*body));
+  const auto size = text->size();
+  const char* data = text->data();
+  GBytes* bytes = g_bytes_new_with_free_func(
+      data, size,
+      [](gpointer data) { std::unique_ptr<std::string> owned(static_cast<std::string*>(data)); },
+      text.release());
+  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+  g_bytes_unref(bytes);
+  GObjectPtr<WebKitURISchemeResponse> response(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
+  const std::string type(asset->content_type);
+  webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
+  webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+void open_externally(const char* uri) {
+  g_app_info_launch_default_for_uri_async(
+      uri, nullptr, nullptr,
+      [](GObject*, GAsyncResult* result, gpointer) {
+        GError* error = nullptr;
+        if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
+          log_line(wv::format("[Wirevane] could not open the link: {}", error->message));
+          g_error_free(error);
+        }
+      },
+      nullptr);
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const guint modifiers = webkit_navigation_action_get_modifiers(action);
+  const NavigationRequest request{
+      .uri = uri ? uri : "",
+      .new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION,
+      .link_click = webkit_navigation_action_get_navigation_type(action) ==
+                    WEBKIT_NAVIGATION_TYPE_LINK_CLICKED,
+      .mouse_button = webkit_navigation_action_get_mouse_button(action),
+      .ctrl = (modifiers & GDK_CONTROL_MASK) != 0,
+      .shift = (modifiers & GDK_SHIFT_MASK) != 0,
+      .alt = (modifiers & GDK_MOD1_MASK) != 0,
+      .meta = (modifiers & (GDK_META_MASK | GDK_SUPER_MASK)) != 0,
+  };
+  switch (decide_navigation(request)) {
+    case NavigationChoice::follow:
+      webkit_policy_decision_use(decision);
+      break;
+    case NavigationChoice::open_externally:
+      open_externally(uri);
+      webkit_policy_decision_ignore(decision);
+      break;
+    case NavigationChoice::refuse:
+      webkit_policy_decision_ignore(decision);
+      break;
+  }
+  return TRUE;
+}
+
+// Every frame is held to the app's origin by the navigation policy, and the bridge script is
+// put only into the app's top frame; a message is still checked against the view's address.
+gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                    gpointer data) {
+  auto& state = *static_cast<State*>(data);
+  const auto name = string_property(message, "name");
+  const auto args = string_property(message, "args");
+  if (!is_app_uri(webkit_web_view_get_uri(state.view)) || !name || !args) {
+    webkit_script_message_reply_return_error_message(reply, "refused");
+    return TRUE;
+  }
+  const std::uint64_t id = state.next_call++;
+  state.pending.try_emplace(id, reply, jsc_value_get_context(message));
+  state.bridge.handle_invoke(*name, *args, [&state, id](Outcome outcome) {
+    dispatch([&state, id, outcome = std::move(outcome)] {
+      const auto it = state.pending.find(id);
+      if (it == state.pending.end()) return;
+      it->second.answer(outcome);
+      state.pending.erase(it);
+    });
+  });
+  return TRUE;
+}
+
+void deliver_event(State& state, const std::string& event, const std::string& payload) {
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert_value(&arguments, "event", g_variant_new_string(event.c_str()));
+  g_variant_dict_insert_value(&arguments, "payload", g_variant_new_string(payload.c_str()));
+  webkit_web_view_call_async_javascript_function(state.view, kDeliverScript, -1,
+                                                 g_variant_dict_end(&arguments), nullptr, nullptr,
+                                                 nullptr, nullptr, nullptr);
+}
+
+gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
+  auto& press = static_cast<State*>(data)->press;
+  if (event->type == GDK_BUTTON_PRESS) {
+    press = {.held = true,
+             .twice = false,
+             .button = event->button,
+             .x_root = static_cast<gint>(event->x_root),
+             .y_root = static_cast<gint>(event->y_root),
+             .time = event->time};
+  } else if (event->type == GDK_2BUTTON_PRESS) {
+    press.twice = true;
+  }
+  return FALSE;
+}
+
+gboolean on_button_release(GtkWidget*, GdkEventButton*, gpointer data) {
+  static_cast<State*>(data)->press.held = false;
+  return FALSE;
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto& state = *static_cast<State*>(data);
+  if (event == WEBKIT_LOAD_COMMITTED && state.start == State::Start::pending) {
+    state.start = State::Start::loaded;
+  }
+}
+
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
+  auto& state = *static_cast<State*>(data);
+  if (state.start == State::Start::pending) state.start = State::Start::failed;
+  log_line(wv::format("[Wirevane] the page {} did not load: {}", uri, error->message));
+  return FALSE;
+}
+
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+  auto& state = *static_cast<State*>(data);
+  if (state.start == State::Start::pending) state.start = State::Start::failed;
+  log_line("[Wirevane] the web view's process ended");
+}
+
+void on_destroy(GtkWidget*, gpointer data) {
+  auto& state = *static_cast<State*>(data);
+  state.window = nullptr;
+  state.view = nullptr;
+  state.closed = true;
+  if (state.loop) g_main_loop_quit(state.loop);
+}
+
+GObjectPtr<WebKitWebContext> make_context() {
+  const auto profile = webview_profile_directory();
+  try {
+    create_private_directory(profile);
+  } catch (const Error& e) {
+    log_line(wv::format("[Wirevane] web-view profile {}: {}", profile.string(), e.message));
+  }
+  GObjectPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
+      "base-data-directory", profile.c_str(), "base-cache-directory", (profile / "cache").c_str(),
+      nullptr));
+  GObjectPtr<WebKitWebContext> context(
+      webkit_web_context_new_with_website_data_manager(data.get()));
+  const std::string scheme(kAppScheme);
+  webkit_web_context_register_uri_scheme(context.get(), scheme.c_str(), serve_asset, nullptr,
+                                         nullptr);
+  // Secure: the page is a secure context (clipboard writes); CORS-enabled: module scripts load.
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+  return context;
+}
+
+GObjectPtr<WebKitUserContentManager> make_content(State& state) {
+  GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  const std::string allowed = std::string(kAppOrigin) + "/*";
+  const char* allow_list[] = {allowed.c_str(), nullptr};
+  WebKitUserScript* script =
+      webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+  webkit_user_content_manager_add_script(content.get(), script);
+  webkit_user_script_unref(script);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), kChannel,
+                                                                         nullptr);
+  const std::string signal = std::string("script-message-with-reply-received::") + kChannel;
+  g_signal_connect(content.get(), signal.c_str(), G_CALLBACK(on_message), &state);
+  return content;
+}
+
+void build_window(State& state, const WindowConfig& config) {
+  state.context = make_context();
+  state.content = make_content(state);
+  state.view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state.context.get(),
+                                   "user-content-manager", state.content.get(), nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(state.view);
+  webkit_settings_set_enable_developer_extras(settings, config.devtools);
+
+  const std::string title(config.title);
+  const std::string label(config.label);
+  state.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(state.window), title.c_str());
+  gtk_window_set_role(GTK_WINDOW(state.window), label.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(state.window), config.width, config.height);
+  gtk_window_set_decorated(GTK_WINDOW(state.window), config.decorations);
+  gtk_container_add(GTK_CONTAINER(state.window), GTK_WIDGET(state.view));
+
+  g_signal_connect(state.view, "decide-policy", G_CALLBACK(on_decide_policy), &state);
+  g_signal_connect(state.view, "button-press-event", G_CALLBACK(on_button_press), &state);
+  g_signal_connect(state.view, "button-release-event", G_CALLBACK(on_button_release), &state);
+  g_signal_connect(state.view, "load-changed", G_CALLBACK(on_load_changed), &state);
+  g_signal_connect(state.view, "load-failed", G_CALLBACK(on_load_failed), &state);
+  g_signal_connect(state.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
+                   &state);
+  g_signal_connect(state.window, "destroy", G_CALLBACK(on_destroy), &state);
+  gtk_widget_show_all(state.window);
+}
+
+// Waits on the window's loop until the first page has been committed or WebKit gave up.
+bool wait_for_start(State& state) {
+  bool timed_out = false;
+  const guint timer = g_timeout_add_seconds(
+      kStartTimeoutSeconds,
+      [](gpointer flag) -> gboolean {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &timed_out);
+  while (state.start == State::Start::pending && !timed_out && !state.closed) {
+    g_main_context_iteration(nullptr, TRUE);
+  }
+  if (!timed_out) g_source_remove(timer);
+  return state.start == State::Start::loaded && !state.closed;
+}
+
+void toggle_maximize(GtkWindow* window) {
+  if (gtk_window_is_maximized(window)) {
+    gtk_window_unmaximize(window);
+  } else {
+    gtk_window_maximize(window);
+  }
+}
+
+// The page asks from its mouse-down on a drag region; the press itself is the one GTK saw last.
+// The second press of a double-click maximizes or restores instead.
+void start_dragging(State& state) {
+  auto& press = state.press;
+  if (!press.held) return;
+  press.held = false;
+  if (press.twice) {
+    toggle_maximize(GTK_WINDOW(state.window));
+    return;
+  }
+  gtk_window_begin_move_drag(GTK_WINDOW(state.window), static_cast<gint>(press.button),
+                             press.x_root, press.y_root, press.time);
+}
+
+void show_open_dialog(State& state, const Invocation& call) {
+  OpenDialogOptions options;
+  try {
+    const auto it = call.args.find("options");
+    if (it != call.args.end() && !it->is_null()) options = read_json<OpenDialogOptions>(*it);
+  } catch (const Error& e) {
+    call.reject(e.message);
+    return;
+  }
+  const bool folder = options.directory.value_or(false);
+  const bool multiple = options.multiple.value_or(false);
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+      options.title ? options.title->c_str() : nullptr, GTK_WINDOW(state.window),
+      folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr,
+      nullptr);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  gtk_file_chooser_set_select_multiple(chooser, multiple);
+  if (!folder) {
+    for (const auto& filter : options.filters.value_or(std::vector<DialogFilter>{})) {
+      GtkFileFilter* file_filter = gtk_file_filter_new();
+      gtk_file_filter_set_name(file_filter, filter.name.c_str());
+      for (const auto& extension : filter.extensions) {
+        gtk_file_filter_add_pattern(file_filter, ("*." + extension).c_str());
+      }
+      gtk_file_chooser_add_filter(chooser, file_filter);
+    }
+  }
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+
+  struct Request {
+    Invocation call;
+    bool multiple;
+  };
+  auto request = std::make_unique<Request>(Request{call, multiple});
+  g_signal_connect_data(
+      dialog, "response", G_CALLBACK(+[](GtkNativeDialog* native, gint response, gpointer data) {
+        const auto& request = *static_cast<Request*>(data);
+        ojson result = nullptr;
+        if (response == GTK_RESPONSE_ACCEPT) {
+          GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(native));
+          ojson paths = ojson::array();
+          for (GSList* item = files; item; item = item->next) {
+            paths.push_back(static_cast<const char*>(item->data));
+          }
+          g_slist_free_full(files, g_free);
+          if (request.multiple) {
+            result = std::move(paths);
+          } else if (!paths.empty()) {
+            result = paths.front();
+          }
+        }
+        request.call.resolve(result);
+        g_object_unref(native);
+      }),
+      request.release(),
+      [](gpointer data, GClosure*) { std::unique_ptr<Request> owned(static_cast<Request*>(data)); },
+      GConnectFlags{});
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+}
+
+}  // namespace
+
+}  // namespace wv
+
+namespace wv {
+
+WindowHost::WindowHost(App& app, Bridge& bridge) : state_(std::make_unique<State>(app, bridge)) {}
+
+WindowHost::~WindowHost() {
+  state_->bridge.set_host(nullptr);
+  state_->app.set_event_sink(nullptr);
+}
+
+std::unique_ptr<WindowHost> WindowHost::open(App& app, Bridge& bridge, const WindowConfig& config) {
+  if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+  auto host = std::make_unique<WindowHost>(app, bridge);
+  State& state = *host->state_;
+  build_window(state, config);
+  bridge.set_host(host.get());
+  webkit_web_view_load_uri(state.view, app_uri(config.url).c_str());
+  if (!wait_for_start(state)) return nullptr;
+  app.set_event_sink([&state](std::string_view event, const std::string& payload) {
+    dispatch([&state, event = std::string(event), payload] {
+      if (state.view) deliver_event(state, event, payload);
+    });
+  });
+  return host;
+}
+
+int WindowHost::run() {
+  if (state_->closed) return 0;
+  state_->loop = g_main_loop_new(nullptr, FALSE);
+  g_main_loop_run(state_->loop);
+  g_main_loop_unref(state_->loop);
+  state_->loop = nullptr;
+  return 0;
+}
+
+void WindowHost::framework_operation(const Invocation& call) {
+  State& state = *state_;
+  if (!state.window) {
+    call.resolve(nullptr);
+    return;
+  }
+  GtkWindow* window = GTK_WINDOW(state.window);
+  const std::string& name = call.name;
+  if (name == "plugin:dialog|open") {
+    show_open_dialog(state, call);
+    return;
+  }
+  if (name == "plugin:window|minimize") {
+    gtk_window_iconify(window);
+  } else if (name == "plugin:window|toggle_maximize") {
+    toggle_maximize(window);
+  } else if (name == "plugin:window|close") {
+    gtk_window_close(window);
+  } else if (name == "plugin:window|start_dragging") {
+    start_dragging(state);
+  }
+  call.resolve(nullptr);
+}
+
+GtkWindow* WindowHost::window() const { return GTK_WINDOW(state_->window); }
+
+WebKitWebView* WindowHost::web_view() const { return state_->view; }
+
+}  // namespace wv

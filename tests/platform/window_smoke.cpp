@@ -1,0 +1,471 @@
+// The window host on a real (virtual) display. Run under `xvfb-run -a`.
+//
+// With no arguments it makes a temporary HOME and runs itself twice, as two starts of the
+// program: the first checks the page, a command, an event and a refused framework operation,
+// keeps a screenshot and puts a value into browser storage; the second finds that value and the
+// project again. Then it starts the real program and finds its frameless window on the display.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <gtk/gtk.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "commands/dispatcher.h"
+#include "lib/app_config.h"
+#include "lib/application.h"
+#include "lib/json.h"
+#include "lib/paths.h"
+#include "platform/app.h"
+#include "platform/bridge.h"
+#include "platform/window_host_gtk.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// Generous: a cold WebKit start on a loaded machine is slow, and the limit only stops a hang.
+constexpr auto kPatience = std::chrono::seconds(60);
+
+int failures = 0;
+
+void check(bool ok, const std::string& what, const std::string& seen = "") {
+  std::cerr << (ok ? "  ok    " : "  FAIL  ") << what;
+  if (!ok && !seen.empty()) std::cerr << "\n        seen: " << seen;
+  std::cerr << "\n";
+  if (!ok) ++failures;
+}
+
+fs::path self_path() { return fs::read_symlink("/proc/self/exe"); }
+
+fs::path screenshot_path() { return self_path().parent_path() / "window-smoke.png"; }
+
+// Runs an async function body in the page and answers its result as JSON text, or the
+// JavaScript error as "error: <message>".
+std::string page_eval(WebKitWebView* view, const std::string& body) {
+  struct Result {
+    bool done = false;
+    std::string text;
+  } result;
+  webkit_web_view_call_async_javascript_function(
+      view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* async, gpointer data) {
+        auto& result = *static_cast<Result*>(data);
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(source), async, &error);
+        if (error) {
+          result.text = std::string("error: ") + error->message;
+          g_error_free(error);
+        } else {
+          char* json = jsc_value_to_json(value, 0);
+          result.text = json ? json : "undefined";
+          g_free(json);
+          g_object_unref(value);
+        }
+        result.done = true;
+      },
+      &result);
+  while (!result.done) g_main_context_iteration(nullptr, TRUE);
+  return result.text;
+}
+
+// Asks the page until the body answers true.
+bool page_wait(WebKitWebView* view, const std::string& body) {
+  const auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline) {
+    if (page_eval(view, body) == "true") return true;
+    const auto pause = Clock::now() + std::chrono::milliseconds(100);
+    while (Clock::now() < pause) g_main_context_iteration(nullptr, FALSE);
+  }
+  return false;
+}
+
+// The bridge's answer to one call: its result text, or "rejected: <text>" with the text the
+// page receives (a string, not an Error).
+std::string page_invoke(WebKitWebView* view, const std::string& name, const std::string& args) {
+  const std::string call =
+      wv::to_json_text(wv::json(name)) + ", " + wv::to_json_text(wv::json(args));
+  return page_eval(view, "try { return await window.__wirevane.invoke(" + call +
+                             "); } catch (e) { return typeof e === 'string' ? 'rejected: ' + e : "
+                             "'rejected with a ' + typeof e; }");
+}
+
+std::string json_string(const std::string& text) { return wv::to_json_text(wv::json(text)); }
+
+using Pixbuf = std::unique_ptr<GdkPixbuf, decltype(&g_object_unref)>;
+
+Pixbuf capture(GtkWindow* window) {
+  GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
+  return Pixbuf(gdk_pixbuf_get_from_window(surface, 0, 0, gdk_window_get_width(surface),
+                                           gdk_window_get_height(surface)),
+                g_object_unref);
+}
+
+// A page that has painted shows more than one colour.
+bool varied(const GdkPixbuf* shot) {
+  const guchar* pixels = gdk_pixbuf_read_pixels(shot);
+  const int channels = gdk_pixbuf_get_n_channels(shot);
+  const int stride = gdk_pixbuf_get_rowstride(shot);
+  for (int y = 0; y < gdk_pixbuf_get_height(shot); ++y) {
+    for (int x = 0; x < gdk_pixbuf_get_width(shot); ++x) {
+      const guchar* p = pixels + y * stride + x * channels;
+      if (p[0] != pixels[0] || p[1] != pixels[1] || p[2] != pixels[2]) return true;
+    }
+  }
+  return false;
+}
+
+// The web process paints a little after the page's own frames: capture until it shows.
+void save_screenshot(GtkWindow* window) {
+  Pixbuf shot(nullptr, g_object_unref);
+  const auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline) {
+    shot = capture(window);
+    if (shot && varied(shot.get())) break;
+    const auto pause = Clock::now() + std::chrono::milliseconds(100);
+    while (Clock::now() < pause) g_main_context_iteration(nullptr, FALSE);
+  }
+  check(shot != nullptr, "the window can be captured");
+  if (!shot) return;
+  check(varied(shot.get()), "the captured window shows the painted page");
+  const std::string path = screenshot_path().string();
+  check(gdk_pixbuf_save(shot.get(), path.c_str(), "png", nullptr, nullptr), "screenshot kept");
+  std::cerr << "        screenshot: " << path << "\n";
+}
+
+// The file dialog with that title, once it is shown.
+GtkWidget* find_dialog(const std::string& title) {
+  const auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline) {
+    GList* windows = gtk_window_list_toplevels();
+    GtkWidget* found = nullptr;
+    for (GList* item = windows; item && !found; item = item->next) {
+      auto* window = GTK_WINDOW(item->data);
+      const char* shown = gtk_window_get_title(window);
+      if (GTK_IS_FILE_CHOOSER_DIALOG(window) && gtk_widget_get_visible(GTK_WIDGET(window)) &&
+          shown && title == shown) {
+        found = GTK_WIDGET(window);
+      }
+    }
+    g_list_free(windows);
+    if (found) return found;
+    g_main_context_iteration(nullptr, FALSE);
+  }
+  return nullptr;
+}
+
+std::vector<std::string> filter_names(GtkFileChooser* chooser) {
+  std::vector<std::string> names;
+  GSList* filters = gtk_file_chooser_list_filters(chooser);
+  for (GSList* item = filters; item; item = item->next) {
+    names.emplace_back(gtk_file_filter_get_name(GTK_FILE_FILTER(item->data)));
+  }
+  g_slist_free(filters);
+  return names;
+}
+
+// Opens the dialog from the page, answers it like a user, and gives what the page received.
+std::string use_dialog(WebKitWebView* view, const std::string& options, const std::string& title,
+                       const std::function<void(GtkWidget*)>& answer) {
+  page_eval(view, "window.__dialog = window.__wirevane.invoke('plugin:dialog|open', " +
+                      json_string(options) + "); return true;");
+  GtkWidget* dialog = find_dialog(title);
+  check(dialog != nullptr, "the open dialog shows, titled " + title);
+  if (!dialog) return "";
+  answer(dialog);
+  return page_eval(view, "return await window.__dialog");
+}
+
+void check_dialogs(WebKitWebView* view) {
+  const std::string cancelled = use_dialog(
+      view, R"({"options":{"directory":true,"multiple":false,"title":"Select projects folder"}})",
+      "Select projects folder", [](GtkWidget* dialog) {
+        check(gtk_file_chooser_get_action(GTK_FILE_CHOOSER(dialog)) ==
+                  GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
+              "the folder dialog picks folders");
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+      });
+  check(cancelled == json_string("null"), "a cancelled dialog answers null", cancelled);
+
+  const fs::path header = fs::path(std::getenv("HOME")) / "Actor.h";
+  std::ofstream(header) << "class AActor;\n";
+  const std::string chosen = use_dialog(
+      view,
+      R"({"options":{"multiple":false,"title":"Open header","filters":[{"name":"C++ header","extensions":["h","hpp"]}]}})",
+      "Open header", [&](GtkWidget* dialog) {
+        auto* chooser = GTK_FILE_CHOOSER(dialog);
+        check(filter_names(chooser) == std::vector<std::string>{"C++ header"},
+              "the file dialog offers the page's filters");
+        gtk_file_chooser_set_filename(chooser, header.c_str());
+        const auto deadline = Clock::now() + kPatience;
+        for (;;) {
+          char* selected = gtk_file_chooser_get_filename(chooser);
+          const bool ready = selected && header == selected;
+          g_free(selected);
+          if (ready || Clock::now() > deadline) break;
+          g_main_context_iteration(nullptr, FALSE);
+        }
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+      });
+  check(chosen == json_string(wv::to_json_text(wv::json(header.string()))),
+        "a chosen file answers its path", chosen);
+
+  const std::string refused = page_invoke(view, "plugin:dialog|open", R"({"options":{"title":5}})");
+  check(refused == json_string("rejected: invalid type: integer `5`, expected a string"),
+        "unreadable dialog options are refused", refused);
+}
+
+void first_start(wv::App& app, wv::WindowHost& host) {
+  WebKitWebView* view = host.web_view();
+  GtkWindow* window = host.window();
+  int width = 0;
+  int height = 0;
+  gtk_window_get_size(window, &width, &height);
+  check(width == 800 && height == 600, "window 800 x 600",
+        std::to_string(width) + " x " + std::to_string(height));
+  check(!gtk_window_get_decorated(window), "window without the system frame");
+  check(std::string(gtk_window_get_title(window)) == "wirevane", "window title");
+
+  const std::string page = page_eval(
+      view,
+      "return [location.origin, window.isSecureContext, "
+      "document.querySelector('script[type=module]')?.src.startsWith('wirevane://app/assets/')]");
+  check(page == R"(["wirevane://app",true,true])",
+        "page from the embedded assets, in a secure context", page);
+
+  const std::string created =
+      page_invoke(view, "create_project", R"({"input":{"name":"Smoke","directory":"smoke"}})");
+  check(created.find(R"(\"name\":\"Smoke\")") != std::string::npos, "a command round-trips",
+        created);
+  check(page_invoke(view, "list_projects", "{}").find(R"(\"name\":\"Smoke\")") != std::string::npos,
+        "its result is read back");
+
+  const struct {
+    const char* name;
+    const char* answer;
+  } refusals[] = {
+      {"no_such_command", "rejected: Command no_such_command not found"},
+      {"plugin:dialog|save", "rejected: plugin:dialog|save not allowed"},
+      {"plugin:updater|check", "rejected: plugin:updater|check not allowed"},
+  };
+  for (const auto& r : refusals) {
+    const std::string seen = page_invoke(view, r.name, "{}");
+    check(seen == json_string(r.answer), std::string("refused: ") + r.name, seen);
+  }
+  check(page_invoke(view, "plugin:window|toggle_maximize", "{}") == json_string("null"),
+        "an allowed framework operation answers");
+  check_dialogs(view);
+
+  // Texts that would break a payload spliced into script text.
+  const wv::json payload = {{"text", "quote \" back \\ </script> \u2028 ' ${x} `"}};
+  page_eval(view,
+            "window.__seen = []; window.__wirevane.subscribe((e, p) => __seen.push([e, p])); "
+            "return true;");
+  app.emit("canvas-update", payload);
+  check(page_wait(view, "return __seen.length > 0"), "an event reaches the page");
+  const std::string seen = page_eval(view, "return __seen");
+  check(seen == wv::to_json_text(wv::json::array(
+                    {wv::json::array({"canvas-update", wv::to_json_text(payload)})})),
+        "the event's payload arrives unchanged", seen);
+
+  save_screenshot(window);
+
+  page_eval(view, "localStorage.setItem('wv_smoke', 'kept'); return true;");
+  // Closed by the page, right after the write: the value must still reach the profile.
+  page_eval(view, "window.__wirevane.invoke('plugin:window|close', '{}'); return true;");
+}
+
+void second_start(wv::WindowHost& host) {
+  WebKitWebView* view = host.web_view();
+  const std::string kept = page_eval(view, "return localStorage.getItem('wv_smoke')");
+  check(kept == json_string("kept"), "browser storage survives a restart", kept);
+  check(page_invoke(view, "list_projects", "{}").find(R"(\"name\":\"Smoke\")") != std::string::npos,
+        "the database survives a restart");
+  page_eval(view, "window.__wirevane.invoke('plugin:window|close', '{}'); return true;");
+}
+
+// One start of the program inside this process, as run_application makes it.
+int run_start(const std::string& which) {
+  static wv::App app;
+  static wv::Bridge bridge(app, wv::dispatch_command);
+  app.command_thread().post([] { wv::setup_app(app); });
+  auto host = wv::WindowHost::open(app, bridge, wv::application_config().window);
+  check(host != nullptr, "the window host starts");
+  if (!host) std::_Exit(1);
+  check(
+      page_wait(host->web_view(), "return document.getElementById('root')?.childElementCount > 0"),
+      "the page renders");
+  if (which == "first") {
+    first_start(app, *host);
+  } else {
+    second_start(*host);
+  }
+  check(host->run() == 0, "closing the window ends the loop");
+  // Like the program: the plug-in server's thread is left running until the process ends.
+  std::fflush(nullptr);
+  std::_Exit(failures == 0 ? 0 : 1);
+}
+
+pid_t spawn(const std::vector<std::string>& args, const fs::path* error_log) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (error_log) {
+    posix_spawn_file_actions_addopen(&actions, 2, error_log->c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+  }
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+int wait_for(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::uint16_t free_port() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+struct XWindowFound {
+  bool found = false;
+  int width = 0;
+  int height = 0;
+};
+
+// A shown top-level window of that process titled "wirevane".
+XWindowFound find_program_window(Display* display, pid_t pid) {
+  const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", True);
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  XWindowFound result;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    return result;
+  }
+  for (unsigned i = 0; i < count && !result.found; ++i) {
+    char* name = nullptr;
+    const bool titled =
+        XFetchName(display, children[i], &name) && name && std::string(name) == "wirevane";
+    if (name) XFree(name);
+    if (!titled || pid_atom == None) continue;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &items, &after, &data) == Success &&
+        data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(display, children[i], &attributes) &&
+          attributes.map_state == IsViewable) {
+        result = {true, attributes.width, attributes.height};
+      }
+    }
+    if (data) XFree(data);
+  }
+  if (children) XFree(children);
+  return result;
+}
+
+void check_program(const fs::path& root) {
+  const fs::path log = root / "program.log";
+  const pid_t pid = spawn({WIREVANE_BIN}, &log);
+  check(pid > 0, "the program starts");
+  if (pid <= 0) return;
+  std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+  XWindowFound window;
+  const auto deadline = Clock::now() + kPatience;
+  while (display && !window.found && Clock::now() < deadline) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) break;
+    window = find_program_window(display.get(), pid);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  kill(pid, SIGTERM);
+  const int code = wait_for(pid);
+  std::ifstream in(log);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  check(window.found, "with a display the program opens its own window",
+        "exit " + std::to_string(code) + ", standard error:\n" + text);
+  check(window.width == 800 && window.height == 600, "its window is 800 x 600",
+        std::to_string(window.width) + " x " + std::to_string(window.height));
+  check(text.find("page at") == std::string::npos, "and serves no page to a browser", text);
+}
+
+int drive() {
+  char pattern[] = "/tmp/wirevane-smoke-XXXXXX";
+  if (!mkdtemp(pattern)) {
+    std::cerr << "no temporary folder\n";
+    return 1;
+  }
+  const fs::path root = pattern;
+  setenv("HOME", root.c_str(), 1);
+  setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
+  // The file dialog keeps its settings; here they stay in memory.
+  setenv("GSETTINGS_BACKEND", "memory", 1);
+  // The plug-in server must not meet a running program on the usual port.
+  const fs::path data = wv::data_directory();
+  fs::create_directories(data);
+  std::ofstream(data / "config.json") << "{\"server_port\":" << free_port() << "}";
+
+  const std::string self = self_path().string();
+  for (const char* which : {"first", "second"}) {
+    std::cerr << "window host, " << which << " start\n";
+    const pid_t pid = spawn({self, "start", which}, nullptr);
+    const int code = pid > 0 ? wait_for(pid) : -1;
+    check(code == 0, std::string(which) + " start passed", "exit " + std::to_string(code));
+  }
+  std::cerr << "the program\n";
+  check_program(root);
+
+  fs::remove_all(root);
+  std::cerr << (failures == 0 ? "window smoke test passed\n" : "window smoke test FAILED\n");
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "start") return run_start(argv[2]);
+  return drive();
+}
