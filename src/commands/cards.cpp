@@ -101,8 +101,9 @@ ojson update_card(const Call& call) {
   const auto id = call.arg<std::string>("id");
   const auto input = call.arg<UpdateCardInput>("input");
   const auto db = call.db();
-  if (input.kind)
+  if (input.kind) {
     db->run("UPDATE cards SET kind = ?1, updated_at = unixepoch() WHERE id = ?2", *input.kind, id);
+  }
   if (input.status) {
     db->run("UPDATE cards SET status = ?1, updated_at = unixepoch() WHERE id = ?2", *input.status,
             id);

@@ -91,7 +91,9 @@ ojson update_design_component(const Call& call) {
   const auto id = call.arg<std::string>("id");
   const auto input = call.arg<UpdateComponentInput>("input");
   const auto db = call.db();
-  if (input.name) db->run("UPDATE design_components SET name = ?1 WHERE id = ?2", *input.name, id);
+  if (input.name) {
+    db->run("UPDATE design_components SET name = ?1 WHERE id = ?2", *input.name, id);
+  }
   if (input.type_info) {
     db->run("UPDATE design_components SET type_info = ?1 WHERE id = ?2", *input.type_info, id);
   }

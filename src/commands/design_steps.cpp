@@ -88,7 +88,9 @@ ojson update_design_step(const Call& call) {
   const auto id = call.arg<std::string>("id");
   const auto input = call.arg<UpdateStepInput>("input");
   const auto db = call.db();
-  if (input.title) db->run("UPDATE design_steps SET title = ?1 WHERE id = ?2", *input.title, id);
+  if (input.title) {
+    db->run("UPDATE design_steps SET title = ?1 WHERE id = ?2", *input.title, id);
+  }
   if (input.pseudocode) {
     db->run("UPDATE design_steps SET pseudocode = ?1 WHERE id = ?2", *input.pseudocode, id);
   }
