@@ -1,0 +1,62 @@
+// Header and implementation parsing speed over generated Unreal sources of growing size.
+// Run: build-<tag>/cpp_parse_bench
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "commands/cpp_parse.h"
+
+namespace {
+
+// A header of `bytes` size made of one Unreal class block repeated, each block with its own
+// method names, and the matching implementation text.
+struct Sources {
+  std::string header;
+  std::string impl;
+};
+
+Sources make_sources(std::size_t bytes) {
+  Sources s;
+  for (int i = 0; s.header.size() < bytes; ++i) {
+    const std::string n = std::to_string(i);
+    s.header += "UCLASS()\nclass MYGAME_API AThing" + n +
+                " : public AActor\n{\n\tGENERATED_BODY()\n" +
+                "\tUFUNCTION(BlueprintCallable, Category = \"Combat\")\n\tvoid Fire" + n +
+                "(float Power);\n\tvirtual void Tick" + n + "(float Dt) override;\n" +
+                "\tint32 Count" + n + "() const { return Items.Num(); }\n};\n";
+    s.impl += "void AThing" + n + "::Fire" + n +
+              "(float Power)\n{\n\tif (Power > 0) { Shoot(); }\n}\n" + "void AThing" + n +
+              "::Tick" + n + "(float Dt)\n{\n\tSuper::Tick(Dt);\n}\n";
+  }
+  return s;
+}
+
+void BM_ParseHeader(benchmark::State& state) {
+  const Sources s = make_sources(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(wv::parse_cpp_header(s.header, std::nullopt));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.header.size()));
+}
+BENCHMARK(BM_ParseHeader)
+    ->Arg(64 << 10)
+    ->Arg(1 << 20)
+    ->Arg(10 << 20)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ParseImpl(benchmark::State& state) {
+  const Sources s = make_sources(static_cast<std::size_t>(state.range(0)));
+  const std::vector<wv::ParsedMethod> methods =
+      wv::parse_cpp_header(s.header, std::nullopt).methods;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(wv::parse_cpp_impl(methods, s.impl));
+  }
+  state.counters["methods"] = static_cast<double>(methods.size());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.impl.size()));
+}
+BENCHMARK(BM_ParseImpl)->Arg(64 << 10)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "lib/json.h"
+
+namespace wv {
+
+// One method of a parsed class; the body keeps its braces and is absent when none was found.
+struct ParsedMethod {
+  std::string name;
+  std::string signature;
+  std::optional<std::string> body;
+
+  static constexpr std::string_view kName = "ParsedMethod";
+  static constexpr auto fields() {
+    return std::tuple{field("name", &ParsedMethod::name),
+                      field("signature", &ParsedMethod::signature),
+                      field("body", &ParsedMethod::body)};
+  }
+};
+
+struct ParsedCppFile {
+  std::string class_name;
+  std::optional<std::string> parent;
+  std::string header;
+  std::optional<std::string> impl_content;
+  std::vector<ParsedMethod> methods;
+
+  static constexpr std::string_view kName = "ParsedCppFile";
+  static constexpr auto fields() {
+    return std::tuple{field("class_name", &ParsedCppFile::class_name),
+                      field("parent", &ParsedCppFile::parent),
+                      field("header", &ParsedCppFile::header),
+                      field("impl_content", &ParsedCppFile::impl_content),
+                      field("methods", &ParsedCppFile::methods)};
+  }
+};
+
+// Reads the class name, the first public base and the methods of an Unreal header. Never fails:
+// text that is not C++ gives few or no methods. The path only names the class when the header
+// does not.
+ParsedCppFile parse_cpp_header(std::string_view content, std::optional<std::string_view> file_path);
+
+// Gives each method the brace-balanced block that follows the first line of the implementation
+// text naming it after "::"; a method whose block is not found keeps its body.
+std::vector<ParsedMethod> parse_cpp_impl(std::vector<ParsedMethod> methods,
+                                         std::string_view content);
+
+ojson parsed_methods_json(std::span<const ParsedMethod> methods);
+ojson parsed_cpp_file_json(const ParsedCppFile& file);
+
+}  // namespace wv

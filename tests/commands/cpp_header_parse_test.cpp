@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "commands/cpp_parse.h"
+
+namespace wv {
+namespace {
+
+// "name | signature | body", with "-" for no body: readable when a case fails.
+std::vector<std::string> describe(const std::vector<ParsedMethod>& methods) {
+  std::vector<std::string> out;
+  for (const ParsedMethod& m : methods) {
+    out.push_back(m.name + " | " + m.signature + " | " + m.body.value_or("-"));
+  }
+  return out;
+}
+
+std::vector<std::string> methods_of(std::string_view header) {
+  return describe(parse_cpp_header(header, std::nullopt).methods);
+}
+
+struct ClassCase {
+  const char* header;
+  std::optional<std::string_view> path;
+  const char* name;
+  std::optional<std::string> parent;
+};
+
+TEST(CppHeaderParse, FindsClassNameAndFirstPublicBase) {
+  const ClassCase cases[] = {
+      {"class MYGAME_API AMyActor : public AActor\n{", {}, "AMyActor", "AActor"},
+      {"class MYGAME_API AMyActor final : public AActor", {}, "AMyActor", {}},
+      {"class AMyActor : public AActor", "Source/Game/MyActor.h", "MyActor", {}},
+      {"struct MYGAME_API FMyData", {}, "Unknown", {}},
+      {"class MYGAME_API UMyThing : public UObject, public IMyInterface",
+       {},
+       "UMyThing",
+       "UObject"},
+      {"class MYGAME_API\n  AMyActor\n  :\n  public\tAActor", {}, "AMyActor", "AActor"},
+      {"class _API AThing : public AActor", "Thing.h", "Thing", {}},
+      {"subclass X_API AThing : public AActor", {}, "AThing", "AActor"},
+      {"class MYGAME_API AMy : publicAActor", {}, "AMy", {}},
+      {"class MYGAME_API AMy :: public AActor", {}, "AMy", {}},
+      {"class MYGAME_API AÄrger : public UÖbject", {}, "AÄrger", "UÖbject"},
+      {"class\u00A0MYGAME_API\u3000AWide\u2003:\u2003public\u00A0UBase", {}, "AWide", "UBase"},
+      // The two searches are independent: the base may belong to a later class.
+      {"class A_API First;\nclass A_API Second : public Base {};", {}, "First", "Base"},
+      {"class classy class X_API Y", {}, "Y", {}},
+      {"", "Game/Empty.h", "Empty", {}},
+      {"", {}, "Unknown", {}},
+  };
+  for (const auto& c : cases) {
+    const ParsedCppFile file = parse_cpp_header(c.header, c.path);
+    EXPECT_EQ(file.class_name, c.name) << c.header;
+    EXPECT_EQ(file.parent, c.parent) << c.header;
+    EXPECT_EQ(file.header, c.header);
+    EXPECT_FALSE(file.impl_content);
+  }
+}
+
+TEST(CppHeaderParse, FallsBackToTheFileStem) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Source/Game/MyActor.h", "MyActor"},
+      {"MyActor.generated.h", "MyActor.generated"},
+      {"C:\\Project\\Source\\Thing.h", "Thing"},
+      {"mixed\\dirs/Widget.hpp", "Widget"},
+      {"Source/Folder/", "Folder"},
+      {"Source/.hidden", ".hidden"},
+      {"Source/Makefile", "Makefile"},
+      {"Source/..", "Unknown"},
+      {"/", "Unknown"},
+      {"", "Unknown"},
+  };
+  for (const auto& [path, name] : cases) {
+    EXPECT_EQ(parse_cpp_header("int x;", std::string_view(path)).class_name, name) << path;
+  }
+}
+
+struct MethodCase {
+  const char* header;
+  std::vector<std::string> methods;
+};
+
+TEST(CppHeaderParse, ReadsDeclarationsAndInlineBodies) {
+  const MethodCase cases[] = {
+      {"UFUNCTION(BlueprintCallable)\nvoid Fire();", {"Fire | void Fire() | -"}},
+      {"void Fire();", {}},
+      {"UFUNCTION(BlueprintCallable) void Fire();", {}},
+      {"UFUNCTION()\n\n\n\nvoid Fire();", {}},
+      {"UFUNCTION(BlueprintPure, Category = \"Stats\")\n\n\nfloat GetHealth() const;",
+       {"GetHealth | float GetHealth() const | -"}},
+      {"virtual void BeginPlay() override;", {"BeginPlay | virtual void BeginPlay() override | -"}},
+      {"void Tick(float DeltaTime) override;", {"Tick | void Tick(float DeltaTime) override | -"}},
+      {"virtual ~UMyThing();", {"UMyThing | virtual ~UMyThing() | -"}},
+      {"virtual void Reset() = 0;;", {"Reset | virtual void Reset() = 0 | -"}},
+      {"virtual void SetLabel(FString L = GetDefaultLabel());",
+       {"GetDefaultLabel | virtual void SetLabel(FString L = GetDefaultLabel()) | -"}},
+      {"virtual void Foo(TFunction<void(int32)> Cb);",
+       {"Foo | virtual void Foo(TFunction<void(int32)> Cb) | -"}},
+      {"FORCEINLINE int32 Num() const { return Items.Num(); }",
+       {"Num | FORCEINLINE int32 Num() const | { return Items.Num(); }"}},
+      {"int32 GetX() const { return FMath::Max(X, 0); }",
+       {"Max | int32 GetX() const | { return FMath::Max(X, 0); }"}},
+      {"void Foo() {}", {"Foo | void Foo() | -"}},
+      {"void Foo() { }", {"Foo | void Foo() | { }"}},
+      {"virtual void Foo() override {", {"Foo | virtual void Foo() override | -"}},
+      {"void Spaced()   \t{ Go(); }  ", {"Go | void Spaced() | { Go(); }"}},
+      {"if (bReady) {\nfor (auto& A : Arr) {\nwhile (Run()) {\nswitch (Mode) {", {}},
+      {"formatLine() {\nUCLASS(Blueprintable) {", {}},
+      {"else if (IsValid(X)) {", {"IsValid | else if (IsValid(X)) | -"}},
+      {"UFUNCTION()\nvoid Foo(int32 A,\n    int32 B);", {"Foo | void Foo(int32 A, | -"}},
+      {"virtual void Fire();\nvirtual void Fire(int32 N);", {"Fire | virtual void Fire() | -"}},
+      {"UFUNCTION()\nvirtual void Fire();", {"Fire | virtual void Fire() | -"}},
+      {"virtual\tvoid Foo();", {}},
+      {"virtual\tvoid Foo() override;", {"Foo | virtual\tvoid Foo() override | -"}},
+      {"// virtual void Old() override;\n// Draw() { }", {}},
+      // The look-ahead takes the next non-empty line as it is, comments included.
+      {"UFUNCTION()\n// Fires(); then reloads\nvoid Fire();",
+       {"Fires | // Fires(); then reloads | -"}},
+      {"UFUNCTION()\nif (Check()) {", {"Check | if (Check()) | -"}},
+      {"virtual bool operator()(int32 X) override;",
+       {"operator | virtual bool operator()(int32 X) override | -"}},
+      {"bool operator==(const FMy& O) const { return X == O.X; }", {}},
+      {"template <typename T> T* FindComp() const { return Cast<T>(Find(T::StaticClass())); }",
+       {"StaticClass | template <typename T> T* FindComp() const | "
+        "{ return Cast<T>(Find(T::StaticClass())); }"}},
+      {"FString Describe() const { return TEXT(\"}{\"); }",
+       {"TEXT | FString Describe() const | { return TEXT(\"}{\"); }"}},
+      {"virtual void Größe() override;", {"Größe | virtual void Größe() override | -"}},
+      // A name must start a word: "é" is a word character, so "Foo" is inside one.
+      {"virtual void éFoo() override;", {}},
+      {"virtual void Foo_2 (int32) override;", {"Foo_2 | virtual void Foo_2 (int32) override | -"}},
+      {"\u00A0virtual void Padded();\u3000", {"Padded | virtual void Padded() | -"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(methods_of(c.header), c.methods) << c.header;
+  }
+}
+
+constexpr const char* kActorHeader = R"cpp(// Copyright Example Studio.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "GameFramework/Actor.h"
+#include "MyActor.generated.h"
+
+                                           UCLASS(Blueprintable, BlueprintType)
+                                           class MYGAME_API AMyActor : public AActor {
+                                             GENERATED_BODY()
+
+                                            public:
+                                             AMyActor();
+
+                                             UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Combat")
+                                             float Health = 100.f;
+
+                                             UFUNCTION(BlueprintCallable, Category = "Combat")
+                                             void ApplyDamage(float Amount, AActor* Source);
+
+                                             UFUNCTION(BlueprintPure)
+                                             FORCEINLINE bool IsDead() const { return Health <= 0.f; }
+
+                                             virtual void Tick(float DeltaTime) override;
+
+                                            protected:
+                                             virtual void BeginPlay() override;
+
+                                             /* Braces in comments { do not matter here */
+                                             void ApplyDamage(int32 Amount);
+                                             int32 CountItems() const { return Items.Num(); }
+                                           };
+)cpp";
+
+TEST(CppHeaderParse, ReadsARealHeaderWithEitherLineEnd) {
+  const std::vector<std::string> expected = {
+      "ApplyDamage | void ApplyDamage(float Amount, AActor* Source) | -",
+      "IsDead | FORCEINLINE bool IsDead() const | { return Health <= 0.f; }",
+      "Tick | virtual void Tick(float DeltaTime) override | -",
+      "BeginPlay | virtual void BeginPlay() override | -",
+      "Num | int32 CountItems() const | { return Items.Num(); }",
+  };
+  std::string crlf;
+  for (const char c : std::string_view(kActorHeader)) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  for (const std::string& text : {std::string(kActorHeader), crlf}) {
+    const ParsedCppFile file = parse_cpp_header(text, "Source/MyActor.h");
+    EXPECT_EQ(file.class_name, "AMyActor");
+    EXPECT_EQ(file.parent, "AActor");
+    EXPECT_EQ(file.header, text);
+    EXPECT_EQ(describe(file.methods), expected);
+  }
+}
+
+TEST(CppHeaderParse, SurvivesHostileText) {
+  const std::string cases[] = {
+      "/* unterminated { comment\nvirtual void A() override;",
+      "\"unterminated { string\nvirtual void B() override;",
+      "}}}}{{{\nvirtual void C() override;\n{{{{",
+      "virtual void D(\xff\xfe) override;",
+      "virtual void E(\xe2\x82) override;",
+      "UFUNCTION(\nvirtual void G() override;",
+      std::string("virtual void F() override;") + std::string(2, '\0') + ";",
+  };
+  for (const std::string& text : cases) {
+    EXPECT_EQ(parse_cpp_header(text, std::nullopt).methods.size(), 1u) << text;
+  }
+}
+
+TEST(CppHeaderParse, HandlesTenMegabytes) {
+  std::string repeated;
+  const std::string block =
+      "class MYGAME_API AThing : public AActor\n\tUFUNCTION()\n\tvoid Fire();\n"
+      "\tvirtual void Tick(float Dt) override;\n\tint32 Get() const { return { X }; }\n";
+  while (repeated.size() < 10'000'000) repeated += block;
+  const ParsedCppFile file = parse_cpp_header(repeated, std::nullopt);
+  EXPECT_EQ(file.class_name, "AThing");
+  EXPECT_EQ(describe(file.methods),
+            (std::vector<std::string>{"Fire | void Fire() | -",
+                                      "Tick | virtual void Tick(float Dt) override | -",
+                                      "Get | int32 Get() const | { return { X }; }"}));
+
+  // One long line of candidates, and texts where "class" never completes a match.
+  std::string line = "void Long() {";
+  while (line.size() < 10'000'000) line += " Call(a) ";
+  const ParsedCppFile long_line = parse_cpp_header(line, std::nullopt);
+  ASSERT_EQ(long_line.methods.size(), 1u);
+  EXPECT_EQ(long_line.methods[0].name, "Call");
+  EXPECT_EQ(long_line.methods[0].signature, "void Long()");
+  std::string classes;
+  while (classes.size() < 10'000'000) classes += "class ";
+  EXPECT_EQ(parse_cpp_header(classes, std::nullopt).class_name, "Unknown");
+  const std::string long_word = "class " + std::string(10'000'000, 'A') + "_AP X";
+  EXPECT_EQ(parse_cpp_header(long_word, std::nullopt).class_name, "Unknown");
+}
+
+}  // namespace
+}  // namespace wv

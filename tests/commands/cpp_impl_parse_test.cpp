@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "commands/cpp_parse.h"
+
+namespace wv {
+namespace {
+
+ParsedMethod method(std::string name, std::optional<std::string> body = std::nullopt) {
+  return {name, "void " + name + "()", std::move(body)};
+}
+
+std::vector<std::optional<std::string>> bodies(const std::vector<ParsedMethod>& methods) {
+  std::vector<std::optional<std::string>> out;
+  for (const ParsedMethod& m : methods) out.push_back(m.body);
+  return out;
+}
+
+struct ImplCase {
+  const char* what;
+  std::vector<ParsedMethod> methods;
+  const char* content;
+  std::vector<std::optional<std::string>> bodies;
+};
+
+TEST(CppImplParse, TakesTheBlockAfterTheFirstLineNamingTheMethod) {
+  const ImplCase cases[] = {
+      {"definition over several lines",
+       {method("BeginPlay")},
+       "void AMyActor::BeginPlay()\n{\n\tSuper::BeginPlay();\n}\n",
+       {"{\n\tSuper::BeginPlay();\n}"}},
+      {"a call in an earlier method matches at the call's line",
+       {method("Tick")},
+       "void AMyActor::Reset()\n{\n\tSuper::Tick(0.f);\n\tClear();\n}\n"
+       "void AMyActor::Tick(float Dt)\n{\n\tMove(Dt);\n}\n",
+       {"{\n\tMove(Dt);\n}"}},
+      {"a comment naming the method",
+       {method("Fire")},
+       "// calls AMyActor::Fire()\nvoid AMyActor::Fire() { Shoot(); }\n",
+       {"{ Shoot(); }"}},
+      {"a declaration takes the next block",
+       {method("Fire")},
+       "void AMyActor::Fire();\nvoid AMyActor::Other() { A(); }\n",
+       {"{ A(); }"}},
+      {"a brace in a string ends the block early",
+       {method("Log")},
+       "void A::Log() { Print(\"}\"); Done(); }",
+       {"{ Print(\"}"}},
+      {"a brace in a comment keeps the walk going",
+       {method("Open")},
+       "void A::Open() {\n// {\n}\n}\nX",
+       {"{\n// {\n}\n}"}},
+      {"a block that never closes keeps the old body",
+       {method("Open", "{ old; }")},
+       "void A::Open() {\n/* { */\n}\n",
+       {"{ old; }"}},
+      {"white space before the parenthesis, line breaks included",
+       {method("Fire"), method("Aim")},
+       "void AMyActor::Fire (int32 N) { N++; }\nvoid AMyActor::Aim\n\t(\n) { Look(); }\n",
+       {"{ N++; }", "{ Look(); }"}},
+      {"a longer name does not match",
+       {method("Fire")},
+       "void AMyActor::FireAll() { All(); }\n",
+       {std::nullopt}},
+      {"two entries of one name get the same block",
+       {method("Go"), method("Go")},
+       "void A::Go() { First(); }\nvoid A::Go(int32 N) { Second(); }",
+       {"{ First(); }", "{ First(); }"}},
+      {"an empty name matches the first \"::\" before \"(\"",
+       {method("")},
+       "int X = A::B;\nauto F = ::  (Make) { Made(); };\n",
+       {"{ Made(); }"}},
+      {"header bodies stay unless a definition is found",
+       {method("Inline", "{ return 1; }"), method("Defined", "{ return 2; }")},
+       "int32 A::Defined() const\n{\n\treturn 3;\n}",
+       {"{ return 1; }", "{\n\treturn 3;\n}"}},
+      {"an empty text changes nothing",
+       {method("Kept", "{ kept; }"), method("None")},
+       "",
+       {"{ kept; }", std::nullopt}},
+      {"the block starts at the first brace after the line start, even before the name",
+       {method("Late")},
+       "{ Early(); } void A::Late() { Late(); }",
+       {"{ Early(); }"}},
+      {"names are literal text, never a pattern",
+       {method("a.b"), method("operator()"), method("Get[1]"), method("x\\d")},
+       "void A::aXb() { wrong(); }\nvoid A::a.b() { dot(); }\n"
+       "bool A::operator()(int N) { call(); }\nvoid A::Get[1]() { idx(); }\n"
+       "void A::x\\d () { slash(); }",
+       {"{ dot(); }", "{ call(); }", "{ idx(); }", "{ slash(); }"}},
+      {"names with letters beyond ASCII",
+       {method("Größe"), method("Grö")},
+       "float A::Größe() const { return S; }\nvoid A::Grö\u00A0() { G(); }",
+       {"{ return S; }", "{ G(); }"}},
+      {"colons run together", {method("Foo")}, "void A:::Foo() { F(); }", {"{ F(); }"}},
+  };
+  for (const auto& c : cases) {
+    const auto result = parse_cpp_impl(c.methods, c.content);
+    EXPECT_EQ(bodies(result), c.bodies) << c.what;
+    ASSERT_EQ(result.size(), c.methods.size()) << c.what;
+    for (std::size_t i = 0; i < result.size(); ++i) {
+      EXPECT_EQ(result[i].name, c.methods[i].name) << c.what;
+      EXPECT_EQ(result[i].signature, c.methods[i].signature) << c.what;
+    }
+  }
+}
+
+TEST(CppImplParse, ManyMethodsOverALongUnbalancedText) {
+  std::vector<ParsedMethod> methods;
+  std::string content;
+  for (int i = 0; i < 20'000; ++i) {
+    methods.push_back(method("M" + std::to_string(i)));
+    content += "void A::M" + std::to_string(i) + "() {\n\tif (x) {\n" + std::string(400, ' ');
+  }
+  content += "}}";
+  const auto result = parse_cpp_impl(methods, content);
+  // The two closing braces end only the last method's block.
+  EXPECT_EQ(result.back().body, "{\n\tif (x) {\n" + std::string(400, ' ') + "}}");
+  EXPECT_EQ(result.front().body, std::nullopt);
+}
+
+}  // namespace
+}  // namespace wv
