@@ -30,6 +30,8 @@ BrowserHost::BrowserHost(App& app, Bridge& bridge) : app_(app), bridge_(bridge) 
   token_ = random_token();
   // Every open event stream holds one thread; a few page reloads must not starve the calls.
   server_.new_task_queue = [] { return new httplib::ThreadPool(32); };
+  // Answers are written as header and body; without this each call waits for a delayed ACK.
+  server_.set_tcp_nodelay(true);
   app_.set_event_sink(
       [this](std::string_view event, const std::string& payload) { broadcast(event, payload); });
   routes();

@@ -1,0 +1,67 @@
+// Round-trip latency of list_projects through the browser host (HTTP on loopback, the command
+// thread, the reply) against the same command dispatched in-process; prints both and the ratio.
+// Run: build/bridge_bench [iterations]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "commands/dispatcher.h"
+#include "lib/database.h"
+#include "lib/format.h"
+#include "platform/bridge.h"
+#include "platform/browser_host.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+template <class F>
+double microseconds_per_call(int iterations, F&& call) {
+  for (int i = 0; i < iterations / 10; ++i) call();
+  const auto start = Clock::now();
+  for (int i = 0; i < iterations; ++i) call();
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / iterations;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int iterations = argc > 1 ? std::atoi(argv[1]) : 5000;
+  const auto dir = std::filesystem::temp_directory_path() / "wirevane-bridge-bench";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+
+  wv::App app;
+  auto state = std::make_shared<wv::DbState>(wv::open_database((dir / "wirevane.db").string()));
+  app.manage(state);
+  for (int i = 0; i < 20; ++i) {
+    state->db.run("INSERT INTO projects (id, name, directory) VALUES (?1, ?1, ?1)",
+                  wv::format("project {}", i));
+  }
+
+  const double direct = microseconds_per_call(iterations, [&] {
+    wv::dispatch_command(app,
+                         wv::Invocation{"list_projects", wv::json::object(), [](wv::Outcome) {}});
+  });
+
+  wv::Bridge bridge(app, wv::dispatch_command);
+  wv::BrowserHost host(app, bridge);
+  if (!host.bind()) return 1;
+  std::jthread server([&] { host.run(); });
+  httplib::Client client("127.0.0.1", host.port());
+  client.set_keep_alive(true);
+  client.set_tcp_nodelay(true);
+  const httplib::Headers auth = {{"Authorization", "Bearer " + host.token()}};
+  const double bridged = microseconds_per_call(iterations, [&] {
+    const auto res = client.Post("/ipc/list_projects", auth, "{}", "application/json");
+    if (!res || res->status != 200) std::abort();
+  });
+  host.stop();
+
+  std::printf("list_projects in-process:      %8.1f us/call\n", direct);
+  std::printf("list_projects via browser host: %8.1f us/call\n", bridged);
+  std::printf("bridge overhead ratio:          %8.2fx\n", bridged / direct);
+  std::filesystem::remove_all(dir);
+}
