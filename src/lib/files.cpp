@@ -40,6 +40,23 @@ std::string read_whole_file(const std::filesystem::path& path) {
   }
 }
 
+void write_whole_file(const std::filesystem::path& path, std::string_view bytes,
+                      unsigned permissions, WriteMode how) {
+  const int flags =
+      O_WRONLY | O_CREAT | O_CLOEXEC | (how == WriteMode::only_new ? O_EXCL : O_TRUNC);
+  const int fd = ::open(path.c_str(), flags, permissions);
+  if (fd < 0) throw Error(os_error_text(errno));
+  const FileDescriptor closer{fd};
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw Error(os_error_text(errno));
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
 std::optional<std::string> read_file(const std::filesystem::path& path) {
   try {
     return read_whole_file(path);

@@ -13,6 +13,12 @@ std::string read_whole_file(const std::filesystem::path& path);
 // The whole file as bytes, or nothing when it cannot be read.
 std::optional<std::string> read_file(const std::filesystem::path& path);
 
+// Creates the file (with the given mode) or replaces its content; with `only_new` an existing
+// file is left alone and answers an error. Throws Error with the system's text.
+enum class WriteMode { replace, only_new };
+void write_whole_file(const std::filesystem::path& path, std::string_view bytes,
+                      unsigned permissions = 0644, WriteMode how = WriteMode::replace);
+
 // "<message> (os error N)" for a system error number.
 std::string os_error_text(int code);
 

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/fixture.h"
+
+namespace wv::test {
+namespace {
+
+class FilesTest : public ::testing::Test {
+ protected:
+  std::string put(const std::string& name, const std::string& bytes) {
+    const auto path = fx_.dir() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+  Outcome read(const std::string& path) {
+    return fx_.invoke("read_text_file", json{{"path", path}}.dump());
+  }
+
+  CommandFixture fx_;
+};
+
+TEST_F(FilesTest, ReadsTextUnchanged) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty.h", ""},
+      {"bom.h", "\xEF\xBB\xBF#pragma once\n"},
+      {"crlf.cpp", "a\r\nb\r\n"},
+      {"wide.h", "// Grüße 🔧\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = read(put(c.name, c.bytes));
+    ASSERT_TRUE(outcome.ok) << c.name << ": " << outcome.body;
+    EXPECT_EQ(parse_json(outcome.body), c.bytes) << c.name;
+  }
+}
+
+TEST_F(FilesTest, FailuresNameThePathAsGiven) {
+  const std::string folder = fx_.dir().string();
+  const std::string missing = folder + "/no such file.h";
+  const std::string latin1 = put("latin1.h", "caf\xE9\n");
+  const std::string with_nul = put("real.h", "x") + std::string(1, '\0') + ".txt";
+  const struct {
+    std::string path;
+    std::string error;
+  } cases[] = {
+      {missing, missing + ": No such file or directory (os error 2)"},
+      {folder, folder + ": Is a directory (os error 21)"},
+      {"", ": No such file or directory (os error 2)"},
+      {latin1, latin1 + ": stream did not contain valid UTF-8"},
+      {with_nul, with_nul + ": file name contained an unexpected NUL byte"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = read(c.path);
+    EXPECT_FALSE(outcome.ok) << c.path;
+    EXPECT_EQ(outcome.body, c.error);
+  }
+}
+
+TEST_F(FilesTest, OpenUrlRefusesAddressesThatCouldStartAProgram) {
+  const char* refused[] = {
+      "file:///usr/bin/xterm", "/usr/bin/xterm",      "javascript:alert(1)",
+      "smb://host/share",      "application.desktop", "",
+      "ftp://example.com/",
+  };
+  for (const char* url : refused) {
+    EXPECT_EQ(fx_.error("open_url", json{{"url", url}}.dump()),
+              "Only http, https, mailto and tel addresses can be opened")
+        << url;
+  }
+}
+
+}  // namespace
+}  // namespace wv::test
