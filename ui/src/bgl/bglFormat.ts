@@ -1,0 +1,34 @@
+// Pieces of the BGL text form shared by its writers.
+
+export const BGL_HEADER = "# BGL v2.0";
+
+/** Numbers node ids per base word from 1: PrintString_1, PrintString_2, Branch_1. */
+export class NodeIds {
+  private readonly counts = new Map<string, number>();
+
+  next(base: string): string {
+    const n = (this.counts.get(base) ?? 0) + 1;
+    this.counts.set(base, n);
+    return `${base}_${n}`;
+  }
+}
+
+/** " @ x,y" with halves rounded up (2.5 → 3, -2.5 → -2). */
+export function positionText(x: number, y: number): string {
+  return ` @ ${Math.round(x) + 0},${Math.round(y) + 0}`;
+}
+
+export function nodeLine(id: string, type: string, name: string): string {
+  return `[${id}] ${type} "${name}"`;
+}
+
+const CONTAINER_CODES: ReadonlyMap<string, string> = new Map([
+  ["array", "A"],
+  ["map", "Map"],
+  ["set", "St"],
+]);
+
+/** The BGL container code for "array", "map" or "set"; "S" for a single value. */
+export function containerCode(container: string | undefined): string {
+  return CONTAINER_CODES.get(container ?? "") ?? "S";
+}

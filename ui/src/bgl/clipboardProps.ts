@@ -1,0 +1,179 @@
+// The node properties read from one object block of the editor's clipboard text.
+
+import { Occurrences, firstQuoted, quotedAt, readLocText, startsWord } from "./scan";
+import type { ClipboardExtra } from "./types";
+
+/** Reads every known property found anywhere in the block, sub-objects and pins included. */
+export function readExtra(block: string): ClipboardExtra {
+  const extra: ClipboardExtra = {};
+  const found: [keyof ClipboardExtra, string | undefined][] = [
+    ["FunctionReference.MemberName", memberInParens(block, "FunctionReference", "MemberName")],
+    ["EventReference.MemberName", memberInParens(block, "EventReference", "MemberName")],
+    ["VariableReference.MemberName", memberInParens(block, "VariableReference", "MemberName")],
+    ["MacroGraphReference.MacroGraph", macroGraph(block)],
+    ["CustomFunctionName", firstQuoted(block, "CustomFunctionName")],
+    ["SelectedFunctionName", firstQuoted(block, "SelectedFunctionName")],
+    ["TargetType", classPathName(block, "TargetType=", ["Class", "Blueprint"])],
+    ["StructType", classPathName(block, "StructType=", ["ScriptStruct"])],
+    ["InputActionName", firstQuoted(block, "InputActionName")],
+    ["InputAxisName", firstQuoted(block, "InputAxisName")],
+    ["InputAction", inputAction(block)],
+    ["bCanHaveOutputs", canHaveOutputs(block)],
+    ["CachedNodeTitle", cachedNodeTitle(block)],
+    ["DelegateReference.MemberName", memberInParens(block, "DelegateReference", "MemberName")],
+    ["NodeClass", nodeClass(block)],
+  ];
+  for (const [key, value] of found) if (value !== undefined) extra[key] = value;
+  return extra;
+}
+
+/**
+ * Finds `key=(` and, before the first ")" after it, `member=`; answers what `valueAt` reads
+ * there. Later occurrences of the key are tried when one does not hold the member.
+ */
+function inParens(
+  text: string,
+  key: string,
+  member: string,
+  valueAt: (start: number) => string | undefined,
+): string | undefined {
+  const open = `${key}=(`;
+  const keys = new Occurrences(text, open);
+  const closes = new Occurrences(text, ")");
+  const members = new Occurrences(text, `${member}=`);
+  for (let from = 0; ; ) {
+    const at = keys.from(from);
+    if (at < 0) return undefined;
+    const inside = at + open.length;
+    const close = closes.from(inside);
+    const m = members.from(inside);
+    if (m < 0) return undefined;
+    if (close < 0 || m < close) {
+      const value = valueAt(m + member.length + 1);
+      if (value !== undefined) return value;
+    }
+    from = at + 1;
+  }
+}
+
+function memberInParens(text: string, key: string, member: string): string | undefined {
+  return inParens(text, key, member, (start) => quotedAt(text, start));
+}
+
+/** The MacroGraph value runs to white space, a comma or a closing parenthesis. */
+function macroGraph(text: string): string | undefined {
+  return inParens(text, "MacroGraphReference", "MacroGraph", (start) => {
+    let end = start;
+    while (end < text.length && !/[\s,)]/.test(text[end])) end++;
+    return text.slice(start, end);
+  });
+}
+
+/**
+ * `<prefix><kind>'"<path>.<name>'"` with the path running to its first point and the name
+ * to the next quote of either kind, which must open the closing `'"`.
+ */
+export function classPathName(
+  text: string,
+  prefix: string,
+  kinds: string[],
+  accept: (name: string, at: number) => boolean = () => true,
+): string | undefined {
+  const prefixes = new Occurrences(text, prefix);
+  const points = new Occurrences(text, ".");
+  const apostrophes = new Occurrences(text, "'");
+  const quotes = new Occurrences(text, '"');
+  for (let from = 0; ; ) {
+    const at = prefixes.from(from);
+    if (at < 0) return undefined;
+    from = at + 1;
+    const after = at + prefix.length;
+    const kind = kinds.find((k) => text.startsWith(`${k}'"`, after));
+    if (kind === undefined) continue;
+    const point = points.from(after + kind.length + 2);
+    if (point < 0) return undefined;
+    const a = apostrophes.from(point + 1);
+    const q = quotes.from(point + 1);
+    const end = a < 0 ? q : q < 0 ? a : Math.min(a, q);
+    if (end > point + 1 && text.startsWith(`'"`, end)) {
+      const name = text.slice(point + 1, end);
+      if (accept(name, at)) return name;
+    }
+  }
+}
+
+/** `InputAction=` as a whole word: the rest of its line. */
+function inputAction(text: string): string | undefined {
+  const key = "InputAction=";
+  const keys = new Occurrences(text, key);
+  for (let from = 0; ; ) {
+    const at = keys.from(from);
+    if (at < 0) return undefined;
+    if (startsWord(text, at)) {
+      const start = at + key.length;
+      const end = text.indexOf("\n", start);
+      return text.slice(start, end < 0 ? text.length : end);
+    }
+    from = at + 1;
+  }
+}
+
+function canHaveOutputs(text: string): string | undefined {
+  const key = "bCanHaveOutputs=";
+  const keys = new Occurrences(text, key);
+  for (let from = 0; ; ) {
+    const at = keys.from(from);
+    if (at < 0) return undefined;
+    const start = at + key.length;
+    for (const value of ["True", "False"]) if (text.startsWith(value, start)) return value;
+    from = at + 1;
+  }
+}
+
+/** The last argument of an NSLOCTEXT form, or a plain quoted value. */
+function cachedNodeTitle(text: string): string | undefined {
+  const key = "CachedNodeTitle=";
+  const keys = new Occurrences(text, key);
+  for (let from = 0; ; ) {
+    const at = keys.from(from);
+    if (at < 0) return undefined;
+    const start = at + key.length;
+    if (text[start] === '"') {
+      const value = quotedAt(text, start);
+      if (value === undefined) return undefined;
+      return value;
+    }
+    const { form, stop } = readLocText(text, start);
+    if (form) return form.args[form.args.length - 1];
+    from = Math.max(at + 1, stop);
+  }
+}
+
+/**
+ * The class a node makes, from `Class=BlueprintGeneratedClass'"/Game/X.X_C"'`-like text without
+ * its "_C"; else from a line ending in `Class="<path>"`, the path's last "/" segment.
+ */
+function nodeClass(text: string): string | undefined {
+  const generated = classPathName(
+    text,
+    "Class=",
+    ["BlueprintGeneratedClass", "Class"],
+    (name, at) => startsWord(text, at) && name.length > 2 && name.endsWith("_C"),
+  );
+  if (generated !== undefined) return generated.slice(0, -2);
+  for (let start = 0; start < text.length; ) {
+    const newline = text.indexOf("\n", start);
+    const end = newline < 0 ? text.length : newline;
+    const path = lineEndingClassPath(text.slice(start, end));
+    if (path !== undefined) return path.slice(path.lastIndexOf("/") + 1);
+    start = end + 1;
+  }
+  return undefined;
+}
+
+function lineEndingClassPath(line: string): string | undefined {
+  if (line.length < 3 || !line.endsWith('"')) return undefined;
+  const open = line.lastIndexOf('"', line.length - 2);
+  if (open < 6 || open === line.length - 2 || !line.startsWith("Class=", open - 6)) return undefined;
+  return line.slice(open + 1, -1);
+}

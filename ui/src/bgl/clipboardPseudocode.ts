@@ -1,0 +1,317 @@
+// Indented pseudocode of a graph parsed from the editor's clipboard text.
+
+import {
+  ClipboardIndex,
+  ExpressionResolver,
+  castTargetName,
+  isDataInput,
+  isDataOutput,
+  isExec,
+  pseudoPinLabel,
+  resultVariableName,
+} from "./expressions";
+import { PseudoLines } from "./pseudoLines";
+import type { ClipboardEdge, ClipboardNode, ClipboardPin } from "./types";
+
+/** Node classes that open a function block. */
+export const PSEUDOCODE_ENTRY_CLASSES: ReadonlySet<string> = new Set([
+  "K2Node_FunctionEntry",
+  "K2Node_Event",
+  "K2Node_CustomEvent",
+  "K2Node_EnhancedInputAction",
+  "K2Node_EnhancedInputActionEvent",
+  "K2Node_InputAxisKeyEvent",
+  "K2Node_InputActionEvent",
+  "K2Node_InputKeyEvent",
+  "K2Node_InputAxisEvent",
+]);
+
+/** Entries that follow their first execution wire; the others list each wired output. */
+const FOLLOWING_ENTRIES: ReadonlySet<string> = new Set(["K2Node_FunctionEntry", "K2Node_Event", "K2Node_CustomEvent"]);
+
+const CONVERGENCE_STEPS = 60;
+
+type Visited = Set<string>;
+type Stops = ReadonlySet<string>;
+
+export function clipboardPseudocode(nodes: ClipboardNode[], edges: ClipboardEdge[]): string {
+  const entries = nodes.filter((n) => PSEUDOCODE_ENTRY_CLASSES.has(n.nodeClass));
+  if (entries.length === 0) return "# (no entry nodes found)";
+  // A node is normally written once or twice; the budget only stops graphs whose branches
+  // re-walk shared chains without end.
+  const out = new PseudoLines(Math.max(10_000, 20 * nodes.length));
+  const walker = new Walker(new ExpressionResolver(nodes, edges), out);
+  const blocks = entries.map((entry) => {
+    const start = out.lines.length;
+    walker.entryBlock(entry);
+    if (out.lines.length === start + 1) out.push(1, "# (no body)");
+    return out.lines.splice(start).join("\n");
+  });
+  if (out.truncated) blocks.push("# (truncated)");
+  return blocks.join("\n\n");
+}
+
+class Walker {
+  private readonly index: ClipboardIndex;
+
+  constructor(
+    private readonly resolver: ExpressionResolver,
+    private readonly out: PseudoLines,
+  ) {
+    this.index = resolver.index;
+  }
+
+  entryBlock(entry: ClipboardNode): void {
+    const edges = this.index.edgesFrom(entry);
+    const wired = (pin: ClipboardPin) => edges.some((e) => e.fromPin === pin.id);
+    const params = entry.pins
+      .filter((p) => isDataOutput(p) && p.pinType !== "delegate" && wired(p))
+      .map((p) => `${pseudoPinLabel(p)}: ${p.pinType}`);
+    this.out.push(0, `fn ${entry.displayName.replace(/^Event /, "")}(${params.join(", ")})`);
+    if (FOLLOWING_ENTRIES.has(entry.nodeClass)) {
+      const first = this.index.execEdgesFrom(entry)[0];
+      if (first) this.walk(this.index.node(first.toNode), 1, new Set(), new Set([entry.id]));
+      return;
+    }
+    for (const pin of entry.pins) {
+      if (pin.direction !== "output" || !isExec(pin)) continue;
+      const edge = edges.find((e) => e.fromPin === pin.id);
+      if (!edge) continue;
+      this.out.push(1, `on ${pseudoPinLabel(pin)}:`);
+      this.walk(this.index.node(edge.toNode), 2, new Set(), new Set([entry.id]));
+    }
+  }
+
+  /** Writes statements along the execution wires until a stop, a visited node or a fork. */
+  walk(start: ClipboardNode | undefined, level: number, stops: Stops, visited: Visited): void {
+    if (!start || !this.out.allows(level)) return;
+    let node: ClipboardNode | undefined = start;
+    while (node && !stops.has(node.id) && !visited.has(node.id)) {
+      if (!this.out.step()) return;
+      visited.add(node.id);
+      if (this.statement(node, level, stops, visited)) return;
+      const exec = this.index.execEdgesFrom(node);
+      if (exec.length !== 1) return;
+      node = this.index.node(exec[0].toNode);
+    }
+  }
+
+  /** Writes one node; true when it also wrote what follows it. */
+  private statement(node: ClipboardNode, level: number, stops: Stops, visited: Visited): boolean {
+    switch (node.nodeClass) {
+      case "K2Node_FunctionEntry":
+      case "K2Node_Event":
+      case "K2Node_CustomEvent":
+      case "K2Node_Knot":
+        return false;
+      case "K2Node_FunctionResult":
+        this.out.push(level, this.returnText(node));
+        return false;
+      case "K2Node_VariableSet": {
+        const input = node.pins.find((p) => isDataInput(p) && p.name !== "self");
+        this.out.push(level, `${node.displayName.replace(/^Set /, "")} = ${input ? this.value(input) : "?"}`);
+        return false;
+      }
+      case "K2Node_IfThenElse":
+      case "K2Node_Branch": {
+        const condition = node.pins.find((p) => p.name === "Condition" || p.name === "condition");
+        this.out.push(level, `if ${condition ? this.value(condition) : "?"}:`);
+        const whenTrue = this.targetByName(node, "True") ?? this.targetByName(node, "then");
+        const whenFalse = this.targetByName(node, "False") ?? this.targetByName(node, "else");
+        this.twoBranches(whenTrue, whenFalse, "else:", level, stops, visited);
+        return true;
+      }
+      case "K2Node_MacroInstance":
+        return this.macro(node, level, stops, visited);
+      case "K2Node_ExecutionSequence":
+        this.sequence(node, level, stops, visited);
+        return true;
+      case "K2Node_DynamicCast":
+      case "K2Node_ClassDynamicCast":
+        this.cast(node, level, stops, visited);
+        return true;
+    }
+    this.call(node, level);
+    return false;
+  }
+
+  private macro(node: ClipboardNode, level: number, stops: Stops, visited: Visited): boolean {
+    const title = node.displayName;
+    if (/is\s*valid/i.test(title)) {
+      this.out.push(level, `if IsValid(${this.firstDataInputValue(node)}):`);
+      const valid = this.targetByName(node, "Is Valid") ?? this.targetByIndex(node, 0);
+      const notValid = this.targetByName(node, "Is Not Valid") ?? this.targetByIndex(node, 1);
+      this.twoBranches(valid, notValid, "else:  # not valid", level, stops, visited);
+      return true;
+    }
+    if (/for\s*each/i.test(title)) {
+      const output = node.pins.find(isDataOutput);
+      const item = output ? pseudoPinLabel(output) : "item";
+      this.out.push(level, `foreach ${item} in ${this.firstDataInputValue(node)}:`);
+      this.loop(node, level, stops, visited);
+      return true;
+    }
+    if (/for\s*loop/i.test(title)) {
+      const first = this.namedValue(node, ["FirstIndex", "Start"], "0");
+      const last = this.namedValue(node, ["LastIndex", "End"], "?");
+      const indexPin = node.pins.find((p) => p.direction === "output" && (p.name === "Index" || p.name === "LoopIndex"));
+      const index = indexPin ? pseudoPinLabel(indexPin) : "i";
+      this.out.push(level, `for ${index} in [${first}..${last}]:`);
+      this.loop(node, level, stops, visited);
+      return true;
+    }
+    if (/flip\s*flop/i.test(title)) {
+      this.flipFlop(node, level, stops, visited);
+      return true;
+    }
+    this.call(node, level);
+    return false;
+  }
+
+  private loop(node: ClipboardNode, level: number, stops: Stops, visited: Visited): void {
+    const body =
+      this.targetByName(node, "Loop Body") ?? this.targetByName(node, "LoopBody") ?? this.targetByIndex(node, 0);
+    const completed = this.targetByName(node, "Completed") ?? this.targetByIndex(node, 1);
+    this.walk(body, level + 1, completed ? new Set(stops).add(completed.id) : stops, new Set(visited));
+    this.walk(completed, level, stops, visited);
+  }
+
+  private flipFlop(node: ClipboardNode, level: number, stops: Stops, visited: Visited): void {
+    this.out.push(level, "FlipFlop:");
+    const a = this.targetByName(node, "A");
+    const b = this.targetByName(node, "B");
+    const meeting = a && b ? this.findConvergence(a, b, stops) : undefined;
+    const inner = meeting ? new Set(stops).add(meeting.id) : stops;
+    for (const [label, target] of [["A", a] as const, ["B", b] as const]) {
+      if (!target) continue;
+      this.out.push(level + 1, `${label}:`);
+      this.walk(target, level + 2, inner, new Set(visited));
+    }
+    this.walk(meeting, level, stops, visited);
+  }
+
+  private sequence(node: ClipboardNode, level: number, stops: Stops, visited: Visited): void {
+    this.out.push(level, "Sequence:");
+    const edges = this.index.edgesFrom(node);
+    const outputs = node.pins.filter((p) => p.direction === "output" && isExec(p));
+    outputs.forEach((pin, n) => {
+      const edge = edges.find((e) => e.fromPin === pin.id);
+      if (!edge) return;
+      this.out.push(level + 1, `[${n}]:`);
+      this.walk(this.index.node(edge.toNode), level + 2, stops, new Set(visited));
+    });
+  }
+
+  private cast(node: ClipboardNode, level: number, stops: Stops, visited: Visited): void {
+    const className = castTargetName(node);
+    const output = node.pins.find((p) => isDataOutput(p) && p.name !== "then" && p.name !== "Cast Failed");
+    const variable = output ? pseudoPinLabel(output) : className;
+    this.out.push(level, `${variable} = Cast<${className}>(${this.firstDataInputValue(node)})`);
+    const success = this.targetByName(node, "then") ?? this.targetByIndex(node, 0);
+    const failure = this.targetByName(node, "Cast Failed") ?? this.targetByIndex(node, 1);
+    this.twoBranches(success, failure, "else:  # cast failed", level, stops, visited);
+  }
+
+  private call(node: ClipboardNode, level: number): void {
+    const text = this.resolver.callText(node, 0, true);
+    this.out.push(level, node.pins.some(isDataOutput) ? `let ${resultVariableName(node)} = ${text}` : text);
+  }
+
+  private returnText(node: ClipboardNode): string {
+    const inputs = node.pins.filter(isDataInput);
+    if (inputs.length === 0) return "return";
+    if (inputs.length === 1) return `return ${this.value(inputs[0])}`;
+    return `return (${inputs.map((p) => `${pseudoPinLabel(p)}=${this.value(p)}`).join(", ")})`;
+  }
+
+  /** Both sides one level deeper, each stopping where they meet; then the meeting node. */
+  private twoBranches(
+    a: ClipboardNode | undefined,
+    b: ClipboardNode | undefined,
+    elseLine: string,
+    level: number,
+    stops: Stops,
+    visited: Visited,
+  ): void {
+    const meeting = a && b ? this.findConvergence(a, b, stops) : undefined;
+    const inner = meeting ? new Set(stops).add(meeting.id) : stops;
+    this.walk(a, level + 1, inner, new Set(visited));
+    if (b) {
+      this.out.push(level, elseLine);
+      this.walk(b, level + 1, inner, new Set(visited));
+    }
+    this.walk(meeting, level, stops, visited);
+  }
+
+  /** The first node both breadth-first walks from a and from b reach, within 60 steps. */
+  private findConvergence(a: ClipboardNode, b: ClipboardNode, stops: Stops): ClipboardNode | undefined {
+    const fromA = new BreadthFirst(this.index, a, stops);
+    const fromB = new BreadthFirst(this.index, b, stops);
+    for (let step = 0; step < CONVERGENCE_STEPS; step++) {
+      fromA.step();
+      fromB.step();
+      for (const id of fromA.seen) if (fromB.seen.has(id)) return this.index.node(id);
+    }
+    return undefined;
+  }
+
+  private targetByName(node: ClipboardNode, name: string): ClipboardNode | undefined {
+    const lower = name.toLowerCase();
+    for (const edge of this.index.edgesFrom(node)) {
+      const pin = node.pins.find((p) => p.id === edge.fromPin);
+      if (!pin || !isExec(pin)) continue;
+      if (pin.name === name || pseudoPinLabel(pin) === name || pin.name.toLowerCase() === lower) {
+        return this.index.node(edge.toNode);
+      }
+    }
+    return undefined;
+  }
+
+  private targetByIndex(node: ClipboardNode, n: number): ClipboardNode | undefined {
+    const pin = node.pins.filter((p) => p.direction === "output" && isExec(p))[n];
+    const edge = pin && this.index.edgesFrom(node).find((e) => e.fromPin === pin.id);
+    return edge ? this.index.node(edge.toNode) : undefined;
+  }
+
+  private value(pin: ClipboardPin): string {
+    return this.resolver.resolveInput(pin.id, 0);
+  }
+
+  private firstDataInputValue(node: ClipboardNode): string {
+    const input = node.pins.find(isDataInput);
+    return input ? this.value(input) : "?";
+  }
+
+  private namedValue(node: ClipboardNode, names: string[], fallback: string): string {
+    const pin = node.pins.find((p) => names.includes(p.name));
+    return pin ? this.value(pin) : fallback;
+  }
+}
+
+/** One breadth-first walk over execution wires, taken a step at a time. */
+class BreadthFirst {
+  readonly seen = new Set<string>();
+  private readonly queue: string[];
+  private head = 0;
+
+  constructor(
+    private readonly index: ClipboardIndex,
+    start: ClipboardNode,
+    private readonly stops: Stops,
+  ) {
+    this.queue = [start.id];
+  }
+
+  step(): void {
+    while (this.head < this.queue.length) {
+      const id = this.queue[this.head++];
+      if (this.seen.has(id) || this.stops.has(id)) continue;
+      this.seen.add(id);
+      const node = this.index.node(id);
+      if (node) {
+        for (const edge of this.index.execEdgesFrom(node)) if (!this.seen.has(edge.toNode)) this.queue.push(edge.toNode);
+      }
+      return;
+    }
+  }
+}

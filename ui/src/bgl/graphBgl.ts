@@ -1,0 +1,72 @@
+// BGL text of a stored function graph.
+
+import { BGL_HEADER, NodeIds, containerCode, nodeLine, positionText } from "./bglFormat";
+import type { FunctionGraph, GraphNode, GraphPin } from "../types/graph";
+
+/** The id base: the name (else the type) with other characters than letters and digits as "_". */
+function idBase(node: GraphNode): string {
+  const words = (node.name || node.node_type || "Node").split(/[^A-Za-z0-9]+/).filter((w) => w !== "");
+  return words.join("_") || "Node";
+}
+
+function pinName(pin: GraphPin): string {
+  return pin.name || (pin.direction === "input" ? "execute" : "then");
+}
+
+function typeWord(pin: GraphPin): string {
+  if (pin.pin_type === "exec" || pin.pin_type === "delegate") return pin.pin_type;
+  return pin.sub_type || pin.pin_type || "object";
+}
+
+export function graphToBgl(graph: FunctionGraph, functionName: string): string {
+  if (graph.nodes.length === 0) return `${BGL_HEADER}\n\n# (no nodes — graph is empty)`;
+
+  const ids = new NodeIds();
+  const nodeIds = graph.nodes.map((node) => ids.next(idBase(node)));
+  const idOf = new Map<string, string>();
+  const nodeById = new Map<string, GraphNode>();
+  graph.nodes.forEach((node, i) => {
+    if (nodeById.has(node.id)) return;
+    nodeById.set(node.id, node);
+    idOf.set(node.id, nodeIds[i]);
+  });
+
+  const execTargets = new Map<GraphPin, string[]>();
+  const sources = new Map<GraphPin, string>();
+  for (const edge of graph.edges) {
+    const from = nodeById.get(edge.from_node);
+    const to = nodeById.get(edge.to_node);
+    const fromPin = from?.pins.find((p) => p.id === edge.from_pin);
+    const toPin = to?.pins.find((p) => p.id === edge.to_pin);
+    if (!fromPin || !toPin) continue;
+    if (fromPin.pin_type === "exec") {
+      const list = execTargets.get(fromPin) ?? [];
+      list.push(`${idOf.get(edge.to_node)}.${toPin.name || "execute"}`);
+      execTargets.set(fromPin, list);
+    } else {
+      sources.set(toPin, `${idOf.get(edge.from_node)}.${fromPin.name || "ReturnValue"}`);
+    }
+  }
+
+  const lines = [BGL_HEADER, ""];
+  graph.nodes.forEach((node, i) => {
+    const position = Number.isFinite(node.x) && Number.isFinite(node.y) ? positionText(node.x, node.y) : "";
+    lines.push(nodeLine(nodeIds[i], node.node_type || "F", node.name || functionName) + position);
+    for (const pin of node.pins) lines.push(pinLine(pin, execTargets.get(pin), sources.get(pin)));
+    lines.push("");
+  });
+  return lines.join("\n").trimEnd();
+}
+
+function pinLine(pin: GraphPin, targets: string[] | undefined, source: string | undefined): string {
+  const name = `"${pinName(pin)}"`;
+  if (pin.pin_type === "exec") {
+    if (pin.direction === "input") return `  in  exec ${name}`;
+    return targets ? `  out exec ${name} ${targets.map((t) => `-> ${t}`).join(", ")}` : `  out exec ${name}`;
+  }
+  const type = `${containerCode(pin.pin_type)} ${typeWord(pin)}`;
+  if (pin.direction === "output") return `  out ${type} ${name}`;
+  if (source !== undefined) return `  in  ${type} ${name} <- ${source}`;
+  if (pin.default_value) return `  in  ${type} ${name} =${pin.default_value}`;
+  return `  in  ${type} ${name}`;
+}

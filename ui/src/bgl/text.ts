@@ -1,0 +1,78 @@
+// Small text rules shared by the parsers and writers. Written as plain scans so that
+// names and values of any length cost time in proportion to their length.
+
+const isLower = (c: number) => c >= 97 && c <= 122;
+const isUpper = (c: number) => c >= 65 && c <= 90;
+export const isDigit = (c: number) => c >= 48 && c <= 57;
+export const isWordChar = (c: number) => isLower(c) || isUpper(c) || isDigit(c) || c === 95;
+
+/** Makes an identifier readable: "ReceiveBeginPlay" → "Receive Begin Play", "UIWidget" → "UI Widget". */
+export function humanizeName(text: string): string {
+  const s = text.replaceAll("_", " ");
+  let out = "";
+  let i = 0;
+  while (i < s.length) {
+    const c = s.charCodeAt(i);
+    if (isUpper(c)) {
+      let end = i + 1;
+      while (end < s.length && isUpper(s.charCodeAt(end))) end++;
+      // The last capital of a run starts a word when a lower-case letter follows it.
+      if (end - i >= 2 && end < s.length && isLower(s.charCodeAt(end))) {
+        out += s.slice(i, end - 1) + " " + s.slice(end - 1, end);
+      } else {
+        out += s.slice(i, end);
+      }
+      i = end;
+      continue;
+    }
+    out += s[i];
+    if (isLower(c) && i + 1 < s.length && isUpper(s.charCodeAt(i + 1))) out += " ";
+    i++;
+  }
+  return out.trim();
+}
+
+/** Rewrites every decimal number with three or more digits after the point with two: 1.23456 → 1.23. */
+export function roundLongDecimals(text: string): string {
+  let out = "";
+  let copied = 0;
+  let i = 0;
+  while (i < text.length) {
+    if (!isDigit(text.charCodeAt(i))) {
+      i++;
+      continue;
+    }
+    const start = i > 0 && text[i - 1] === "-" ? i - 1 : i;
+    while (i < text.length && isDigit(text.charCodeAt(i))) i++;
+    if (text[i] !== ".") continue;
+    let end = i + 1;
+    while (end < text.length && isDigit(text.charCodeAt(end))) end++;
+    if (end - i - 1 < 3) {
+      // The digits after a short fraction may still begin a number of their own.
+      i++;
+      continue;
+    }
+    out += text.slice(copied, start) + Number.parseFloat(text.slice(start, end)).toFixed(2);
+    copied = end;
+    i = end;
+  }
+  return copied === 0 ? text : out + text.slice(copied);
+}
+
+/** Keeps at most `limit` characters (code points), marking a cut with "…". */
+export function cutText(text: string, limit: number): string {
+  if (text.length <= limit) return text;
+  const head = Array.from(text.slice(0, 2 * limit + 2));
+  return head.length > limit ? head.slice(0, limit).join("") + "…" : text;
+}
+
+/** A friendly pin name is shown unless it is empty or an unresolved localisation form. */
+export function usableFriendlyName(friendlyName: string): boolean {
+  return friendlyName !== "" && !friendlyName.startsWith("LOCGEN") && !friendlyName.startsWith("NSLOCTEXT");
+}
+
+/** The label BGL gives a clipboard pin: its usable friendly name, else its name in words. */
+export function bglPinLabel(pin: { name: string; friendlyName: string }): string {
+  if (usableFriendlyName(pin.friendlyName)) return pin.friendlyName;
+  return pin.name.replaceAll("_", " ").trim() || pin.name;
+}
