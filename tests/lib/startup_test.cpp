@@ -1,0 +1,112 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+
+#include "support/fixture.h"
+#include "support/process.h"
+
+namespace wv {
+namespace {
+
+class StartupTest : public ::testing::Test {
+ protected:
+  std::map<std::string, std::string> env() const {
+    return {{"HOME", home_.path().string()},
+            {"XDG_DATA_HOME", (home_.path() / "data").string()},
+            {"XDG_CONFIG_HOME", (home_.path() / "config").string()},
+            {"DISPLAY", ""},
+            {"WAYLAND_DISPLAY", ""}};
+  }
+  std::filesystem::path data_dir() const { return home_.path() / "data" / "com.wirevane.app"; }
+
+  test::TempDir home_;
+};
+
+// A free port, found by binding port 0 and letting it go.
+std::uint16_t free_port() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+TEST_F(StartupTest, FirstStartCreatesThePrivateDataDirectoryAndTheDatabase) {
+  test::Program program(env());
+  // The default port may be in use on a busy machine; either way setup has run by then.
+  ASSERT_TRUE(program.wait_for("127.0.0.1:7823")) << program.stderr_text();
+  struct stat info {};
+  ASSERT_EQ(stat(data_dir().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700);
+  EXPECT_TRUE(std::filesystem::exists(data_dir() / "wirevane.db"));
+  EXPECT_FALSE(std::filesystem::exists(data_dir() / "config.json"));
+}
+
+TEST_F(StartupTest, ListensOnTheConfiguredPortOnce) {
+  std::filesystem::create_directories(data_dir());
+  const auto port = free_port();
+  std::ofstream(data_dir() / "config.json") << "{\"server_port\": " << port << "}";
+  test::Program program(env());
+  const std::string line = "[Wirevane] HTTP server listening on 127.0.0.1:" + std::to_string(port);
+  ASSERT_TRUE(program.wait_for(line)) << program.stderr_text();
+  httplib::Client client("127.0.0.1", port);
+  const auto res = client.Get("/ping");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->body, R"({"app":"wirevane","version":"2.0"})");
+  EXPECT_EQ(program.stderr_text().find(line), program.stderr_text().rfind(line));
+}
+
+struct FatalCase {
+  const char* name;
+  std::function<void(const std::filesystem::path& data_dir, std::uint16_t port)> prepare;
+  std::string message;
+};
+
+TEST_F(StartupTest, FatalFailuresEndTheProcessWithTheirMessage) {
+  const auto port = free_port();
+  httplib::Server holder;
+  ASSERT_TRUE(holder.bind_to_port("127.0.0.1", port));
+  const FatalCase cases[] = {
+      {"data directory is a file",
+       [](const auto& dir, auto) {
+         std::filesystem::create_directories(dir.parent_path());
+         std::ofstream(dir) << "x";
+       },
+       "error while running setup: "},
+      {"database is not a database",
+       [](const auto& dir, auto) {
+         std::filesystem::create_directories(dir);
+         std::ofstream(dir / "wirevane.db") << std::string(4096, 'x');
+       },
+       "failed to open database: file is not a database"},
+      {"port in use",
+       [](const auto& dir, auto p) {
+         std::filesystem::create_directories(dir);
+         std::ofstream(dir / "config.json") << "{\"server_port\": " << p << "}";
+       },
+       "failed to bind to 127.0.0.1:" + std::to_string(port) + ": Address already in use"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(home_.path() / "data");
+    c.prepare(data_dir(), port);
+    test::Program program(env());
+    EXPECT_EQ(program.wait_exit(), 1) << c.name;
+    EXPECT_NE(program.stderr_text().find(c.message), std::string::npos)
+        << c.name << ": " << program.stderr_text();
+    EXPECT_EQ(program.stderr_text().find("HTTP server listening"), std::string::npos) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace wv
