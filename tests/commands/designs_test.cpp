@@ -434,8 +434,12 @@ TEST_F(Designs, DeletingABlueprintClearsStepLinks) {
   const json steps = command("get_design_full", {{"id", "d1"}})["steps"];
   for (const auto& s : steps) {
     EXPECT_TRUE(s["blueprint_id"].is_null());
-    if (s["id"] == own) EXPECT_TRUE(s["function_id"].is_null());
-    if (s["id"] == foreign) EXPECT_EQ(s["function_id"], "f2");
+    if (s["id"] == own) {
+      EXPECT_TRUE(s["function_id"].is_null());
+    }
+    if (s["id"] == foreign) {
+      EXPECT_EQ(s["function_id"], "f2");
+    }
   }
 }
 
