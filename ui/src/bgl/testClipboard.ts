@@ -48,3 +48,23 @@ export const macro = (graph: string) =>
   `MacroGraphReference=(MacroGraph=EdGraph'/Engine/EditorBlueprintResources/StandardMacros.${graph}',GraphBlueprint=None)`;
 
 export const clipboardText = (...nodes: string[]) => nodes.join("\n") + "\n";
+
+const hexOf = (name: string) => Array.from(name, (c) => c.charCodeAt(0).toString(16)).join("");
+
+/**
+ * Makes short pin ids unique across the text, as the editor's own ids are: each becomes its
+ * node name in hexadecimal, a hyphen and the id, in PinId and in LinkedTo pairs alike.
+ */
+export function uniquePinIds(text: string): string {
+  return text
+    .split(/(?=^Begin Object Class=)/m)
+    .map((block) => {
+      const name = /Name="(\w+)"/.exec(block)?.[1] ?? "";
+      return block
+        .replace(/PinId=([0-9A-Fa-f-]+)/g, (_, id: string) => `PinId=${hexOf(name)}-${id}`)
+        .replace(/LinkedTo=\(([^)]*)\)/g, (_, pairs: string) =>
+          `LinkedTo=(${pairs.replace(/(\w+) ([0-9A-Fa-f-]+)/g, (_m: string, n: string, id: string) => `${n} ${hexOf(n)}-${id}`)})`,
+        );
+    })
+    .join("");
+}
