@@ -5,8 +5,8 @@
 #include <unordered_set>
 
 #include "commands/dispatcher.h"
-#include "commands/upper_case.h"
 #include "lib/ids.h"
+#include "lib/text_case.h"
 
 namespace wv {
 namespace {

@@ -1,8 +1,8 @@
 #include <array>
 
 #include "commands/dispatcher.h"
-#include "commands/upper_case.h"
 #include "lib/ids.h"
+#include "lib/text_case.h"
 
 namespace wv {
 namespace {

@@ -1,22 +1,11 @@
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include <array>
 #include <optional>
 
 #include "commands/graph.h"
+#include "lib/text_case.h"
 
 namespace wv {
 namespace {
-
-// Full Unicode lower-casing under the root locale (no language's special rules).
-std::string lower_case(std::string_view text) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
-      .toLower(icu::Locale::getRoot())
-      .toUTF8String(out);
-  return out;
-}
 
 bool contains_any(std::string_view text, std::span<const std::string_view> words) {
   for (const auto word : words) {

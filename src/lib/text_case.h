@@ -5,8 +5,9 @@
 
 namespace wv {
 
-// Full Unicode upper-casing of UTF-8 text, without a locale's special rules; it may lengthen the
-// text (the German sharp s becomes "SS").
+// Full Unicode case mapping of UTF-8 text under the root locale (no language's special rules);
+// the text may change length (the German sharp s upper-cases to "SS").
 std::string upper_case(std::string_view text);
+std::string lower_case(std::string_view text);
 
 }  // namespace wv
