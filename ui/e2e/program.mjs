@@ -1,15 +1,32 @@
 // Starts the real program on the browser host with a temporary HOME and XDG folders, and opens
 // its page in Debian's Chromium.
 import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { chromium } from "playwright-core";
 
 const PAGE_LINE = /\[Wirevane\] page at (http:\/\/127\.0\.0\.1:\d+\/#token=[0-9a-f]{64})/;
 
+// A port that is free now, so programs started by test files running side by side do not
+// contend for the plug-in server's default port.
+async function freePort() {
+  const server = createServer();
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const { port } = server.address();
+  await new Promise((resolve) => server.close(resolve));
+  return port;
+}
+
 export async function startProgram({ home } = {}) {
   const root = home ?? mkdtempSync(join(tmpdir(), "wirevane-e2e-"));
+  if (!home) {
+    const dataDir = join(root, "data", "com.wirevane.app");
+    mkdirSync(dataDir, { recursive: true, mode: 0o700 });
+    const config = JSON.stringify({ server_port: await freePort() });
+    writeFileSync(join(dataDir, "config.json"), config);
+  }
   const env = {
     ...process.env,
     HOME: root,

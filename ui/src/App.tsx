@@ -1,53 +1,74 @@
-import { useEffect, useState, type FormEvent } from "react";
-import { createProject, listProjects } from "./api/projects";
 import { useAppStore } from "./store";
+import { ActivityRail } from "./shell/ActivityRail";
+import { GlobalContextMenu } from "./shell/GlobalContextMenu";
+import { ChevronIcon } from "./shell/icons";
+import { MainArea } from "./shell/MainArea";
+import { ProjectPanel } from "./shell/ProjectPanel";
+import { SettingsDrawer } from "./shell/SettingsDrawer";
+import { TitleBar } from "./shell/TitleBar";
+import { UpdateGate } from "./shell/UpdateGate";
+import { useGlobalShortcuts } from "./shell/shortcuts";
+import { useSidebarWidth } from "./shell/sidebarWidth";
+
+// The tab overlaps the rail's edge by 4 pixels and the sidebar's by 8.
+const TOGGLE_LEFT = 44;
+
+function SidebarToggle({ width }: { width: number }) {
+  const collapsed = useAppStore((s) => s.sidebarCollapsed);
+  const toggleSidebar = useAppStore((s) => s.toggleSidebar);
+  const label = collapsed ? "Show sidebar (Ctrl+B)" : "Hide sidebar (Ctrl+B)";
+  return (
+    <button
+      type="button"
+      title={label}
+      aria-label={label}
+      onClick={toggleSidebar}
+      // A press here must not start a resize of the sidebar.
+      onMouseDown={(e) => e.stopPropagation()}
+      style={{ left: collapsed ? TOGGLE_LEFT : TOGGLE_LEFT + width - 8 }}
+      className={`absolute top-1/2 z-10 flex h-8 w-4 -translate-y-1/2 items-center justify-center rounded-r-md border border-l-0 border-border2 bg-bg3 text-fg2 hover:opacity-100 ${
+        collapsed ? "opacity-50" : "opacity-40"
+      }`}
+    >
+      <ChevronIcon left={!collapsed} />
+    </button>
+  );
+}
 
 export function App() {
-  const projects = useAppStore((s) => s.projects);
-  const setProjects = useAppStore((s) => s.setProjects);
-  const [name, setName] = useState("");
-  const [error, setError] = useState("");
-
-  const reload = () => listProjects().then(setProjects, (e: string) => setError(e));
-
-  useEffect(() => {
-    reload();
-  }, []);
-
-  const onSubmit = async (e: FormEvent) => {
-    e.preventDefault();
-    const trimmed = name.trim();
-    if (!trimmed) return;
-    try {
-      await createProject(trimmed, trimmed);
-      setName("");
-      setError("");
-      await reload();
-    } catch (err) {
-      setError(String(err));
-    }
-  };
+  const collapsed = useAppStore((s) => s.sidebarCollapsed);
+  const [width, startResize] = useSidebarWidth();
+  useGlobalShortcuts();
 
   return (
-    <main className="p-6 font-sans">
-      <h1 className="mb-4 text-lg font-semibold">Projects</h1>
-      <form onSubmit={onSubmit} className="mb-4 flex gap-2">
-        <input
-          aria-label="Project name"
-          className="rounded border px-2 py-1"
-          value={name}
-          onChange={(e) => setName(e.target.value)}
-        />
-        <button type="submit" className="rounded border px-3 py-1">
-          Create
-        </button>
-      </form>
-      {error && <p role="alert">{error}</p>}
-      <ul aria-label="Projects">
-        {projects.map((p) => (
-          <li key={p.id}>{p.name}</li>
-        ))}
-      </ul>
-    </main>
+    <UpdateGate>
+      <GlobalContextMenu />
+      <div className="flex h-full w-full flex-col">
+        <TitleBar />
+        <div className="relative flex min-h-0 flex-1">
+          <ActivityRail />
+          <aside
+            aria-label="Sidebar"
+            hidden={collapsed}
+            style={{ width: collapsed ? 0 : width }}
+            className="relative shrink-0 border-r border-border bg-bg2"
+          >
+            <ProjectPanel />
+            <div
+              role="separator"
+              aria-orientation="vertical"
+              aria-label="Resize sidebar"
+              onMouseDown={startResize}
+              className="absolute top-0 right-0 h-full w-1 cursor-col-resize hover:bg-accent/40"
+            />
+          </aside>
+          <SidebarToggle width={width} />
+          <main className="min-w-0 flex-1 bg-bg">
+            <MainArea />
+          </main>
+        </div>
+      </div>
+      <SettingsDrawer />
+    </UpdateGate>
   );
 }

@@ -1,2 +1,4 @@
 export { invoke, listen } from "./bridge";
 export type { Unlisten, EventHandler } from "./bridge";
+export * from "./commands";
+export * from "./window";

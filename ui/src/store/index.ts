@@ -1,12 +1,14 @@
-import { create } from "zustand";
-import type { Project } from "../types/project";
-
-interface AppState {
-  projects: Project[];
-  setProjects: (projects: Project[]) => void;
-}
-
-export const useAppStore = create<AppState>()((set) => ({
-  projects: [],
-  setProjects: (projects) => set({ projects }),
-}));
+export { useAppStore, RAIL_SECTIONS } from "./appStore";
+export type {
+  AppState,
+  CardKindFilter,
+  NavEntry,
+  NewCardPrefill,
+  RailSection,
+  WorkspaceTab,
+} from "./appStore";
+export { readStored, writeStored, removeStored } from "./storage";
+export { loadRecentFunctions, recordRecentFunction, recentKey } from "./recent";
+export type { RecentFunction } from "./recent";
+export { saveLastSelection, loadLastSelection } from "./lastSelection";
+export { sharedUiFlags } from "./sharedUiFlags";

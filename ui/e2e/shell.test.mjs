@@ -1,0 +1,177 @@
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { launchBrowser, startProgram } from "./program.mjs";
+
+let program;
+let browser;
+
+before(async () => {
+  program = await startProgram();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await program?.stop();
+});
+
+// A page of its own (own browser storage); the maker's version file answers as given.
+async function openPage(versionFile = null) {
+  const context = await browser.newContext({
+    viewport: { width: 1100, height: 700 },
+  });
+  await context.route("**/version.json", (route) =>
+    versionFile ? route.fulfill({ json: versionFile }) : route.abort(),
+  );
+  const page = await context.newPage();
+  await page.goto(program.url);
+  return page;
+}
+
+const mainArea = (page) => page.getByRole("main");
+
+test("the shell renders and its rail switches sections", async () => {
+  const page = await openPage();
+  await page.getByRole("banner").getByText("Wirevane").waitFor();
+  for (const button of ["Minimize", "Maximize", "Close"]) {
+    await page.getByRole("button", { name: button }).click();
+  }
+
+  await page.getByTitle("Cards (Ctrl+2)").click();
+  await mainArea(page).getByRole("region", { name: "Cards" }).waitFor();
+  await page.keyboard.press("Control+3");
+  await mainArea(page).getByRole("region", { name: "Designs" }).waitFor();
+  await page.keyboard.press("Control+Tab");
+  await mainArea(page).getByRole("region", { name: "Cards" }).waitFor();
+  await page.keyboard.press("Control+Shift+1");
+  await mainArea(page).getByRole("region", { name: "Cards" }).waitFor();
+
+  await page.reload();
+  await mainArea(page).getByRole("region", { name: "Cards" }).waitFor();
+
+  await page.keyboard.press("Control+b");
+  assert.equal(
+    await page.getByRole("complementary", { name: "Sidebar" }).isVisible(),
+    false,
+  );
+  await page.getByRole("button", { name: "Show sidebar (Ctrl+B)" }).click();
+  await page.getByRole("complementary", { name: "Sidebar" }).waitFor();
+
+  await mainArea(page).click({ button: "right" });
+  const menu = page.getByRole("menu");
+  assert.equal(
+    await menu.getByRole("menuitem", { name: /Back/ }).isDisabled(),
+    true,
+  );
+  assert.equal(
+    await menu.getByRole("menuitem", { name: /Copy/ }).isDisabled(),
+    true,
+  );
+  await page.keyboard.press("Escape");
+  await menu.waitFor({ state: "detached" });
+
+  await page.getByLabel("Project name").click({ button: "right" });
+  assert.equal(await menu.count(), 0);
+});
+
+test("a toast shows and leaves", async () => {
+  const page = await openPage();
+  for (let i = 0; i < 2; i++) {
+    await page.getByLabel("Project name").fill("Twice");
+    await page.getByRole("button", { name: "Create", exact: true }).click();
+  }
+  const toast = page
+    .getByRole("status")
+    .filter({ hasText: "UNIQUE constraint failed" });
+  await toast.waitFor();
+  await toast.waitFor({ state: "detached", timeout: 6000 });
+});
+
+test("Home shows the active project's statistics", async () => {
+  const page = await openPage();
+  await page.getByTitle("Home").click();
+  await page
+    .getByText(
+      "No project open — select one from the Projects panel on the left",
+    )
+    .waitFor();
+
+  await page.getByLabel("Project name").fill("Stats");
+  await page.getByRole("button", { name: "Create", exact: true }).click();
+  const stats = page.getByRole("region", { name: "Project Stats" });
+  await stats.waitFor();
+  const blueprints = stats.getByRole("button", { name: "Blueprints" });
+  await blueprints.getByText("0 blueprints").waitFor();
+  await stats
+    .getByRole("button", { name: "Done Cards" })
+    .getByText("of 0 total")
+    .waitFor();
+
+  await blueprints.click();
+  await mainArea(page).getByRole("region", { name: "Blueprints" }).waitFor();
+});
+
+test("a provider key is saved and loaded back after a reload, never kept in the page", async () => {
+  const page = await openPage();
+  const openAiTab = async () => {
+    await page.getByRole("button", { name: "Settings" }).click();
+    await page.getByRole("tab", { name: "AI" }).click();
+  };
+  const key = "sk-ant-e2e-ключ";
+  await openAiTab();
+  const field = page.getByLabel("API Key", { exact: true });
+  await field.fill(key);
+  await field.press("Tab");
+  await page.getByText("saved", { exact: true }).waitFor();
+
+  await page.reload();
+  await openAiTab();
+  await page.getByText("saved", { exact: true }).waitFor();
+  assert.equal(await field.inputValue(), key);
+
+  const storage = await page.evaluate(() => JSON.stringify(localStorage));
+  assert.equal(storage.includes(key), false);
+  assert.equal((await page.content()).includes(key), false);
+  assert.equal(program.log().includes(key), false);
+
+  await field.fill("");
+  await field.press("Tab");
+  await page.reload();
+  await openAiTab();
+  assert.equal(await field.inputValue(), "");
+});
+
+test("the theme survives a reload", async () => {
+  const page = await openPage();
+  const theme = () =>
+    page.evaluate(() => document.documentElement.getAttribute("data-theme"));
+  await page.getByRole("button", { name: "Settings" }).click();
+  await page.getByRole("radio", { name: "Light" }).click();
+  assert.equal(await theme(), "light");
+  await page.getByRole("radio", { name: "L", exact: true }).click();
+
+  await page.reload();
+  assert.equal(await theme(), "light");
+  const fontSize = await page.evaluate(
+    () => getComputedStyle(document.body).fontSize,
+  );
+  assert.equal(fontSize, "13px");
+
+  await page.getByRole("button", { name: "Settings" }).click();
+  await page.getByRole("radio", { name: "System" }).click();
+  assert.equal(await theme(), null);
+});
+
+test("the update gate blocks only a version that is no longer supported", async () => {
+  const blocked = await openPage({ min_version: "999.0.0" });
+  await blocked.getByRole("alertdialog", { name: "Update Required" }).waitFor();
+  assert.equal(await blocked.getByRole("banner").count(), 0);
+
+  const current = await openPage({ latest: "999.0.0" });
+  await current.getByRole("banner").waitFor();
+  await current.getByRole("button", { name: "Settings" }).click();
+  await current.getByRole("tab", { name: "Server" }).click();
+  await current.getByRole("button", { name: "Check for updates" }).click();
+  await current.getByText("v999.0.0 is available.").waitFor();
+  assert.equal(await current.getByRole("alertdialog").count(), 0);
+});

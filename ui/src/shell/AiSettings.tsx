@@ -1,0 +1,230 @@
+import { useEffect, useRef, useState } from "react";
+import { readStored, writeStored } from "../store";
+import {
+  AI_PROVIDERS,
+  CUSTOM_MODEL_PLACEHOLDER,
+  DEFAULT_OLLAMA_URL,
+  KEY_PLACEHOLDER,
+  MODEL_PRESETS,
+  modelForProvider,
+  type AiProvider,
+} from "./aiModels";
+import { EyeIcon } from "./icons";
+import { loadApiKey, saveApiKey } from "./providerKeys";
+import {
+  SectionHeading,
+  Segmented,
+  SettingRow,
+  inputClass,
+} from "./settingsControls";
+
+const CUSTOM = "__custom__";
+
+const storedProvider = (): AiProvider =>
+  AI_PROVIDERS.find((p) => p === readStored("wv_ai_provider")) ?? "Claude";
+
+function useStoredModel(): [string, (model: string) => void] {
+  const [model, setModel] = useState(
+    () => readStored("wv_ai_model") ?? MODEL_PRESETS.Claude[0],
+  );
+  const change = (next: string) => {
+    writeStored("wv_ai_model", next);
+    setModel(next);
+  };
+  return [model, change];
+}
+
+/** The key field is left uncontrolled, so the key lives only in the field's value. */
+function ApiKeyRow({ provider }: { provider: Exclude<AiProvider, "Ollama"> }) {
+  const field = useRef<HTMLInputElement>(null);
+  const [visible, setVisible] = useState(false);
+  const [saved, setSaved] = useState(false);
+  const shown = useRef(provider);
+
+  useEffect(() => {
+    let live = true;
+    shown.current = provider;
+    if (field.current) field.current.value = "";
+    setSaved(false);
+    loadApiKey(provider).then((key) => {
+      if (!live || !field.current) return;
+      field.current.value = key ?? "";
+      setSaved(Boolean(key));
+    });
+    return () => {
+      live = false;
+    };
+  }, [provider]);
+
+  const save = async () => {
+    const key = field.current?.value ?? "";
+    await saveApiKey(provider, key);
+    // Leaving the field by choosing another provider: the mark belongs to the new one now.
+    if (shown.current === provider) setSaved(key !== "");
+  };
+
+  return (
+    <SettingRow
+      label="API Key"
+      description={`Your ${provider} API key — stored encrypted on this machine`}
+    >
+      {saved && <span className="tx-xs text-green">saved</span>}
+      <div className="flex items-center rounded-md border border-border2 bg-bg3 focus-within:border-accent">
+        <input
+          ref={field}
+          aria-label="API Key"
+          type={visible ? "text" : "password"}
+          autoComplete="off"
+          spellCheck={false}
+          placeholder={KEY_PLACEHOLDER[provider]}
+          onInput={() => setSaved(false)}
+          onBlur={save}
+          className="w-44 bg-transparent px-2 py-1 tx-base text-fg outline-none"
+        />
+        <button
+          type="button"
+          aria-label={visible ? "Hide key" : "Show key"}
+          onClick={() => setVisible((v) => !v)}
+          className="px-1.5 text-fg3 hover:text-fg"
+        >
+          <EyeIcon open={visible} />
+        </button>
+      </div>
+    </SettingRow>
+  );
+}
+
+function ModelPicker({
+  provider,
+  model,
+  setModel,
+}: {
+  provider: AiProvider;
+  model: string;
+  setModel: (m: string) => void;
+}) {
+  const presets = MODEL_PRESETS[provider];
+  const isPreset = presets.includes(model);
+  const [customText, setCustomText] = useState("");
+  const customField = useRef<HTMLInputElement>(null);
+
+  if (provider === "Ollama") {
+    return (
+      <>
+        <input
+          aria-label="Model"
+          value={model}
+          placeholder={CUSTOM_MODEL_PLACEHOLDER.Ollama}
+          onChange={(e) => setModel(e.target.value)}
+          onBlur={(e) => setModel(e.target.value.trim())}
+          className={`${inputClass} w-full`}
+        />
+        <p className="mt-1 tx-xs text-fg3">
+          Type any model name installed on your Ollama instance.
+        </p>
+      </>
+    );
+  }
+
+  const choose = (value: string) => {
+    if (value !== CUSTOM) {
+      setModel(value);
+      return;
+    }
+    setCustomText(isPreset ? "" : model);
+    setModel("");
+    setTimeout(() => customField.current?.focus());
+  };
+
+  return (
+    <>
+      <select
+        aria-label="Model"
+        value={isPreset ? model : CUSTOM}
+        onChange={(e) => choose(e.target.value)}
+        className={`${inputClass} w-full`}
+      >
+        {presets.map((p) => (
+          <option key={p} value={p}>
+            {p}
+          </option>
+        ))}
+        <option value={CUSTOM}>Custom model…</option>
+      </select>
+      {!isPreset && (
+        <input
+          ref={customField}
+          aria-label="Custom model"
+          value={customText}
+          placeholder={CUSTOM_MODEL_PLACEHOLDER[provider]}
+          onChange={(e) => setCustomText(e.target.value)}
+          onBlur={() => {
+            const text = customText.trim();
+            if (text) setModel(text);
+          }}
+          className={`${inputClass} mt-2 w-full`}
+        />
+      )}
+      <p className="mt-1 tx-xs text-fg3">
+        Select a preset or choose "Custom model…" to enter any model ID.
+      </p>
+    </>
+  );
+}
+
+export function AiSettings() {
+  const [provider, setProvider] = useState<AiProvider>(storedProvider);
+  const [model, setModel] = useStoredModel();
+  const [ollamaUrl, setOllamaUrl] = useState(
+    () => readStored("wv_ollama_url") ?? DEFAULT_OLLAMA_URL,
+  );
+
+  useEffect(() => writeStored("wv_ai_provider", provider), [provider]);
+  // The model is stored as soon as the tab opens, so the chat uses what the tab shows.
+  useEffect(() => writeStored("wv_ai_model", model), [model]);
+
+  const changeProvider = (next: AiProvider) => {
+    setProvider(next);
+    setModel(modelForProvider(next, model));
+  };
+
+  return (
+    <div>
+      <SectionHeading>Provider</SectionHeading>
+      <SettingRow label="AI Provider">
+        <Segmented
+          label="AI Provider"
+          value={provider}
+          onChange={changeProvider}
+          options={AI_PROVIDERS.map((p) => ({ value: p, label: p }))}
+        />
+      </SettingRow>
+      {provider === "Ollama" ? (
+        <SettingRow
+          label="Ollama URL"
+          description="Base URL of your local Ollama instance"
+        >
+          <input
+            aria-label="Ollama URL"
+            value={ollamaUrl}
+            onChange={(e) => setOllamaUrl(e.target.value)}
+            onBlur={(e) => writeStored("wv_ollama_url", e.target.value)}
+            className={`${inputClass} w-44`}
+          />
+        </SettingRow>
+      ) : (
+        <ApiKeyRow provider={provider} />
+      )}
+
+      <SectionHeading>Model</SectionHeading>
+      <div className="py-2">
+        <ModelPicker
+          key={provider}
+          provider={provider}
+          model={model}
+          setModel={setModel}
+        />
+      </div>
+    </div>
+  );
+}

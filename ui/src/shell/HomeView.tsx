@@ -1,0 +1,345 @@
+import { useEffect, useState, type ReactNode } from "react";
+import { listCards, listCppClasses, listDesigns } from "../api";
+import {
+  loadRecentFunctions,
+  useAppStore,
+  type RailSection,
+  type RecentFunction,
+} from "../store";
+import type { Card } from "../types/planning";
+import {
+  BlueprintIcon,
+  CardsIcon,
+  ClockIcon,
+  CppIcon,
+  DesignIcon,
+  FunctionIcon,
+} from "./icons";
+import {
+  MCP_CARDS,
+  PROMPT_GROUPS,
+  SHORTCUT_ROWS,
+  TIPS,
+  homeCounts,
+  promptText,
+  tileSubtitles,
+} from "./homeContent";
+import { formatRelativeTime } from "./relativeTime";
+
+const COPIED_MS = 1800;
+
+function Section({
+  title,
+  aside,
+  children,
+}: {
+  title: string;
+  aside?: ReactNode;
+  children: ReactNode;
+}) {
+  return (
+    <section aria-label={title} className="mb-8">
+      <div className="mb-3 flex items-baseline justify-between">
+        <h2 className="tx-xs font-semibold tracking-wider text-fg3 uppercase">
+          {title}
+        </h2>
+        {aside}
+      </div>
+      {children}
+    </section>
+  );
+}
+
+interface Tile {
+  label: string;
+  value: number;
+  action: string;
+  section: RailSection;
+  icon: ReactNode;
+}
+
+/** The project's lists that Home only counts, reloaded when the active project changes. */
+function useProjectLists(projectId: string | null) {
+  const [cards, setCards] = useState<Pick<Card, "kind" | "status">[]>([]);
+  const [classes, setClasses] = useState(0);
+  const [designs, setDesigns] = useState(0);
+  const [recent, setRecent] = useState<RecentFunction[]>([]);
+
+  useEffect(() => {
+    if (!projectId) return;
+    let live = true;
+    const keep =
+      <T,>(apply: (value: T) => void) =>
+      (value: T) => {
+        if (live) apply(value);
+      };
+    // A failed load leaves the previous count.
+    listCards(projectId).then(keep(setCards), () => {});
+    listCppClasses(projectId).then(
+      keep((list) => setClasses(list.length)),
+      () => {},
+    );
+    listDesigns(projectId).then(
+      keep((list) => setDesigns(list.length)),
+      () => {},
+    );
+    setRecent(loadRecentFunctions(projectId));
+    return () => {
+      live = false;
+    };
+  }, [projectId]);
+
+  return { cards, classes, designs, recent };
+}
+
+export function HomeView() {
+  const projectId = useAppStore((s) => s.activeProjectId);
+  const blueprints = useAppStore((s) => s.blueprints);
+  const functions = useAppStore((s) => s.functions);
+  const activeBlueprint = useAppStore(
+    (s) => s.blueprints.find((b) => b.id === s.activeBlueprintId) ?? null,
+  );
+  const setSection = useAppStore((s) => s.setActiveRailSection);
+  const { cards, classes, designs, recent } = useProjectLists(projectId);
+  const [copied, setCopied] = useState<string | null>(null);
+
+  useEffect(() => {
+    if (copied === null) return;
+    const timer = setTimeout(() => setCopied(null), COPIED_MS);
+    return () => clearTimeout(timer);
+  }, [copied]);
+
+  const counts = homeCounts(
+    blueprints.length,
+    functions.length,
+    cards,
+    classes,
+    designs,
+  );
+  const subtitles = tileSubtitles(counts);
+  const tiles: Tile[] = [
+    {
+      label: "Blueprints",
+      value: counts.blueprints,
+      action: "Browse",
+      section: "blueprints",
+      icon: <BlueprintIcon />,
+    },
+    {
+      label: "Functions",
+      value: counts.functions,
+      action: "Browse",
+      section: "blueprints",
+      icon: <FunctionIcon />,
+    },
+    {
+      label: "Open Cards",
+      value: counts.openCards,
+      action: "View cards",
+      section: "cards",
+      icon: <CardsIcon />,
+    },
+    {
+      label: "Done Cards",
+      value: counts.doneCards,
+      action: "View cards",
+      section: "cards",
+      icon: <CardsIcon />,
+    },
+    {
+      label: "C++ Classes",
+      value: counts.classes,
+      action: "Browse",
+      section: "cpp",
+      icon: <CppIcon />,
+    },
+    {
+      label: "Designs",
+      value: counts.designs,
+      action: "Browse",
+      section: "designs",
+      icon: <DesignIcon />,
+    },
+  ];
+
+  const openRecent = (entry: RecentFunction) => {
+    const s = useAppStore.getState();
+    s.setActiveBlueprint(entry.bpId);
+    s.setActiveFunction(entry.fnId);
+    s.setActiveRailSection("blueprints");
+  };
+
+  const copyPrompt = (key: string, text: string) => {
+    navigator.clipboard?.writeText(text).catch(() => {});
+    setCopied(key);
+  };
+
+  return (
+    <div className="h-full overflow-y-auto">
+      <div className="mx-auto max-w-[860px] px-6 py-8">
+        <h1 className="text-[22px] font-bold text-fg">Wirevane</h1>
+        <p className={`mb-8 tx-md ${projectId ? "text-fg2" : "text-orange"}`}>
+          {projectId
+            ? "Project overview — quick stats and shortcuts"
+            : "No project open — select one from the Projects panel on the left"}
+        </p>
+
+        {projectId && (
+          <Section title="Project Stats">
+            <div className="grid grid-cols-2 gap-3 md:grid-cols-3">
+              {tiles.map((tile, i) => (
+                <button
+                  key={tile.label}
+                  type="button"
+                  aria-label={tile.label}
+                  onClick={() => setSection(tile.section)}
+                  className="rounded-lg border border-border bg-bg2 p-4 text-left hover:border-border2 hover:bg-bg3"
+                >
+                  <div className="mb-2 flex items-center justify-between text-fg3">
+                    {tile.icon}
+                    <span className="tx-xs text-accent">{tile.action} →</span>
+                  </div>
+                  <div className="text-[28px] leading-tight font-bold text-fg">
+                    {tile.value}
+                  </div>
+                  <div className="tx-base font-medium text-fg">
+                    {tile.label}
+                  </div>
+                  <div className="tx-sm text-fg3">{subtitles[i]}</div>
+                </button>
+              ))}
+            </div>
+          </Section>
+        )}
+
+        {projectId && recent.length > 0 && (
+          <Section title="Recent Activity">
+            <ul className="divide-y divide-border rounded-lg border border-border bg-bg2">
+              {recent.map((entry) => (
+                <li key={entry.fnId}>
+                  <button
+                    type="button"
+                    onClick={() => openRecent(entry)}
+                    className="flex w-full items-center gap-2 px-3 py-2 text-left tx-base hover:bg-bg3"
+                  >
+                    <span className="text-fg3">
+                      <ClockIcon />
+                    </span>
+                    <span className="font-medium text-fg">{entry.fnName}</span>
+                    <span className="text-fg3">in {entry.bpName}</span>
+                    <span className="ml-auto tx-sm text-fg3">
+                      {formatRelativeTime(entry.ts)}
+                    </span>
+                  </button>
+                </li>
+              ))}
+            </ul>
+          </Section>
+        )}
+
+        <Section title="Keyboard Shortcuts">
+          <div className="grid grid-cols-2 gap-x-8 gap-y-1.5">
+            {[SHORTCUT_ROWS.slice(0, 4), SHORTCUT_ROWS.slice(4)].map(
+              (column, c) => (
+                <dl key={c} className="space-y-1.5">
+                  {column.map((row) => (
+                    <div
+                      key={row.keys}
+                      className="flex items-center justify-between tx-base"
+                    >
+                      <dt className="text-fg2">{row.description}</dt>
+                      <dd>
+                        <kbd className="rounded border border-border2 bg-bg3 px-1.5 py-0.5 font-mono tx-xs text-fg">
+                          {row.keys}
+                        </kbd>
+                      </dd>
+                    </div>
+                  ))}
+                </dl>
+              ),
+            )}
+          </div>
+        </Section>
+
+        <Section title="Tips & Features">
+          <div className="grid gap-2 md:grid-cols-2">
+            {TIPS.map((tip) => (
+              <div
+                key={tip.text}
+                className="flex gap-3 rounded-lg border border-border bg-bg2 p-3 tx-base text-fg2"
+              >
+                <span className="text-accent">{tip.icon}</span>
+                <span>{tip.text}</span>
+              </div>
+            ))}
+          </div>
+        </Section>
+
+        <Section title="What you can do with MCP">
+          <div className="grid gap-2 md:grid-cols-2">
+            {MCP_CARDS.map((card) => (
+              <div
+                key={card.title}
+                className="rounded-lg border border-border bg-bg2 p-3"
+              >
+                <div className="mb-1 flex items-center gap-2 tx-md font-semibold text-fg">
+                  <span>{card.icon}</span>
+                  {card.title}
+                </div>
+                <p className="tx-sm text-fg2">{card.description}</p>
+              </div>
+            ))}
+          </div>
+        </Section>
+
+        <Section
+          title="Ask AI"
+          aside={
+            activeBlueprint && (
+              <span className="tx-sm text-fg3">
+                active:{" "}
+                <span className="text-accent">{activeBlueprint.name}</span>
+              </span>
+            )
+          }
+        >
+          <p className="mb-3 tx-base text-fg2">
+            Click any prompt to copy it — then paste it in your AI assistant
+            with the Wirevane MCP connected.
+          </p>
+          {PROMPT_GROUPS.map((group) => (
+            <div key={group.label} className="mb-4">
+              <h3 className="mb-1.5 tx-sm font-semibold text-fg">
+                {group.label}
+              </h3>
+              <div className="space-y-1.5">
+                {group.prompts.map((prompt, i) => {
+                  const key = `${group.label}/${i}`;
+                  const text = promptText(
+                    prompt,
+                    activeBlueprint?.name ?? null,
+                  );
+                  return (
+                    <button
+                      key={key}
+                      type="button"
+                      onClick={() => copyPrompt(key, text)}
+                      className="flex w-full items-start gap-3 rounded-md border border-border bg-bg2 px-3 py-2 text-left tx-base text-fg2 hover:border-border2 hover:text-fg"
+                    >
+                      <span className="flex-1">{text}</span>
+                      <span
+                        className={`shrink-0 tx-xs ${copied === key ? "text-green" : "text-fg3"}`}
+                      >
+                        {copied === key ? "✓ copied" : "copy"}
+                      </span>
+                    </button>
+                  );
+                })}
+              </div>
+            </div>
+          ))}
+        </Section>
+      </div>
+    </div>
+  );
+}
