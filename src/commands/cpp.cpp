@@ -14,18 +14,14 @@ constexpr const char* kClassColumns =
 constexpr const char* kMethodColumns =
     "SELECT id, class_id, name, signature, body, order_index FROM cpp_methods";
 
-ojson optional_json(const std::optional<std::string>& text) {
-  return text ? ojson(*text) : ojson(nullptr);
-}
-
 ojson cpp_class_record(const Statement& row) {
   return ojson{{"id", row.text(0)},
                {"project_id", row.text(1)},
                {"name", row.text(2)},
-               {"parent", optional_json(row.optional_text(3))},
+               {"parent", row.optional_text(3)},
                {"file_path", row.text(4)},
                {"header", row.text(5)},
-               {"impl", optional_json(row.optional_text(6))},
+               {"impl", row.optional_text(6)},
                {"created_at", row.integer(7)},
                {"updated_at", row.integer(8)}};
 }
@@ -35,7 +31,7 @@ ojson cpp_method_record(const Statement& row) {
                {"class_id", row.text(1)},
                {"name", row.text(2)},
                {"signature", row.text(3)},
-               {"body", optional_json(row.optional_text(4))},
+               {"body", row.optional_text(4)},
                {"order_index", row.integer(5)}};
 }
 

@@ -209,10 +209,6 @@ std::vector<ParsedMethod> header_methods(std::string_view content) {
   return methods;
 }
 
-ojson optional_text_json(const std::optional<std::string>& text) {
-  return text ? ojson(*text) : ojson(nullptr);
-}
-
 }  // namespace
 
 ParsedCppFile parse_cpp_header(std::string_view content,
@@ -231,16 +227,16 @@ ojson parsed_methods_json(std::span<const ParsedMethod> methods) {
   for (const ParsedMethod& method : methods) {
     list.push_back(ojson{{"name", method.name},
                          {"signature", method.signature},
-                         {"body", optional_text_json(method.body)}});
+                         {"body", method.body}});
   }
   return list;
 }
 
 ojson parsed_cpp_file_json(const ParsedCppFile& file) {
   return ojson{{"class_name", file.class_name},
-               {"parent", optional_text_json(file.parent)},
+               {"parent", file.parent},
                {"header", file.header},
-               {"impl_content", optional_text_json(file.impl_content)},
+               {"impl_content", file.impl_content},
                {"methods", parsed_methods_json(file.methods)}};
 }
 
