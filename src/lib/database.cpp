@@ -14,6 +14,8 @@ struct Step {
   // An ALTER paired with an UPDATE runs as one transaction, so a failure cannot leave the
   // column added but its rows unnumbered.
   bool atomic = false;
+  // Or the index whose absence runs it.
+  const char* index = nullptr;
 };
 
 const Step kSteps[] = {
@@ -54,10 +56,19 @@ const Step kSteps[] = {
     {"functions", "completed",
      "ALTER TABLE functions ADD COLUMN completed INTEGER NOT NULL DEFAULT 0;"},
     {nullptr, nullptr, schema::kCppClasses},
+    {nullptr, nullptr, schema::kVariableScope, true, "idx_variables_local_name"},
 };
+
+bool index_exists(const Db& db, const char* name) {
+  Statement stmt =
+      db.prepare("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'index' AND name = ?1");
+  stmt.bind(name);
+  return stmt.step() && stmt.integer(0) > 0;
+}
 
 void run_step(const Db& db, const Step& step) {
   if (step.table && column_exists(db, step.table, step.column)) return;
+  if (step.index && index_exists(db, step.index)) return;
   if (!step.atomic) {
     db.exec(step.sql);
     return;

@@ -198,4 +198,33 @@ CREATE TABLE IF NOT EXISTS cpp_methods (
 CREATE INDEX IF NOT EXISTS idx_cpp_methods_class ON cpp_methods(class_id);
 )sql";
 
+// Rebuilds `variables` without its (Blueprint, name) uniqueness: a Blueprint variable is unique by
+// name among the Blueprint's own variables, a local one among its function's locals, so a local
+// never takes the place of a member or of another function's local of the same name.
+inline constexpr const char* kVariableScope = R"sql(
+CREATE TABLE variables_scoped (
+  id TEXT PRIMARY KEY,
+  blueprint_id TEXT NOT NULL REFERENCES blueprints(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  var_type TEXT NOT NULL,
+  default_value TEXT,
+  category TEXT,
+  is_replicated INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL DEFAULT (unixepoch()),
+  function_id TEXT REFERENCES functions(id) ON DELETE CASCADE,
+  is_local INTEGER NOT NULL DEFAULT 0
+);
+INSERT INTO variables_scoped (id, blueprint_id, name, var_type, default_value, category,
+  is_replicated, created_at, function_id, is_local)
+  SELECT id, blueprint_id, name, var_type, default_value, category, is_replicated, created_at,
+    function_id, is_local FROM variables;
+DROP TABLE variables;
+ALTER TABLE variables_scoped RENAME TO variables;
+CREATE INDEX IF NOT EXISTS idx_variables_blueprint ON variables(blueprint_id);
+CREATE UNIQUE INDEX idx_variables_member_name ON variables(blueprint_id, name)
+  WHERE function_id IS NULL;
+CREATE UNIQUE INDEX idx_variables_local_name ON variables(function_id, name)
+  WHERE function_id IS NOT NULL;
+)sql";
+
 }  // namespace wv::schema

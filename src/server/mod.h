@@ -3,34 +3,32 @@
 #include <httplib.h>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 
-#include "lib/db_state.h"
-#include "platform/app.h"
+#include "server/handlers.h"
 
 namespace wv {
 
-// What the route handlers share: the application (for events) and the server's connection.
-struct ServerState {
-  App* app;
-  std::shared_ptr<ServerDb> db;
-};
-
-// The plug-in's server on 127.0.0.1.
+// The plug-in's server on 127.0.0.1: the route table, the body limit, the cross-origin headers,
+// and the refusal of requests that come from a web page.
 class PluginServer {
  public:
   explicit PluginServer(ServerState state);
 
-  // Binds 127.0.0.1:<port>; answers the system's reason when that fails.
+  // Binds 127.0.0.1:<port>, or a free port for 0; answers the system's reason when that fails.
   std::optional<std::string> bind(std::uint16_t port);
+  std::uint16_t port() const { return port_; }
   // Serves until stop(); false when serving failed.
   bool serve() { return server_.listen_after_bind(); }
   void stop() { server_.stop(); }
 
  private:
+  httplib::Server::HandlerResponse screen(const httplib::Request& req, httplib::Response& res);
+  bool host_allowed(const httplib::Request& req) const;
+
   ServerState state_;
+  std::uint16_t port_ = 0;
   httplib::Server server_;
 };
 

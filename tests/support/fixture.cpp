@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <future>
 #include <random>
 
 #include "commands/dispatcher.h"
@@ -30,13 +31,15 @@ CommandFixture::CommandFixture()
 }
 
 Outcome CommandFixture::invoke(std::string_view name, std::string_view args_json) {
-  Outcome outcome{false, "no answer"};
+  // Asynchronous commands answer later, from a worker thread.
+  auto answer = std::make_shared<std::promise<Outcome>>();
+  std::future<Outcome> outcome = answer->get_future();
   Invocation call{std::string(name), parse_json(args_json),
-                  [&outcome](Outcome answer) { outcome = std::move(answer); }};
+                  [answer](Outcome reply) { answer->set_value(std::move(reply)); }};
   if (!dispatch_command(*app_, std::move(call))) {
     return {false, wv::format("Command {} not found", name)};
   }
-  return outcome;
+  return outcome.get();
 }
 
 json CommandFixture::ok(std::string_view name, std::string_view args_json) {

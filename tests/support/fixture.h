@@ -30,7 +30,8 @@ class CommandFixture {
  public:
   CommandFixture();
 
-  // Runs one command through the dispatcher on this thread and answers its outcome.
+  // Runs one command through the dispatcher and waits for its outcome (an asynchronous one
+  // answers from a worker thread).
   Outcome invoke(std::string_view name, std::string_view args_json = "{}");
   // Like invoke, but fails the test on an error and answers the parsed result.
   json ok(std::string_view name, std::string_view args_json = "{}");

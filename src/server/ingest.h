@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "lib/sql.h"
+#include "server/payload.h"
+
+namespace wv {
+
+// Writes a received Blueprint (project, Blueprint, asset data, variables, functions with their
+// graphs and node signatures) inside the caller's transaction and answers the Blueprint's id.
+// The first failing statement throws its Error; nothing here begins, commits or rolls back.
+std::string save_blueprint_payload(const Db& db, const BlueprintPayload& payload);
+
+}  // namespace wv
