@@ -23,17 +23,6 @@ const CUSTOM = "__custom__";
 const storedProvider = (): AiProvider =>
   AI_PROVIDERS.find((p) => p === readStored("wv_ai_provider")) ?? "Claude";
 
-function useStoredModel(): [string, (model: string) => void] {
-  const [model, setModel] = useState(
-    () => readStored("wv_ai_model") ?? MODEL_PRESETS.Claude[0],
-  );
-  const change = (next: string) => {
-    writeStored("wv_ai_model", next);
-    setModel(next);
-  };
-  return [model, change];
-}
-
 /** The key field is left uncontrolled, so the key lives only in the field's value. */
 function ApiKeyRow({ provider }: { provider: Exclude<AiProvider, "Ollama"> }) {
   const field = useRef<HTMLInputElement>(null);
@@ -174,7 +163,9 @@ function ModelPicker({
 
 export function AiSettings() {
   const [provider, setProvider] = useState<AiProvider>(storedProvider);
-  const [model, setModel] = useStoredModel();
+  const [model, setModel] = useState(
+    () => readStored("wv_ai_model") ?? MODEL_PRESETS.Claude[0],
+  );
   const [ollamaUrl, setOllamaUrl] = useState(
     () => readStored("wv_ollama_url") ?? DEFAULT_OLLAMA_URL,
   );

@@ -19,7 +19,10 @@ import {
 const EXPORT_DIR_KEY = "wv_projects_dir";
 
 export function GeneralSettings() {
-  const edgeStyle = useAppStore((s) => s.canvasEdgeStyle);
+  // Any stored style other than "step" draws as bezier.
+  const edgeStyle = useAppStore((s) =>
+    s.canvasEdgeStyle === "step" ? "step" : "bezier",
+  );
   const toggleEdgeStyle = useAppStore((s) => s.toggleCanvasEdgeStyle);
   const tooltips = useAppStore((s) => s.canvasTooltipEnabled);
   const toggleTooltips = useAppStore((s) => s.toggleCanvasTooltip);
@@ -87,7 +90,7 @@ export function GeneralSettings() {
       >
         <Segmented
           label="Edge style"
-          value={edgeStyle === "step" ? "step" : "bezier"}
+          value={edgeStyle}
           onChange={(v) => {
             if (v !== edgeStyle) toggleEdgeStyle();
           }}

@@ -13,13 +13,8 @@ interface MenuState {
 // Components with menus of their own, and text inputs, keep the right-click to themselves.
 function keepsOwnMenu(target: EventTarget | null): boolean {
   if (!(target instanceof Element)) return false;
-  if (
-    target.closest(
-      "input, textarea, [contenteditable=''], [contenteditable='true']",
-    )
-  )
-    return true;
-  return target.closest("[data-context-menu]") !== null;
+  if (target instanceof HTMLElement && target.isContentEditable) return true;
+  return target.closest("input, textarea, [data-context-menu]") !== null;
 }
 
 function MenuItem({
