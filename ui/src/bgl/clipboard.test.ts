@@ -1,7 +1,18 @@
 import { describe, expect, test } from "vitest";
 import { parseClipboardNode, parseClipboardText } from "./clipboard";
 import { parseClipboardPin } from "./clipboardPin";
-import { clipboardText, dataIn, dataOut, event, execIn, execOut, member, node, pin, variable } from "./testClipboard";
+import {
+  clipboardText,
+  dataIn,
+  dataOut,
+  event,
+  execIn,
+  execOut,
+  member,
+  node,
+  pin,
+  variable,
+} from "./testClipboard";
 
 const printString = (name: string, lines: string[] = []) =>
   node("K2Node_CallFunction", name, [member("PrintString"), ...lines]);
@@ -11,14 +22,20 @@ describe("parseClipboardText", () => {
     ["absent", undefined],
     ["empty", ""],
     ["BGL text", '# BGL v2.0\n\n[A_1] F "A"\n'],
-    ["only an unterminated block", 'Begin Object Class=/Script/BlueprintGraph.K2Node_Knot Name="K"\n   NodePosX=1\n'],
+    [
+      "only an unterminated block",
+      'Begin Object Class=/Script/BlueprintGraph.K2Node_Knot Name="K"\n   NodePosX=1\n',
+    ],
   ])("%s gives no nodes and no edges", (_, text) => {
     expect(parseClipboardText(text)).toEqual({ nodes: [], edges: [] });
   });
 
   test("a block of another class vanishes and its neighbours keep their edge", () => {
     const text = clipboardText(
-      node("K2Node_Event", "K2Node_Event_0", [event("ReceiveBeginPlay"), execOut("A1", "K2Node_CallFunction_0 B1")]),
+      node("K2Node_Event", "K2Node_Event_0", [
+        event("ReceiveBeginPlay"),
+        execOut("A1", "K2Node_CallFunction_0 B1"),
+      ]),
       'Begin Object Class=/Script/UnrealEd.EdGraphNode_Comment Name="EdGraphNode_Comment_0"\n   NodeComment="note"\nEnd Object',
       printString("K2Node_CallFunction_0", [execIn("B1")]),
     );
@@ -34,22 +51,51 @@ describe("parseClipboardText", () => {
     const graph = parseClipboardText(
       clipboardText(
         node("K2Node_Event", "Ev", [execOut("A1", "Call B1")]),
-        printString("Call", [pin("B1", "execute", "exec", { links: ["Ev A1"] })]),
+        printString("Call", [
+          pin("B1", "execute", "exec", { links: ["Ev A1"] }),
+        ]),
       ),
     );
-    expect(graph.edges).toEqual([{ id: "Ev:A1→Call:B1", fromNode: "Ev", fromPin: "A1", toNode: "Call", toPin: "B1" }]);
+    expect(graph.edges).toEqual([
+      {
+        id: "Ev:A1→Call:B1",
+        fromNode: "Ev",
+        fromPin: "A1",
+        toNode: "Call",
+        toPin: "B1",
+      },
+    ]);
   });
 
   test("data links come from the input end only, even from hidden or dropped sources", () => {
-    const hiddenOut = pin("C2", "Hidden", "int", { out: true, props: "bHidden=True," });
+    const hiddenOut = pin("C2", "Hidden", "int", {
+      out: true,
+      props: "bHidden=True,",
+    });
     const graph = parseClipboardText(
       clipboardText(
-        node("K2Node_VariableGet", "Get", [variable("Health"), pin("C1", "Health", "int", { out: true, links: ["Call B1"] }), hiddenOut]),
-        printString("Call", [dataIn("B1", "A", "int"), dataIn("B2", "B", "int", "Get C2"), dataIn("B3", "C", "int", "Gone D1")]),
-        node("K2Node_VariableGet", "Hider", [pin("E1", "Secret", "int", { props: "bHidden=True,", links: ["Get C1"] })]),
+        node("K2Node_VariableGet", "Get", [
+          variable("Health"),
+          pin("C1", "Health", "int", { out: true, links: ["Call B1"] }),
+          hiddenOut,
+        ]),
+        printString("Call", [
+          dataIn("B1", "A", "int"),
+          dataIn("B2", "B", "int", "Get C2"),
+          dataIn("B3", "C", "int", "Gone D1"),
+        ]),
+        node("K2Node_VariableGet", "Hider", [
+          pin("E1", "Secret", "int", {
+            props: "bHidden=True,",
+            links: ["Get C1"],
+          }),
+        ]),
       ),
     );
-    expect(graph.edges.map((e) => e.id)).toEqual(["Get:C2→Call:B2", "Gone:D1→Call:B3"]);
+    expect(graph.edges.map((e) => e.id)).toEqual([
+      "Get:C2→Call:B2",
+      "Gone:D1→Call:B3",
+    ]);
     expect(graph.nodes[0].pins.map((p) => p.id)).toEqual(["C1"]);
     expect(graph.nodes[2].pins).toEqual([]);
   });
@@ -70,21 +116,44 @@ describe("parseClipboardText", () => {
 
   test("carriage-return line ends parse like line feeds", () => {
     const text = clipboardText(
-      node("K2Node_Event", "Ev", [event("ReceiveTick"), execOut("A1", "Call B1")], [16, -32]),
-      printString("Call", [execIn("B1"), dataIn("B2", "InString", "string", undefined, 'DefaultValue="Hi",')]),
+      node(
+        "K2Node_Event",
+        "Ev",
+        [event("ReceiveTick"), execOut("A1", "Call B1")],
+        [16, -32],
+      ),
+      printString("Call", [
+        execIn("B1"),
+        dataIn("B2", "InString", "string", undefined, 'DefaultValue="Hi",'),
+      ]),
     );
-    expect(parseClipboardText(text.replaceAll("\n", "\r\n"))).toEqual(parseClipboardText(text));
+    expect(parseClipboardText(text.replaceAll("\n", "\r\n"))).toEqual(
+      parseClipboardText(text),
+    );
   });
 
   test("an unbalanced parenthesis in a value cuts the pin or swallows the block's later pins", () => {
     const early = parseClipboardText(
       clipboardText(
-        printString("Call", [dataIn("B1", "InString", "string", "Other C1", 'DefaultValue="a)b",').replace("LinkedTo", "X=1,LinkedTo")]),
+        printString("Call", [
+          dataIn(
+            "B1",
+            "InString",
+            "string",
+            "Other C1",
+            'DefaultValue="a)b",',
+          ).replace("LinkedTo", "X=1,LinkedTo"),
+        ]),
       ),
     );
     expect(early.nodes[0].pins[0].linkedTo).toEqual([]);
     const swallowing = parseClipboardText(
-      clipboardText(printString("Call", [dataIn("B1", "InString", "string", undefined, 'DefaultValue="(",'), execIn("B2")])),
+      clipboardText(
+        printString("Call", [
+          dataIn("B1", "InString", "string", undefined, 'DefaultValue="(",'),
+          execIn("B2"),
+        ]),
+      ),
     );
     expect(swallowing.nodes[0].pins.map((p) => p.id)).toEqual(["B1"]);
   });
@@ -94,12 +163,21 @@ describe("parseClipboardText", () => {
       node("K2Node_SpawnActorFromClass", "Spawn", [
         pin("B1", "Class", "class"),
         pin("B2", "Class", "class"),
-        "   CustomProperties Pin (PinId=B3,PinName=\"Other\",DefaultObject=\"x\",Class=BlueprintGeneratedClass'\"/Game/AI/BP_Guard.BP_Guard_C'\",)",
+        '   CustomProperties Pin (PinId=B3,PinName="Other",DefaultObject="x",Class=BlueprintGeneratedClass\'"/Game/AI/BP_Guard.BP_Guard_C\'",)',
       ]),
     );
     const pins = parseClipboardText(text).nodes[0].pins;
-    expect(pins.map((p) => p.defaultValue)).toEqual(["BP Guard", undefined, "x"]);
-    const fromLine = parseClipboardNode(node("K2Node_GenericCreateObject", "N", ['WidgetClass="/Game/UI/WBP_Menu"', pin("B1", "Class", "class")]));
+    expect(pins.map((p) => p.defaultValue)).toEqual([
+      "BP Guard",
+      undefined,
+      "x",
+    ]);
+    const fromLine = parseClipboardNode(
+      node("K2Node_GenericCreateObject", "N", [
+        'WidgetClass="/Game/UI/WBP_Menu"',
+        pin("B1", "Class", "class"),
+      ]),
+    );
     expect(fromLine?.pins[0].defaultValue).toBe("WBP Menu");
   });
 });
@@ -109,35 +187,91 @@ describe("parseClipboardNode", () => {
     ["K2Node_CallFunction", [member("K2_SetTimer")], "Set Timer"],
     ["K2Node_CallFunction", [], "Call Function"],
     ["K2Node_Event", [], "K2Node_Event"],
-    ["K2Node_CustomEvent", ['CustomFunctionName="OnHit_Custom"'], "On Hit Custom"],
+    [
+      "K2Node_CustomEvent",
+      ['CustomFunctionName="OnHit_Custom"'],
+      "On Hit Custom",
+    ],
     ["K2Node_FunctionEntry", [member("GetUIWidget")], "Get UI Widget"],
     ["K2Node_VariableGet", [variable("bIsDead")], "Get bIsDead"],
     ["K2Node_VariableSet", [], "Set Variable"],
-    ["K2Node_DynamicCast", ["TargetType=Class'\"/Script/Engine.Character'\""], "Cast To Character"],
-    ["K2Node_DynamicCast", ["TargetType=Class'\"/Script/Engine.Character\"'"], "Cast To Object"],
-    ["K2Node_BreakStruct", ["StructType=ScriptStruct'\"/Script/Engine.HitResult'\""], "Break HitResult"],
-    ["K2Node_MacroInstance", ["MacroGraphReference=(MacroGraph=EdGraph'/Engine/Macros.StandardMacros.ForEachLoop',X=1)"], "For Each Loop"],
-    ["K2Node_MacroInstance", ["MacroGraphReference=(MacroGraph=Graph.Do_Once)"], "Do Once"],
+    [
+      "K2Node_DynamicCast",
+      ["TargetType=Class'\"/Script/Engine.Character'\""],
+      "Cast To Character",
+    ],
+    [
+      "K2Node_DynamicCast",
+      ["TargetType=Class'\"/Script/Engine.Character\"'"],
+      "Cast To Object",
+    ],
+    [
+      "K2Node_BreakStruct",
+      ["StructType=ScriptStruct'\"/Script/Engine.HitResult'\""],
+      "Break HitResult",
+    ],
+    [
+      "K2Node_MacroInstance",
+      [
+        "MacroGraphReference=(MacroGraph=EdGraph'/Engine/Macros.StandardMacros.ForEachLoop',X=1)",
+      ],
+      "For Each Loop",
+    ],
+    [
+      "K2Node_MacroInstance",
+      ["MacroGraphReference=(MacroGraph=Graph.Do_Once)"],
+      "Do Once",
+    ],
     ["K2Node_MacroInstance", [], "Macro"],
-    ["K2Node_CommutativeAssociativeBinaryOperator", [member("Multiply_IntInt")], "× (Int)"],
-    ["K2Node_PromotableOperator", [member("Add_WildCardWildCard")], "Add Wild Card Wild Card"],
+    [
+      "K2Node_CommutativeAssociativeBinaryOperator",
+      [member("Multiply_IntInt")],
+      "× (Int)",
+    ],
+    [
+      "K2Node_PromotableOperator",
+      [member("Add_WildCardWildCard")],
+      "Add Wild Card Wild Card",
+    ],
     ["K2Node_PromotableOperator", [], ""],
-    ["K2Node_CreateDelegate", ['SelectedFunctionName="OnDamaged"'], "Create Event (On Damaged)"],
-    ["K2Node_CallDelegate", ["DelegateReference=(MemberName=\"OnDeath\")"], "Call OnDeath"],
+    [
+      "K2Node_CreateDelegate",
+      ['SelectedFunctionName="OnDamaged"'],
+      "Create Event (On Damaged)",
+    ],
+    [
+      "K2Node_CallDelegate",
+      ['DelegateReference=(MemberName="OnDeath")'],
+      "Call OnDeath",
+    ],
     ["K2Node_Tunnel", ["bCanHaveOutputs=True"], "Inputs"],
     ["K2Node_Tunnel", [], "Outputs"],
     ["K2Node_InputAction", [], "Input Action "],
-    ["K2Node_EnhancedInputAction", ["InputAction=\"/Script/EnhancedInput.InputAction'/Game/Input/IA_Jump.IA_Jump'\""], "Enhanced Input Action IA_Jump"],
-    ["K2Node_MathExpression", ['CachedNodeTitle=NSLOCTEXT("K2Node", "Expr", "a + b")'], "a + b"],
+    [
+      "K2Node_EnhancedInputAction",
+      [
+        "InputAction=\"/Script/EnhancedInput.InputAction'/Game/Input/IA_Jump.IA_Jump'\"",
+      ],
+      "Enhanced Input Action IA_Jump",
+    ],
+    [
+      "K2Node_MathExpression",
+      ['CachedNodeTitle=NSLOCTEXT("K2Node", "Expr", "a + b")'],
+      "a + b",
+    ],
     ["K2Node_Knot", [], "Reroute"],
     ["K2Node_GetDataTableRow", [], "Get Data Table Row"],
     ["AnimGraphNode_StateMachine", [], "Anim Graph Node State Machine"],
   ])("%s with %j is titled %j", (nodeClass, lines, title) => {
-    expect(parseClipboardNode(node(nodeClass, "N", lines))?.displayName).toBe(title);
+    expect(parseClipboardNode(node(nodeClass, "N", lines))?.displayName).toBe(
+      title,
+    );
   });
 
   test.each([
-    ['Begin Object Class=/Script/UnrealEd.EdGraphNode_Comment Name="C"\nEnd Object'],
+    [
+      'Begin Object Class=/Script/UnrealEd.EdGraphNode_Comment Name="C"\nEnd Object',
+    ],
     ['Begin Object Class=/Script/X.K2Node-Odd Name="C"\nEnd Object'],
     ["Begin Object Class=/Script/X.K2Node_Event\nEnd Object"],
   ])("refuses %j", (block) => {
@@ -145,7 +279,12 @@ describe("parseClipboardNode", () => {
   });
 
   test("a member name outside its own parentheses is not read", () => {
-    const parsed = parseClipboardNode(node("K2Node_CallFunction", "N", ["FunctionReference=(MemberParent=None)", 'X=(MemberName="Other")']));
+    const parsed = parseClipboardNode(
+      node("K2Node_CallFunction", "N", [
+        "FunctionReference=(MemberParent=None)",
+        'X=(MemberName="Other")',
+      ]),
+    );
     expect(parsed?.extra).toEqual({});
   });
 });
@@ -167,12 +306,15 @@ describe("parseClipboardPin", () => {
 
   test.each([
     ['DefaultTextValue="Say \\"hi\\"",DefaultValue="x"', 'Say "hi"'],
-    ['DefaultTextValue="NSLOCTEXT(\\"ns\\", \\"key\\", \\"Hello\\")!"', "Hello!"],
+    [
+      'DefaultTextValue="NSLOCTEXT(\\"ns\\", \\"key\\", \\"Hello\\")!"',
+      "Hello!",
+    ],
     ['DefaultObject="/Game/AI/BP_Guard.BP_Guard_C"', "BP Guard"],
     ['DefaultObject=None,DefaultValue="7"', "7"],
     ['AutogeneratedDefaultValue="5",DefaultValue="7"', "5"],
     ['AutogeneratedDefaultValue="5"', "5"],
-    ['DefaultValue=(X=1,Y=2)', "(X=1"],
+    ["DefaultValue=(X=1,Y=2)", "(X=1"],
     ['DefaultValue=""', undefined],
   ])("%s gives the default %j", (props, defaultValue) => {
     expect(parseClipboardPin(pinText(props))?.defaultValue).toBe(defaultValue);
@@ -189,7 +331,9 @@ describe("parseClipboardPin", () => {
 
   test("reads direction, container, hiding and every link pair", () => {
     const parsed = parseClipboardPin(
-      pinText('Direction="EGPD_Output",PinType.ContainerType=Array,LinkedTo=(K2Node_A_0 12AB-CD,K2Node_B_1 EF09,),bHidden=True,'),
+      pinText(
+        'Direction="EGPD_Output",PinType.ContainerType=Array,LinkedTo=(K2Node_A_0 12AB-CD,K2Node_B_1 EF09,),bHidden=True,',
+      ),
     );
     expect(parsed).toMatchObject({
       direction: "output",
@@ -200,7 +344,9 @@ describe("parseClipboardPin", () => {
         { nodeId: "K2Node_B_1", pinId: "EF09" },
       ],
     });
-    expect(parseClipboardPin(pinText("PinType.ContainerType=None"))?.container).toBeUndefined();
+    expect(
+      parseClipboardPin(pinText("PinType.ContainerType=None"))?.container,
+    ).toBeUndefined();
   });
 
   test("a pin without PinId is dropped", () => {
@@ -211,7 +357,9 @@ describe("parseClipboardPin", () => {
 
 test("a hidden pin output stays out of the node but can feed another", () => {
   const text = clipboardText(
-    node("K2Node_Self", "Self", [pin("A1", "self", "object", { out: true, props: "bHidden=True," })]),
+    node("K2Node_Self", "Self", [
+      pin("A1", "self", "object", { out: true, props: "bHidden=True," }),
+    ]),
     printString("Call", [dataIn("B1", "Target", "object", "Self A1")]),
     node("K2Node_VariableGet", "Get", [dataOut("C1", "X", "int")]),
   );

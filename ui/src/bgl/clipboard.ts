@@ -5,11 +5,23 @@ import { parseClipboardPin } from "./clipboardPin";
 import { readExtra } from "./clipboardProps";
 import { clipboardNodeTitle } from "./titles";
 import { humanizeName, isWordChar } from "./text";
-import type { ClipboardEdge, ClipboardGraph, ClipboardNode, ClipboardPin } from "./types";
+import type {
+  ClipboardEdge,
+  ClipboardGraph,
+  ClipboardNode,
+  ClipboardPin,
+} from "./types";
 
-const NODE_CLASS_PREFIXES = ["K2Node_", "AnimGraphNode_", "AnimStateNode", "MaterialGraphNode"];
+const NODE_CLASS_PREFIXES = [
+  "K2Node_",
+  "AnimGraphNode_",
+  "AnimStateNode",
+  "MaterialGraphNode",
+];
 
-export function parseClipboardText(text: string | null | undefined): ClipboardGraph {
+export function parseClipboardText(
+  text: string | null | undefined,
+): ClipboardGraph {
   if (!text || !text.includes("Begin Object")) return { nodes: [], edges: [] };
   const nodes: ClipboardNode[] = [];
   for (const block of objectBlocks(text)) {
@@ -22,7 +34,7 @@ export function parseClipboardText(text: string | null | undefined): ClipboardGr
 /** Runs from a "Begin Object Class=" line to the next "End Object" line, both at column 0. */
 function* objectBlocks(text: string): Generator<string> {
   let start = -1;
-  for (let pos = 0; pos <= text.length; ) {
+  for (let pos = 0; pos <= text.length;) {
     const newline = text.indexOf("\n", pos);
     const end = newline < 0 ? text.length : newline;
     if (start < 0) {
@@ -37,7 +49,9 @@ function* objectBlocks(text: string): Generator<string> {
 
 /** Parses one object block; nothing when its class is not a graph node class. */
 export function parseClipboardNode(blockText: string): ClipboardNode | null {
-  const block = blockText.includes("\r") ? blockText.replaceAll("\r\n", "\n") : blockText;
+  const block = blockText.includes("\r")
+    ? blockText.replaceAll("\r\n", "\n")
+    : blockText;
   const newline = block.indexOf("\n");
   const header = readHeader(newline < 0 ? block : block.slice(0, newline));
   if (!header) return null;
@@ -53,7 +67,11 @@ export function parseClipboardNode(blockText: string): ClipboardNode | null {
     extra,
   };
   if (extra.NodeClass !== undefined) {
-    const classPin = node.pins.find((p) => p.direction === "input" && (p.name === "Class" || p.friendlyName === "Class"));
+    const classPin = node.pins.find(
+      (p) =>
+        p.direction === "input" &&
+        (p.name === "Class" || p.friendlyName === "Class"),
+    );
     if (classPin && classPin.defaultValue === undefined) {
       const value = humanizeName(extra.NodeClass.replace(/_C$/, ""));
       if (value) classPin.defaultValue = value;
@@ -71,7 +89,8 @@ function readHeader(line: string): { nodeClass: string; name: string } | null {
   const path = line.slice(head.length, pathEnd);
   const nodeClass = path.slice(path.lastIndexOf(".") + 1);
   if (!NODE_CLASS_PREFIXES.some((p) => nodeClass.startsWith(p))) return null;
-  for (let i = 0; i < nodeClass.length; i++) if (!isWordChar(nodeClass.charCodeAt(i))) return null;
+  for (let i = 0; i < nodeClass.length; i++)
+    if (!isWordChar(nodeClass.charCodeAt(i))) return null;
   let at = pathEnd;
   while (at < line.length && /\s/.test(line[at])) at++;
   if (at === pathEnd || !line.startsWith('Name="', at)) return null;
@@ -85,7 +104,10 @@ function readPosition(block: string): { x: number; y: number } {
   let x: number | undefined;
   let y: number | undefined;
   let depth = 0;
-  for (let start = 0; start < block.length && (x === undefined || y === undefined); ) {
+  for (
+    let start = 0;
+    start < block.length && (x === undefined || y === undefined);
+  ) {
     const newline = block.indexOf("\n", start);
     const end = newline < 0 ? block.length : newline;
     const line = block.slice(start, end);
@@ -118,7 +140,7 @@ function coordinate(line: string, pattern: RegExp): number | undefined {
 function readPins(block: string): ClipboardPin[] {
   const marker = "CustomProperties Pin (";
   const pins: ClipboardPin[] = [];
-  for (let at = block.indexOf(marker); at >= 0; ) {
+  for (let at = block.indexOf(marker); at >= 0;) {
     const open = at + marker.length - 1;
     let depth = 0;
     let close = block.length;
@@ -162,7 +184,15 @@ function clipboardEdges(nodes: ClipboardNode[]): ClipboardEdge[] {
   return edges;
 }
 
-export type ClipboardNodeKind = "event" | "entry" | "return" | "branch" | "variable" | "knot" | "macro" | "function";
+export type ClipboardNodeKind =
+  | "event"
+  | "entry"
+  | "return"
+  | "branch"
+  | "variable"
+  | "knot"
+  | "macro"
+  | "function";
 
 /** The kind the canvas colours a node's header by. */
 export function clipboardNodeKind(nodeClass: string): ClipboardNodeKind {

@@ -2,7 +2,12 @@
 
 import { containerCode } from "./bglFormat";
 import { bglPinLabel } from "./text";
-import type { ApplyGraph, ClipboardEdge, ClipboardNode, NodeTypeCode } from "./types";
+import type {
+  ApplyGraph,
+  ClipboardEdge,
+  ClipboardNode,
+  NodeTypeCode,
+} from "./types";
 
 const TYPE_OF_NODE_CLASS: ReadonlyMap<string, NodeTypeCode> = new Map([
   ["K2Node_FunctionEntry", "FEntry"],
@@ -28,7 +33,10 @@ export function importTypeOfNodeClass(nodeClass: string): NodeTypeCode {
   return TYPE_OF_NODE_CLASS.get(nodeClass) ?? "F";
 }
 
-export function clipboardGraphToApply(nodes: ClipboardNode[], edges: ClipboardEdge[]): ApplyGraph {
+export function clipboardGraphToApply(
+  nodes: ClipboardNode[],
+  edges: ClipboardEdge[],
+): ApplyGraph {
   return {
     nodes: nodes.map((node) => ({
       bgl_id: node.id,
@@ -45,6 +53,9 @@ export function clipboardGraphToApply(nodes: ClipboardNode[], edges: ClipboardEd
         default_value: pin.defaultValue ?? null,
       })),
     })),
-    edges: edges.map((edge) => ({ from_bgl_id: edge.fromPin, to_bgl_id: edge.toPin })),
+    edges: edges.map((edge) => ({
+      from_bgl_id: edge.fromPin,
+      to_bgl_id: edge.toPin,
+    })),
   };
 }

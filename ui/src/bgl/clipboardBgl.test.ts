@@ -2,7 +2,16 @@ import { describe, expect, test } from "vitest";
 import { parseClipboardText } from "./clipboard";
 import { clipboardGraphToApply, importTypeOfNodeClass } from "./clipboardApply";
 import { bglTypeOfNodeClass, renderBGL } from "./clipboardBgl";
-import { clipboardText, dataIn, event, execIn, execOut, member, node, pin } from "./testClipboard";
+import {
+  clipboardText,
+  dataIn,
+  event,
+  execIn,
+  execOut,
+  member,
+  node,
+  pin,
+} from "./testClipboard";
 
 const render = (...nodes: string[]) => {
   const graph = parseClipboardText(clipboardText(...nodes));
@@ -10,9 +19,23 @@ const render = (...nodes: string[]) => {
 };
 
 const getHealth = (position: [number, number] = [0, 0]) =>
-  node("K2Node_CallFunction", "Get", [member("GetHealth"), pin("A1", "ReturnValue", "float", { out: true })], position);
-const printString = (name: string, lines: string[], position: [number, number]) =>
-  node("K2Node_CallFunction", name, [member("PrintString"), ...lines], position);
+  node(
+    "K2Node_CallFunction",
+    "Get",
+    [member("GetHealth"), pin("A1", "ReturnValue", "float", { out: true })],
+    position,
+  );
+const printString = (
+  name: string,
+  lines: string[],
+  position: [number, number],
+) =>
+  node(
+    "K2Node_CallFunction",
+    name,
+    [member("PrintString"), ...lines],
+    position,
+  );
 
 describe("renderBGL", () => {
   test("a graph without nodes", () => {
@@ -21,14 +44,36 @@ describe("renderBGL", () => {
 
   test("order, ids, types, labels, defaults and connections", () => {
     const text = render(
-      printString("PrintB", [execIn("C1"), dataIn("C2", "In_String", "string", undefined, `DefaultValue="${"x".repeat(60)}",`)], [100, 50]),
+      printString(
+        "PrintB",
+        [
+          execIn("C1"),
+          dataIn(
+            "C2",
+            "In_String",
+            "string",
+            undefined,
+            `DefaultValue="${"x".repeat(60)}",`,
+          ),
+        ],
+        [100, 50],
+      ),
       printString(
         "PrintA",
         [
           execIn("B1"),
           execOut("B2", "PrintB C1"),
-          dataIn("B3", "InString", "string", undefined, 'DefaultValue="0.123456,1.5",'),
-          pin("B4", "Duration", "real", { links: ["Add A2"], props: 'DefaultValue="2.000000",' }),
+          dataIn(
+            "B3",
+            "InString",
+            "string",
+            undefined,
+            'DefaultValue="0.123456,1.5",',
+          ),
+          pin("B4", "Duration", "real", {
+            links: ["Add A2"],
+            props: 'DefaultValue="2.000000",',
+          }),
         ],
         [0, 50],
       ),
@@ -37,10 +82,27 @@ describe("renderBGL", () => {
         execIn("D1"),
         execOut("D2", "PrintA B1"),
         pin("D3", "CastFailed", "exec", { out: true }),
-        pin("D4", "AsBP_Enemy", "object", { out: true, props: 'PinFriendlyName="As BP Enemy",' }),
+        pin("D4", "AsBP_Enemy", "object", {
+          out: true,
+          props: 'PinFriendlyName="As BP Enemy",',
+        }),
       ]),
-      node("K2Node_PromotableOperator", "Add", [member("Add_IntInt"), pin("A1", "A", "int", { props: "PinType.ContainerType=Array," }), pin("A2", "ReturnValue", "", { out: true })], [0, 100]),
-      node("K2Node_Event", "Ev", [event("ReceiveBeginPlay"), execOut("E1", "Cast D1")], [-100, 0]),
+      node(
+        "K2Node_PromotableOperator",
+        "Add",
+        [
+          member("Add_IntInt"),
+          pin("A1", "A", "int", { props: "PinType.ContainerType=Array," }),
+          pin("A2", "ReturnValue", "", { out: true }),
+        ],
+        [0, 100],
+      ),
+      node(
+        "K2Node_Event",
+        "Ev",
+        [event("ReceiveBeginPlay"), execOut("E1", "Cast D1")],
+        [-100, 0],
+      ),
     );
     expect(text).toBe(
       [
@@ -76,10 +138,34 @@ describe("renderBGL", () => {
   test("reroute nodes are left out and followed both ways", () => {
     const text = render(
       getHealth(),
-      node("K2Node_Knot", "K1", [pin("1A", "InputPin", "float", { links: ["Get A1"] }), pin("1B", "OutputPin", "float", { out: true })], [10, 10]),
-      node("K2Node_Knot", "K2", [pin("2A", "InputPin", "float", { links: ["K1 1B"] }), pin("2B", "OutputPin", "float", { out: true })], [20, 20]),
-      printString("PA", [dataIn("B1", "InString", "string", "K1 1B")], [30, 30]),
-      printString("PB", [dataIn("C1", "InString", "string", "K2 2B")], [40, 40]),
+      node(
+        "K2Node_Knot",
+        "K1",
+        [
+          pin("1A", "InputPin", "float", { links: ["Get A1"] }),
+          pin("1B", "OutputPin", "float", { out: true }),
+        ],
+        [10, 10],
+      ),
+      node(
+        "K2Node_Knot",
+        "K2",
+        [
+          pin("2A", "InputPin", "float", { links: ["K1 1B"] }),
+          pin("2B", "OutputPin", "float", { out: true }),
+        ],
+        [20, 20],
+      ),
+      printString(
+        "PA",
+        [dataIn("B1", "InString", "string", "K1 1B")],
+        [30, 30],
+      ),
+      printString(
+        "PB",
+        [dataIn("C1", "InString", "string", "K2 2B")],
+        [40, 40],
+      ),
     );
     expect(text).toBe(
       [
@@ -102,9 +188,18 @@ describe("renderBGL", () => {
 
   test("a reroute chain longer than ten nodes is not followed to its end", () => {
     const knots = Array.from({ length: 12 }, (_, i) =>
-      node("K2Node_Knot", `K${i}`, [pin("1A", "InputPin", "float", { links: [i === 0 ? "Get A1" : `K${i - 1} 1B`] }), pin("1B", "OutputPin", "float", { out: true })]),
+      node("K2Node_Knot", `K${i}`, [
+        pin("1A", "InputPin", "float", {
+          links: [i === 0 ? "Get A1" : `K${i - 1} 1B`],
+        }),
+        pin("1B", "OutputPin", "float", { out: true }),
+      ]),
     );
-    const text = render(getHealth([-1, -1]), ...knots, printString("P", [dataIn("B1", "InString", "string", "K11 1B")], [5, 5]));
+    const text = render(
+      getHealth([-1, -1]),
+      ...knots,
+      printString("P", [dataIn("B1", "InString", "string", "K11 1B")], [5, 5]),
+    );
     expect(text).toContain('  out S real "ReturnValue"\n');
     expect(text).toContain('  in S string "InString"\n');
   });
@@ -123,10 +218,22 @@ test.each([
 test("clipboardGraphToApply keeps ids, labels pins and codes containers", () => {
   const graph = parseClipboardText(
     clipboardText(
-      node("K2Node_Knot", "K", [pin("1A", "InputPin", "wildcard"), pin("1B", "OutputPin", "wildcard", { out: true })], [3, 4]),
+      node(
+        "K2Node_Knot",
+        "K",
+        [
+          pin("1A", "InputPin", "wildcard"),
+          pin("1B", "OutputPin", "wildcard", { out: true }),
+        ],
+        [3, 4],
+      ),
       node("K2Node_CallFunction", "Call", [
         member("AddItems"),
-        pin("A1", "Target_Array", "int", { props: 'PinType.ContainerType=Set,PinFriendlyName="LOCGEN_X",DefaultValue="1",', links: ["K 1B"] }),
+        pin("A1", "Target_Array", "int", {
+          props:
+            'PinType.ContainerType=Set,PinFriendlyName="LOCGEN_X",DefaultValue="1",',
+          links: ["K 1B"],
+        }),
         pin("A2", "__", "", {}),
       ]),
     ),
@@ -140,8 +247,22 @@ test("clipboardGraphToApply keeps ids, labels pins and codes containers", () => 
         x: 3,
         y: 4,
         pins: [
-          { bgl_id: "1A", name: "InputPin", direction: "input", pin_type: "wildcard", container: "S", default_value: null },
-          { bgl_id: "1B", name: "OutputPin", direction: "output", pin_type: "wildcard", container: "S", default_value: null },
+          {
+            bgl_id: "1A",
+            name: "InputPin",
+            direction: "input",
+            pin_type: "wildcard",
+            container: "S",
+            default_value: null,
+          },
+          {
+            bgl_id: "1B",
+            name: "OutputPin",
+            direction: "output",
+            pin_type: "wildcard",
+            container: "S",
+            default_value: null,
+          },
         ],
       },
       {
@@ -151,8 +272,22 @@ test("clipboardGraphToApply keeps ids, labels pins and codes containers", () => 
         x: 0,
         y: 0,
         pins: [
-          { bgl_id: "A1", name: "Target Array", direction: "input", pin_type: "int", container: "St", default_value: "1" },
-          { bgl_id: "A2", name: "__", direction: "input", pin_type: "object", container: "S", default_value: null },
+          {
+            bgl_id: "A1",
+            name: "Target Array",
+            direction: "input",
+            pin_type: "int",
+            container: "St",
+            default_value: "1",
+          },
+          {
+            bgl_id: "A2",
+            name: "__",
+            direction: "input",
+            pin_type: "object",
+            container: "S",
+            default_value: null,
+          },
         ],
       },
     ],

@@ -1,8 +1,19 @@
 // BGL text of a graph parsed from the editor's clipboard text.
 
-import { BGL_HEADER, NodeIds, containerCode, nodeLine, positionText } from "./bglFormat";
+import {
+  BGL_HEADER,
+  NodeIds,
+  containerCode,
+  nodeLine,
+  positionText,
+} from "./bglFormat";
 import { bglPinLabel, cutText, roundLongDecimals } from "./text";
-import type { ClipboardEdge, ClipboardNode, ClipboardPin, NodeTypeCode } from "./types";
+import type {
+  ClipboardEdge,
+  ClipboardNode,
+  ClipboardPin,
+  NodeTypeCode,
+} from "./types";
 
 const TYPE_OF_NODE_CLASS: ReadonlyMap<string, NodeTypeCode> = new Map([
   ["K2Node_FunctionEntry", "FEntry"],
@@ -48,14 +59,24 @@ function camelBase(title: string): string {
 const isReroute = (node: ClipboardNode) => node.nodeClass === "K2Node_Knot";
 const pinKey = (nodeId: string, pinId: string) => `${nodeId}\n${pinId}`;
 
-export function renderBGL(nodes: ClipboardNode[], edges: ClipboardEdge[]): string {
+export function renderBGL(
+  nodes: ClipboardNode[],
+  edges: ClipboardEdge[],
+): string {
   if (nodes.length === 0) return `${BGL_HEADER}\n\n# (empty graph)`;
   const graph = new RenderIndex(nodes, edges);
   const lines = [BGL_HEADER, ""];
   for (const node of graph.sorted) {
     if (isReroute(node)) continue;
-    lines.push(nodeLine(graph.idOf(node), bglTypeOfNodeClass(node.nodeClass), node.displayName) + positionText(node.x, node.y));
-    for (const pin of node.pins) for (const line of graph.pinLines(node, pin)) lines.push(line);
+    lines.push(
+      nodeLine(
+        graph.idOf(node),
+        bglTypeOfNodeClass(node.nodeClass),
+        node.displayName,
+      ) + positionText(node.x, node.y),
+    );
+    for (const pin of node.pins)
+      for (const line of graph.pinLines(node, pin)) lines.push(line);
     lines.push("");
   }
   if (graph.truncated) lines.push("# (reroute connections truncated)", "");
@@ -76,9 +97,15 @@ class RenderIndex {
     this.sorted = [...nodes].sort((a, b) => a.y - b.y || a.x - b.x);
     const ids = new NodeIds();
     for (const node of this.sorted) {
-      this.ids.set(node, ids.next(camelBase(node.displayName) || bglTypeOfNodeClass(node.nodeClass)));
+      this.ids.set(
+        node,
+        ids.next(
+          camelBase(node.displayName) || bglTypeOfNodeClass(node.nodeClass),
+        ),
+      );
     }
-    for (const node of nodes) if (!this.byId.has(node.id)) this.byId.set(node.id, node);
+    for (const node of nodes)
+      if (!this.byId.has(node.id)) this.byId.set(node.id, node);
     for (const edge of edges) {
       const from = pinKey(edge.fromNode, edge.fromPin);
       const list = this.leaving.get(from);
@@ -90,7 +117,8 @@ class RenderIndex {
     // Direct targets first, then those reached through reroute nodes.
     for (const edge of edges) {
       const target = this.byId.get(edge.toNode);
-      if (target && !isReroute(target)) this.addTarget(edge, [this.ref(target, edge.toPin)]);
+      if (target && !isReroute(target))
+        this.addTarget(edge, [this.ref(target, edge.toPin)]);
     }
     for (const edge of edges) {
       const target = this.byId.get(edge.toNode);
@@ -106,11 +134,16 @@ class RenderIndex {
   }
 
   pinLines(node: ClipboardNode, pin: ClipboardPin): string[] {
-    const type = pin.pinType === "exec" ? "exec" : `${containerCode(pin.container)} ${typeWord(pin)}`;
+    const type =
+      pin.pinType === "exec"
+        ? "exec"
+        : `${containerCode(pin.container)} ${typeWord(pin)}`;
     const head = `  ${pin.direction === "output" ? "out" : "in"} ${type} "${bglPinLabel(pin)}"`;
     if (pin.direction === "output") {
       const targets = this.targets.get(pinKey(node.id, pin.id)) ?? [];
-      return targets.length > 0 ? targets.map((t) => `${head} -> ${t}`) : [head];
+      return targets.length > 0
+        ? targets.map((t) => `${head} -> ${t}`)
+        : [head];
     }
     if (pin.pinType === "exec") return [head];
     const edge = this.firstEntering.get(pinKey(node.id, pin.id));
@@ -118,7 +151,8 @@ class RenderIndex {
       const source = this.sourceOf(edge);
       return [source ? `${head} = ${source}` : head];
     }
-    if (pin.defaultValue) return [`${head} = ${cutText(roundLongDecimals(pin.defaultValue), 50)}`];
+    if (pin.defaultValue)
+      return [`${head} = ${cutText(roundLongDecimals(pin.defaultValue), 50)}`];
     return [head];
   }
 
@@ -135,7 +169,11 @@ class RenderIndex {
   }
 
   /** The final targets of a reroute node's first output. */
-  private throughReroute(reroute: ClipboardNode, depth: number, reached: string[]): void {
+  private throughReroute(
+    reroute: ClipboardNode,
+    depth: number,
+    reached: string[],
+  ): void {
     if (depth > MAX_REROUTES) return;
     const output = reroute.pins.find((p) => p.direction === "output");
     if (!output) return;
@@ -159,7 +197,10 @@ class RenderIndex {
       if (!source) return undefined;
       if (!isReroute(source)) return this.ref(source, current.fromPin);
       const input = source.pins.find((p) => p.direction === "input");
-      const previous = steps < MAX_REROUTES && input && this.firstEntering.get(pinKey(source.id, input.id));
+      const previous =
+        steps < MAX_REROUTES &&
+        input &&
+        this.firstEntering.get(pinKey(source.id, input.id));
       if (!previous) return undefined;
       current = previous;
     }

@@ -58,13 +58,20 @@ export function parseClipboardPin(text: string): ClipboardPin | null {
     id,
     name: pinValue(text, "PinName"),
     friendlyName: friendlyName(text),
-    direction: pinValue(text, "Direction") === "EGPD_Output" ? "output" : "input",
-    pinType: category === "" ? "object" : Object.hasOwn(PIN_CATEGORY_MAP, category) ? PIN_CATEGORY_MAP[category] : category,
+    direction:
+      pinValue(text, "Direction") === "EGPD_Output" ? "output" : "input",
+    pinType:
+      category === ""
+        ? "object"
+        : Object.hasOwn(PIN_CATEGORY_MAP, category)
+          ? PIN_CATEGORY_MAP[category]
+          : category,
     hidden: text.includes("bHidden=True"),
     linkedTo: linkedTo(text),
   };
   const containerType = pinValue(text, "PinType.ContainerType");
-  if (Object.hasOwn(CONTAINERS, containerType)) pin.container = CONTAINERS[containerType];
+  if (Object.hasOwn(CONTAINERS, containerType))
+    pin.container = CONTAINERS[containerType];
   const defaultValue = pinDefault(text);
   if (defaultValue !== undefined) pin.defaultValue = defaultValue;
   return pin;
@@ -106,7 +113,11 @@ function defaultText(text: string): string | undefined {
   const loc = value.indexOf("NSLOCTEXT(");
   if (loc < 0) return value;
   const { form } = readLocText(value, loc);
-  return form ? value.slice(0, loc) + form.args[form.args.length - 1] + value.slice(form.end) : value;
+  return form
+    ? value.slice(0, loc) +
+        form.args[form.args.length - 1] +
+        value.slice(form.end)
+    : value;
 }
 
 /** "/Game/AI/BP_Guard.BP_Guard_C" gives "BP Guard". */
@@ -114,7 +125,9 @@ function defaultObject(text: string): string | undefined {
   const path = firstQuoted(text, "DefaultObject");
   if (path === undefined) return undefined;
   const segment = path.slice(path.lastIndexOf("/") + 1);
-  return humanizeName(segment.slice(segment.lastIndexOf(".") + 1).replace(/_C$/, ""));
+  return humanizeName(
+    segment.slice(segment.lastIndexOf(".") + 1).replace(/_C$/, ""),
+  );
 }
 
 /** Pairs of a node name and a pin id inside the first `LinkedTo=(…)`. */
@@ -126,7 +139,11 @@ function linkedTo(text: string): ClipboardLink[] {
   const close = text.indexOf(")", start);
   if (close < 0) return [];
   const inner = text.slice(start, close);
-  const isHex = (c: number) => (c >= 48 && c <= 57) || (c >= 65 && c <= 70) || (c >= 97 && c <= 102) || c === 45;
+  const isHex = (c: number) =>
+    (c >= 48 && c <= 57) ||
+    (c >= 65 && c <= 70) ||
+    (c >= 97 && c <= 102) ||
+    c === 45;
   const links: ClipboardLink[] = [];
   let i = 0;
   while (i < inner.length) {
@@ -143,7 +160,10 @@ function linkedTo(text: string): ClipboardLink[] {
     const hexStart = j;
     while (j < inner.length && isHex(inner.charCodeAt(j))) j++;
     if (j === hexStart) continue;
-    links.push({ nodeId: inner.slice(wordStart, wordEnd), pinId: inner.slice(hexStart, j) });
+    links.push({
+      nodeId: inner.slice(wordStart, wordEnd),
+      pinId: inner.slice(hexStart, j),
+    });
     i = j;
   }
   return links;

@@ -1,15 +1,30 @@
 // The node properties read from one object block of the editor's clipboard text.
 
-import { Occurrences, firstQuoted, quotedAt, readLocText, startsWord } from "./scan";
+import {
+  Occurrences,
+  firstQuoted,
+  quotedAt,
+  readLocText,
+  startsWord,
+} from "./scan";
 import type { ClipboardExtra } from "./types";
 
 /** Reads every known property found anywhere in the block, sub-objects and pins included. */
 export function readExtra(block: string): ClipboardExtra {
   const extra: ClipboardExtra = {};
   const found: [keyof ClipboardExtra, string | undefined][] = [
-    ["FunctionReference.MemberName", memberInParens(block, "FunctionReference", "MemberName")],
-    ["EventReference.MemberName", memberInParens(block, "EventReference", "MemberName")],
-    ["VariableReference.MemberName", memberInParens(block, "VariableReference", "MemberName")],
+    [
+      "FunctionReference.MemberName",
+      memberInParens(block, "FunctionReference", "MemberName"),
+    ],
+    [
+      "EventReference.MemberName",
+      memberInParens(block, "EventReference", "MemberName"),
+    ],
+    [
+      "VariableReference.MemberName",
+      memberInParens(block, "VariableReference", "MemberName"),
+    ],
     ["MacroGraphReference.MacroGraph", macroGraph(block)],
     ["CustomFunctionName", firstQuoted(block, "CustomFunctionName")],
     ["SelectedFunctionName", firstQuoted(block, "SelectedFunctionName")],
@@ -20,7 +35,10 @@ export function readExtra(block: string): ClipboardExtra {
     ["InputAction", inputAction(block)],
     ["bCanHaveOutputs", canHaveOutputs(block)],
     ["CachedNodeTitle", cachedNodeTitle(block)],
-    ["DelegateReference.MemberName", memberInParens(block, "DelegateReference", "MemberName")],
+    [
+      "DelegateReference.MemberName",
+      memberInParens(block, "DelegateReference", "MemberName"),
+    ],
     ["NodeClass", nodeClass(block)],
   ];
   for (const [key, value] of found) if (value !== undefined) extra[key] = value;
@@ -41,7 +59,7 @@ function inParens(
   const keys = new Occurrences(text, open);
   const closes = new Occurrences(text, ")");
   const members = new Occurrences(text, `${member}=`);
-  for (let from = 0; ; ) {
+  for (let from = 0; ;) {
     const at = keys.from(from);
     if (at < 0) return undefined;
     const inside = at + open.length;
@@ -56,7 +74,11 @@ function inParens(
   }
 }
 
-function memberInParens(text: string, key: string, member: string): string | undefined {
+function memberInParens(
+  text: string,
+  key: string,
+  member: string,
+): string | undefined {
   return inParens(text, key, member, (start) => quotedAt(text, start));
 }
 
@@ -83,7 +105,7 @@ export function classPathName(
   const points = new Occurrences(text, ".");
   const apostrophes = new Occurrences(text, "'");
   const quotes = new Occurrences(text, '"');
-  for (let from = 0; ; ) {
+  for (let from = 0; ;) {
     const at = prefixes.from(from);
     if (at < 0) return undefined;
     from = at + 1;
@@ -106,7 +128,7 @@ export function classPathName(
 function inputAction(text: string): string | undefined {
   const key = "InputAction=";
   const keys = new Occurrences(text, key);
-  for (let from = 0; ; ) {
+  for (let from = 0; ;) {
     const at = keys.from(from);
     if (at < 0) return undefined;
     if (startsWord(text, at)) {
@@ -121,11 +143,12 @@ function inputAction(text: string): string | undefined {
 function canHaveOutputs(text: string): string | undefined {
   const key = "bCanHaveOutputs=";
   const keys = new Occurrences(text, key);
-  for (let from = 0; ; ) {
+  for (let from = 0; ;) {
     const at = keys.from(from);
     if (at < 0) return undefined;
     const start = at + key.length;
-    for (const value of ["True", "False"]) if (text.startsWith(value, start)) return value;
+    for (const value of ["True", "False"])
+      if (text.startsWith(value, start)) return value;
     from = at + 1;
   }
 }
@@ -134,7 +157,7 @@ function canHaveOutputs(text: string): string | undefined {
 function cachedNodeTitle(text: string): string | undefined {
   const key = "CachedNodeTitle=";
   const keys = new Occurrences(text, key);
-  for (let from = 0; ; ) {
+  for (let from = 0; ;) {
     const at = keys.from(from);
     if (at < 0) return undefined;
     const start = at + key.length;
@@ -158,10 +181,11 @@ function nodeClass(text: string): string | undefined {
     text,
     "Class=",
     ["BlueprintGeneratedClass", "Class"],
-    (name, at) => startsWord(text, at) && name.length > 2 && name.endsWith("_C"),
+    (name, at) =>
+      startsWord(text, at) && name.length > 2 && name.endsWith("_C"),
   );
   if (generated !== undefined) return generated.slice(0, -2);
-  for (let start = 0; start < text.length; ) {
+  for (let start = 0; start < text.length;) {
     const newline = text.indexOf("\n", start);
     const end = newline < 0 ? text.length : newline;
     const path = lineEndingClassPath(text.slice(start, end));
@@ -174,6 +198,11 @@ function nodeClass(text: string): string | undefined {
 function lineEndingClassPath(line: string): string | undefined {
   if (line.length < 3 || !line.endsWith('"')) return undefined;
   const open = line.lastIndexOf('"', line.length - 2);
-  if (open < 6 || open === line.length - 2 || !line.startsWith("Class=", open - 6)) return undefined;
+  if (
+    open < 6 ||
+    open === line.length - 2 ||
+    !line.startsWith("Class=", open - 6)
+  )
+    return undefined;
   return line.slice(open + 1, -1);
 }

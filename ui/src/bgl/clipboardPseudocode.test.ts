@@ -21,7 +21,8 @@ const pseudocode = (...nodes: string[]) => {
   return clipboardPseudocode(graph.nodes, graph.edges);
 };
 
-const beginPlay = (to: string) => node("K2Node_Event", "Ev", [event("ReceiveBeginPlay"), execOut("E0", to)]);
+const beginPlay = (to: string) =>
+  node("K2Node_Event", "Ev", [event("ReceiveBeginPlay"), execOut("E0", to)]);
 const print = (name: string, text: string, next?: string) =>
   node("K2Node_CallFunction", name, [
     member("PrintString"),
@@ -30,14 +31,19 @@ const print = (name: string, text: string, next?: string) =>
     dataIn("3", "InString", "string", undefined, `DefaultValue="${text}",`),
   ]);
 const getter = (name: string, variableName: string) =>
-  node("K2Node_VariableGet", name, [variable(variableName), dataOut("F0", variableName, "int")]);
+  node("K2Node_VariableGet", name, [
+    variable(variableName),
+    dataOut("F0", variableName, "int"),
+  ]);
 
 describe("clipboardPseudocode", () => {
   test("without entry nodes, and with an entry that leads nowhere", () => {
     expect(pseudocode(print("P", "x"))).toBe("# (no entry nodes found)");
-    expect(pseudocode(node("K2Node_Event", "Ev", [event("ReceiveTick"), execOut("E0")]))).toBe(
-      "fn Receive Tick()\n  # (no body)",
-    );
+    expect(
+      pseudocode(
+        node("K2Node_Event", "Ev", [event("ReceiveTick"), execOut("E0")]),
+      ),
+    ).toBe("fn Receive Tick()\n  # (no body)");
   });
 
   test("calls, receivers, results, setters and returns", () => {
@@ -55,7 +61,10 @@ describe("clipboardPseudocode", () => {
         member("SetVisibility"),
         execIn("1"),
         execOut("2", "Loc 1"),
-        pin("3", "self", "object", { links: ["Mesh F0"], props: 'PinFriendlyName=NSLOCTEXT("K2Node", "Target", "Target"),' }),
+        pin("3", "self", "object", {
+          links: ["Mesh F0"],
+          props: 'PinFriendlyName=NSLOCTEXT("K2Node", "Target", "Target"),',
+        }),
         dataIn("4", "bNewVisibility", "bool"),
       ]),
       getter("Mesh", "Mesh"),
@@ -80,7 +89,11 @@ describe("clipboardPseudocode", () => {
       ]),
       getter("Health", "Health"),
       getter("Bonus", "Bonus"),
-      node("K2Node_FunctionResult", "Ret", [execIn("1"), dataIn("2", "Ok", "bool", undefined, 'DefaultValue="true",'), dataIn("3", "Count", "int")]),
+      node("K2Node_FunctionResult", "Ret", [
+        execIn("1"),
+        dataIn("2", "Ok", "bool", undefined, 'DefaultValue="true",'),
+        dataIn("3", "Count", "int"),
+      ]),
     );
     expect(text).toBe(
       [
@@ -101,7 +114,11 @@ describe("clipboardPseudocode", () => {
   ])("operator %s reads %j", (operator, expression) => {
     const text = pseudocode(
       beginPlay("Set 1"),
-      node("K2Node_VariableSet", "Set", [variable("X"), execIn("1"), dataIn("3", "X", "int", "Op 3")]),
+      node("K2Node_VariableSet", "Set", [
+        variable("X"),
+        execIn("1"),
+        dataIn("3", "X", "int", "Op 3"),
+      ]),
       node("K2Node_PromotableOperator", "Op", [
         member(operator),
         dataIn("1", "A", "int", "Health F0"),
@@ -118,11 +135,27 @@ describe("clipboardPseudocode", () => {
     const branch = node("K2Node_IfThenElse", "If", [
       execIn("1"),
       dataIn("2", "Condition", "bool", "Dead F0"),
-      pin("3", "then", "exec", { out: true, links: ["Done 1"], props: 'PinFriendlyName=NSLOCTEXT("K2Node", "true", "true"),' }),
+      pin("3", "then", "exec", {
+        out: true,
+        links: ["Done 1"],
+        props: 'PinFriendlyName=NSLOCTEXT("K2Node", "true", "true"),',
+      }),
       pin("4", "else", "exec", { out: true, links: ["Done 1"] }),
     ]);
-    expect(pseudocode(beginPlay("If 1"), branch, getter("Dead", "bIsDead"), print("Done", "C"))).toBe(
-      ["fn Receive Begin Play()", "  if bIsDead:", "  else:", "  Print String(InString=C)"].join("\n"),
+    expect(
+      pseudocode(
+        beginPlay("If 1"),
+        branch,
+        getter("Dead", "bIsDead"),
+        print("Done", "C"),
+      ),
+    ).toBe(
+      [
+        "fn Receive Begin Play()",
+        "  if bIsDead:",
+        "  else:",
+        "  Print String(InString=C)",
+      ].join("\n"),
     );
   });
 
@@ -150,7 +183,10 @@ describe("clipboardPseudocode", () => {
         execOut("2", "B 1", "then"),
         execOut("3", "D 1", "CastFailed"),
         dataIn("4", "Object", "object", "Actor F0"),
-        pin("5", "AsCharacter", "object", { out: true, props: 'PinFriendlyName="As Character",' }),
+        pin("5", "AsCharacter", "object", {
+          out: true,
+          props: 'PinFriendlyName="As Character",',
+        }),
       ]),
       print("B", "b", "C 1"),
       print("D", "d"),
@@ -184,8 +220,17 @@ describe("clipboardPseudocode", () => {
         execOut("5", "Seq 1", "Completed"),
       ]),
       getter("Items", "Items"),
-      node("K2Node_CallFunction", "Item", [member("PrintString"), execIn("1"), dataIn("3", "InString", "string", "Loop 4")]),
-      node("K2Node_ExecutionSequence", "Seq", [execIn("1"), execOut("2", "Count 1", "then_0"), execOut("3", undefined, "then_1"), execOut("4", "Flip 1", "then_2")]),
+      node("K2Node_CallFunction", "Item", [
+        member("PrintString"),
+        execIn("1"),
+        dataIn("3", "InString", "string", "Loop 4"),
+      ]),
+      node("K2Node_ExecutionSequence", "Seq", [
+        execIn("1"),
+        execOut("2", "Count 1", "then_0"),
+        execOut("3", undefined, "then_1"),
+        execOut("4", "Flip 1", "then_2"),
+      ]),
       node("K2Node_MacroInstance", "Count", [
         macro("ForLoop"),
         execIn("1"),
@@ -195,7 +240,12 @@ describe("clipboardPseudocode", () => {
         dataOut("5", "Index", "int"),
       ]),
       print("Tick", "t"),
-      node("K2Node_MacroInstance", "Flip", [macro("FlipFlop"), execIn("1"), execOut("2", "FA 1", "A"), execOut("3", "FB 1", "B")]),
+      node("K2Node_MacroInstance", "Flip", [
+        macro("FlipFlop"),
+        execIn("1"),
+        execOut("2", "FA 1", "A"),
+        execOut("3", "FB 1", "B"),
+      ]),
       print("FA", "a", "End 1"),
       print("FB", "b", "End 1"),
       print("End", "end"),
@@ -222,7 +272,10 @@ describe("clipboardPseudocode", () => {
 
   test("input events list each wired output; wired entry outputs become parameters", () => {
     const text = pseudocode(
-      node("K2Node_InputActionEvent", "Jump", [execOut("1", "P 1", "Pressed"), execOut("2", undefined, "Released")]),
+      node("K2Node_InputActionEvent", "Jump", [
+        execOut("1", "P 1", "Pressed"),
+        execOut("2", undefined, "Released"),
+      ]),
       print("P", "jump"),
       node("K2Node_FunctionEntry", "Entry", [
         member("Heal"),
@@ -230,12 +283,21 @@ describe("clipboardPseudocode", () => {
         pin("2", "Amount", "float", { out: true, links: ["Q 3"] }),
         pin("3", "Unused", "int", { out: true }),
       ]),
-      node("K2Node_CallFunction", "Q", [member("PrintString"), execIn("1"), dataIn("3", "InString", "string", "Entry 2")]),
+      node("K2Node_CallFunction", "Q", [
+        member("PrintString"),
+        execIn("1"),
+        dataIn("3", "InString", "string", "Entry 2"),
+      ]),
     );
     expect(text).toBe(
-      ["fn Input Action Event()", "  on Pressed:", "    Print String(InString=jump)", "", "fn Heal(Amount: float)", "  # (no body)"].join(
-        "\n",
-      ),
+      [
+        "fn Input Action Event()",
+        "  on Pressed:",
+        "    Print String(InString=jump)",
+        "",
+        "fn Heal(Amount: float)",
+        "  # (no body)",
+      ].join("\n"),
     );
   });
 
@@ -247,25 +309,54 @@ describe("clipboardPseudocode", () => {
         dataOut("2", "ReturnValue", "int"),
       ]),
     );
-    const text = pseudocode(beginPlay("Set 1"), node("K2Node_VariableSet", "Set", [variable("X"), execIn("1"), dataIn("3", "X", "int", "N1 2")]), ...pure);
-    expect(text.split("\n")[1]).toBe("  X = N1(In=N2(In=N3(In=N4(In=N5(In=N6(In=N7(In=N8(In=…))))))))");
+    const text = pseudocode(
+      beginPlay("Set 1"),
+      node("K2Node_VariableSet", "Set", [
+        variable("X"),
+        execIn("1"),
+        dataIn("3", "X", "int", "N1 2"),
+      ]),
+      ...pure,
+    );
+    expect(text.split("\n")[1]).toBe(
+      "  X = N1(In=N2(In=N3(In=N4(In=N5(In=N6(In=N7(In=N8(In=…))))))))",
+    );
   });
 });
 
 describe("clipboardPseudocode on odd graphs", () => {
   test("shared sub-expressions do not multiply without end", () => {
-    const inputs = (from: string) => Array.from({ length: 6 }, (_, k) => dataIn(`${k + 1}`, `In${k}`, "int", from));
+    const inputs = (from: string) =>
+      Array.from({ length: 6 }, (_, k) =>
+        dataIn(`${k + 1}`, `In${k}`, "int", from),
+      );
     const layers = Array.from({ length: 9 }, (_, i) =>
-      node("K2Node_CallFunction", `L${i}`, [member("Sum"), ...(i < 8 ? inputs(`L${i + 1} A`) : []), dataOut("A", "ReturnValue", "int")]),
+      node("K2Node_CallFunction", `L${i}`, [
+        member("Sum"),
+        ...(i < 8 ? inputs(`L${i + 1} A`) : []),
+        dataOut("A", "ReturnValue", "int"),
+      ]),
     );
-    const text = pseudocode(beginPlay("Set 1"), node("K2Node_VariableSet", "Set", [variable("X"), execIn("1"), dataIn("3", "X", "int", "L0 A")]), ...layers);
+    const text = pseudocode(
+      beginPlay("Set 1"),
+      node("K2Node_VariableSet", "Set", [
+        variable("X"),
+        execIn("1"),
+        dataIn("3", "X", "int", "L0 A"),
+      ]),
+      ...layers,
+    );
     expect(text).toContain("…");
     expect(text.length).toBeLessThan(20_000);
   });
 
   test("sequences that all lead to the next one stop at the walk budget", () => {
     const sequences = Array.from({ length: 40 }, (_, i) =>
-      node("K2Node_ExecutionSequence", `S${i}`, [execIn("1"), execOut("2", `S${i + 1} 1`, "then_0"), execOut("3", `S${i + 1} 1`, "then_1")]),
+      node("K2Node_ExecutionSequence", `S${i}`, [
+        execIn("1"),
+        execOut("2", `S${i + 1} 1`, "then_0"),
+        execOut("3", `S${i + 1} 1`, "then_1"),
+      ]),
     );
     const text = pseudocode(beginPlay("S0 1"), ...sequences);
     expect(text.endsWith("\n\n# (truncated)")).toBe(true);
@@ -273,7 +364,12 @@ describe("clipboardPseudocode on odd graphs", () => {
 
   test("very deep nesting is cut instead of overflowing the stack", () => {
     const branches = Array.from({ length: 3000 }, (_, i) =>
-      node("K2Node_IfThenElse", `B${i}`, [execIn("1"), dataIn("2", "Condition", "bool"), execOut("3", `B${i + 1} 1`, "then"), execOut("4", undefined, "else")]),
+      node("K2Node_IfThenElse", `B${i}`, [
+        execIn("1"),
+        dataIn("2", "Condition", "bool"),
+        execOut("3", `B${i + 1} 1`, "then"),
+        execOut("4", undefined, "else"),
+      ]),
     );
     const text = pseudocode(beginPlay("B0 1"), ...branches);
     expect(text.endsWith("# (truncated)")).toBe(true);

@@ -27,15 +27,24 @@ export const PSEUDOCODE_ENTRY_CLASSES: ReadonlySet<string> = new Set([
 ]);
 
 /** Entries that follow their first execution wire; the others list each wired output. */
-const FOLLOWING_ENTRIES: ReadonlySet<string> = new Set(["K2Node_FunctionEntry", "K2Node_Event", "K2Node_CustomEvent"]);
+const FOLLOWING_ENTRIES: ReadonlySet<string> = new Set([
+  "K2Node_FunctionEntry",
+  "K2Node_Event",
+  "K2Node_CustomEvent",
+]);
 
 const CONVERGENCE_STEPS = 60;
 
 type Visited = Set<string>;
 type Stops = ReadonlySet<string>;
 
-export function clipboardPseudocode(nodes: ClipboardNode[], edges: ClipboardEdge[]): string {
-  const entries = nodes.filter((n) => PSEUDOCODE_ENTRY_CLASSES.has(n.nodeClass));
+export function clipboardPseudocode(
+  nodes: ClipboardNode[],
+  edges: ClipboardEdge[],
+): string {
+  const entries = nodes.filter((n) =>
+    PSEUDOCODE_ENTRY_CLASSES.has(n.nodeClass),
+  );
   if (entries.length === 0) return "# (no entry nodes found)";
   // A node is normally written once or twice; the budget only stops graphs whose branches
   // re-walk shared chains without end.
@@ -63,14 +72,24 @@ class Walker {
 
   entryBlock(entry: ClipboardNode): void {
     const edges = this.index.edgesFrom(entry);
-    const wired = (pin: ClipboardPin) => edges.some((e) => e.fromPin === pin.id);
+    const wired = (pin: ClipboardPin) =>
+      edges.some((e) => e.fromPin === pin.id);
     const params = entry.pins
       .filter((p) => isDataOutput(p) && p.pinType !== "delegate" && wired(p))
       .map((p) => `${pseudoPinLabel(p)}: ${p.pinType}`);
-    this.out.push(0, `fn ${entry.displayName.replace(/^Event /, "")}(${params.join(", ")})`);
+    this.out.push(
+      0,
+      `fn ${entry.displayName.replace(/^Event /, "")}(${params.join(", ")})`,
+    );
     if (FOLLOWING_ENTRIES.has(entry.nodeClass)) {
       const first = this.index.execEdgesFrom(entry)[0];
-      if (first) this.walk(this.index.node(first.toNode), 1, new Set(), new Set([entry.id]));
+      if (first)
+        this.walk(
+          this.index.node(first.toNode),
+          1,
+          new Set(),
+          new Set([entry.id]),
+        );
       return;
     }
     for (const pin of entry.pins) {
@@ -78,12 +97,22 @@ class Walker {
       const edge = edges.find((e) => e.fromPin === pin.id);
       if (!edge) continue;
       this.out.push(1, `on ${pseudoPinLabel(pin)}:`);
-      this.walk(this.index.node(edge.toNode), 2, new Set(), new Set([entry.id]));
+      this.walk(
+        this.index.node(edge.toNode),
+        2,
+        new Set(),
+        new Set([entry.id]),
+      );
     }
   }
 
   /** Writes statements along the execution wires until a stop, a visited node or a fork. */
-  walk(start: ClipboardNode | undefined, level: number, stops: Stops, visited: Visited): void {
+  walk(
+    start: ClipboardNode | undefined,
+    level: number,
+    stops: Stops,
+    visited: Visited,
+  ): void {
     if (!start || !this.out.allows(level)) return;
     let node: ClipboardNode | undefined = start;
     while (node && !stops.has(node.id) && !visited.has(node.id)) {
@@ -97,7 +126,12 @@ class Walker {
   }
 
   /** Writes one node; true when it also wrote what follows it. */
-  private statement(node: ClipboardNode, level: number, stops: Stops, visited: Visited): boolean {
+  private statement(
+    node: ClipboardNode,
+    level: number,
+    stops: Stops,
+    visited: Visited,
+  ): boolean {
     switch (node.nodeClass) {
       case "K2Node_FunctionEntry":
       case "K2Node_Event":
@@ -108,16 +142,25 @@ class Walker {
         this.out.push(level, this.returnText(node));
         return false;
       case "K2Node_VariableSet": {
-        const input = node.pins.find((p) => isDataInput(p) && p.name !== "self");
-        this.out.push(level, `${node.displayName.replace(/^Set /, "")} = ${input ? this.value(input) : "?"}`);
+        const input = node.pins.find(
+          (p) => isDataInput(p) && p.name !== "self",
+        );
+        this.out.push(
+          level,
+          `${node.displayName.replace(/^Set /, "")} = ${input ? this.value(input) : "?"}`,
+        );
         return false;
       }
       case "K2Node_IfThenElse":
       case "K2Node_Branch": {
-        const condition = node.pins.find((p) => p.name === "Condition" || p.name === "condition");
+        const condition = node.pins.find(
+          (p) => p.name === "Condition" || p.name === "condition",
+        );
         this.out.push(level, `if ${condition ? this.value(condition) : "?"}:`);
-        const whenTrue = this.targetByName(node, "True") ?? this.targetByName(node, "then");
-        const whenFalse = this.targetByName(node, "False") ?? this.targetByName(node, "else");
+        const whenTrue =
+          this.targetByName(node, "True") ?? this.targetByName(node, "then");
+        const whenFalse =
+          this.targetByName(node, "False") ?? this.targetByName(node, "else");
         this.twoBranches(whenTrue, whenFalse, "else:", level, stops, visited);
         return true;
       }
@@ -135,26 +178,47 @@ class Walker {
     return false;
   }
 
-  private macro(node: ClipboardNode, level: number, stops: Stops, visited: Visited): boolean {
+  private macro(
+    node: ClipboardNode,
+    level: number,
+    stops: Stops,
+    visited: Visited,
+  ): boolean {
     const title = node.displayName;
     if (/is\s*valid/i.test(title)) {
       this.out.push(level, `if IsValid(${this.firstDataInputValue(node)}):`);
-      const valid = this.targetByName(node, "Is Valid") ?? this.targetByIndex(node, 0);
-      const notValid = this.targetByName(node, "Is Not Valid") ?? this.targetByIndex(node, 1);
-      this.twoBranches(valid, notValid, "else:  # not valid", level, stops, visited);
+      const valid =
+        this.targetByName(node, "Is Valid") ?? this.targetByIndex(node, 0);
+      const notValid =
+        this.targetByName(node, "Is Not Valid") ?? this.targetByIndex(node, 1);
+      this.twoBranches(
+        valid,
+        notValid,
+        "else:  # not valid",
+        level,
+        stops,
+        visited,
+      );
       return true;
     }
     if (/for\s*each/i.test(title)) {
       const output = node.pins.find(isDataOutput);
       const item = output ? pseudoPinLabel(output) : "item";
-      this.out.push(level, `foreach ${item} in ${this.firstDataInputValue(node)}:`);
+      this.out.push(
+        level,
+        `foreach ${item} in ${this.firstDataInputValue(node)}:`,
+      );
       this.loop(node, level, stops, visited);
       return true;
     }
     if (/for\s*loop/i.test(title)) {
       const first = this.namedValue(node, ["FirstIndex", "Start"], "0");
       const last = this.namedValue(node, ["LastIndex", "End"], "?");
-      const indexPin = node.pins.find((p) => p.direction === "output" && (p.name === "Index" || p.name === "LoopIndex"));
+      const indexPin = node.pins.find(
+        (p) =>
+          p.direction === "output" &&
+          (p.name === "Index" || p.name === "LoopIndex"),
+      );
       const index = indexPin ? pseudoPinLabel(indexPin) : "i";
       this.out.push(level, `for ${index} in [${first}..${last}]:`);
       this.loop(node, level, stops, visited);
@@ -168,15 +232,33 @@ class Walker {
     return false;
   }
 
-  private loop(node: ClipboardNode, level: number, stops: Stops, visited: Visited): void {
+  private loop(
+    node: ClipboardNode,
+    level: number,
+    stops: Stops,
+    visited: Visited,
+  ): void {
     const body =
-      this.targetByName(node, "Loop Body") ?? this.targetByName(node, "LoopBody") ?? this.targetByIndex(node, 0);
-    const completed = this.targetByName(node, "Completed") ?? this.targetByIndex(node, 1);
-    this.walk(body, level + 1, completed ? new Set(stops).add(completed.id) : stops, new Set(visited));
+      this.targetByName(node, "Loop Body") ??
+      this.targetByName(node, "LoopBody") ??
+      this.targetByIndex(node, 0);
+    const completed =
+      this.targetByName(node, "Completed") ?? this.targetByIndex(node, 1);
+    this.walk(
+      body,
+      level + 1,
+      completed ? new Set(stops).add(completed.id) : stops,
+      new Set(visited),
+    );
     this.walk(completed, level, stops, visited);
   }
 
-  private flipFlop(node: ClipboardNode, level: number, stops: Stops, visited: Visited): void {
+  private flipFlop(
+    node: ClipboardNode,
+    level: number,
+    stops: Stops,
+    visited: Visited,
+  ): void {
     this.out.push(level, "FlipFlop:");
     const a = this.targetByName(node, "A");
     const b = this.targetByName(node, "B");
@@ -190,31 +272,67 @@ class Walker {
     this.walk(meeting, level, stops, visited);
   }
 
-  private sequence(node: ClipboardNode, level: number, stops: Stops, visited: Visited): void {
+  private sequence(
+    node: ClipboardNode,
+    level: number,
+    stops: Stops,
+    visited: Visited,
+  ): void {
     this.out.push(level, "Sequence:");
     const edges = this.index.edgesFrom(node);
-    const outputs = node.pins.filter((p) => p.direction === "output" && isExec(p));
+    const outputs = node.pins.filter(
+      (p) => p.direction === "output" && isExec(p),
+    );
     outputs.forEach((pin, n) => {
       const edge = edges.find((e) => e.fromPin === pin.id);
       if (!edge) return;
       this.out.push(level + 1, `[${n}]:`);
-      this.walk(this.index.node(edge.toNode), level + 2, stops, new Set(visited));
+      this.walk(
+        this.index.node(edge.toNode),
+        level + 2,
+        stops,
+        new Set(visited),
+      );
     });
   }
 
-  private cast(node: ClipboardNode, level: number, stops: Stops, visited: Visited): void {
+  private cast(
+    node: ClipboardNode,
+    level: number,
+    stops: Stops,
+    visited: Visited,
+  ): void {
     const className = castTargetName(node);
-    const output = node.pins.find((p) => isDataOutput(p) && p.name !== "then" && p.name !== "Cast Failed");
+    const output = node.pins.find(
+      (p) => isDataOutput(p) && p.name !== "then" && p.name !== "Cast Failed",
+    );
     const variable = output ? pseudoPinLabel(output) : className;
-    this.out.push(level, `${variable} = Cast<${className}>(${this.firstDataInputValue(node)})`);
-    const success = this.targetByName(node, "then") ?? this.targetByIndex(node, 0);
-    const failure = this.targetByName(node, "Cast Failed") ?? this.targetByIndex(node, 1);
-    this.twoBranches(success, failure, "else:  # cast failed", level, stops, visited);
+    this.out.push(
+      level,
+      `${variable} = Cast<${className}>(${this.firstDataInputValue(node)})`,
+    );
+    const success =
+      this.targetByName(node, "then") ?? this.targetByIndex(node, 0);
+    const failure =
+      this.targetByName(node, "Cast Failed") ?? this.targetByIndex(node, 1);
+    this.twoBranches(
+      success,
+      failure,
+      "else:  # cast failed",
+      level,
+      stops,
+      visited,
+    );
   }
 
   private call(node: ClipboardNode, level: number): void {
     const text = this.resolver.callText(node, 0, true);
-    this.out.push(level, node.pins.some(isDataOutput) ? `let ${resultVariableName(node)} = ${text}` : text);
+    this.out.push(
+      level,
+      node.pins.some(isDataOutput)
+        ? `let ${resultVariableName(node)} = ${text}`
+        : text,
+    );
   }
 
   private returnText(node: ClipboardNode): string {
@@ -244,32 +362,50 @@ class Walker {
   }
 
   /** The first node both breadth-first walks from a and from b reach, within 60 steps. */
-  private findConvergence(a: ClipboardNode, b: ClipboardNode, stops: Stops): ClipboardNode | undefined {
+  private findConvergence(
+    a: ClipboardNode,
+    b: ClipboardNode,
+    stops: Stops,
+  ): ClipboardNode | undefined {
     const fromA = new BreadthFirst(this.index, a, stops);
     const fromB = new BreadthFirst(this.index, b, stops);
     for (let step = 0; step < CONVERGENCE_STEPS; step++) {
       fromA.step();
       fromB.step();
-      for (const id of fromA.seen) if (fromB.seen.has(id)) return this.index.node(id);
+      for (const id of fromA.seen)
+        if (fromB.seen.has(id)) return this.index.node(id);
     }
     return undefined;
   }
 
-  private targetByName(node: ClipboardNode, name: string): ClipboardNode | undefined {
+  private targetByName(
+    node: ClipboardNode,
+    name: string,
+  ): ClipboardNode | undefined {
     const lower = name.toLowerCase();
     for (const edge of this.index.edgesFrom(node)) {
       const pin = node.pins.find((p) => p.id === edge.fromPin);
       if (!pin || !isExec(pin)) continue;
-      if (pin.name === name || pseudoPinLabel(pin) === name || pin.name.toLowerCase() === lower) {
+      if (
+        pin.name === name ||
+        pseudoPinLabel(pin) === name ||
+        pin.name.toLowerCase() === lower
+      ) {
         return this.index.node(edge.toNode);
       }
     }
     return undefined;
   }
 
-  private targetByIndex(node: ClipboardNode, n: number): ClipboardNode | undefined {
-    const pin = node.pins.filter((p) => p.direction === "output" && isExec(p))[n];
-    const edge = pin && this.index.edgesFrom(node).find((e) => e.fromPin === pin.id);
+  private targetByIndex(
+    node: ClipboardNode,
+    n: number,
+  ): ClipboardNode | undefined {
+    const pin = node.pins.filter((p) => p.direction === "output" && isExec(p))[
+      n
+    ];
+    const edge =
+      pin && this.index.edgesFrom(node).find((e) => e.fromPin === pin.id);
     return edge ? this.index.node(edge.toNode) : undefined;
   }
 
@@ -282,7 +418,11 @@ class Walker {
     return input ? this.value(input) : "?";
   }
 
-  private namedValue(node: ClipboardNode, names: string[], fallback: string): string {
+  private namedValue(
+    node: ClipboardNode,
+    names: string[],
+    fallback: string,
+  ): string {
     const pin = node.pins.find((p) => names.includes(p.name));
     return pin ? this.value(pin) : fallback;
   }
@@ -309,7 +449,8 @@ class BreadthFirst {
       this.seen.add(id);
       const node = this.index.node(id);
       if (node) {
-        for (const edge of this.index.execEdgesFrom(node)) if (!this.seen.has(edge.toNode)) this.queue.push(edge.toNode);
+        for (const edge of this.index.execEdgesFrom(node))
+          if (!this.seen.has(edge.toNode)) this.queue.push(edge.toNode);
       }
       return;
     }

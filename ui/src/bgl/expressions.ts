@@ -10,15 +10,21 @@ const MAX_EXPRESSION = 4000;
 
 /** The label pseudocode shows for a pin: friendly name or name, without generated suffixes. */
 export function pseudoPinLabel(pin: ClipboardPin): string {
-  const first = usableFriendlyName(pin.friendlyName) ? pin.friendlyName : pin.name;
-  const label = withoutGeneratedSuffix(first).replace(/^K2_/, "").replaceAll("_", " ").trim();
+  const first = usableFriendlyName(pin.friendlyName)
+    ? pin.friendlyName
+    : pin.name;
+  const label = withoutGeneratedSuffix(first)
+    .replace(/^K2_/, "")
+    .replaceAll("_", " ")
+    .trim();
   return label || first;
 }
 
 /** Drops a trailing "_<digits>_<32 hex digits>" (underscores or blanks around the digits). */
 function withoutGeneratedSuffix(text: string): string {
   const hexStart = text.length - 32;
-  if (hexStart < 3 || !/^[0-9a-fA-F]{32}$/.test(text.slice(hexStart))) return text;
+  if (hexStart < 3 || !/^[0-9a-fA-F]{32}$/.test(text.slice(hexStart)))
+    return text;
   const isSeparator = (i: number) => text[i] === "_" || text[i] === " ";
   const isDigitAt = (i: number) => text[i] >= "0" && text[i] <= "9";
   let i = hexStart - 1;
@@ -27,7 +33,8 @@ function withoutGeneratedSuffix(text: string): string {
     while (i >= 0 && test(i)) i--;
     return i < from;
   };
-  if (!runBack(isSeparator) || !runBack(isDigitAt) || !runBack(isSeparator)) return text;
+  if (!runBack(isSeparator) || !runBack(isDigitAt) || !runBack(isSeparator))
+    return text;
   return text.slice(0, i + 1);
 }
 
@@ -57,7 +64,9 @@ export function operatorSymbol(title: string): string {
 /** A variable name for a call's result: "Get Player Health" → "player_health". */
 export function resultVariableName(node: ClipboardNode): string {
   // Other characters become "_", runs of it become one and none is kept at either end.
-  const words = node.displayName.replace(/^(get|set|call|make|break) /i, "").split(/[^A-Za-z0-9]+/);
+  const words = node.displayName
+    .replace(/^(get|set|call|make|break) /i, "")
+    .split(/[^A-Za-z0-9]+/);
   const name = words
     .filter((w) => w !== "")
     .join("_")
@@ -67,8 +76,10 @@ export function resultVariableName(node: ClipboardNode): string {
 }
 
 export const isExec = (pin: ClipboardPin) => pin.pinType === "exec";
-export const isDataInput = (pin: ClipboardPin) => pin.direction === "input" && !isExec(pin);
-export const isDataOutput = (pin: ClipboardPin) => pin.direction === "output" && !isExec(pin);
+export const isDataInput = (pin: ClipboardPin) =>
+  pin.direction === "input" && !isExec(pin);
+export const isDataOutput = (pin: ClipboardPin) =>
+  pin.direction === "output" && !isExec(pin);
 
 /** The class a cast node casts to. */
 export function castTargetName(node: ClipboardNode): string {
@@ -81,7 +92,8 @@ export function castTargetName(node: ClipboardNode): string {
 }
 
 const isTargetPin = (pin: ClipboardPin) =>
-  pin.name.toLowerCase() === "self" || pseudoPinLabel(pin).toLowerCase() === "target";
+  pin.name.toLowerCase() === "self" ||
+  pseudoPinLabel(pin).toLowerCase() === "target";
 
 /** Lookups over one clipboard graph: nodes, pins and the wires between them. */
 export class ClipboardIndex {
@@ -94,7 +106,8 @@ export class ClipboardIndex {
   constructor(nodes: ClipboardNode[], edges: ClipboardEdge[]) {
     for (const node of nodes) {
       if (!this.nodes.has(node.id)) this.nodes.set(node.id, node);
-      for (const pin of node.pins) if (!this.pins.has(pin.id)) this.pins.set(pin.id, pin);
+      for (const pin of node.pins)
+        if (!this.pins.has(pin.id)) this.pins.set(pin.id, pin);
     }
     for (const edge of edges) {
       const list = this.leaving.get(edge.fromNode);
@@ -150,9 +163,15 @@ export class ExpressionResolver {
     if (edge) return this.resolveNode(edge.fromNode, edge.fromPin, depth + 1);
     const pin = this.index.pin(pinId);
     if (!pin) return "?";
-    if (pin.defaultValue !== undefined && pin.defaultValue !== "()") return roundLongDecimals(pin.defaultValue);
+    if (pin.defaultValue !== undefined && pin.defaultValue !== "()")
+      return roundLongDecimals(pin.defaultValue);
     if (pin.pinType === "object" && isTargetPin(pin)) return "self";
-    if (pin.pinType === "int" || pin.pinType === "float" || pin.pinType === "real") return "0";
+    if (
+      pin.pinType === "int" ||
+      pin.pinType === "float" ||
+      pin.pinType === "real"
+    )
+      return "0";
     if (pin.pinType === "bool") return "false";
     return "?";
   }
@@ -164,7 +183,8 @@ export class ExpressionResolver {
     let text = this.resolved.get(key);
     if (text === undefined) {
       text = this.nodeExpression(nodeId, pinId, depth);
-      if (text.length > MAX_EXPRESSION) text = text.slice(0, MAX_EXPRESSION) + "…";
+      if (text.length > MAX_EXPRESSION)
+        text = text.slice(0, MAX_EXPRESSION) + "…";
       this.resolved.set(key, text);
     }
     return text;
@@ -172,24 +192,34 @@ export class ExpressionResolver {
 
   buildCallExpr(node: ClipboardNode, pinId: string, depth: number): string {
     const pin = node.pins.find((p) => p.id === pinId);
-    const suffix = pin && pin.name !== "ReturnValue" && pin.name !== "return_value" ? `.${pseudoPinLabel(pin)}` : "";
+    const suffix =
+      pin && pin.name !== "ReturnValue" && pin.name !== "return_value"
+        ? `.${pseudoPinLabel(pin)}`
+        : "";
     return this.callText(node, depth, false) + suffix;
   }
 
   /** Receiver prefix, title and argument list of a call; `dataOnly` leaves execution inputs out. */
   callText(node: ClipboardNode, depth: number, dataOnly: boolean): string {
-    const inputs = node.pins.filter((p) => p.direction === "input" && !(dataOnly && isExec(p)));
+    const inputs = node.pins.filter(
+      (p) => p.direction === "input" && !(dataOnly && isExec(p)),
+    );
     const target = inputs.find(isTargetPin);
     const args: string[] = [];
     for (const pin of inputs) {
       if (pin === target) continue;
       const value = this.resolveInput(pin.id, depth);
-      if (value !== "?" && value !== "") args.push(`${pseudoPinLabel(pin)}=${value}`);
+      if (value !== "?" && value !== "")
+        args.push(`${pseudoPinLabel(pin)}=${value}`);
     }
     let prefix = "";
     const targetEdge = target && this.index.edgeTo(target.id);
     if (targetEdge) {
-      const receiver = this.resolveNode(targetEdge.fromNode, targetEdge.fromPin, depth + 1);
+      const receiver = this.resolveNode(
+        targetEdge.fromNode,
+        targetEdge.fromPin,
+        depth + 1,
+      );
       if (receiver !== "self" && receiver !== "?") prefix = `${receiver}.`;
     }
     return `${prefix}${node.displayName}(${args.join(", ")})`;
@@ -217,7 +247,9 @@ export class ExpressionResolver {
       case "K2Node_Self":
         return "self";
       case "K2Node_BreakStruct": {
-        const struct = node.pins.find((p) => p.direction === "input" && p.pinType === "struct");
+        const struct = node.pins.find(
+          (p) => p.direction === "input" && p.pinType === "struct",
+        );
         return `${struct ? this.resolveInput(struct.id, depth) : "struct"}.${pinLabel() ?? "field"}`;
       }
       case "K2Node_Select":
@@ -225,13 +257,16 @@ export class ExpressionResolver {
       case "K2Node_PromotableOperator":
       case "K2Node_CommutativeAssociativeBinaryOperator": {
         const symbol = operatorSymbol(node.displayName);
-        const values = () => dataInputs.map((p) => this.resolveInput(p.id, depth));
-        if (symbol === "min" || symbol === "max") return `${symbol}(${values().join(", ")})`;
+        const values = () =>
+          dataInputs.map((p) => this.resolveInput(p.id, depth));
+        if (symbol === "min" || symbol === "max")
+          return `${symbol}(${values().join(", ")})`;
         if (dataInputs.length >= 2) {
           const [a, b] = dataInputs;
           return `${this.resolveInput(a.id, depth)} ${symbol} ${this.resolveInput(b.id, depth)}`;
         }
-        if (dataInputs.length === 1) return `${symbol}${this.resolveInput(dataInputs[0].id, depth)}`;
+        if (dataInputs.length === 1)
+          return `${symbol}${this.resolveInput(dataInputs[0].id, depth)}`;
         return node.displayName;
       }
       case "K2Node_DynamicCast":
@@ -240,7 +275,9 @@ export class ExpressionResolver {
     }
     if (!node.pins.some(isExec)) {
       const input = node.pins.find((p) => p.direction === "input");
-      const isNot = /not[ _]*(pre[ _]*)?bool/i.test(node.displayName) || node.displayName.toLowerCase() === "not";
+      const isNot =
+        /not[ _]*(pre[ _]*)?bool/i.test(node.displayName) ||
+        node.displayName.toLowerCase() === "not";
       if (isNot && input) return `not (${this.resolveInput(input.id, depth)})`;
       return this.buildCallExpr(node, pinId, depth);
     }

@@ -3,7 +3,9 @@ import { graphToBgl } from "./graphBgl";
 import { step, stored, storedGraph, wire } from "./testGraph";
 
 test("a graph without nodes", () => {
-  expect(graphToBgl(storedGraph([]), "F")).toBe("# BGL v2.0\n\n# (no nodes — graph is empty)");
+  expect(graphToBgl(storedGraph([]), "F")).toBe(
+    "# BGL v2.0\n\n# (no nodes — graph is empty)",
+  );
 });
 
 test("ids, names, types, pins and connections", () => {
@@ -68,11 +70,20 @@ test("ids, names, types, pins and connections", () => {
 });
 
 test("a default shows when nothing feeds the input", () => {
-  const graph = storedGraph([stored("n", "F", "Delay", [["in", "float", "Duration", "0.123456"], ["in", "string", "Empty", ""]])]);
-  expect(graphToBgl(graph, "F")).toContain('  in  S float "Duration" =0.123456\n  in  S string "Empty"');
+  const graph = storedGraph([
+    stored("n", "F", "Delay", [
+      ["in", "float", "Duration", "0.123456"],
+      ["in", "string", "Empty", ""],
+    ]),
+  ]);
+  expect(graphToBgl(graph, "F")).toContain(
+    '  in  S float "Duration" =0.123456\n  in  S string "Empty"',
+  );
 });
 
 test("a node without a position is written without one", () => {
   const node = { ...step("A"), x: Number.NaN };
-  expect(graphToBgl(storedGraph([node]), "F").split("\n")[2]).toBe('[A_1] F "A"');
+  expect(graphToBgl(storedGraph([node]), "F").split("\n")[2]).toBe(
+    '[A_1] F "A"',
+  );
 });

@@ -1,11 +1,19 @@
 // BGL text of a stored function graph.
 
-import { BGL_HEADER, NodeIds, containerCode, nodeLine, positionText } from "./bglFormat";
+import {
+  BGL_HEADER,
+  NodeIds,
+  containerCode,
+  nodeLine,
+  positionText,
+} from "./bglFormat";
 import type { FunctionGraph, GraphNode, GraphPin } from "../types/graph";
 
 /** The id base: the name (else the type) with other characters than letters and digits as "_". */
 function idBase(node: GraphNode): string {
-  const words = (node.name || node.node_type || "Node").split(/[^A-Za-z0-9]+/).filter((w) => w !== "");
+  const words = (node.name || node.node_type || "Node")
+    .split(/[^A-Za-z0-9]+/)
+    .filter((w) => w !== "");
   return words.join("_") || "Node";
 }
 
@@ -14,12 +22,14 @@ function pinName(pin: GraphPin): string {
 }
 
 function typeWord(pin: GraphPin): string {
-  if (pin.pin_type === "exec" || pin.pin_type === "delegate") return pin.pin_type;
+  if (pin.pin_type === "exec" || pin.pin_type === "delegate")
+    return pin.pin_type;
   return pin.sub_type || pin.pin_type || "object";
 }
 
 export function graphToBgl(graph: FunctionGraph, functionName: string): string {
-  if (graph.nodes.length === 0) return `${BGL_HEADER}\n\n# (no nodes — graph is empty)`;
+  if (graph.nodes.length === 0)
+    return `${BGL_HEADER}\n\n# (no nodes — graph is empty)`;
 
   const ids = new NodeIds();
   const nodeIds = graph.nodes.map((node) => ids.next(idBase(node)));
@@ -44,25 +54,41 @@ export function graphToBgl(graph: FunctionGraph, functionName: string): string {
       list.push(`${idOf.get(edge.to_node)}.${toPin.name || "execute"}`);
       execTargets.set(fromPin, list);
     } else {
-      sources.set(toPin, `${idOf.get(edge.from_node)}.${fromPin.name || "ReturnValue"}`);
+      sources.set(
+        toPin,
+        `${idOf.get(edge.from_node)}.${fromPin.name || "ReturnValue"}`,
+      );
     }
   }
 
   const lines = [BGL_HEADER, ""];
   graph.nodes.forEach((node, i) => {
-    const position = Number.isFinite(node.x) && Number.isFinite(node.y) ? positionText(node.x, node.y) : "";
-    lines.push(nodeLine(nodeIds[i], node.node_type || "F", node.name || functionName) + position);
-    for (const pin of node.pins) lines.push(pinLine(pin, execTargets.get(pin), sources.get(pin)));
+    const position =
+      Number.isFinite(node.x) && Number.isFinite(node.y)
+        ? positionText(node.x, node.y)
+        : "";
+    lines.push(
+      nodeLine(nodeIds[i], node.node_type || "F", node.name || functionName) +
+        position,
+    );
+    for (const pin of node.pins)
+      lines.push(pinLine(pin, execTargets.get(pin), sources.get(pin)));
     lines.push("");
   });
   return lines.join("\n").trimEnd();
 }
 
-function pinLine(pin: GraphPin, targets: string[] | undefined, source: string | undefined): string {
+function pinLine(
+  pin: GraphPin,
+  targets: string[] | undefined,
+  source: string | undefined,
+): string {
   const name = `"${pinName(pin)}"`;
   if (pin.pin_type === "exec") {
     if (pin.direction === "input") return `  in  exec ${name}`;
-    return targets ? `  out exec ${name} ${targets.map((t) => `-> ${t}`).join(", ")}` : `  out exec ${name}`;
+    return targets
+      ? `  out exec ${name} ${targets.map((t) => `-> ${t}`).join(", ")}`
+      : `  out exec ${name}`;
   }
   const type = `${containerCode(pin.pin_type)} ${typeWord(pin)}`;
   if (pin.direction === "output") return `  out ${type} ${name}`;

@@ -2,14 +2,23 @@ import { describe, expect, test } from "vitest";
 import { graphPseudocode } from "./graphPseudocode";
 import { step, stored, storedGraph, wire } from "./testGraph";
 
-const entry = (name = "") => stored("Entry", "FEntry", name, [["out", "exec", "then"]]);
+const entry = (name = "") =>
+  stored("Entry", "FEntry", name, [["out", "exec", "then"]]);
 
 describe("graphPseudocode", () => {
   test("empty forms", () => {
-    expect(graphPseudocode(storedGraph([]), "Jump")).toBe("fn Jump() {\n  // empty\n}");
-    const pureOnly = storedGraph([stored("P", "G", "Health", [["out", "int", "Health"]])]);
-    expect(graphPseudocode(pureOnly, "Jump")).toBe("fn Jump() {\n  // (no exec chain found)\n}");
-    expect(graphPseudocode(storedGraph([entry()]), "Jump")).toBe("fn Jump() {\n  // empty\n}");
+    expect(graphPseudocode(storedGraph([]), "Jump")).toBe(
+      "fn Jump() {\n  // empty\n}",
+    );
+    const pureOnly = storedGraph([
+      stored("P", "G", "Health", [["out", "int", "Health"]]),
+    ]);
+    expect(graphPseudocode(pureOnly, "Jump")).toBe(
+      "fn Jump() {\n  // (no exec chain found)\n}",
+    );
+    expect(graphPseudocode(storedGraph([entry()]), "Jump")).toBe(
+      "fn Jump() {\n  // empty\n}",
+    );
   });
 
   test("calls, setters, returns and the values that feed them", () => {
@@ -87,11 +96,34 @@ describe("graphPseudocode", () => {
       ],
     );
     expect(graphPseudocode(graph, "F")).toBe(
-      ["fn F() {", "  if (Condition) {", "    A()", "  } else {", "    B()", "  }", "  M()", "  End()", "}"].join("\n"),
+      [
+        "fn F() {",
+        "  if (Condition) {",
+        "    A()",
+        "  } else {",
+        "    B()",
+        "  }",
+        "  M()",
+        "  End()",
+        "}",
+      ].join("\n"),
     );
 
-    const oneSided = storedGraph([entry(), branch, step("B")], [wire("Entry:then", "If:execute"), wire("If:else", "B:execute")]);
-    expect(graphPseudocode(oneSided, "F")).toBe(["fn F() {", "  if (Condition) {", "    // empty", "  } else {", "    B()", "  }", "}"].join("\n"));
+    const oneSided = storedGraph(
+      [entry(), branch, step("B")],
+      [wire("Entry:then", "If:execute"), wire("If:else", "B:execute")],
+    );
+    expect(graphPseudocode(oneSided, "F")).toBe(
+      [
+        "fn F() {",
+        "  if (Condition) {",
+        "    // empty",
+        "  } else {",
+        "    B()",
+        "  }",
+        "}",
+      ].join("\n"),
+    );
   });
 
   test("events and reroutes", () => {
@@ -106,17 +138,39 @@ describe("graphPseudocode", () => {
         step("A"),
         step("B"),
       ],
-      [wire("Play:Then", "Knot:execute"), wire("Knot:then", "A:execute"), wire("Key:Pressed", "B:execute")],
+      [
+        wire("Play:Then", "Knot:execute"),
+        wire("Knot:then", "A:execute"),
+        wire("Key:Pressed", "B:execute"),
+      ],
     );
-    expect(graphPseudocode(graph, "F")).toBe(["fn BeginPlay() {", "  A()", "}", "", "fn Input() {", "  on Pressed:", "    B()", "}"].join("\n"));
+    expect(graphPseudocode(graph, "F")).toBe(
+      [
+        "fn BeginPlay() {",
+        "  A()",
+        "}",
+        "",
+        "fn Input() {",
+        "  on Pressed:",
+        "    B()",
+        "}",
+      ].join("\n"),
+    );
   });
 
   test("without entries or events, each root starts a block and a sequence ends its chain", () => {
     const graph = storedGraph(
-      [step("Root", "F", "Start"), step("Seq", "Seq", "Sequence"), step("After"), step("Other")],
+      [
+        step("Root", "F", "Start"),
+        step("Seq", "Seq", "Sequence"),
+        step("After"),
+        step("Other"),
+      ],
       [wire("Root:then", "Seq:execute"), wire("Seq:then", "After:execute")],
     );
-    expect(graphPseudocode(graph, "F")).toBe(["fn Start() {", "  Sequence()", "}", "", "fn Other() {", "}"].join("\n"));
+    expect(graphPseudocode(graph, "F")).toBe(
+      ["fn Start() {", "  Sequence()", "}", "", "fn Other() {", "}"].join("\n"),
+    );
   });
 
   test("values nest five levels deep", () => {
@@ -127,10 +181,23 @@ describe("graphPseudocode", () => {
       ]),
     );
     const graph = storedGraph(
-      [entry(), stored("Set", "Sv", "X", [["in", "exec", "execute"], ["in", "int", "X"]]), ...pure],
-      [wire("Entry:then", "Set:execute"), wire("P0:Out", "Set:X"), ...pure.slice(1).map((_, i) => wire(`P${i + 1}:Out`, `P${i}:In`))],
+      [
+        entry(),
+        stored("Set", "Sv", "X", [
+          ["in", "exec", "execute"],
+          ["in", "int", "X"],
+        ]),
+        ...pure,
+      ],
+      [
+        wire("Entry:then", "Set:execute"),
+        wire("P0:Out", "Set:X"),
+        ...pure.slice(1).map((_, i) => wire(`P${i + 1}:Out`, `P${i}:In`)),
+      ],
     );
-    expect(graphPseudocode(graph, "F").split("\n")[1]).toBe("  X = P0(P1(P2(P3(P4(P5(…))))))");
+    expect(graphPseudocode(graph, "F").split("\n")[1]).toBe(
+      "  X = P0(P1(P2(P3(P4(P5(…))))))",
+    );
   });
 
   test("very deep nesting is cut instead of overflowing the stack", () => {
@@ -140,7 +207,16 @@ describe("graphPseudocode", () => {
         ["out", "exec", "then"],
       ]),
     );
-    const edges = [wire("Entry:then", "B0:execute"), ...branches.slice(1).map((_, i) => wire(`B${i}:then`, `B${i + 1}:execute`))];
-    expect(graphPseudocode(storedGraph([entry(), ...branches], edges), "F").endsWith("\n\n// (truncated)")).toBe(true);
+    const edges = [
+      wire("Entry:then", "B0:execute"),
+      ...branches
+        .slice(1)
+        .map((_, i) => wire(`B${i}:then`, `B${i + 1}:execute`)),
+    ];
+    expect(
+      graphPseudocode(storedGraph([entry(), ...branches], edges), "F").endsWith(
+        "\n\n// (truncated)",
+      ),
+    ).toBe(true);
   });
 });

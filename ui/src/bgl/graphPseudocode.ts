@@ -1,7 +1,12 @@
 // Brace-style pseudocode of a stored function graph.
 
 import { PseudoLines } from "./pseudoLines";
-import type { FunctionGraph, GraphEdge, GraphNode, GraphPin } from "../types/graph";
+import type {
+  FunctionGraph,
+  GraphEdge,
+  GraphNode,
+  GraphPin,
+} from "../types/graph";
 
 const MAX_DEPTH = 5;
 // Shared sub-expressions can multiply a value's length at every level; past this many
@@ -9,15 +14,22 @@ const MAX_DEPTH = 5;
 const MAX_VALUE = 4000;
 
 const isExec = (pin: GraphPin) => pin.pin_type === "exec";
-const dataInputs = (node: GraphNode) => node.pins.filter((p) => p.direction === "input" && !isExec(p));
-const dataOutputs = (node: GraphNode) => node.pins.filter((p) => p.direction === "output" && !isExec(p));
-const execOutputs = (node: GraphNode) => node.pins.filter((p) => p.direction === "output" && isExec(p));
+const dataInputs = (node: GraphNode) =>
+  node.pins.filter((p) => p.direction === "input" && !isExec(p));
+const dataOutputs = (node: GraphNode) =>
+  node.pins.filter((p) => p.direction === "output" && !isExec(p));
+const execOutputs = (node: GraphNode) =>
+  node.pins.filter((p) => p.direction === "output" && isExec(p));
 
-export function graphPseudocode(graph: FunctionGraph, functionName: string): string {
+export function graphPseudocode(
+  graph: FunctionGraph,
+  functionName: string,
+): string {
   if (graph.nodes.length === 0) return `fn ${functionName}() {\n  // empty\n}`;
   const writer = new GraphWriter(graph);
   const blocks = writer.blocks(functionName);
-  if (blocks.length === 0) return `fn ${functionName}() {\n  // (no exec chain found)\n}`;
+  if (blocks.length === 0)
+    return `fn ${functionName}() {\n  // (no exec chain found)\n}`;
   if (writer.out.truncated) blocks.push("// (truncated)");
   return blocks.join("\n\n");
 }
@@ -33,7 +45,8 @@ class GraphWriter {
   private readonly values = new Map<GraphPin, string[]>();
 
   constructor(private readonly graph: FunctionGraph) {
-    for (const node of graph.nodes) if (!this.nodes.has(node.id)) this.nodes.set(node.id, node);
+    for (const node of graph.nodes)
+      if (!this.nodes.has(node.id)) this.nodes.set(node.id, node);
     for (const edge of graph.edges) {
       const list = this.wiresFrom.get(edge.from_pin);
       if (list) list.push(edge);
@@ -80,16 +93,27 @@ class GraphWriter {
     if (entries.length > 0 || events.length > 0) return blocks;
     for (const node of this.graph.nodes) {
       if (this.visited.has(node.id) || !node.pins.some(isExec)) continue;
-      if (node.pins.some((p) => p.direction === "input" && isExec(p) && this.wireTo.has(p.id))) continue;
+      if (
+        node.pins.some(
+          (p) => p.direction === "input" && isExec(p) && this.wireTo.has(p.id),
+        )
+      )
+        continue;
       this.visited.add(node.id);
-      block(`fn ${node.name}() {`, () => this.writeList(this.chain(execOutputs(node)[0]), 1));
+      block(`fn ${node.name}() {`, () =>
+        this.writeList(this.chain(execOutputs(node)[0]), 1),
+      );
     }
     return blocks;
   }
 
   private head(node: GraphNode, functionName: string): string {
     const params = dataOutputs(node)
-      .filter((p) => p.pin_type !== "delegate" && (this.wiresFrom.get(p.id)?.length ?? 0) > 0)
+      .filter(
+        (p) =>
+          p.pin_type !== "delegate" &&
+          (this.wiresFrom.get(p.id)?.length ?? 0) > 0,
+      )
       .map((p) => `${p.name}: ${p.pin_type}`);
     return `fn ${node.name || functionName}(${params.join(", ")}) {`;
   }
@@ -100,7 +124,7 @@ class GraphWriter {
    */
   private chain(from: GraphPin | undefined, stop?: GraphNode): GraphNode[] {
     const list: GraphNode[] = [];
-    for (let pin = from; pin; ) {
+    for (let pin = from; pin;) {
       const wire = this.wiresFrom.get(pin.id)?.[0];
       const node = wire && this.nodes.get(wire.to_node);
       if (!node || node.id === stop?.id || this.visited.has(node.id)) break;
@@ -123,7 +147,8 @@ class GraphWriter {
     for (let task = tasks.pop(); task; task = tasks.pop()) {
       if ("chainFrom" in task) {
         const chain = this.chain(execOutputs(task.chainFrom)[0], stop);
-        for (let i = chain.length - 1; i >= 0; i--) tasks.push({ node: chain[i] });
+        for (let i = chain.length - 1; i >= 0; i--)
+          tasks.push({ node: chain[i] });
         continue;
       }
       const next = this.statement(task.node, level);
@@ -139,35 +164,52 @@ class GraphWriter {
     switch (node.node_type) {
       case "FResult": {
         const inputs = dataInputs(node);
-        const pairs = inputs.map((p) => `${p.name} = ${this.value(p, 0)}`).join(", ");
-        this.out.push(level, inputs.length > 0 ? `return { ${pairs} }` : "return");
+        const pairs = inputs
+          .map((p) => `${p.name} = ${this.value(p, 0)}`)
+          .join(", ");
+        this.out.push(
+          level,
+          inputs.length > 0 ? `return { ${pairs} }` : "return",
+        );
         return undefined;
       }
       case "Br":
         return this.branch(node, level);
       case "Sv": {
         const input = dataInputs(node)[0];
-        this.out.push(level, `${node.name} = ${input ? this.value(input, 0) : "?"}`);
+        this.out.push(
+          level,
+          `${node.name} = ${input ? this.value(input, 0) : "?"}`,
+        );
         return undefined;
       }
     }
     const args = dataInputs(node).map((p) => `${p.name}: ${this.value(p, 0)}`);
     const call = `${node.name}(${args.join(", ")})`;
     const outputs = dataOutputs(node).map((p) => p.name);
-    this.out.push(level, outputs.length > 0 ? `${outputs.join(", ")} ← ${call}` : call);
+    this.out.push(
+      level,
+      outputs.length > 0 ? `${outputs.join(", ")} ← ${call}` : call,
+    );
     return undefined;
   }
 
   private branch(node: GraphNode, level: number): GraphNode | undefined {
-    const condition = node.pins.find((p) => p.direction === "input" && p.name === "Condition");
+    const condition = node.pins.find(
+      (p) => p.direction === "input" && p.name === "Condition",
+    );
     const outputs = execOutputs(node);
-    const named = (...names: string[]) => outputs.find((p) => names.includes(p.name.toLowerCase()));
+    const named = (...names: string[]) =>
+      outputs.find((p) => names.includes(p.name.toLowerCase()));
     const whenTrue = named("true", "then");
     const whenFalse = named("false", "else");
     const meeting = this.meeting(whenTrue, whenFalse);
     const trueChain = this.chain(whenTrue, meeting);
     const falseChain = this.chain(whenFalse, meeting);
-    this.out.push(level, `if (${condition ? this.value(condition, 0) : "?"}) {`);
+    this.out.push(
+      level,
+      `if (${condition ? this.value(condition, 0) : "?"}) {`,
+    );
     if (trueChain.length > 0) this.writeList(trueChain, level + 1, meeting);
     else this.out.push(level + 1, "// empty");
     if (falseChain.length > 0) {
@@ -179,8 +221,13 @@ class GraphWriter {
   }
 
   /** The first node reached breadth-first from `b` that can also be reached from `a`. */
-  private meeting(a: GraphPin | undefined, b: GraphPin | undefined): GraphNode | undefined {
-    if (!a || !b) return undefined;
+  private meeting(
+    a: GraphPin | undefined,
+    b: GraphPin | undefined,
+  ): GraphNode | undefined {
+    // Without a wire on either side nothing can meet; skip the walk over everything after a.
+    if (!a || !b || !this.wiresFrom.has(a.id) || !this.wiresFrom.has(b.id))
+      return undefined;
     const reachable = new Set<string>();
     const stack = this.targets(a);
     while (stack.length > 0) {
@@ -188,7 +235,9 @@ class GraphWriter {
       if (reachable.has(id)) continue;
       reachable.add(id);
       const node = this.nodes.get(id);
-      if (node) for (const pin of execOutputs(node)) for (const target of this.targets(pin)) stack.push(target);
+      if (node)
+        for (const pin of execOutputs(node))
+          for (const target of this.targets(pin)) stack.push(target);
     }
     const queue = this.targets(b);
     const seen = new Set<string>();
@@ -199,7 +248,8 @@ class GraphWriter {
       const node = this.nodes.get(id);
       if (!node) continue;
       if (reachable.has(id)) return node;
-      for (const pin of execOutputs(node)) for (const target of this.targets(pin)) queue.push(target);
+      for (const pin of execOutputs(node))
+        for (const target of this.targets(pin)) queue.push(target);
     }
     return undefined;
   }
@@ -223,9 +273,14 @@ class GraphWriter {
       const values = dataInputs(source)
         .map((p) => this.value(p, depth + 1))
         .filter((v) => v !== "");
-      let text = values.length > 0 ? `${source.name}(${values.join(", ")})` : source.name;
-      if (sourcePin && dataOutputs(source).length > 1) text += `.${sourcePin.name}`;
-      known[depth] = text.length > MAX_VALUE ? text.slice(0, MAX_VALUE) + "…" : text;
+      let text =
+        values.length > 0
+          ? `${source.name}(${values.join(", ")})`
+          : source.name;
+      if (sourcePin && dataOutputs(source).length > 1)
+        text += `.${sourcePin.name}`;
+      known[depth] =
+        text.length > MAX_VALUE ? text.slice(0, MAX_VALUE) + "…" : text;
     }
     return known[depth];
   }

@@ -3,17 +3,31 @@ import { parseClipboardText } from "./clipboard";
 import { renderBGL } from "./clipboardBgl";
 import { graphToBgl } from "./graphBgl";
 import { parseImportBgl } from "./importBgl";
-import { clipboardText, dataIn, event, execIn, execOut, member, node, pin, variable } from "./testClipboard";
+import {
+  clipboardText,
+  dataIn,
+  event,
+  execIn,
+  execOut,
+  member,
+  node,
+  pin,
+  variable,
+} from "./testClipboard";
 import { step, stored, storedGraph, wire } from "./testGraph";
 
-const positions = (text: string) => Object.fromEntries(parseImportBgl(text).nodes.map((n) => [n.bgl_id, [n.x, n.y]]));
-const links = (text: string) => parseImportBgl(text).edges.map((e) => `${e.from_bgl_id} > ${e.to_bgl_id}`);
+const positions = (text: string) =>
+  Object.fromEntries(
+    parseImportBgl(text).nodes.map((n) => [n.bgl_id, [n.x, n.y]]),
+  );
+const links = (text: string) =>
+  parseImportBgl(text).edges.map((e) => `${e.from_bgl_id} > ${e.to_bgl_id}`);
 
 describe("parseImportBgl", () => {
   test("nodes, pins, defaults and both link forms", () => {
     const text = [
       "# BGL v1.0",
-      "  out exec \"stray\"",
+      '  out exec "stray"',
       '  [Entry_1]  FEntry   "Heal" ',
       '  out exec "then" -> Print_1.execute',
       '  out exec "then" -> Print_1.execute',
@@ -37,8 +51,22 @@ describe("parseImportBgl", () => {
           x: 0,
           y: 250,
           pins: [
-            { bgl_id: "Entry_1::then", name: "then", direction: "output", pin_type: "exec", container: "S", default_value: null },
-            { bgl_id: "Entry_1::Amount", name: "Amount", direction: "output", pin_type: "float", container: "S", default_value: null },
+            {
+              bgl_id: "Entry_1::then",
+              name: "then",
+              direction: "output",
+              pin_type: "exec",
+              container: "S",
+              default_value: null,
+            },
+            {
+              bgl_id: "Entry_1::Amount",
+              name: "Amount",
+              direction: "output",
+              pin_type: "float",
+              container: "S",
+              default_value: null,
+            },
           ],
         },
         {
@@ -48,12 +76,54 @@ describe("parseImportBgl", () => {
           x: 300,
           y: 250,
           pins: [
-            { bgl_id: "Print_1::execute", name: "execute", direction: "input", pin_type: "exec", container: "S", default_value: null },
-            { bgl_id: "Print_1::In String", name: "In String", direction: "input", pin_type: "string", container: "S", default_value: null },
-            { bgl_id: "Print_1::Count", name: "Count", direction: "input", pin_type: "int", container: "S", default_value: "7" },
-            { bgl_id: "Print_1::Items", name: "Items", direction: "input", pin_type: "MyStruct", container: "A", default_value: "" },
-            { bgl_id: "Print_1::Broken", name: "Broken", direction: "input", pin_type: "int", container: "S", default_value: null },
-            { bgl_id: "Print_1::Bad", name: "Bad", direction: "input", pin_type: "int", container: "S", default_value: null },
+            {
+              bgl_id: "Print_1::execute",
+              name: "execute",
+              direction: "input",
+              pin_type: "exec",
+              container: "S",
+              default_value: null,
+            },
+            {
+              bgl_id: "Print_1::In String",
+              name: "In String",
+              direction: "input",
+              pin_type: "string",
+              container: "S",
+              default_value: null,
+            },
+            {
+              bgl_id: "Print_1::Count",
+              name: "Count",
+              direction: "input",
+              pin_type: "int",
+              container: "S",
+              default_value: "7",
+            },
+            {
+              bgl_id: "Print_1::Items",
+              name: "Items",
+              direction: "input",
+              pin_type: "MyStruct",
+              container: "A",
+              default_value: "",
+            },
+            {
+              bgl_id: "Print_1::Broken",
+              name: "Broken",
+              direction: "input",
+              pin_type: "int",
+              container: "S",
+              default_value: null,
+            },
+            {
+              bgl_id: "Print_1::Bad",
+              name: "Bad",
+              direction: "input",
+              pin_type: "int",
+              container: "S",
+              default_value: null,
+            },
           ],
         },
       ],
@@ -76,12 +146,24 @@ describe("parseImportBgl", () => {
       '  in S int "C" = Other.Health',
     ].join("\n");
     const graph = parseImportBgl(text);
-    expect(graph.edges).toEqual([{ from_bgl_id: "GetHealth_1::Health", to_bgl_id: "Print_1::A" }]);
-    expect(graph.nodes[1].pins.map((p) => p.default_value)).toEqual([null, "GetHealth_1.Armor", "Other.Health"]);
+    expect(graph.edges).toEqual([
+      { from_bgl_id: "GetHealth_1::Health", to_bgl_id: "Print_1::A" },
+    ]);
+    expect(graph.nodes[1].pins.map((p) => p.default_value)).toEqual([
+      null,
+      "GetHealth_1.Armor",
+      "Other.Health",
+    ]);
   });
 
   test("a repeated node id starts a fresh pin map and both nodes stay", () => {
-    const text = ['[A] F "First"', '  in S int "X"', '[A] F "Second"', '  in S int "X"', '  in S int "X" <- B.Y'].join("\n");
+    const text = [
+      '[A] F "First"',
+      '  in S int "X"',
+      '[A] F "Second"',
+      '  in S int "X"',
+      '  in S int "X" <- B.Y',
+    ].join("\n");
     const graph = parseImportBgl(text);
     expect(graph.nodes.map((n) => [n.name, n.pins.length])).toEqual([
       ["First", 1],
@@ -92,7 +174,11 @@ describe("parseImportBgl", () => {
 
   test("two execution targets on one line connect neither", () => {
     const graph = storedGraph(
-      [stored("S", "F", "Start", [["out", "exec", "then"]]), step("A"), step("B")],
+      [
+        stored("S", "F", "Start", [["out", "exec", "then"]]),
+        step("A"),
+        step("B"),
+      ],
       [wire("S:then", "A:execute"), wire("S:then", "B:execute")],
     );
     expect(parseImportBgl(graphToBgl(graph, "F")).edges).toEqual([]);
@@ -131,12 +217,27 @@ describe("parseImportBgl", () => {
   });
 
   test("a next node is also found through a link into execute from any execution output", () => {
-    const text = ['[E] FEntry "Go"', '  out exec "Done" -> A.execute', '[A] F "Step"', '  in exec "execute"', '[B] F "Later"', '  in exec "execute"'].join("\n");
-    expect(positions(text)).toEqual({ E: [0, 250], A: [300, 250], B: [600, 250] });
+    const text = [
+      '[E] FEntry "Go"',
+      '  out exec "Done" -> A.execute',
+      '[A] F "Step"',
+      '  in exec "execute"',
+      '[B] F "Later"',
+      '  in exec "execute"',
+    ].join("\n");
+    expect(positions(text)).toEqual({
+      E: [0, 250],
+      A: [300, 250],
+      B: [600, 250],
+    });
   });
 
   test("positions given on some nodes are kept and the others stay at the origin", () => {
-    const text = ['[A] F "One" @ 10.5, -20', '[B] F "Two"', '[C] F "Three"@-3,4'].join("\n");
+    const text = [
+      '[A] F "One" @ 10.5, -20',
+      '[B] F "Two"',
+      '[C] F "Three"@-3,4',
+    ].join("\n");
     expect(positions(text)).toEqual({ A: [10.5, -20], B: [0, 0], C: [-3, 4] });
   });
 });
@@ -144,28 +245,70 @@ describe("parseImportBgl", () => {
 test("clipboard text written by renderBGL reads back with the same nodes and each link once", () => {
   const graph = parseClipboardText(
     clipboardText(
-      node("K2Node_Event", "Ev", [event("ReceiveBeginPlay"), execOut("E1", "Call B1")], [0, 0]),
+      node(
+        "K2Node_Event",
+        "Ev",
+        [event("ReceiveBeginPlay"), execOut("E1", "Call B1")],
+        [0, 0],
+      ),
       node(
         "K2Node_CallFunction",
         "Call",
-        [member("PrintString"), pin("B1", "execute", "exec", { links: ["Ev E1"] }), execOut("B2", "Set C1"), dataIn("B3", "InString", "string", "Get D1")],
+        [
+          member("PrintString"),
+          pin("B1", "execute", "exec", { links: ["Ev E1"] }),
+          execOut("B2", "Set C1"),
+          dataIn("B3", "InString", "string", "Get D1"),
+        ],
         [300, 0],
       ),
-      node("K2Node_VariableSet", "Set", [variable("Health"), execIn("C1"), dataIn("C2", "Health", "int", "Get D1", 'DefaultValue="3",')], [600, 0]),
-      node("K2Node_VariableGet", "Get", [variable("Health"), pin("D1", "Health", "int", { out: true, links: ["Call B3", "Set C2"] })], [300, 200]),
+      node(
+        "K2Node_VariableSet",
+        "Set",
+        [
+          variable("Health"),
+          execIn("C1"),
+          dataIn("C2", "Health", "int", "Get D1", 'DefaultValue="3",'),
+        ],
+        [600, 0],
+      ),
+      node(
+        "K2Node_VariableGet",
+        "Get",
+        [
+          variable("Health"),
+          pin("D1", "Health", "int", {
+            out: true,
+            links: ["Call B3", "Set C2"],
+          }),
+        ],
+        [300, 200],
+      ),
     ),
   );
   const parsed = parseImportBgl(renderBGL(graph.nodes, graph.edges));
 
-  expect(parsed.nodes.map((n) => [n.node_type, n.name, n.x, n.y, n.pins.length])).toEqual(
-    graph.nodes.map((n) => [expect.any(String), n.displayName, n.x, n.y, n.pins.length]),
+  expect(
+    parsed.nodes.map((n) => [n.node_type, n.name, n.x, n.y, n.pins.length]),
+  ).toEqual(
+    graph.nodes.map((n) => [
+      expect.any(String),
+      n.displayName,
+      n.x,
+      n.y,
+      n.pins.length,
+    ]),
   );
   const name = new Map(parsed.nodes.map((n) => [n.bgl_id, n.name]));
   const readable = (pinId: string) => {
     const [nodeId, pinName] = pinId.split("::");
     return `${name.get(nodeId)}.${pinName}`;
   };
-  expect(parsed.edges.map((e) => `${readable(e.from_bgl_id)} > ${readable(e.to_bgl_id)}`)).toEqual([
+  expect(
+    parsed.edges.map(
+      (e) => `${readable(e.from_bgl_id)} > ${readable(e.to_bgl_id)}`,
+    ),
+  ).toEqual([
     "Receive Begin Play.then > Print String.execute",
     "Print String.then > Set Health.execute",
     "Get Health.Health > Print String.InString",

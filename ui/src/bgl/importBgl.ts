@@ -5,7 +5,8 @@ import type { ApplyEdge, ApplyNode, ApplyPin } from "../types/graph";
 import type { ApplyGraph } from "./types";
 
 // Each pattern is anchored and its parts cannot overlap, so a line is matched in one pass.
-const NODE_LINE = /^\[([^\]]+)\]\s+(\S+)\s+"([^"]+)"(?:\s*@\s*([-\d.]+)\s*,\s*([-\d.]+))?/;
+const NODE_LINE =
+  /^\[([^\]]+)\]\s+(\S+)\s+"([^"]+)"(?:\s*@\s*([-\d.]+)\s*,\s*([-\d.]+))?/;
 const PIN_LINE = /^(in|out)\s+([^\s"]+)(?:\s+([^\s"]+))?\s+"([^"]+)"([\s\S]*)$/;
 const LINK = /^(->|<-)\s*([^.\s][^.]*)\.([\s\S]+)$/;
 const REFERENCE = /^(\w+)\.([\s\S]+)$/;
@@ -22,7 +23,8 @@ interface PendingLink {
 }
 
 const pinId = (nodeId: string, name: string) => `${nodeId}::${name}`;
-const hasExec = (node: ApplyNode) => node.pins.some((p) => p.pin_type === "exec");
+const hasExec = (node: ApplyNode) =>
+  node.pins.some((p) => p.pin_type === "exec");
 
 export function parseImportBgl(text: string): ApplyGraph {
   const nodes: ApplyNode[] = [];
@@ -40,7 +42,14 @@ export function parseImportBgl(text: string): ApplyGraph {
     if (nodeMatch) {
       const [, id, type, name, x, y] = nodeMatch;
       if (x !== undefined) positioned = true;
-      const node: ApplyNode = { bgl_id: id, node_type: type, name, x: coordinate(x), y: coordinate(y), pins: [] };
+      const node: ApplyNode = {
+        bgl_id: id,
+        node_type: type,
+        name,
+        x: coordinate(x),
+        y: coordinate(y),
+        pins: [],
+      };
       current = { node, pins: new Map() };
       nodes.push(node);
       nodeById.set(id, node);
@@ -71,7 +80,13 @@ export function parseImportBgl(text: string): ApplyGraph {
     const otherPin = otherPinText.trim();
     links.push(
       arrow === "->"
-        ? { fromPinId: id, fromNodeId: nodeId, fromPinName: name, toNodeId: otherNode, toPinName: otherPin }
+        ? {
+            fromPinId: id,
+            fromNodeId: nodeId,
+            fromPinName: name,
+            toNodeId: otherNode,
+            toPinName: otherPin,
+          }
         : {
             fromPinId: pinId(otherNode, otherPin),
             fromNodeId: otherNode,
@@ -85,8 +100,12 @@ export function parseImportBgl(text: string): ApplyGraph {
   // A default that names a pin of the text ("= GetHealth_1.Health") is a link written as a reference.
   for (const node of nodes) {
     for (const pin of node.pins) {
-      const reference = typeof pin.default_value === "string" ? REFERENCE.exec(pin.default_value) : null;
-      if (!reference || !pinsByNode.get(reference[1])?.has(reference[2])) continue;
+      const reference =
+        typeof pin.default_value === "string"
+          ? REFERENCE.exec(pin.default_value)
+          : null;
+      if (!reference || !pinsByNode.get(reference[1])?.has(reference[2]))
+        continue;
       const [, sourceNode, sourcePin] = reference;
       links.push({
         fromPinId: pinId(sourceNode, sourcePin),
@@ -123,22 +142,39 @@ function coordinate(text: string | undefined): number {
  * The execution chain from the function entry goes left to right on one row, other nodes with
  * execution pins after it; each pure node sits above and left of the first node it feeds.
  */
-function layOut(nodes: ApplyNode[], links: PendingLink[], nodeById: Map<string, ApplyNode>): void {
+function layOut(
+  nodes: ApplyNode[],
+  links: PendingLink[],
+  nodeById: Map<string, ApplyNode>,
+): void {
   const next = new Map<string, string>();
   for (const link of links) {
-    if (["then", "execute", "Completed"].includes(link.fromPinName)) next.set(link.fromNodeId, link.toNodeId);
+    if (["then", "execute", "Completed"].includes(link.fromPinName))
+      next.set(link.fromNodeId, link.toNodeId);
   }
   for (const link of links) {
-    if (next.has(link.fromNodeId) || link.toPinName !== "execute" || !nodeById.has(link.toNodeId)) continue;
+    if (
+      next.has(link.fromNodeId) ||
+      link.toPinName !== "execute" ||
+      !nodeById.has(link.toNodeId)
+    )
+      continue;
     const source = nodeById.get(link.fromNodeId);
-    if (source?.pins.some((p) => p.pin_type === "exec" && p.direction === "output")) {
+    if (
+      source?.pins.some(
+        (p) => p.pin_type === "exec" && p.direction === "output",
+      )
+    ) {
       next.set(link.fromNodeId, link.toNodeId);
     }
   }
 
   const row: ApplyNode[] = [];
   const placed = new Set<ApplyNode>();
-  for (let node = nodes.find((n) => n.node_type === "FEntry"); node && !placed.has(node); ) {
+  for (
+    let node = nodes.find((n) => n.node_type === "FEntry");
+    node && !placed.has(node);
+  ) {
     row.push(node);
     placed.add(node);
     const following = next.get(node.bgl_id);
@@ -158,7 +194,8 @@ function layOut(nodes: ApplyNode[], links: PendingLink[], nodeById: Map<string, 
   const firstConsumer = new Map<string, ApplyNode>();
   for (const link of links) {
     const consumer = nodeById.get(link.toNodeId);
-    if (consumer && !firstConsumer.has(link.fromNodeId)) firstConsumer.set(link.fromNodeId, consumer);
+    if (consumer && !firstConsumer.has(link.fromNodeId))
+      firstConsumer.set(link.fromNodeId, consumer);
   }
   for (const node of nodes) {
     if (hasExec(node)) continue;

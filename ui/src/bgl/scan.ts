@@ -53,7 +53,10 @@ export interface LocText {
  * Reads `NSLOCTEXT("a", "b", "c")` starting at `start`. On failure `stop` says how far the
  * reading got, so a caller looking for a later form can resume there.
  */
-export function readLocText(text: string, start: number): { form?: LocText; stop: number } {
+export function readLocText(
+  text: string,
+  start: number,
+): { form?: LocText; stop: number } {
   const head = "NSLOCTEXT(";
   if (!text.startsWith(head, start)) return { stop: start + 1 };
   const args: string[] = [];

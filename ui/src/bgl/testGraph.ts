@@ -2,9 +2,21 @@
 
 import type { FunctionGraph, GraphEdge, GraphNode } from "../types/graph";
 
-export type PinSpec = [direction: "in" | "out", type: string, name: string, defaultValue?: string | null, subType?: string | null];
+export type PinSpec = [
+  direction: "in" | "out",
+  type: string,
+  name: string,
+  defaultValue?: string | null,
+  subType?: string | null,
+];
 
-export function stored(id: string, type: string, name: string, pins: PinSpec[], at: [number, number] = [0, 0]): GraphNode {
+export function stored(
+  id: string,
+  type: string,
+  name: string,
+  pins: PinSpec[],
+  at: [number, number] = [0, 0],
+): GraphNode {
   return {
     id,
     node_type: type,
@@ -12,25 +24,36 @@ export function stored(id: string, type: string, name: string, pins: PinSpec[], 
     x: at[0],
     y: at[1],
     extra: null,
-    pins: pins.map(([direction, pinType, pinName, defaultValue = null, subType = null]) => ({
-      id: `${id}:${pinName}`,
-      name: pinName,
-      direction: direction === "in" ? "input" : "output",
-      pin_type: pinType,
-      sub_type: subType,
-      default_value: defaultValue,
-      linked_to: [],
-    })),
+    pins: pins.map(
+      ([direction, pinType, pinName, defaultValue = null, subType = null]) => ({
+        id: `${id}:${pinName}`,
+        name: pinName,
+        direction: direction === "in" ? "input" : "output",
+        pin_type: pinType,
+        sub_type: subType,
+        default_value: defaultValue,
+        linked_to: [],
+      }),
+    ),
   };
 }
 
 /** A wire between two pin ids ("Node:pin"). */
 export function wire(from: string, to: string): GraphEdge {
   const nodeOf = (pinId: string) => pinId.slice(0, pinId.indexOf(":"));
-  return { id: `${from}->${to}`, from_node: nodeOf(from), from_pin: from, to_node: nodeOf(to), to_pin: to };
+  return {
+    id: `${from}->${to}`,
+    from_node: nodeOf(from),
+    from_pin: from,
+    to_node: nodeOf(to),
+    to_pin: to,
+  };
 }
 
-export const storedGraph = (nodes: GraphNode[], edges: GraphEdge[] = []): FunctionGraph => ({ nodes, edges, raw_content: null });
+export const storedGraph = (
+  nodes: GraphNode[],
+  edges: GraphEdge[] = [],
+): FunctionGraph => ({ nodes, edges, raw_content: null });
 
 /** A node with an execution input and output called `execute` and `then`. */
 export const step = (id: string, type = "F", name = id) =>

@@ -4,7 +4,8 @@
 const isLower = (c: number) => c >= 97 && c <= 122;
 const isUpper = (c: number) => c >= 65 && c <= 90;
 export const isDigit = (c: number) => c >= 48 && c <= 57;
-export const isWordChar = (c: number) => isLower(c) || isUpper(c) || isDigit(c) || c === 95;
+export const isWordChar = (c: number) =>
+  isLower(c) || isUpper(c) || isDigit(c) || c === 95;
 
 /** Makes an identifier readable: "ReceiveBeginPlay" → "Receive Begin Play", "UIWidget" → "UI Widget". */
 export function humanizeName(text: string): string {
@@ -26,7 +27,8 @@ export function humanizeName(text: string): string {
       continue;
     }
     out += s[i];
-    if (isLower(c) && i + 1 < s.length && isUpper(s.charCodeAt(i + 1))) out += " ";
+    if (isLower(c) && i + 1 < s.length && isUpper(s.charCodeAt(i + 1)))
+      out += " ";
     i++;
   }
   return out.trim();
@@ -52,7 +54,9 @@ export function roundLongDecimals(text: string): string {
       i++;
       continue;
     }
-    out += text.slice(copied, start) + Number.parseFloat(text.slice(start, end)).toFixed(2);
+    out +=
+      text.slice(copied, start) +
+      Number.parseFloat(text.slice(start, end)).toFixed(2);
     copied = end;
     i = end;
   }
@@ -68,11 +72,18 @@ export function cutText(text: string, limit: number): string {
 
 /** A friendly pin name is shown unless it is empty or an unresolved localisation form. */
 export function usableFriendlyName(friendlyName: string): boolean {
-  return friendlyName !== "" && !friendlyName.startsWith("LOCGEN") && !friendlyName.startsWith("NSLOCTEXT");
+  return (
+    friendlyName !== "" &&
+    !friendlyName.startsWith("LOCGEN") &&
+    !friendlyName.startsWith("NSLOCTEXT")
+  );
 }
 
 /** The label BGL gives a clipboard pin: its usable friendly name, else its name in words. */
-export function bglPinLabel(pin: { name: string; friendlyName: string }): string {
+export function bglPinLabel(pin: {
+  name: string;
+  friendlyName: string;
+}): string {
   if (usableFriendlyName(pin.friendlyName)) return pin.friendlyName;
   return pin.name.replaceAll("_", " ").trim() || pin.name;
 }

@@ -48,7 +48,9 @@ const OPERATOR_TITLES: Record<string, string> = {
 
 /** The title of an operator node from the function it calls. */
 export function operatorDisplayName(memberName: string): string {
-  return Object.hasOwn(OPERATOR_TITLES, memberName) ? OPERATOR_TITLES[memberName] : humanizeName(memberName);
+  return Object.hasOwn(OPERATOR_TITLES, memberName)
+    ? OPERATOR_TITLES[memberName]
+    : humanizeName(memberName);
 }
 
 const FIXED_TITLES: Record<string, string> = {
@@ -73,17 +75,23 @@ const FIXED_TITLES: Record<string, string> = {
 };
 
 /** The title of a clipboard node from its class and the properties read from its block. */
-export function clipboardNodeTitle(nodeClass: string, extra: ClipboardExtra): string {
+export function clipboardNodeTitle(
+  nodeClass: string,
+  extra: ClipboardExtra,
+): string {
   if (Object.hasOwn(FIXED_TITLES, nodeClass)) return FIXED_TITLES[nodeClass];
   switch (nodeClass) {
     case "K2Node_Event":
     case "K2Node_CustomEvent": {
-      const name = extra["EventReference.MemberName"] || extra.CustomFunctionName;
+      const name =
+        extra["EventReference.MemberName"] || extra.CustomFunctionName;
       return name ? humanizeName(name) : nodeClass;
     }
     case "K2Node_CallFunction": {
       const member = extra["FunctionReference.MemberName"];
-      return member ? humanizeName(member.replace(/^K2_/, "")) : "Call Function";
+      return member
+        ? humanizeName(member.replace(/^K2_/, ""))
+        : "Call Function";
     }
     case "K2Node_FunctionEntry": {
       const member = extra["FunctionReference.MemberName"];
@@ -94,7 +102,11 @@ export function clipboardNodeTitle(nodeClass: string, extra: ClipboardExtra): st
     case "K2Node_VariableSet":
       return `Set ${extra["VariableReference.MemberName"] || "Variable"}`;
     case "K2Node_MacroInstance":
-      return humanizeName(macroName(extra["MacroGraphReference.MacroGraph"] ?? "")) || "Macro";
+      return (
+        humanizeName(
+          macroName(extra["MacroGraphReference.MacroGraph"] ?? ""),
+        ) || "Macro"
+      );
     case "K2Node_DynamicCast":
       return `Cast To ${extra.TargetType || "Object"}`;
     case "K2Node_PromotableOperator":
@@ -121,12 +133,18 @@ export function clipboardNodeTitle(nodeClass: string, extra: ClipboardExtra): st
     case "K2Node_EnhancedInputAction":
     case "K2Node_EnhancedInputActionEvent": {
       const action = enhancedActionName(extra.InputAction ?? "");
-      return action ? `Enhanced Input Action ${action}` : "Enhanced Input Action";
+      return action
+        ? `Enhanced Input Action ${action}`
+        : "Enhanced Input Action";
     }
     case "K2Node_MathExpression":
       return extra.CachedNodeTitle || "Math Expression";
   }
-  return humanizeName(nodeClass.startsWith("K2Node_") ? nodeClass.slice("K2Node_".length) : nodeClass);
+  return humanizeName(
+    nodeClass.startsWith("K2Node_")
+      ? nodeClass.slice("K2Node_".length)
+      : nodeClass,
+  );
 }
 
 /** `…'/Path/Asset.Graph'` gives Graph; otherwise the text after the last point. */
