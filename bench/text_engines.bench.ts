@@ -1,7 +1,7 @@
 // Throughput of the page's text engines on large inputs, printed in MB/s.
 //
 // Run from the page folder with Vitest's bench mode:
-//   cd ui && npx vitest bench --run --root .. --dir bench text_engines
+//   cd ui && npx vitest bench --run --root .. --dir ../bench text_engines
 // Inputs: a generated editor clipboard text of about 5 MB, and the BGL text of a generated
 // 10,000-node stored graph. Parsers are measured on the size of the text they read, writers
 // and pseudocode generators on the size of the text they write. Nothing here asserts a time.

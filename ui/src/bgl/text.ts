@@ -10,28 +10,28 @@ export const isWordChar = (c: number) =>
 /** Makes an identifier readable: "ReceiveBeginPlay" → "Receive Begin Play", "UIWidget" → "UI Widget". */
 export function humanizeName(text: string): string {
   const s = text.replaceAll("_", " ");
-  let out = "";
-  let i = 0;
-  while (i < s.length) {
+  const parts: string[] = [];
+  let from = 0;
+  for (let i = 0; i < s.length; i++) {
     const c = s.charCodeAt(i);
-    if (isUpper(c)) {
+    if (isLower(c)) {
+      if (i + 1 < s.length && isUpper(s.charCodeAt(i + 1))) {
+        parts.push(s.slice(from, i + 1), " ");
+        from = i + 1;
+      }
+    } else if (isUpper(c)) {
       let end = i + 1;
       while (end < s.length && isUpper(s.charCodeAt(end))) end++;
       // The last capital of a run starts a word when a lower-case letter follows it.
       if (end - i >= 2 && end < s.length && isLower(s.charCodeAt(end))) {
-        out += s.slice(i, end - 1) + " " + s.slice(end - 1, end);
-      } else {
-        out += s.slice(i, end);
+        parts.push(s.slice(from, end - 1), " ");
+        from = end - 1;
       }
-      i = end;
-      continue;
+      i = end - 1;
     }
-    out += s[i];
-    if (isLower(c) && i + 1 < s.length && isUpper(s.charCodeAt(i + 1)))
-      out += " ";
-    i++;
   }
-  return out.trim();
+  parts.push(s.slice(from));
+  return parts.join("").trim();
 }
 
 /** Rewrites every decimal number with three or more digits after the point with two: 1.23456 → 1.23. */
