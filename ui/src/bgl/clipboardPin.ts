@@ -38,7 +38,7 @@ const CONTAINERS: Readonly<Record<string, ClipboardPin["container"]>> = {
  * The value of the first `key=` in the pin text, also where the key ends a longer one:
  * quoted, or up to a comma, a closing parenthesis or white space. "" when absent.
  */
-export function pinValue(text: string, key: string): string {
+function pinValue(text: string, key: string): string {
   const at = text.indexOf(`${key}=`);
   if (at < 0) return "";
   const start = at + key.length + 1;

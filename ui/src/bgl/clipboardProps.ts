@@ -95,7 +95,7 @@ function macroGraph(text: string): string | undefined {
  * `<prefix><kind>'"<path>.<name>'"` with the path running to its first point and the name
  * to the next quote of either kind, which must open the closing `'"`.
  */
-export function classPathName(
+function classPathName(
   text: string,
   prefix: string,
   kinds: string[],
@@ -161,11 +161,7 @@ function cachedNodeTitle(text: string): string | undefined {
     const at = keys.from(from);
     if (at < 0) return undefined;
     const start = at + key.length;
-    if (text[start] === '"') {
-      const value = quotedAt(text, start);
-      if (value === undefined) return undefined;
-      return value;
-    }
+    if (text[start] === '"') return quotedAt(text, start);
     const { form, stop } = readLocText(text, start);
     if (form) return form.args[form.args.length - 1];
     from = Math.max(at + 1, stop);

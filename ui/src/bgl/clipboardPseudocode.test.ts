@@ -1,6 +1,7 @@
 import { describe, expect, test } from "vitest";
 import { parseClipboardText } from "./clipboard";
 import { clipboardPseudocode } from "./clipboardPseudocode";
+import { pseudoPinLabel, resultVariableName } from "./expressions";
 import {
   clipboardText,
   dataIn,
@@ -374,4 +375,48 @@ describe("clipboardPseudocode on odd graphs", () => {
     const text = pseudocode(beginPlay("B0 1"), ...branches);
     expect(text.endsWith("# (truncated)")).toBe(true);
   });
+});
+
+test.each([
+  ["NewVar_0_0123456789ABCDEF0123456789abcdef", "", "NewVar"],
+  ["Speed 12 0123456789ABCDEF0123456789abcdef", "", "Speed"],
+  [
+    "Value_0123456789ABCDEF0123456789abcdef",
+    "",
+    "Value 0123456789ABCDEF0123456789abcdef",
+  ],
+  ["K2_Target_Actor", "", "Target Actor"],
+  ["self", "LOCGEN_FORMAT", "self"],
+  ["self", "Target", "Target"],
+  ["__", "", "__"],
+])("pseudoPinLabel of %j (friendly %j) is %j", (name, friendlyName, label) => {
+  const pin = {
+    id: "1",
+    name,
+    friendlyName,
+    direction: "input" as const,
+    pinType: "int",
+    hidden: false,
+    linkedTo: [],
+  };
+  expect(pseudoPinLabel(pin)).toBe(label);
+});
+
+test.each([
+  ["Get Player Health", "player_health"],
+  ["Make  -Very- Long__Name With Many Words", "very_long_name_with_many"],
+  ["+ (Int)", "int"],
+  ["Get ", "result"],
+])("resultVariableName of %j is %j", (displayName, name) => {
+  expect(
+    resultVariableName({
+      id: "N",
+      nodeClass: "K2Node_CallFunction",
+      displayName,
+      x: 0,
+      y: 0,
+      pins: [],
+      extra: {},
+    }),
+  ).toBe(name);
 });

@@ -24,7 +24,7 @@ export function startsWord(text: string, index: number): boolean {
   return index === 0 || !isWordChar(text.charCodeAt(index - 1));
 }
 
-export function skipBlanks(text: string, index: number): number {
+function skipBlanks(text: string, index: number): number {
   let i = index;
   while (i < text.length && /\s/.test(text[i])) i++;
   return i;

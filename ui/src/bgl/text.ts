@@ -3,7 +3,7 @@
 
 const isLower = (c: number) => c >= 97 && c <= 122;
 const isUpper = (c: number) => c >= 65 && c <= 90;
-export const isDigit = (c: number) => c >= 48 && c <= 57;
+const isDigit = (c: number) => c >= 48 && c <= 57;
 export const isWordChar = (c: number) =>
   isLower(c) || isUpper(c) || isDigit(c) || c === 95;
 
