@@ -1,7 +1,7 @@
 // Throughput of the page's text engines on large inputs, printed in MB/s.
 //
-// Run from the page folder with Vitest's bench mode:
-//   cd ui && npx vitest bench --run --root .. --dir ../bench text_engines
+// Run from the page folder (Vitest only compiles and runs it; the timing is its own):
+//   cd ui && npx vitest run --config ../bench/vitest.config.mjs text_engines
 // Inputs: a generated editor clipboard text of about 5 MB, and the BGL text of a generated
 // 10,000-node stored graph. Parsers are measured on the size of the text they read, writers
 // and pseudocode generators on the size of the text they write. Nothing here asserts a time.
@@ -231,14 +231,20 @@ const cases: Case[] = [
   },
 ];
 
-test("text engine throughput", { timeout: 600_000 }, async ({ bench }) => {
+function meanSeconds(run: () => unknown, iterations: number): number {
+  run();
+  const start = performance.now();
+  for (let i = 0; i < iterations; i++) run();
+  return (performance.now() - start) / 1000 / iterations;
+}
+
+test("text engine throughput", () => {
   console.log(
     `clipboard text ${(clipboard.length / MB).toFixed(1)} MB, ${clipboardGraph.nodes.length} nodes; ` +
       `BGL text ${(storedBgl.length / MB).toFixed(1)} MB, ${stored.nodes.length} nodes`,
   );
   for (const { name, run, bytes } of cases) {
-    const result = await bench(name, run).run({ iterations: 5, time: 0 });
-    const seconds = result.latency.mean / 1000;
+    const seconds = meanSeconds(run, 5);
     console.log(
       `${name.padEnd(30)} ${(bytes / MB / seconds).toFixed(1).padStart(8)} MB/s  (${(bytes / MB).toFixed(2)} MB)`,
     );
