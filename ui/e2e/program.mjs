@@ -7,7 +7,8 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { chromium } from "playwright-core";
 
-const PAGE_LINE = /\[Wirevane\] page at (http:\/\/127\.0\.0\.1:\d+\/#token=[0-9a-f]{64})/;
+const PAGE_LINE =
+  /\[Wirevane\] page at (http:\/\/127\.0\.0\.1:\d+\/#token=[0-9a-f]{64})/;
 
 // A port that is free now, so programs started by test files running side by side do not
 // contend for the plug-in server's default port.
@@ -41,7 +42,10 @@ export async function startProgram({ home } = {}) {
   });
   let log = "";
   const url = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`no page line; stderr:\n${log}`)), 15000);
+    const timer = setTimeout(
+      () => reject(new Error(`no page line; stderr:\n${log}`)),
+      15000,
+    );
     child.stderr.on("data", (chunk) => {
       log += chunk;
       const match = PAGE_LINE.exec(log);
@@ -50,7 +54,9 @@ export async function startProgram({ home } = {}) {
         resolve(match[1]);
       }
     });
-    child.on("exit", (code) => reject(new Error(`program exited with ${code}:\n${log}`)));
+    child.on("exit", (code) =>
+      reject(new Error(`program exited with ${code}:\n${log}`)),
+    );
   });
   return {
     url,
@@ -58,7 +64,9 @@ export async function startProgram({ home } = {}) {
     log: () => log,
     async stop({ keepHome = false } = {}) {
       child.kill("SIGTERM");
-      await new Promise((resolve) => (child.exitCode !== null ? resolve() : child.on("exit", resolve)));
+      await new Promise((resolve) =>
+        child.exitCode !== null ? resolve() : child.on("exit", resolve),
+      );
       if (!keepHome) rmSync(root, { recursive: true, force: true });
     },
   };

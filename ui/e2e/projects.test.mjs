@@ -30,6 +30,9 @@ test("a project created in the page is still listed after a reload", async () =>
 
 test("the page's calls need the token", async () => {
   const origin = new URL(program.url).origin;
-  const response = await fetch(`${origin}/ipc/list_projects`, { method: "POST", body: "{}" });
+  const response = await fetch(`${origin}/ipc/list_projects`, {
+    method: "POST",
+    body: "{}",
+  });
   assert.equal(response.status, 401);
 });

@@ -16,20 +16,39 @@ describe("browser transport", () => {
   test.each([
     { status: 200, body: '{"id":"p1"}', resolves: { id: "p1" } },
     { status: 200, body: "null", resolves: null },
-    { status: 400, body: '"UNIQUE constraint failed: projects.directory"', rejects: "UNIQUE constraint failed: projects.directory" },
+    {
+      status: 400,
+      body: '"UNIQUE constraint failed: projects.directory"',
+      rejects: "UNIQUE constraint failed: projects.directory",
+    },
     { status: 401, body: "", rejects: "401 Unauthorized" },
   ])("status $status", async ({ status, body, resolves, rejects }) => {
-    const fetchMock = vi.fn(async () => new Response(body, { status, statusText: status === 401 ? "Unauthorized" : "" }));
+    const fetchMock = vi.fn(
+      async () =>
+        new Response(body, {
+          status,
+          statusText: status === 401 ? "Unauthorized" : "",
+        }),
+    );
     vi.stubGlobal("fetch", fetchMock);
     const { invoke } = await freshBridge();
-    const call = invoke("create_project", { input: { name: "a b", directory: "a b" } });
+    const call = invoke("create_project", {
+      input: { name: "a b", directory: "a b" },
+    });
     if (rejects !== undefined) await expect(call).rejects.toBe(rejects);
     else await expect(call).resolves.toEqual(resolves);
 
-    const [url, init] = fetchMock.mock.calls[0] as unknown as [string, RequestInit];
+    const [url, init] = fetchMock.mock.calls[0] as unknown as [
+      string,
+      RequestInit,
+    ];
     expect(url).toBe("/ipc/create_project");
-    expect((init.headers as Record<string, string>).Authorization).toBe(`Bearer ${TOKEN}`);
-    expect(JSON.parse(init.body as string)).toEqual({ input: { name: "a b", directory: "a b" } });
+    expect((init.headers as Record<string, string>).Authorization).toBe(
+      `Bearer ${TOKEN}`,
+    );
+    expect(JSON.parse(init.body as string)).toEqual({
+      input: { name: "a b", directory: "a b" },
+    });
   });
 
   test("command names are URL-encoded", async () => {
@@ -37,7 +56,9 @@ describe("browser transport", () => {
     vi.stubGlobal("fetch", fetchMock);
     const { invoke } = await freshBridge();
     await invoke("plugin:window|minimize");
-    expect((fetchMock.mock.calls[0] as unknown as [string])[0]).toBe("/ipc/plugin%3Awindow%7Cminimize");
+    expect((fetchMock.mock.calls[0] as unknown as [string])[0]).toBe(
+      "/ipc/plugin%3Awindow%7Cminimize",
+    );
   });
 });
 

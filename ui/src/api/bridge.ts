@@ -53,7 +53,10 @@ function browserTransport(token: string): Transport {
     async invoke(name, args) {
       const response = await fetch(`/ipc/${encodeURIComponent(name)}`, {
         method: "POST",
-        headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
+        headers: {
+          Authorization: `Bearer ${token}`,
+          "Content-Type": "application/json",
+        },
         body: JSON.stringify(args),
       });
       const text = await response.text();
@@ -79,11 +82,17 @@ function current(): Transport {
 }
 
 /** Calls a back-end command; rejects with the command's error text. */
-export function invoke<T>(name: string, args: Record<string, unknown> = {}): Promise<T> {
+export function invoke<T>(
+  name: string,
+  args: Record<string, unknown> = {},
+): Promise<T> {
   return current().invoke(name, args) as Promise<T>;
 }
 
 /** Subscribes to a back-end event; resolves to the function that ends the subscription. */
-export async function listen<T>(event: string, cb: EventHandler<T>): Promise<Unlisten> {
+export async function listen<T>(
+  event: string,
+  cb: EventHandler<T>,
+): Promise<Unlisten> {
   return current().listen(event, cb as EventHandler<unknown>);
 }
