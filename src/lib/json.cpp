@@ -1,5 +1,7 @@
 #include "lib/json.h"
 
+#include <algorithm>
+
 namespace wv {
 namespace {
 
@@ -30,12 +32,14 @@ class DepthLimitedSax : public nlohmann::detail::json_sax_dom_parser<json> {
   bool parse_error(std::size_t position, const std::string& token,
                    const nlohmann::detail::exception& ex) {
     message_ = ex.what();
-    (void)position;
+    position_ = position;
     (void)token;
     return false;
   }
 
   const std::string& message() const { return message_; }
+  // Where a syntax error stopped the reading; none for a refused depth.
+  std::optional<std::size_t> position() const { return position_; }
 
  private:
   bool too_deep() {
@@ -45,7 +49,24 @@ class DepthLimitedSax : public nlohmann::detail::json_sax_dom_parser<json> {
 
   std::size_t depth_ = 0;
   std::string message_;
+  std::optional<std::size_t> position_;
 };
+
+// The parser's own words without its "[json.exception...] parse error at line L, column C: "
+// lead, followed by the line and column of the byte offset where it stopped.
+std::string with_position(std::string_view text, std::string_view message, std::size_t offset) {
+  const std::size_t lead = message.find(": ");
+  if (message.starts_with("[json.exception") && lead != std::string_view::npos) {
+    message.remove_prefix(lead + 2);
+  }
+  const std::string_view read = text.substr(0, std::min(offset, text.size()));
+  std::size_t line = 1;
+  for (char c : read) line += c == '\n';
+  const std::size_t line_start = read.rfind('\n');
+  const std::size_t column =
+      line_start == std::string_view::npos ? read.size() : read.size() - line_start - 1;
+  return wv::format("{} at line {} column {}", message, line, column);
+}
 
 }  // namespace
 
@@ -62,6 +83,16 @@ json parse_json(std::string_view text) {
   DepthLimitedSax sax(root);
   if (!json::sax_parse(text, &sax) || root.is_discarded()) {
     throw Error(sax.message().empty() ? "invalid JSON" : sax.message());
+  }
+  return root;
+}
+
+json parse_json_document(std::string_view text) {
+  json root;
+  DepthLimitedSax sax(root);
+  if (!json::sax_parse(text, &sax) || root.is_discarded()) {
+    const std::string message = sax.message().empty() ? "invalid JSON" : sax.message();
+    throw Error(sax.position() ? with_position(text, message, *sax.position()) : message);
   }
   return root;
 }

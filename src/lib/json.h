@@ -39,6 +39,9 @@ std::string to_json_text(const json& value);
 // Parses one JSON value; nesting of 128 levels or deeper is refused. Duplicate keys keep the
 // last value. Throws Error with the parser's message.
 json parse_json(std::string_view text);
+// Like parse_json, but a syntax error's message is the parser's own words followed by
+// " at line L column C", where the reading stopped.
+json parse_json_document(std::string_view text);
 
 // How a value that does not fit is named in the reader's texts: "integer `5`", "null", ...
 std::string describe_unexpected(const json& value);

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/json.h"
+#include "lib/sql.h"
+
+namespace wv {
+
+// The writers of the export folder. Each runs on the locked command connection, only reads the
+// database and throws the first failure's text; files written before it stay.
+
+struct BlueprintRow {
+  std::string id;
+  std::string name;
+  std::optional<std::string> bp_class;
+  std::optional<std::string> ue_path;
+  bool archived = false;
+  bool completed = false;
+  std::optional<std::string> group_id;
+};
+
+struct DesignRow {
+  std::string id;
+  std::string title;
+  std::optional<std::string> overview;
+  std::optional<std::string> notes;
+};
+
+// The whole project under a root chosen inside `export_dir`; answers the root.
+std::filesystem::path write_project_export(const Db& db, const std::string& project_id,
+                                           const std::filesystem::path& export_dir, bool overwrite);
+
+// Rewrites one function's note (its notes only) and JSON document in the plain project folder.
+void write_function_export(const Db& db, const std::string& function_id,
+                           const std::filesystem::path& export_dir);
+
+std::vector<BlueprintRow> write_blueprints_section(const Db& db, const std::filesystem::path& root,
+                                                   const std::string& project_id);
+void write_cards_section(const Db& db, const std::filesystem::path& root,
+                         const std::string& project_id);
+std::vector<DesignRow> write_designs_section(const Db& db, const std::filesystem::path& root,
+                                             const std::string& project_id);
+void write_dependency_map_section(const Db& db, const std::filesystem::path& root,
+                                  const std::string& project_id, std::string_view project_name,
+                                  const std::vector<BlueprintRow>& blueprints);
+void write_snapshot_section(const Db& db, const std::filesystem::path& root,
+                            std::string_view project_name,
+                            const std::vector<BlueprintRow>& blueprints,
+                            const std::vector<DesignRow>& designs);
+void write_cpp_section(const Db& db, const std::filesystem::path& root,
+                       const std::string& project_id);
+
+// One function's nodes with their pins, and its edges.
+json function_graph_json(const Db& db, const std::string& function_id);
+
+// The function document, shared by the full and the automatic export.
+struct FunctionFlags {
+  bool is_event = false;
+  bool archived = false;
+  bool completed = false;
+};
+json function_document(const std::string& id, const std::string& name, FunctionFlags flags,
+                       json graph);
+
+// A Markdown table row: "| a | b |" and a line feed; cells go in as they are.
+std::string markdown_row(std::initializer_list<std::string_view> cells);
+
+// "Bug", "Design", "Note", "Feature", or the kind itself.
+std::string_view card_kind_label(std::string_view kind);
+
+// The share of functions with BGL, rounded half to even: "12%"; "—" when there are none.
+std::string percentage_text(std::int64_t with_bgl, std::int64_t total);
+
+}  // namespace wv

@@ -1,0 +1,298 @@
+#include <filesystem>
+
+#include "commands/cpp_text.h"
+#include "commands/export.h"
+#include "commands/export_files.h"
+#include "commands/graph.h"
+#include "lib/format.h"
+
+namespace wv {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FunctionRow {
+  std::string id;
+  std::string name;
+  FunctionFlags flags;
+  std::optional<std::string> notes;
+};
+
+struct LocalVariable {
+  std::string function;  // filled only for the Blueprint's summary
+  std::string name;
+  std::string type;
+  std::optional<std::string> default_value;
+};
+
+struct CachedTexts {
+  std::string bgl;
+  std::optional<std::string> pseudo;
+};
+
+bool has_text(const std::optional<std::string>& text) {
+  return text && !trim_spaces(*text).empty();
+}
+
+std::string_view or_dash(const std::optional<std::string>& text) {
+  return text ? std::string_view(*text) : std::string_view("-");
+}
+
+std::string fenced(std::string_view text) { return wv::format("```\n{}\n```\n\n", text); }
+
+std::vector<BlueprintRow> read_blueprints(const Db& db, const std::string& project_id) {
+  Statement stmt = db.prepare(
+      "SELECT id, name, bp_class, ue_path, archived, completed, group_id FROM blueprints WHERE "
+      "project_id = ?1 ORDER BY name ASC");
+  stmt.bind(project_id);
+  std::vector<BlueprintRow> rows;
+  while (stmt.step()) {
+    rows.push_back({stmt.text(0), stmt.text(1), stmt.optional_text(2), stmt.optional_text(3),
+                    stmt.flag(4), stmt.flag(5), stmt.optional_text(6)});
+  }
+  return rows;
+}
+
+json read_variables(const Db& db, const std::string& blueprint_id) {
+  Statement stmt = db.prepare(
+      "SELECT name, var_type, default_value, category, is_replicated FROM variables WHERE "
+      "blueprint_id = ?1 AND (is_local IS NULL OR is_local = 0) ORDER BY category ASC, name ASC");
+  stmt.bind(blueprint_id);
+  json variables = json::array();
+  while (stmt.step()) {
+    variables.push_back(json{{"name", stmt.text(0)},
+                             {"type", stmt.text(1)},
+                             {"default", stmt.optional_text(2)},
+                             {"category", stmt.optional_text(3)},
+                             {"replicated", stmt.flag(4)}});
+  }
+  return variables;
+}
+
+std::vector<LocalVariable> read_blueprint_locals(const Db& db, const std::string& blueprint_id) {
+  Statement stmt = db.prepare(
+      "SELECT v.name, v.var_type, v.default_value, f.name FROM variables v JOIN functions f ON "
+      "f.id = v.function_id WHERE v.blueprint_id = ?1 AND v.is_local = 1 ORDER BY f.name ASC, "
+      "v.name ASC");
+  stmt.bind(blueprint_id);
+  std::vector<LocalVariable> rows;
+  while (stmt.step()) {
+    rows.push_back({stmt.text(3), stmt.text(0), stmt.text(1), stmt.optional_text(2)});
+  }
+  return rows;
+}
+
+std::vector<LocalVariable> read_function_locals(const Db& db, const std::string& function_id) {
+  Statement stmt = db.prepare(
+      "SELECT name, var_type, default_value FROM variables WHERE function_id = ?1 AND is_local = "
+      "1 ORDER BY name ASC");
+  stmt.bind(function_id);
+  std::vector<LocalVariable> rows;
+  while (stmt.step()) rows.push_back({"", stmt.text(0), stmt.text(1), stmt.optional_text(2)});
+  return rows;
+}
+
+std::vector<FunctionRow> read_functions(const Db& db, const std::string& blueprint_id) {
+  Statement stmt = db.prepare(
+      "SELECT id, name, is_event, archived, completed, notes FROM functions WHERE blueprint_id = "
+      "?1 ORDER BY is_event DESC, name ASC");
+  stmt.bind(blueprint_id);
+  std::vector<FunctionRow> rows;
+  while (stmt.step()) {
+    rows.push_back({stmt.text(0),
+                    stmt.text(1),
+                    {stmt.flag(2), stmt.flag(3), stmt.flag(4)},
+                    stmt.optional_text(5)});
+  }
+  return rows;
+}
+
+// The cached texts are a convenience of the note: any failure reads as no cache.
+std::optional<CachedTexts> read_cache(const Db& db, const std::string& function_id) {
+  try {
+    Statement stmt =
+        db.prepare("SELECT bgl_text, pseudo_text FROM bgl_cache WHERE function_id = ?1");
+    stmt.bind(function_id);
+    if (!stmt.step()) return std::nullopt;
+    return CachedTexts{stmt.text(0), stmt.optional_text(1)};
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+}
+
+std::string blueprint_summary(const BlueprintRow& bp, const json& variables,
+                              const std::vector<LocalVariable>& locals) {
+  std::string md = wv::format("# {}\n\n", bp.name);
+  if (bp.bp_class) md += wv::format("**Class:** {}\n\n", *bp.bp_class);
+  if (bp.ue_path) md += wv::format("**UE Path:** {}\n\n", *bp.ue_path);
+  if (!variables.empty()) {
+    md += "## Variables\n\n";
+    md += "| Name | Type | Default | Category | Replicated |\n";
+    md += "|------|------|---------|----------|------------|\n";
+    for (const json& v : variables) {
+      const auto text_or_dash = [&](const char* key) {
+        return v[key].is_null() ? std::string("-") : v[key].get<std::string>();
+      };
+      md += markdown_row({v["name"].get<std::string>(), v["type"].get<std::string>(),
+                          text_or_dash("default"), text_or_dash("category"),
+                          v["replicated"].get<bool>() ? "✓" : ""});
+    }
+    md += "\n";
+  }
+  if (!locals.empty()) {
+    md += "## Local Variables\n\n";
+    md += "| Function | Name | Type | Default |\n";
+    md += "|----------|------|------|---------|\n";
+    for (const LocalVariable& v : locals) {
+      md += markdown_row({v.function, v.name, v.type, or_dash(v.default_value)});
+    }
+    md += "\n";
+  }
+  return md;
+}
+
+std::string cards_block(const Db& db, const std::string& function_id) {
+  Statement stmt = db.prepare(
+      "SELECT title, kind, id FROM cards WHERE function_id = ?1 ORDER BY order_index ASC");
+  stmt.bind(function_id);
+  std::string lines;
+  while (stmt.step()) {
+    const std::string kind = stmt.text(1);
+    lines += wv::format("- [[{}]] ({})\n", card_file_stem(stmt.text(0), stmt.text(2)),
+                        card_kind_label(kind));
+  }
+  return lines.empty() ? lines : "## Cards\n\n" + lines + "\n";
+}
+
+std::string function_note(const Db& db, const BlueprintRow& bp, const FunctionRow& fn) {
+  const std::optional<CachedTexts> cache = read_cache(db, fn.id);
+  const std::vector<LocalVariable> locals = read_function_locals(db, fn.id);
+
+  std::string md = wv::format("# {}\n\n", fn.name);
+  md += wv::format("**Blueprint:** {}  \n", bp.name);
+  md += wv::format("**Type:** {}\n\n", fn.flags.is_event ? "Event" : "Function");
+  if (!locals.empty()) {
+    md += "## Local Variables\n\n";
+    md += "| Name | Type | Default |\n";
+    md += "|------|------|---------|\n";
+    for (const LocalVariable& v : locals)
+      md += markdown_row({v.name, v.type, or_dash(v.default_value)});
+    md += "\n";
+  }
+  if (cache && !trim_spaces(cache->bgl).empty()) md += "## BGL\n\n" + fenced(cache->bgl);
+  if (cache && has_text(cache->pseudo)) md += "## Pseudocode\n\n" + fenced(*cache->pseudo);
+  if (has_text(fn.notes)) md += wv::format("## Notes\n\n{}\n", *fn.notes);
+  md += cards_block(db, fn.id);
+  return md;
+}
+
+json read_graph_nodes(const Db& db, const std::string& function_id) {
+  Statement stmt = db.prepare(
+      "SELECT id, node_type, display_name, pos_x, pos_y, extra FROM nodes WHERE function_id = ?1 "
+      "ORDER BY rowid");
+  stmt.bind(function_id);
+  json nodes = json::array();
+  while (stmt.step()) {
+    nodes.push_back(json{{"id", stmt.text(0)},
+                         {"node_type", stmt.text(1)},
+                         {"name", stmt.text(2)},
+                         {"x", stmt.real(3)},
+                         {"y", stmt.real(4)},
+                         {"extra", stmt.optional_text(5)}});
+  }
+  return nodes;
+}
+
+json read_graph_pins(const Db& db, const std::string& node_id) {
+  Statement stmt = db.prepare(
+      "SELECT id, name, direction, pin_type, sub_type, default_val FROM pins WHERE node_id = ?1 "
+      "ORDER BY sort_order, rowid");
+  stmt.bind(node_id);
+  json pins = json::array();
+  read_readable_rows(stmt, [&](const Statement& row) {
+    pins.push_back(json{{"id", row.text(0)},
+                        {"name", row.text(1)},
+                        {"direction", row.text(2)},
+                        {"pin_type", row.text(3)},
+                        {"sub_type", row.optional_text(4)},
+                        {"default_value", row.optional_text(5)}});
+  });
+  return pins;
+}
+
+json read_graph_edges(const Db& db, const std::string& function_id) {
+  Statement stmt = db.prepare(
+      "SELECT e.id, fp.node_id, e.from_pin_id, tp.node_id, e.to_pin_id FROM edges e JOIN pins fp "
+      "ON fp.id = e.from_pin_id JOIN pins tp ON tp.id = e.to_pin_id WHERE e.function_id = ?1");
+  stmt.bind(function_id);
+  json edges = json::array();
+  while (stmt.step()) {
+    edges.push_back(json{{"id", stmt.text(0)},
+                         {"from_node", stmt.text(1)},
+                         {"from_pin", stmt.text(2)},
+                         {"to_node", stmt.text(3)},
+                         {"to_pin", stmt.text(4)}});
+  }
+  return edges;
+}
+
+}  // namespace
+
+json function_graph_json(const Db& db, const std::string& function_id) {
+  json nodes = read_graph_nodes(db, function_id);
+  for (json& node : nodes) node["pins"] = read_graph_pins(db, node["id"].get<std::string>());
+  return json{{"nodes", std::move(nodes)}, {"edges", read_graph_edges(db, function_id)}};
+}
+
+json function_document(const std::string& id, const std::string& name, FunctionFlags flags,
+                       json graph) {
+  return json{{"archived", flags.archived},         {"completed", flags.completed},
+              {"graph", std::move(graph)},          {"id", id},
+              {"is_event", flags.is_event},         {"name", name},
+              {kExportMarker, kExportFormatVersion}};
+}
+
+std::string markdown_row(std::initializer_list<std::string_view> cells) {
+  std::string row = "|";
+  for (std::string_view cell : cells) row += wv::format(" {} |", cell);
+  return row + "\n";
+}
+
+std::string_view card_kind_label(std::string_view kind) {
+  if (kind == "bug") return "Bug";
+  if (kind == "design") return "Design";
+  if (kind == "note") return "Note";
+  if (kind == "feature") return "Feature";
+  return kind;
+}
+
+std::vector<BlueprintRow> write_blueprints_section(const Db& db, const fs::path& root,
+                                                   const std::string& project_id) {
+  const std::vector<BlueprintRow> blueprints = read_blueprints(db, project_id);
+  for (const BlueprintRow& bp : blueprints) {
+    const fs::path folder = root / "blueprints" / sanitize_file_name(bp.name);
+    create_folder(folder);
+    const json variables = read_variables(db, bp.id);
+    write_json_file(folder / "_blueprint.json", json{{"archived", bp.archived},
+                                                     {"bp_class", bp.bp_class},
+                                                     {"completed", bp.completed},
+                                                     {"group_id", bp.group_id},
+                                                     {"id", bp.id},
+                                                     {"name", bp.name},
+                                                     {"ue_path", bp.ue_path},
+                                                     {"variables", variables},
+                                                     {kExportMarker, kExportFormatVersion}});
+    write_text_file(folder / "_blueprint.md",
+                    blueprint_summary(bp, variables, read_blueprint_locals(db, bp.id)));
+
+    for (const FunctionRow& fn : read_functions(db, bp.id)) {
+      const std::string file = sanitize_file_name(fn.name);
+      write_text_file(folder / (file + ".md"), function_note(db, bp, fn));
+      write_json_file(folder / (file + ".json"),
+                      function_document(fn.id, fn.name, fn.flags, function_graph_json(db, fn.id)));
+    }
+  }
+  return blueprints;
+}
+
+}  // namespace wv

@@ -1,0 +1,212 @@
+#include "commands/export_files.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+#include "commands/cpp_text.h"
+#include "lib/error.h"
+#include "lib/files.h"
+#include "lib/utf8.h"
+
+namespace wv {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kReservedChars = "\"*/:<>?\\|";
+constexpr std::size_t kCardIdChars = 8;
+
+// A NUL would cut the path short once it reaches the system, so such a path names nothing.
+void refuse_nul(const fs::path& path) {
+  if (path.native().find('\0') != std::string::npos) {
+    throw Error("file name contained an unexpected NUL byte");
+  }
+}
+
+// The first `count` characters of a text (the whole text when it is shorter).
+std::string_view first_chars(std::string_view text, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < count && end < text.size(); ++i) end += decode_at(text, end).size;
+  return text.substr(0, end);
+}
+
+std::string quoted(const json& text) {
+  return text.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+void append_value(std::string& out, const json& value, std::size_t indent) {
+  const auto open = [&](char bracket) {
+    out += bracket;
+    out += '\n';
+  };
+  const auto close = [&](char bracket) {
+    out += '\n';
+    out.append(indent, ' ');
+    out += bracket;
+  };
+  switch (value.type()) {
+    case json::value_t::object: {
+      if (value.empty()) {
+        out += "{}";
+        return;
+      }
+      open('{');
+      bool first = true;
+      for (const auto& [key, member] : value.items()) {
+        if (!first) out += ",\n";
+        first = false;
+        out.append(indent + 2, ' ');
+        out += quoted(json(key));
+        out += ": ";
+        append_value(out, member, indent + 2);
+      }
+      close('}');
+      return;
+    }
+    case json::value_t::array: {
+      if (value.empty()) {
+        out += "[]";
+        return;
+      }
+      open('[');
+      bool first = true;
+      for (const json& element : value) {
+        if (!first) out += ",\n";
+        first = false;
+        out.append(indent + 2, ' ');
+        append_value(out, element, indent + 2);
+      }
+      close(']');
+      return;
+    }
+    case json::value_t::string:
+      out += quoted(value);
+      return;
+    case json::value_t::number_float:
+      out += float_text(value.get<double>());
+      return;
+    default:
+      out += value.dump();
+  }
+}
+
+}  // namespace
+
+std::string sanitize_file_name(std::string_view name) {
+  std::string replaced(name);
+  for (char& c : replaced) {
+    if (c == '\0' || kReservedChars.find(c) != std::string_view::npos) c = '_';
+  }
+  std::string trimmed(trim_spaces(replaced));
+  if (trimmed == "." || trimmed == "..") return std::string(trimmed.size(), '_');
+  return trimmed;
+}
+
+std::string card_file_stem(std::string_view title, std::string_view id) {
+  return sanitize_file_name(title) + "_" + sanitize_file_name(first_chars(id, kCardIdChars));
+}
+
+std::string float_text(double value) {
+  if (!std::isfinite(value)) return "null";
+  // The shortest digits come as "d.ddde+XX"; the layout below places the decimal point.
+  char buffer[64];
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
+  std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  std::string out;
+  if (text.front() == '-') {
+    out += '-';
+    text.remove_prefix(1);
+  }
+  const std::size_t e = text.find('e');
+  std::string digits;
+  for (char c : text.substr(0, e)) {
+    if (c != '.') digits += c;
+  }
+  std::string_view exponent = text.substr(e + 1);
+  if (exponent.front() == '+') exponent.remove_prefix(1);
+  int power = 0;
+  std::from_chars(exponent.data(), exponent.data() + exponent.size(), power);
+
+  const int length = static_cast<int>(digits.size());
+  const int point = power + 1;  // digits before the decimal point
+  if (point >= length && point <= 16) {
+    out += digits;
+    out.append(static_cast<std::size_t>(point - length), '0');
+    out += ".0";
+  } else if (point > 0 && point <= 16) {
+    out += digits.substr(0, static_cast<std::size_t>(point));
+    out += '.';
+    out += digits.substr(static_cast<std::size_t>(point));
+  } else if (point > -5 && point <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-point), '0');
+    out += digits;
+  } else {
+    out += digits.front();
+    if (length > 1) {
+      out += '.';
+      out += digits.substr(1);
+    }
+    out += 'e';
+    out += std::to_string(point - 1);
+  }
+  return out;
+}
+
+std::string export_json_text(const json& value) {
+  std::string out;
+  append_value(out, value, 0);
+  return out;
+}
+
+void create_folder(const fs::path& path) {
+  refuse_nul(path);
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  if (ec) throw Error(os_error_text(ec.value()));
+}
+
+void write_text_file(const fs::path& path, std::string_view text) {
+  refuse_nul(path);
+  write_whole_file(path, text);
+}
+
+void write_json_file(const fs::path& path, const json& value) {
+  write_text_file(path, export_json_text(value));
+}
+
+bool has_entry(const fs::path& path) {
+  if (path.native().find('\0') != std::string::npos) return false;
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  return !ec && fs::exists(status);
+}
+
+std::vector<fs::directory_entry> list_folder(const fs::path& path) {
+  refuse_nul(path);
+  std::error_code ec;
+  fs::directory_iterator it(path, ec);
+  if (ec) throw Error(os_error_text(ec.value()));
+  std::vector<fs::directory_entry> entries;
+  while (it != fs::directory_iterator()) {
+    entries.push_back(*it);
+    it.increment(ec);
+    if (ec) throw Error(os_error_text(ec.value()));
+  }
+  return entries;
+}
+
+std::string read_utf8_file(const fs::path& path) {
+  refuse_nul(path);
+  std::string text = read_whole_file(path);
+  if (!is_valid_utf8(text)) throw Error("stream did not contain valid UTF-8");
+  return text;
+}
+
+json read_json_file(const fs::path& path) { return parse_json_document(read_utf8_file(path)); }
+
+std::string path_text(const fs::path& path) { return utf8_lossy(path.native()); }
+
+}  // namespace wv

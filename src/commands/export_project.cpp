@@ -1,0 +1,98 @@
+#include <filesystem>
+
+#include "commands/export.h"
+#include "commands/export_files.h"
+#include "lib/format.h"
+
+namespace wv {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProjectRow {
+  std::string id;
+  std::string name;
+  std::optional<std::string> directory;
+  std::int64_t created_at = 0;
+  std::int64_t updated_at = 0;
+};
+
+ProjectRow read_project(const Db& db, const std::string& project_id) {
+  try {
+    const Statement row =
+        db.one("SELECT id, name, directory, created_at, updated_at FROM projects WHERE id = ?1",
+               project_id);
+    return {row.text(0), row.text(1), row.optional_text(2), row.integer(3), row.integer(4)};
+  } catch (const Error& e) {
+    throw Error("Project not found: " + e.message);
+  }
+}
+
+// Without overwrite an existing entry is never reused: the name, then "name (2)", "name (3)", ...
+fs::path choose_root(const fs::path& export_dir, const std::string& name, bool overwrite) {
+  fs::path root = export_dir / name;
+  if (overwrite) return root;
+  for (int n = 2; has_entry(root); ++n) root = export_dir / wv::format("{} ({})", name, n);
+  return root;
+}
+
+}  // namespace
+
+fs::path write_project_export(const Db& db, const std::string& project_id,
+                              const fs::path& export_dir, bool overwrite) {
+  const ProjectRow project = read_project(db, project_id);
+  const fs::path root = choose_root(export_dir, sanitize_file_name(project.name), overwrite);
+  create_folder(root);
+  write_json_file(root / "_project.json", json{{"created_at", project.created_at},
+                                               {"directory", project.directory},
+                                               {"id", project.id},
+                                               {"name", project.name},
+                                               {"updated_at", project.updated_at},
+                                               {kExportMarker, kExportFormatVersion}});
+
+  create_folder(root / "blueprints");
+  const std::vector<BlueprintRow> blueprints = write_blueprints_section(db, root, project.id);
+  create_folder(root / "cards");
+  write_cards_section(db, root, project.id);
+  const std::vector<DesignRow> designs = write_designs_section(db, root, project.id);
+  write_dependency_map_section(db, root, project.id, project.name, blueprints);
+  write_snapshot_section(db, root, project.name, blueprints, designs);
+  write_cpp_section(db, root, project.id);
+  return root;
+}
+
+void write_function_export(const Db& db, const std::string& function_id,
+                           const fs::path& export_dir) {
+  std::string name, blueprint, project;
+  FunctionFlags flags;
+  std::optional<std::string> notes;
+  try {
+    const Statement row = db.one(
+        "SELECT f.name, f.is_event, f.archived, f.completed, f.notes,\n"
+        "                    b.name, p.name\n"
+        "             FROM functions f\n"
+        "             JOIN blueprints b ON b.id = f.blueprint_id\n"
+        "             JOIN projects p   ON p.id = b.project_id\n"
+        "             WHERE f.id = ?1",
+        function_id);
+    name = row.text(0);
+    flags = {row.flag(1), row.flag(2), row.flag(3)};
+    notes = row.optional_text(4);
+    blueprint = row.text(5);
+    project = row.text(6);
+  } catch (const Error& e) {
+    throw Error("Function not found: " + e.message);
+  }
+
+  // Always the plain project folder: the numbered folders of a full export are not followed.
+  const fs::path folder =
+      export_dir / sanitize_file_name(project) / "blueprints" / sanitize_file_name(blueprint);
+  create_folder(folder);
+  const std::string file = sanitize_file_name(name);
+  write_text_file(folder / (file + ".md"), notes.value_or(""));
+  write_json_file(
+      folder / (file + ".json"),
+      function_document(function_id, name, flags, function_graph_json(db, function_id)));
+}
+
+}  // namespace wv

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lib/json.h"
+#include "lib/sql.h"
+
+namespace wv {
+
+// Reads an export folder into a new project, all of it or nothing; answers the new project's id.
+std::string import_project_folder(const Db& db, const std::filesystem::path& import_dir);
+
+// Where one import writes: the folder read, the new project and the time of every row.
+struct ImportTarget {
+  const Db& db;
+  std::filesystem::path dir;
+  std::string project_id;
+  std::int64_t now = 0;
+};
+
+// The folders of an export, read inside the import's transaction; each throws its first
+// failure's text.
+void import_blueprints(const ImportTarget& target);
+void import_cards(const ImportTarget& target);
+void import_designs(const ImportTarget& target);
+void import_cpp_classes(const ImportTarget& target);
+
+// Members of an imported document. A member of another JSON type reads as absent, and so does
+// every member of a value that is not an object.
+std::optional<std::string> text_member(const json& value, std::string_view key);
+bool flag_member(const json& value, std::string_view key);
+double number_member(const json& value, std::string_view key);
+// The member's elements; empty when it is not a list.
+const json& list_member(const json& value, std::string_view key);
+
+// Whether a file name ends in "." and the extension, with something before the dot.
+bool has_extension(const std::filesystem::path& path, std::string_view extension);
+
+// A card file's front-matter keys (a later line wins) and its body, untrimmed.
+struct CardText {
+  std::map<std::string, std::string> keys;
+  std::string body;
+};
+CardText split_front_matter(std::string_view text);
+
+}  // namespace wv

@@ -1,0 +1,189 @@
+#include <filesystem>
+#include <system_error>
+#include <unordered_map>
+
+#include "commands/export_files.h"
+#include "commands/import.h"
+#include "lib/files.h"
+#include "lib/format.h"
+#include "lib/ids.h"
+
+namespace wv {
+namespace {
+
+namespace fs = std::filesystem;
+
+const json* find_member(const json& value, std::string_view key) {
+  if (!value.is_object()) return nullptr;
+  const auto it = value.find(std::string(key));
+  return it == value.end() ? nullptr : &*it;
+}
+
+// The first free project name: the base, then "base (2)", "base (3)", ... A name whose check
+// fails counts as free.
+std::string free_project_name(const Db& db, const std::string& base) {
+  const auto is_free = [&](const std::string& name) {
+    try {
+      return db.one("SELECT COUNT(*) FROM projects WHERE name = ?1", name).integer(0) == 0;
+    } catch (const Error&) {
+      return true;
+    }
+  };
+  std::string name = base;
+  for (int n = 2; !is_free(name); ++n) name = wv::format("{} ({})", base, n);
+  return name;
+}
+
+// The notes of a function file come from its Markdown sibling: none when there is no such file,
+// the empty text when it cannot be read as text.
+std::optional<std::string> read_notes(fs::path path) {
+  path.replace_extension("md");
+  if (!has_entry(path)) return std::nullopt;
+  try {
+    return read_utf8_file(path);
+  } catch (const Error&) {
+    return std::string();
+  }
+}
+
+// Exported ids only connect the edges of one function file to its new pins.
+void import_graph(const Db& db, const std::string& function_id, const json& graph) {
+  std::unordered_map<std::string, std::string> new_ids;
+  for (const json& node : list_member(graph, "nodes")) {
+    const std::string node_id = new_uuid();
+    new_ids[text_member(node, "id").value_or("")] = node_id;
+    db.run(
+        "INSERT INTO nodes (id, function_id, node_type, display_name, pos_x, pos_y, extra) VALUES "
+        "(?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+        node_id, function_id, text_member(node, "node_type").value_or("F"),
+        text_member(node, "name").value_or(""), number_member(node, "x"), number_member(node, "y"),
+        text_member(node, "extra"));
+    std::int64_t position = 0;
+    for (const json& pin : list_member(node, "pins")) {
+      const std::string pin_id = new_uuid();
+      new_ids[text_member(pin, "id").value_or("")] = pin_id;
+      db.run(
+          "INSERT INTO pins (id, node_id, name, direction, pin_type, sub_type, default_val, "
+          "sort_order) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+          pin_id, node_id, text_member(pin, "name").value_or(""),
+          text_member(pin, "direction").value_or("input"),
+          text_member(pin, "pin_type").value_or("exec"), text_member(pin, "sub_type"),
+          text_member(pin, "default_value"), position++);
+    }
+  }
+  for (const json& edge : list_member(graph, "edges")) {
+    const auto from = new_ids.find(text_member(edge, "from_pin").value_or(""));
+    const auto to = new_ids.find(text_member(edge, "to_pin").value_or(""));
+    if (from == new_ids.end() || to == new_ids.end()) continue;
+    db.run(
+        "INSERT OR IGNORE INTO edges (id, function_id, from_pin_id, to_pin_id) VALUES (?1, ?2, "
+        "?3, ?4)",
+        new_uuid(), function_id, from->second, to->second);
+  }
+}
+
+void import_function(const ImportTarget& target, const std::string& blueprint_id,
+                     const fs::path& path) {
+  const json doc = read_json_file(path);
+  const std::optional<std::string> notes = read_notes(path);
+  const std::string function_id = new_uuid();
+  target.db.run(
+      "INSERT INTO functions (id, blueprint_id, name, is_event, archived, completed, notes, "
+      "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?8)",
+      function_id, blueprint_id, text_member(doc, "name").value_or("Function"),
+      flag_member(doc, "is_event"), flag_member(doc, "archived"), flag_member(doc, "completed"),
+      notes, target.now);
+  const json* graph = find_member(doc, "graph");
+  if (graph && graph->is_object()) import_graph(target.db, function_id, *graph);
+}
+
+bool is_function_file(const fs::path& path) {
+  const std::string name = path.filename().native();
+  return is_valid_utf8(name) && name.ends_with(".json") && name != "_blueprint.json";
+}
+
+void import_blueprint(const ImportTarget& target, const fs::path& folder) {
+  const fs::path document = folder / "_blueprint.json";
+  if (!has_entry(document)) return;
+  const json doc = read_json_file(document);
+  const std::string blueprint_id = new_uuid();
+  target.db.run(
+      "INSERT INTO blueprints (id, project_id, name, bp_class, ue_path, created_at, updated_at) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)",
+      blueprint_id, target.project_id, text_member(doc, "name").value_or("Blueprint"),
+      text_member(doc, "bp_class"), text_member(doc, "ue_path"), target.now);
+  for (const json& variable : list_member(doc, "variables")) {
+    target.db.run(
+        "INSERT INTO variables (id, blueprint_id, name, var_type, default_value, category, "
+        "is_replicated) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+        new_uuid(), blueprint_id, text_member(variable, "name").value_or(""),
+        text_member(variable, "type").value_or("bool"), text_member(variable, "default"),
+        text_member(variable, "category"), flag_member(variable, "replicated"));
+  }
+  for (const fs::directory_entry& entry : list_folder(folder)) {
+    if (is_function_file(entry.path())) import_function(target, blueprint_id, entry.path());
+  }
+}
+
+// A Blueprint folder is a real folder: links to folders are passed over.
+bool is_plain_folder(const fs::directory_entry& entry) {
+  std::error_code ec;
+  return entry.symlink_status(ec).type() == fs::file_type::directory && !ec;
+}
+
+}  // namespace
+
+std::optional<std::string> text_member(const json& value, std::string_view key) {
+  const json* member = find_member(value, key);
+  if (!member || !member->is_string()) return std::nullopt;
+  return member->get<std::string>();
+}
+
+bool flag_member(const json& value, std::string_view key) {
+  const json* member = find_member(value, key);
+  return member && member->is_boolean() && member->get<bool>();
+}
+
+double number_member(const json& value, std::string_view key) {
+  const json* member = find_member(value, key);
+  return member && member->is_number() ? member->get<double>() : 0.0;
+}
+
+const json& list_member(const json& value, std::string_view key) {
+  static const json kNoElements = json::array();
+  const json* member = find_member(value, key);
+  return member && member->is_array() ? *member : kNoElements;
+}
+
+void import_blueprints(const ImportTarget& target) {
+  const fs::path folder = target.dir / "blueprints";
+  if (!has_entry(folder)) return;
+  for (const fs::directory_entry& entry : list_folder(folder)) {
+    if (is_plain_folder(entry)) import_blueprint(target, entry.path());
+  }
+}
+
+std::string import_project_folder(const Db& db, const fs::path& import_dir) {
+  const fs::path project_file = import_dir / "_project.json";
+  if (!has_entry(project_file)) {
+    throw Error("Not a valid Wirevane export: _project.json not found");
+  }
+  const json project = read_json_file(project_file);
+  const std::string name =
+      free_project_name(db, text_member(project, "name").value_or("Imported Project"));
+  const ImportTarget target{db, import_dir, new_uuid(), now_seconds()};
+
+  Transaction transaction(db);
+  db.run(
+      "INSERT INTO projects (id, name, directory, created_at, updated_at) VALUES (?1, ?2, ?3, "
+      "?4, ?4)",
+      target.project_id, name, "__imported_" + target.project_id, target.now);
+  import_blueprints(target);
+  import_cards(target);
+  import_designs(target);
+  import_cpp_classes(target);
+  transaction.commit();
+  return target.project_id;
+}
+
+}  // namespace wv
