@@ -8,14 +8,13 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <tuple>
-#include <vector>
 
 #include "lib/fatal.h"
 #include "lib/format.h"
 #include "lib/paths.h"
 #include "platform/assets.h"
 #include "platform/navigation.h"
+#include "platform/open_dialog_gtk.h"
 
 namespace wv {
 namespace {
@@ -101,32 +100,6 @@ class PendingReply {
  private:
   WebKitScriptMessageReply* reply_;
   GObjectPtr<JSCContext> context_;
-};
-
-struct DialogFilter {
-  std::string name;
-  std::vector<std::string> extensions;
-
-  static constexpr std::string_view kName = "DialogFilter";
-  static constexpr auto fields() {
-    return std::tuple{field("name", &DialogFilter::name),
-                      field("extensions", &DialogFilter::extensions)};
-  }
-};
-
-struct OpenDialogOptions {
-  std::optional<bool> directory;
-  std::optional<bool> multiple;
-  std::optional<std::string> title;
-  std::optional<std::vector<DialogFilter>> filters;
-
-  static constexpr std::string_view kName = "OpenDialogOptions";
-  static constexpr auto fields() {
-    return std::tuple{field("directory", &OpenDialogOptions::directory),
-                      field("multiple", &OpenDialogOptions::multiple),
-                      field("title", &OpenDialogOptions::title),
-                      field("filters", &OpenDialogOptions::filters)};
-  }
 };
 
 std::optional<std::string> string_property(JSCValue* object, const char* name) {
@@ -315,7 +288,11 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
   auto& state = *static_cast<State*>(data);
   if (state.start == State::Start::pending) state.start = State::Start::failed;
-  log_line(wv::format("[Wirevane] the page {} did not load: {}", uri, error->message));
+  // A navigation the policy refused ends here too; that is no failure.
+  if (!g_error_matches(error, WEBKIT_POLICY_ERROR,
+                       WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
+    log_line(wv::format("[Wirevane] the page {} did not load: {}", uri, error->message));
+  }
   return FALSE;
 }
 
@@ -439,66 +416,6 @@ void start_dragging(State& state) {
                              press.x_root, press.y_root, press.time);
 }
 
-void show_open_dialog(State& state, const Invocation& call) {
-  OpenDialogOptions options;
-  try {
-    const auto it = call.args.find("options");
-    if (it != call.args.end() && !it->is_null()) options = read_json<OpenDialogOptions>(*it);
-  } catch (const Error& e) {
-    call.reject(e.message);
-    return;
-  }
-  const bool folder = options.directory.value_or(false);
-  const bool multiple = options.multiple.value_or(false);
-  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-      options.title ? options.title->c_str() : nullptr, GTK_WINDOW(state.window),
-      folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr,
-      nullptr);
-  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
-  gtk_file_chooser_set_select_multiple(chooser, multiple);
-  if (!folder) {
-    for (const auto& filter : options.filters.value_or(std::vector<DialogFilter>{})) {
-      GtkFileFilter* file_filter = gtk_file_filter_new();
-      gtk_file_filter_set_name(file_filter, filter.name.c_str());
-      for (const auto& extension : filter.extensions) {
-        gtk_file_filter_add_pattern(file_filter, ("*." + extension).c_str());
-      }
-      gtk_file_chooser_add_filter(chooser, file_filter);
-    }
-  }
-  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-
-  struct Request {
-    Invocation call;
-    bool multiple;
-  };
-  auto request = std::make_unique<Request>(Request{call, multiple});
-  g_signal_connect_data(
-      dialog, "response", G_CALLBACK(+[](GtkNativeDialog* native, gint response, gpointer data) {
-        const auto& request = *static_cast<Request*>(data);
-        ojson result = nullptr;
-        if (response == GTK_RESPONSE_ACCEPT) {
-          GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(native));
-          ojson paths = ojson::array();
-          for (GSList* item = files; item; item = item->next) {
-            paths.push_back(static_cast<const char*>(item->data));
-          }
-          g_slist_free_full(files, g_free);
-          if (request.multiple) {
-            result = std::move(paths);
-          } else if (!paths.empty()) {
-            result = paths.front();
-          }
-        }
-        request.call.resolve(result);
-        g_object_unref(native);
-      }),
-      request.release(),
-      [](gpointer data, GClosure*) { std::unique_ptr<Request> owned(static_cast<Request*>(data)); },
-      GConnectFlags{});
-  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
-}
-
 }  // namespace
 
 }  // namespace wv
@@ -546,7 +463,7 @@ void WindowHost::framework_operation(const Invocation& call) {
   GtkWindow* window = GTK_WINDOW(state.window);
   const std::string& name = call.name;
   if (name == "plugin:dialog|open") {
-    show_open_dialog(state, call);
+    show_open_dialog(window, call);
     return;
   }
   if (name == "plugin:window|minimize") {

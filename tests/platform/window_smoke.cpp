@@ -57,9 +57,34 @@ void check(bool ok, const std::string& what, const std::string& seen = "") {
   if (!ok) ++failures;
 }
 
+// For a check after whose failure the page cannot be driven any further.
+void require(bool ok, const std::string& what, const std::string& seen = "") {
+  check(ok, what, seen);
+  if (!ok) std::_Exit(1);
+}
+
 fs::path self_path() { return fs::read_symlink("/proc/self/exe"); }
 
 fs::path screenshot_path() { return self_path().parent_path() / "window-smoke.png"; }
+
+// Runs the window's loop until done() answers true or patience runs out; a ticker wakes the
+// loop to ask again.
+bool spin_until(const std::function<bool()>& done, std::chrono::milliseconds patience = kPatience) {
+  const guint ticker = g_timeout_add(
+      20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  const auto deadline = Clock::now() + patience;
+  bool finished = done();
+  while (!finished && Clock::now() < deadline) {
+    g_main_context_iteration(nullptr, TRUE);
+    finished = done();
+  }
+  g_source_remove(ticker);
+  return finished;
+}
+
+void pause(std::chrono::milliseconds length) {
+  spin_until([] { return false; }, length);
+}
 
 // Runs an async function body in the page and answers its result as JSON text, or the
 // JavaScript error as "error: <message>".
@@ -87,7 +112,7 @@ std::string page_eval(WebKitWebView* view, const std::string& body) {
         result.done = true;
       },
       &result);
-  while (!result.done) g_main_context_iteration(nullptr, TRUE);
+  require(spin_until([&] { return result.done; }), "the page answers", body);
   return result.text;
 }
 
@@ -96,8 +121,7 @@ bool page_wait(WebKitWebView* view, const std::string& body) {
   const auto deadline = Clock::now() + kPatience;
   while (Clock::now() < deadline) {
     if (page_eval(view, body) == "true") return true;
-    const auto pause = Clock::now() + std::chrono::milliseconds(100);
-    while (Clock::now() < pause) g_main_context_iteration(nullptr, FALSE);
+    pause(std::chrono::milliseconds(100));
   }
   return false;
 }
@@ -144,8 +168,7 @@ void save_screenshot(GtkWindow* window) {
   while (Clock::now() < deadline) {
     shot = capture(window);
     if (shot && varied(shot.get())) break;
-    const auto pause = Clock::now() + std::chrono::milliseconds(100);
-    while (Clock::now() < pause) g_main_context_iteration(nullptr, FALSE);
+    pause(std::chrono::milliseconds(100));
   }
   check(shot != nullptr, "the window can be captured");
   if (!shot) return;
@@ -157,10 +180,9 @@ void save_screenshot(GtkWindow* window) {
 
 // The file dialog with that title, once it is shown.
 GtkWidget* find_dialog(const std::string& title) {
-  const auto deadline = Clock::now() + kPatience;
-  while (Clock::now() < deadline) {
+  GtkWidget* found = nullptr;
+  spin_until([&] {
     GList* windows = gtk_window_list_toplevels();
-    GtkWidget* found = nullptr;
     for (GList* item = windows; item && !found; item = item->next) {
       auto* window = GTK_WINDOW(item->data);
       const char* shown = gtk_window_get_title(window);
@@ -170,10 +192,9 @@ GtkWidget* find_dialog(const std::string& title) {
       }
     }
     g_list_free(windows);
-    if (found) return found;
-    g_main_context_iteration(nullptr, FALSE);
-  }
-  return nullptr;
+    return found != nullptr;
+  });
+  return found;
 }
 
 std::vector<std::string> filter_names(GtkFileChooser* chooser) {
@@ -219,14 +240,13 @@ void check_dialogs(WebKitWebView* view) {
         check(filter_names(chooser) == std::vector<std::string>{"C++ header"},
               "the file dialog offers the page's filters");
         gtk_file_chooser_set_filename(chooser, header.c_str());
-        const auto deadline = Clock::now() + kPatience;
-        for (;;) {
+        // The chooser selects once it has read the folder.
+        spin_until([&] {
           char* selected = gtk_file_chooser_get_filename(chooser);
           const bool ready = selected && header == selected;
           g_free(selected);
-          if (ready || Clock::now() > deadline) break;
-          g_main_context_iteration(nullptr, FALSE);
-        }
+          return ready;
+        });
         gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
       });
   check(chosen == json_string(wv::to_json_text(wv::json(header.string()))),
@@ -292,6 +312,12 @@ void first_start(wv::App& app, wv::WindowHost& host) {
 
   save_screenshot(window);
 
+  page_eval(view, "window.__stayed = true; location.assign('https://example.com/'); return true;");
+  pause(std::chrono::milliseconds(500));
+  require(page_eval(view, "return [location.origin, window.__stayed === true]") ==
+              R"(["wirevane://app",true])",
+          "navigation away from the app is refused");
+
   page_eval(view, "localStorage.setItem('wv_smoke', 'kept'); return true;");
   // Closed by the page, right after the write: the value must still reach the profile.
   page_eval(view, "window.__wirevane.invoke('plugin:window|close', '{}'); return true;");
@@ -312,9 +338,8 @@ int run_start(const std::string& which) {
   static wv::Bridge bridge(app, wv::dispatch_command);
   app.command_thread().post([] { wv::setup_app(app); });
   auto host = wv::WindowHost::open(app, bridge, wv::application_config().window);
-  check(host != nullptr, "the window host starts");
-  if (!host) std::_Exit(1);
-  check(
+  require(host != nullptr, "the window host starts");
+  require(
       page_wait(host->web_view(), "return document.getElementById('root')?.childElementCount > 0"),
       "the page renders");
   if (which == "first") {
@@ -322,6 +347,13 @@ int run_start(const std::string& which) {
   } else {
     second_start(*host);
   }
+  g_timeout_add_seconds(
+      std::chrono::seconds(kPatience).count(),
+      [](gpointer) -> gboolean {
+        require(false, "the page closes the window");
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
   check(host->run() == 0, "closing the window ends the loop");
   // Like the program: the plug-in server's thread is left running until the process ends.
   std::fflush(nullptr);
