@@ -1,5 +1,7 @@
 #include "server/payload.h"
 
+#include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -132,21 +134,23 @@ void visit_field(std::size_t index, Visit&& visit) {
   std::apply([&](const auto&... f) { ((i++ == index ? visit(f) : void()), ...); }, kFields<R>);
 }
 
+// Each field's key and alias, in declared order.
+template <Record R>
+inline constexpr auto kKeys = std::apply(
+    [](const auto&... f) {
+      return std::array<std::pair<std::string_view, std::string_view>, sizeof...(f)>{
+          {{f.key, f.alias}...}};
+    },
+    kFields<R>);
+
 // The field's position, by its key or its alias; the field count for a key the record lacks.
 template <Record R>
 std::size_t field_index(std::string_view key) {
-  std::size_t i = 0;
-  std::size_t found = kFieldCount<R>;
-  std::apply(
-      [&](const auto&... f) {
-        ((found == kFieldCount<R> && (f.key == key || (!f.alias.empty() && f.alias == key))
-              ? found = i
-              : 0,
-          ++i),
-         ...);
-      },
-      kFields<R>);
-  return found;
+  for (std::size_t i = 0; i < kKeys<R>.size(); ++i) {
+    const auto& [main, alias] = kKeys<R>[i];
+    if (key == main || (!alias.empty() && key == alias)) return i;
+  }
+  return kFieldCount<R>;
 }
 
 [[noreturn]] void wrong_container(std::string_view found, std::string_view expected) {
@@ -205,10 +209,10 @@ class Parser {
     });
   }
   bool end_array() { return close(); }
-  bool parse_error(std::size_t offset, const std::string& last_token,
+  bool parse_error(std::size_t offset, const std::string&,
                    const nlohmann::detail::exception& error) {
-    message_ =
-        with_position(syntax_message(error.what(), last_token), std::min(offset, text_.size()));
+    offset = std::min(offset, text_.size());
+    message_ = with_position(syntax_message(error.what(), offset), offset);
     return false;
   }
 
@@ -275,8 +279,20 @@ class Parser {
     return wv::format("{} at line {} column {}", message, line, column);
   }
 
+  // Whether the broken word that the lexer stopped in starts like true, false or null.
+  bool literal_start(std::size_t offset) const {
+    const auto letter = [&](std::size_t i) {
+      return std::isalpha(static_cast<unsigned char>(text_[i]));
+    };
+    std::size_t start = offset;
+    if (start > 0 && !letter(start - 1)) --start;
+    while (start > 0 && letter(start - 1)) --start;
+    return start < text_.size() &&
+           std::string_view("tfn").find(text_[start]) != std::string_view::npos;
+  }
+
   // nlohmann's syntax errors in the words the plug-in's own tooling uses.
-  std::string syntax_message(std::string_view what, std::string_view last_token) const {
+  std::string syntax_message(std::string_view what, std::size_t offset) const {
     const auto has = [&](std::string_view part) {
       return what.find(part) != std::string_view::npos;
     };
@@ -291,12 +307,9 @@ class Parser {
       return "EOF while parsing a value";
     }
     if (has("invalid number")) return "invalid number";
+    if (has("number overflow")) return "number out of range";
     if (has("expected end of input")) return "trailing characters";
-    if (has("invalid literal")) {
-      const bool ident = !last_token.empty() &&
-                         std::string_view("tfn").find(last_token[0]) != std::string_view::npos;
-      return ident ? "expected ident" : "expected value";
-    }
+    if (has("invalid literal")) return literal_start(offset) ? "expected ident" : "expected value";
     if (has("while parsing object separator")) return "expected `:`";
     if (has("while parsing object key")) {
       return has("unexpected '}'") ? "trailing comma" : "key must be a string";
