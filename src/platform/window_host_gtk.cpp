@@ -122,7 +122,6 @@ struct WindowHost::State {
   // The press that a page's start-dragging call refers to.
   struct Press {
     bool held = false;
-    bool twice = false;
     guint button = 0;
     gint x_root = 0;
     gint y_root = 0;
@@ -262,13 +261,10 @@ gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
   auto& press = static_cast<State*>(data)->press;
   if (event->type == GDK_BUTTON_PRESS) {
     press = {.held = true,
-             .twice = false,
              .button = event->button,
              .x_root = static_cast<gint>(event->x_root),
              .y_root = static_cast<gint>(event->y_root),
              .time = event->time};
-  } else if (event->type == GDK_2BUTTON_PRESS) {
-    press.twice = true;
   }
   return FALSE;
 }
@@ -403,15 +399,12 @@ void toggle_maximize(GtkWindow* window) {
 }
 
 // The page asks from its mouse-down on a drag region; the press itself is the one GTK saw last.
-// The second press of a double-click maximizes or restores instead.
+// Once the button is up there is nothing to drag (the window manager would move the window
+// until the next click).
 void start_dragging(State& state) {
   auto& press = state.press;
   if (!press.held) return;
   press.held = false;
-  if (press.twice) {
-    toggle_maximize(GTK_WINDOW(state.window));
-    return;
-  }
   gtk_window_begin_move_drag(GTK_WINDOW(state.window), static_cast<gint>(press.button),
                              press.x_root, press.y_root, press.time);
 }

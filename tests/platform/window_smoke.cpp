@@ -294,8 +294,11 @@ void first_start(wv::App& app, wv::WindowHost& host) {
     const std::string seen = page_invoke(view, r.name, "{}");
     check(seen == json_string(r.answer), std::string("refused: ") + r.name, seen);
   }
-  check(page_invoke(view, "plugin:window|toggle_maximize", "{}") == json_string("null"),
-        "an allowed framework operation answers");
+  for (const char* name :
+       {"plugin:window|toggle_maximize", "plugin:window|start_dragging", "plugin:event|listen"}) {
+    const std::string seen = page_invoke(view, name, "{}");
+    check(seen == json_string("null"), std::string("allowed: ") + name, seen);
+  }
   check_dialogs(view);
 
   // Texts that would break a payload spliced into script text.
