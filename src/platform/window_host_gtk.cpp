@@ -165,7 +165,7 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer) {
   const char* data = text->data();
   GBytes* bytes = g_bytes_new_with_free_func(
       data, size,
-      [](gpointer data) { std::unique_ptr<std::string> owned(static_cast<std::string*>(data)); },
+      [](gpointer held) { std::unique_ptr<std::string> owned(static_cast<std::string*>(held)); },
       text.release());
   GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
   g_bytes_unref(bytes);
@@ -410,10 +410,6 @@ void start_dragging(State& state) {
 }
 
 }  // namespace
-
-}  // namespace wv
-
-namespace wv {
 
 WindowHost::WindowHost(App& app, Bridge& bridge) : state_(std::make_unique<State>(app, bridge)) {}
 
