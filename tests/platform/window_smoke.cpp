@@ -1,9 +1,10 @@
 // The window host on a real (virtual) display. Run under `xvfb-run -a`.
 //
 // With no arguments it makes a temporary HOME and runs itself twice, as two starts of the
-// program: the first checks the page, a command, an event and a refused framework operation,
-// keeps a screenshot and puts a value into browser storage; the second finds that value and the
-// project again. Then it starts the real program and finds its frameless window on the display.
+// program: the first checks the page, commands, refused and allowed framework operations, the
+// open dialog, an event and the refusal to navigate away, keeps a screenshot and puts a value
+// into browser storage; the second finds that value and the project again. Then it starts the
+// real program and finds its frameless window on the display.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
