@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "commands/dispatcher.h"
+#include "server/server_fixture.h"
+#include "support/process.h"
+
+namespace wv {
+namespace {
+
+// A Blueprint with one function of `nodes` call nodes, each with an exec input, an exec output
+// and a data input, chained by their exec pins.
+std::string generated_blueprint(const std::string& name, int nodes) {
+  std::string body = R"({"project": "Load", "blueprint": ")" + name +
+                     R"(", "functions": [{"name": "Run", "nodes": [)";
+  for (int i = 0; i < nodes; ++i) {
+    const std::string id = name + "-" + std::to_string(i);
+    if (i > 0) body += ",";
+    body +=
+        R"({"id": ")" + id + R"(", "node_type": "F", "name": "Call)" + std::to_string(i % 50) +
+        R"(", "x": )" + std::to_string(i * 10) + R"(, "y": 0.5, "pins": [)" + R"({"id": ")" + id +
+        R"(-in", "name": "execute", "direction": "input", "pin_type": "exec"},)" + R"({"id": ")" +
+        id + R"(-out", "name": "then", "direction": "output", "pin_type": "exec"},)" +
+        R"({"id": ")" + id +
+        R"(-v", "name": "Value", "direction": "input", "pin_type": "float", "default_value": "1.0"}]})";
+  }
+  body += R"(], "edges": [)";
+  for (int i = 1; i < nodes; ++i) {
+    if (i > 1) body += ",";
+    body += R"([")" + name + "-" + std::to_string(i - 1) + R"(", ")" + name + "-" +
+            std::to_string(i - 1) + R"(-out", ")" + name + "-" + std::to_string(i) + R"(", ")" +
+            name + "-" + std::to_string(i) + R"(-in"])";
+  }
+  return body + "]}]}";
+}
+
+class IngestDurabilityTest : public test::ServerFixture {};
+
+// The write waits for the command side inside the busy time-out rather than failing at once.
+TEST_F(IngestDurabilityTest, PostsAndCommandWritesWaitForEachOther) {
+  App commands;
+  commands.manage(std::make_shared<DbState>(open_database(db_path())));
+  std::atomic<bool> posting = true;
+  std::vector<std::string> command_errors;
+  std::thread writer([&] {
+    for (int i = 0; posting; ++i) {
+      const std::string name = "Cmd" + std::to_string(i);
+      Invocation call{
+          "create_project",
+          parse_json(R"({"input": {"name": ")" + name + R"(", "directory": ")" + name + R"("}})"),
+          [&](Outcome outcome) {
+            if (!outcome.ok) command_errors.push_back(outcome.body);
+          }};
+      dispatch_command(commands, std::move(call));
+    }
+  });
+  std::vector<std::string> post_failures;
+  for (int i = 0; i < 15; ++i) {
+    const auto res = post("/blueprint", generated_blueprint("BP" + std::to_string(i), 1500));
+    if (!res || res->status != 200) post_failures.push_back(res ? res->body : "no answer");
+  }
+  posting = false;
+  writer.join();
+  EXPECT_TRUE(post_failures.empty()) << post_failures.front();
+  EXPECT_TRUE(command_errors.empty()) << command_errors.front();
+  EXPECT_EQ(db().one("SELECT COUNT(*) FROM nodes").integer(0), 15 * 1500);
+}
+
+// Frees the port it found, so the program can bind it.
+std::uint16_t free_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+TEST(IngestDurability, AProcessKilledWhileWritingLeavesAllOrNothing) {
+  test::TempDir home;
+  const auto data_dir = home.path() / "data" / "com.wirevane.app";
+  std::filesystem::create_directories(data_dir);
+  const std::uint16_t port = free_port();
+  std::ofstream(data_dir / "config.json") << "{\"server_port\": " << port << "}";
+  constexpr int kNodes = 60'000;
+  const std::string body = generated_blueprint("Big", kNodes);
+  {
+    test::Program program({{"HOME", home.path().string()},
+                           {"XDG_DATA_HOME", (home.path() / "data").string()},
+                           {"XDG_CONFIG_HOME", (home.path() / "config").string()},
+                           {"DISPLAY", ""},
+                           {"WAYLAND_DISPLAY", ""}});
+    ASSERT_TRUE(program.wait_for("HTTP server listening")) << program.stderr_text();
+    std::thread poster([&] {
+      httplib::Client client("127.0.0.1", port);
+      client.set_read_timeout(std::chrono::seconds(60));
+      client.Post("/blueprint", body, "application/json");
+    });
+    // The project line comes right before the transaction begins.
+    ASSERT_TRUE(program.wait_for("project='Load'", std::chrono::seconds(60)))
+        << program.stderr_text();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    program.kill();
+    poster.join();
+  }
+  const Db db = open_database((data_dir / "wirevane.db").string());
+  const std::int64_t blueprints = db.one("SELECT COUNT(*) FROM blueprints").integer(0);
+  ASSERT_LE(blueprints, 1);
+  const std::int64_t whole = blueprints;
+  EXPECT_EQ(db.one("SELECT COUNT(*) FROM projects").integer(0), whole);
+  EXPECT_EQ(db.one("SELECT COUNT(*) FROM functions").integer(0), whole);
+  EXPECT_EQ(db.one("SELECT COUNT(*) FROM nodes").integer(0), whole * kNodes);
+  EXPECT_EQ(db.one("SELECT COUNT(*) FROM pins").integer(0), whole * kNodes * 3);
+  EXPECT_EQ(db.one("SELECT COUNT(*) FROM edges").integer(0), whole * (kNodes - 1));
+  EXPECT_EQ(db.one("SELECT COUNT(*) FROM node_signatures").integer(0), whole * 50);
+}
+
+}  // namespace
+}  // namespace wv
