@@ -1,5 +1,8 @@
 #include "commands/export_files.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -161,11 +164,23 @@ std::string export_json_text(const json& value) {
   return out;
 }
 
+// Creates the folder with its missing parents; an existing folder is fine. The system's own
+// answer to the failing mkdir is the error, so a file in the way reads "File exists".
 void create_folder(const fs::path& path) {
   refuse_nul(path);
-  std::error_code ec;
-  fs::create_directories(path, ec);
-  if (ec) throw Error(os_error_text(ec.value()));
+  if (path.empty()) return;
+  const auto make = [&]() {
+    if (::mkdir(path.c_str(), 0777) == 0) return 0;
+    const int code = errno;
+    std::error_code ec;
+    return fs::is_directory(path, ec) ? 0 : code;
+  };
+  int code = make();
+  if (code == ENOENT && path.has_relative_path() && path.parent_path() != path) {
+    create_folder(path.parent_path());
+    code = make();
+  }
+  if (code != 0) throw Error(os_error_text(code));
 }
 
 void write_text_file(const fs::path& path, std::string_view text) {

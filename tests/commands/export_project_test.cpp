@@ -1,0 +1,370 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "commands/export_fixture.h"
+
+namespace wv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::put_file;
+using test::read_text;
+
+class ExportProject : public ::testing::Test {
+ protected:
+  void SetUp() override { test::add_sample_project(f.db()); }
+
+  fs::path base() const { return f.dir() / "exports"; }
+
+  Outcome run(const std::string& project = "p1", const json& overwrite = json()) {
+    json args{{"projectId", project}, {"exportDir", base().string()}};
+    if (!overwrite.is_null()) args["overwrite"] = overwrite;
+    return f.invoke("export_project", args.dump());
+  }
+
+  fs::path exported(const json& overwrite = json()) {
+    const Outcome outcome = run("p1", overwrite);
+    EXPECT_TRUE(outcome.ok) << outcome.body;
+    return parse_json(outcome.body).get<std::string>();
+  }
+
+  test::CommandFixture f;
+};
+
+TEST_F(ExportProject, WritesTheWholeTree) {
+  const fs::path root = exported();
+  EXPECT_EQ(root, base() / "My Game");
+  std::vector<std::string> paths;
+  for (const auto& [path, text] : test::read_tree(root)) paths.push_back(path);
+  EXPECT_EQ(paths, (std::vector<std::string>{
+                       "_project.json",
+                       "blueprints/BP_Hero/BeginPlay.json",
+                       "blueprints/BP_Hero/BeginPlay.md",
+                       "blueprints/BP_Hero/Fire.json",
+                       "blueprints/BP_Hero/Fire.md",
+                       "blueprints/BP_Hero/_blueprint.json",
+                       "blueprints/BP_Hero/_blueprint.md",
+                       "blueprints/BP_Util/Helper.json",
+                       "blueprints/BP_Util/Helper.md",
+                       "blueprints/BP_Util/_blueprint.json",
+                       "blueprints/BP_Util/_blueprint.md",
+                       "cards/Bugs/Jump_ fix_3f2a9c1e.md",
+                       "cards/Features/Say _hi_ now_7b00aa11.md",
+                       "cards/Notes/Plain_9c00bb22.md",
+                       "cpp/AHero.json",
+                       "cpp/AHero.md",
+                       "cpp/UHelper.json",
+                       "cpp/UHelper.md",
+                       "dependency_map/_dependency_map.md",
+                       "designs/Audio.json",
+                       "designs/Audio.md",
+                       "designs/Combat.json",
+                       "designs/Combat.md",
+                       "snapshot/_snapshot.md",
+                   }));
+
+  EXPECT_EQ(read_text(root / "_project.json"),
+            "{\n"
+            "  \"created_at\": 100,\n"
+            "  \"directory\": \"My Game\",\n"
+            "  \"id\": \"p1\",\n"
+            "  \"name\": \"My Game\",\n"
+            "  \"updated_at\": 200,\n"
+            "  \"wirevane_export\": \"1.0\"\n"
+            "}");
+}
+
+TEST_F(ExportProject, BlueprintDocumentsAndFunctionNotes) {
+  f.db().exec(
+      "INSERT INTO bgl_cache (function_id, bgl_text, pseudo_text) VALUES ('f1', '# BGL v2.0', "
+      "'do it');"
+      "INSERT INTO variables (id, blueprint_id, name, var_type, function_id, is_local) VALUES "
+      "('lv', 'b1', 'Count', 'int', 'f1', 1);");
+  const fs::path hero = exported() / "blueprints" / "BP_Hero";
+
+  EXPECT_EQ(read_text(hero / "_blueprint.md"),
+            "# BP_Hero\n\n"
+            "**Class:** Character\n\n"
+            "**UE Path:** /Game/BP_Hero\n\n"
+            "## Variables\n\n"
+            "| Name | Type | Default | Category | Replicated |\n"
+            "|------|------|---------|----------|------------|\n"
+            "| Speed | float | - | - |  |\n"
+            "| Health | float | 100 | Stats | ✓ |\n"
+            "| Tag | name |  | Stats |  |\n\n"
+            "## Local Variables\n\n"
+            "| Function | Name | Type | Default |\n"
+            "|----------|------|------|---------|\n"
+            "| Fire | Count | int | - |\n\n");
+  EXPECT_EQ(read_text(hero / "Fire.md"),
+            "# Fire\n\n"
+            "**Blueprint:** BP_Hero  \n"
+            "**Type:** Function\n\n"
+            "## Local Variables\n\n"
+            "| Name | Type | Default |\n"
+            "|------|------|---------|\n"
+            "| Count | int | - |\n\n"
+            "## BGL\n\n```\n# BGL v2.0\n```\n\n"
+            "## Pseudocode\n\n```\ndo it\n```\n\n"
+            "## Notes\n\nShoots\nfast\n"
+            "## Cards\n\n- [[Jump_ fix_3f2a9c1e]] (Bug)\n\n");
+  EXPECT_EQ(read_text(hero / "BeginPlay.md"),
+            "# BeginPlay\n\n**Blueprint:** BP_Hero  \n**Type:** Event\n\n");
+
+  const std::string fire = read_text(hero / "Fire.json");
+  EXPECT_NE(fire.find("        \"x\": 120.0,\n        \"y\": -40.5\n"), std::string::npos);
+  EXPECT_NE(fire.find("\"extra\": \"{\\\"k\\\": 1}\""), std::string::npos);
+  const json doc = parse_json(fire);
+  EXPECT_EQ(doc["graph"]["edges"],
+            json::parse(R"([{"from_node": "n1", "from_pin": "p-then", "id": "e1",
+                             "to_node": "n2", "to_pin": "p-exec"}])"));
+  // Pins by their order, then by row.
+  EXPECT_EQ(doc["graph"]["nodes"][1]["pins"][0]["id"], "p-exec");
+  EXPECT_EQ(doc["completed"], true);
+  EXPECT_FALSE(fire.ends_with("\n"));
+
+  EXPECT_EQ(read_text(exported() / "blueprints" / "BP_Util" / "Helper.json"),
+            "{\n"
+            "  \"archived\": false,\n"
+            "  \"completed\": false,\n"
+            "  \"graph\": {\n"
+            "    \"edges\": [],\n"
+            "    \"nodes\": []\n"
+            "  },\n"
+            "  \"id\": \"f3\",\n"
+            "  \"is_event\": false,\n"
+            "  \"name\": \"Helper\",\n"
+            "  \"wirevane_export\": \"1.0\"\n"
+            "}");
+}
+
+TEST_F(ExportProject, NoteBlocksFollowTheirTexts) {
+  f.db().exec(
+      "INSERT INTO functions (id, blueprint_id, name, notes) VALUES "
+      "('g1', 'b2', 'PseudoOnly', NULL), ('g2', 'b2', 'Padded', ' x '),"
+      "('g3', 'b2', 'Init?', 'first'), ('g4', 'b2', 'Init*', 'second');"
+      "INSERT INTO bgl_cache (function_id, bgl_text, pseudo_text) VALUES "
+      "('g1', '  ', 'p'), ('g2', 'b', ' \n ');");
+  const fs::path util = exported() / "blueprints" / "BP_Util";
+  const std::string head = "**Type:** Function\n\n";
+  EXPECT_TRUE(
+      read_text(util / "PseudoOnly.md").ends_with(head + "## Pseudocode\n\n```\np\n```\n\n"));
+  EXPECT_TRUE(read_text(util / "Padded.md")
+                  .ends_with(head + "## BGL\n\n```\nb\n```\n\n" + "## Notes\n\n x \n"));
+  // Both names become "Init_"; the later in name order ("Init?" after "Init*") wins.
+  EXPECT_NE(read_text(util / "Init_.md").find("# Init?"), std::string::npos);
+  EXPECT_EQ(parse_json(read_text(util / "Init_.json"))["id"], "g3");
+}
+
+TEST_F(ExportProject, CardsAndDesigns) {
+  const fs::path root = exported();
+  EXPECT_EQ(read_text(root / "cards/Features/Say _hi_ now_7b00aa11.md"),
+            "---\n"
+            "id: 7b00aa11-2222-4222-8222-222222222222\n"
+            "kind: feature\n"
+            "status: in_progress\n"
+            "title: \"Say \"hi\" now\"\n"
+            "created_by: ai\n"
+            "order: 1\n"
+            "blueprint: BP_Util\n"
+            "---\n\n"
+            "Line one\nLine two");
+  EXPECT_EQ(read_text(root / "cards/Notes/Plain_9c00bb22.md"),
+            "---\nid: 9c00bb22-3333-4333-8333-333333333333\nkind: note\nstatus: done\n"
+            "title: \"Plain\"\ncreated_by: user\norder: 2\n---\n\n");
+
+  EXPECT_EQ(read_text(root / "designs/Combat.md"),
+            "# Combat\n\n"
+            "Fight well\n\n"
+            "## Components\n\n"
+            "- **HP** (variable) `float` = 100 — Hit points\n"
+            "- **DoHit** (macro)\n\n"
+            "## Steps\n\n"
+            "- [x] **Aim**\n"
+            "  > Point at it\n"
+            "  ```\n  aim()\n  ```\n"
+            "- [ ] **Shoot**\n\n");
+  EXPECT_EQ(read_text(root / "designs/Audio.md"), "# Audio\n\n## Notes\n\nLater\n\n");
+  const json combat = parse_json(read_text(root / "designs/Combat.json"));
+  EXPECT_EQ(combat["steps"].size(), 2u);  // the sub-step stays out
+  EXPECT_EQ(combat["components"][1],
+            json::parse(R"({"default_val": null, "description": null, "kind": "macro",
+                            "name": "DoHit", "type_info": null})"));
+}
+
+TEST_F(ExportProject, CardLinksNameWhatStillExists) {
+  // A function line without its Blueprint line when only the function is linked.
+  f.db().exec(
+      "INSERT INTO cards (id, project_id, kind, title, function_id, order_index) VALUES "
+      "('ab', 'p1', 'bug', 'Only function', 'f3', 5)");
+  const std::string card = read_text(exported() / "cards/Bugs/Only function_ab.md");
+  EXPECT_EQ(card.find("blueprint:"), std::string::npos);
+  EXPECT_NE(card.find("order: 5\nfunction: Helper\n---\n\n"), std::string::npos);
+}
+
+TEST_F(ExportProject, ReportsAndClasses) {
+  f.db().exec("INSERT INTO bgl_cache (function_id, bgl_text) VALUES ('f1', 'x')");
+  const fs::path root = exported();
+  EXPECT_EQ(read_text(root / "snapshot/_snapshot.md"),
+            "# Project Snapshot — My Game\n\n"
+            "## Blueprints\n\n"
+            "| Blueprint | Functions | With BGL | Empty | Completed |\n"
+            "|-----------|-----------|----------|-------|-----------|\n"
+            "| BP_Hero | 2 | 1 | 0 | 1 |\n"
+            "| BP_Util | 1 | 0 | 1 | 0 |\n"
+            "\n**Total functions:** 3  \n"
+            "**With BGL:** 1 (33%)  \n"
+            "**Empty (no nodes):** 1  \n\n"
+            "### Empty Functions\n\n"
+            "- [[blueprints/BP_Util/Helper|BP_Util / Helper]]\n\n"
+            "## Design Progress\n\n"
+            "| Design | Steps | Done |\n"
+            "|--------|-------|------|\n"
+            "| Audio | 0 | 0 |\n"
+            "| Combat | 2 | 1 |\n\n");
+  EXPECT_EQ(read_text(root / "cpp/AHero.md"),
+            "# AHero\n\n## Header\n\n```cpp\nclass AHero {};\n```\n\n"
+            "## Implementation\n\n```cpp\nvoid AHero::Tick() {}\n```\n\n");
+  EXPECT_EQ(read_text(root / "cpp/UHelper.json"),
+            "{\n"
+            "  \"header\": \"class UHelper {};\",\n"
+            "  \"impl\": null,\n"
+            "  \"methods\": [],\n"
+            "  \"name\": \"UHelper\",\n"
+            "  \"wirevane_export\": \"1.0\"\n"
+            "}");
+}
+
+TEST_F(ExportProject, DependencyMap) {
+  // BP_Hero (live) calls Foo, defined by itself, BP_A and BP_B, twice; BP_Old (archived)
+  // calls Bar of BP_A and defines Foo, which makes it no target; a cast names nothing.
+  f.db().exec(
+      "INSERT INTO blueprints (id, project_id, name, archived) VALUES ('ba', 'p1', 'BP_A', 0), "
+      "('bb', 'p1', 'BP_B', 0), ('bo', 'p1', 'BP_Old', 1);"
+      "INSERT INTO functions (id, blueprint_id, name) VALUES ('fa', 'ba', 'Foo'), "
+      "('fa2', 'ba', 'Bar'), ('fb', 'bb', 'Foo'), ('fo', 'bo', 'Foo'), ('fh', 'b1', 'Foo');"
+      "INSERT INTO nodes (id, function_id, node_type, display_name) VALUES "
+      "('c1', 'f1', 'F', 'Foo'), ('c2', 'f2', 'F', 'Foo'), ('c3', 'fo', 'F', 'Bar'),"
+      "('c4', 'f1', 'Cast', 'Cast To BP_A'), ('c5', 'f1', 'F', 'Cast To BP_B');");
+  EXPECT_EQ(read_text(exported() / "dependency_map/_dependency_map.md"),
+            "# Dependency Map — My Game\n\n"
+            "*Auto-generated by Wirevane export.*\n\n"
+            "## BP_A\n\n"
+            "**Called by:**\n\n"
+            "- BP_Hero — [[Foo]]\n"
+            "- BP_Old — [[Bar]]\n\n"
+            "## BP_B\n\n"
+            "**Called by:**\n\n"
+            "- BP_Hero — [[Foo]]\n\n"
+            "## BP_Hero\n\n"
+            "**Depends on:**\n\n"
+            "- BP_A — [[Foo]]\n"
+            "- BP_B — [[Foo]]\n"
+            "- BP_Util — [[Helper]]\n\n"
+            "## BP_Old\n\n"
+            "**Depends on:**\n\n"
+            "- BP_A — [[Bar]]\n\n"
+            "## BP_Util\n\n"
+            "**Called by:**\n\n"
+            "- BP_Hero — [[Helper]]\n\n");
+}
+
+TEST_F(ExportProject, EmptyProject) {
+  f.db().exec("INSERT INTO projects (id, name, directory) VALUES ('p2', 'Blank', 'Blank')");
+  const Outcome outcome = run("p2");
+  ASSERT_TRUE(outcome.ok) << outcome.body;
+  const fs::path root = base() / "Blank";
+  for (const char* folder : {"blueprints", "cards", "designs"}) {
+    EXPECT_TRUE(fs::is_directory(root / folder)) << folder;
+    EXPECT_TRUE(fs::is_empty(root / folder)) << folder;
+  }
+  EXPECT_FALSE(fs::exists(root / "cpp"));
+  EXPECT_EQ(read_text(root / "dependency_map/_dependency_map.md"),
+            "# Dependency Map — Blank\n\n*Auto-generated by Wirevane export.*\n\n");
+  EXPECT_EQ(read_text(root / "snapshot/_snapshot.md"),
+            "# Project Snapshot — Blank\n\n## Blueprints\n\n"
+            "| Blueprint | Functions | With BGL | Empty | Completed |\n"
+            "|-----------|-----------|----------|-------|-----------|\n"
+            "\n**Total functions:** 0  \n**With BGL:** 0 (—)  \n**Empty (no nodes):** 0  \n\n");
+}
+
+TEST_F(ExportProject, RootNeverReusesAnEntryUnlessAskedTo) {
+  fs::create_directories(base() / "My Game");
+  fs::create_directories(base() / "My Game (2)");
+  EXPECT_EQ(exported(false), base() / "My Game (3)");
+  // A file counts as taken too.
+  put_file(base() / "My Game (4)", "x");
+  EXPECT_EQ(exported(), base() / "My Game (5)");
+
+  // With overwrite the plain folder is written again; files no export writes stay.
+  put_file(base() / "My Game" / "mine.txt", "keep");
+  put_file(base() / "My Game" / "_project.json", "old");
+  EXPECT_EQ(exported(true), base() / "My Game");
+  EXPECT_EQ(read_text(base() / "My Game" / "mine.txt"), "keep");
+  EXPECT_TRUE(read_text(base() / "My Game" / "_project.json").starts_with("{\n"));
+}
+
+TEST_F(ExportProject, NameThatSanitizesAway) {
+  f.db().exec("UPDATE projects SET name = ' ?/ ' WHERE id = 'p1'");
+  EXPECT_EQ(exported(), base() / "__");
+  f.db().exec("UPDATE projects SET name = '  ' WHERE id = 'p1'");
+  EXPECT_EQ(exported(), base() / " (2)");
+  EXPECT_EQ(exported(true), base() / "");
+  EXPECT_TRUE(fs::exists(base() / "_project.json"));
+}
+
+TEST_F(ExportProject, Failures) {
+  EXPECT_EQ(run("nope").body, "Project not found: Query returned no rows");
+  EXPECT_FALSE(fs::exists(base()));
+
+  EXPECT_EQ(run("p1", "yes").body,
+            "invalid args `overwrite` for command `export_project`: invalid type: string "
+            "\"yes\", expected a boolean");
+  EXPECT_EQ(f.error("export_project", R"({"projectId": "p1"})"),
+            "invalid args `exportDir` for command `export_project`: command export_project "
+            "missing required key exportDir");
+  EXPECT_FALSE(fs::exists(base()));
+
+  // A file where a section's folder belongs ends the export; what came before stays.
+  put_file(base() / "My Game" / "cards", "in the way");
+  EXPECT_EQ(run("p1", true).body, "File exists (os error 17)");
+  EXPECT_TRUE(fs::exists(base() / "My Game" / "blueprints/BP_Hero/Fire.json"));
+  EXPECT_FALSE(fs::exists(base() / "My Game" / "designs"));
+
+  const std::string nul_dir = std::string("in") + '\0' + "side";
+  EXPECT_EQ(f.error("export_project", json{{"projectId", "p1"}, {"exportDir", nul_dir}}.dump()),
+            "file name contained an unexpected NUL byte");
+}
+
+class AutoExport : public ExportProject {
+ protected:
+  Outcome run_auto(const std::string& function_id) {
+    return f.invoke("auto_export_function",
+                    json{{"functionId", function_id}, {"exportDir", base().string()}}.dump());
+  }
+};
+
+TEST_F(AutoExport, WritesOnlyTheFunctionsTwoFiles) {
+  fs::create_directories(base() / "My Game");  // a full export would now go to "My Game (2)"
+  const Outcome outcome = run_auto("f1");
+  ASSERT_TRUE(outcome.ok) << outcome.body;
+  EXPECT_EQ(outcome.body, "null");
+  const fs::path folder = base() / "My Game" / "blueprints" / "BP_Hero";
+  EXPECT_EQ(test::read_tree(base() / "My Game").size(), 2u);
+  EXPECT_EQ(read_text(folder / "Fire.md"), "Shoots\nfast");
+  EXPECT_EQ(read_text(folder / "Fire.json"),
+            read_text(exported(true) / "blueprints" / "BP_Hero" / "Fire.json"));
+
+  ASSERT_TRUE(run_auto("f2").ok);
+  EXPECT_EQ(read_text(folder / "BeginPlay.md"), "");
+}
+
+TEST_F(AutoExport, UnknownFunctionWritesNothing) {
+  EXPECT_EQ(run_auto("nope").body, "Function not found: Query returned no rows");
+  EXPECT_FALSE(fs::exists(base()));
+}
+
+}  // namespace
+}  // namespace wv
