@@ -297,6 +297,9 @@ TEST_F(ExportProject, RootNeverReusesAnEntryUnlessAskedTo) {
   // A file counts as taken too.
   put_file(base() / "My Game (4)", "x");
   EXPECT_EQ(exported(), base() / "My Game (5)");
+  const json null_overwrite{
+      {"projectId", "p1"}, {"exportDir", base().string()}, {"overwrite", nullptr}};
+  EXPECT_EQ(f.ok("export_project", null_overwrite.dump()), (base() / "My Game (6)").string());
 
   // With overwrite the plain folder is written again; files no export writes stay.
   put_file(base() / "My Game" / "mine.txt", "keep");
