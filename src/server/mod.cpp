@@ -3,7 +3,9 @@
 #include <strings.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string_view>
 
 #include "lib/fatal.h"
@@ -70,7 +72,7 @@ std::string form_decode(std::string_view part) {
     const char c = part[i];
     if (c == '+') {
       bytes += ' ';
-    } else if (c == '%' && i + 2 < part.size() + 0 && hex_digit(part[i + 1]) >= 0 &&
+    } else if (c == '%' && i + 2 < part.size() && hex_digit(part[i + 1]) >= 0 &&
                hex_digit(part[i + 2]) >= 0) {
       bytes += static_cast<char>(hex_digit(part[i + 1]) * 16 + hex_digit(part[i + 2]));
       i += 2;

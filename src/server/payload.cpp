@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cctype>
-#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -15,8 +14,8 @@
 namespace wv {
 namespace {
 
-// The reader follows the body event by event, so its first failure is the first one in the text,
-// as the plug-in's own tooling reports them; a whole document is never built and checked after.
+// The reader follows the body event by event, so the failure it reports is the first one in the
+// text; no whole document is built and checked afterwards.
 
 template <class Record, class T>
 struct PayloadField {
@@ -183,14 +182,10 @@ class Parser {
   bool boolean(bool value) { return scalar(json(value)); }
   bool number_integer(std::int64_t value) { return number(json(value)); }
   bool number_unsigned(std::uint64_t value) { return number(json(value)); }
-  bool number_float(double value, const std::string&) {
-    if (!std::isfinite(value)) {
-      after_number_ = true;
-      return fail("number out of range");
-    }
-    return number(json(value));
-  }
+  // nlohmann reports a number too large for a double as a parse error of its own.
+  bool number_float(double value, const std::string&) { return number(json(value)); }
   bool string(std::string& value) { return scalar(json(std::move(value))); }
+  // Only binary formats produce this event, never JSON text.
   bool binary(json::binary_t&) { return fail("expected value"); }
   bool start_object(std::size_t) {
     return guarded([&] {
@@ -291,7 +286,7 @@ class Parser {
            std::string_view("tfn").find(text_[start]) != std::string_view::npos;
   }
 
-  // nlohmann's syntax errors in the words the plug-in's own tooling uses.
+  // nlohmann's syntax errors, in the wording of the 422 answers.
   std::string syntax_message(std::string_view what, std::size_t offset) const {
     const auto has = [&](std::string_view part) {
       return what.find(part) != std::string_view::npos;
