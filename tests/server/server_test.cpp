@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "server/server_fixture.h"
 
@@ -164,6 +166,27 @@ TEST_F(PluginServerTest, NotificationsRelayOneJsonValueOrTheEmptyObject) {
       EXPECT_EQ(seen[before + i].payload, cases[i].payload) << path << " " << cases[i].body;
     }
   }
+}
+
+// A long ingestion holds the server connection; the health check and notifications never wait.
+TEST_F(PluginServerTest, PingAndNotificationsTakeNoLock) {
+  const std::lock_guard held(server_db()->mutex);
+  const auto quick = [this] {
+    httplib::Client c = client();
+    c.set_read_timeout(std::chrono::seconds(2));
+    return c;
+  };
+  std::vector<std::thread> posts;
+  for (const char* path : {"/functions_changed", "/canvas_update"}) {
+    posts.emplace_back([&quick, path] {
+      const auto res = quick().Post(path, "{}", "application/json");
+      EXPECT_TRUE(res && res->status == 200) << path;
+    });
+  }
+  for (auto& post : posts) post.join();
+  const auto res = quick().Get("/ping");
+  EXPECT_TRUE(res && res->status == 200);
+  EXPECT_EQ(events().size(), 2u);
 }
 
 TEST_F(PluginServerTest, BodiesUpToTheLimitAreReadAndLongerOnesRefused) {
