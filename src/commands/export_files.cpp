@@ -20,13 +20,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view kReservedChars = "\"*/:<>?\\|";
 constexpr std::size_t kCardIdChars = 8;
 
-// A NUL would cut the path short once it reaches the system, so such a path names nothing.
-void refuse_nul(const fs::path& path) {
-  if (path.native().find('\0') != std::string::npos) {
-    throw Error("file name contained an unexpected NUL byte");
-  }
-}
-
 // The first `count` characters of a text (the whole text when it is shorter).
 std::string_view first_chars(std::string_view text, std::size_t count) {
   std::size_t end = 0;
@@ -167,7 +160,7 @@ std::string export_json_text(const json& value) {
 // Creates the folder with its missing parents; an existing folder is fine. The system's own
 // answer to the failing mkdir is the error, so a file in the way reads "File exists".
 void create_folder(const fs::path& path) {
-  refuse_nul(path);
+  refuse_nul(path.native());
   if (path.empty()) return;
   const auto make = [&]() {
     if (::mkdir(path.c_str(), 0777) == 0) return 0;
@@ -184,7 +177,7 @@ void create_folder(const fs::path& path) {
 }
 
 void write_text_file(const fs::path& path, std::string_view text) {
-  refuse_nul(path);
+  refuse_nul(path.native());
   write_whole_file(path, text);
 }
 
@@ -200,7 +193,7 @@ bool has_entry(const fs::path& path) {
 }
 
 std::vector<fs::directory_entry> list_folder(const fs::path& path) {
-  refuse_nul(path);
+  refuse_nul(path.native());
   std::error_code ec;
   fs::directory_iterator it(path, ec);
   if (ec) throw Error(os_error_text(ec.value()));
@@ -214,7 +207,7 @@ std::vector<fs::directory_entry> list_folder(const fs::path& path) {
 }
 
 std::string read_utf8_file(const fs::path& path) {
-  refuse_nul(path);
+  refuse_nul(path.native());
   std::string text = read_whole_file(path);
   if (!is_valid_utf8(text)) throw Error("stream did not contain valid UTF-8");
   return text;

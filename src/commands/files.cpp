@@ -12,8 +12,6 @@
 namespace wv {
 namespace {
 
-constexpr const char* kNulInPath = "file name contained an unexpected NUL byte";
-
 struct GErrorFree {
   void operator()(GError* error) const { g_error_free(error); }
 };
@@ -28,10 +26,6 @@ struct GObjectUnref {
 };
 
 // A path with a NUL in it would name a shorter path once it reaches the system.
-void refuse_nul(std::string_view path) {
-  if (path.find('\0') != std::string_view::npos) throw Error(kNulInPath);
-}
-
 // Only addresses for a browser, a mail program or a phone: anything else (file:, a desktop
 // file, a custom scheme) could start a local program with the page's choice of arguments.
 bool openable_address(std::string_view url) {

@@ -65,6 +65,12 @@ std::optional<std::string> read_file(const std::filesystem::path& path) {
   }
 }
 
+void refuse_nul(std::string_view path) {
+  if (path.find('\0') != std::string_view::npos) {
+    throw Error("file name contained an unexpected NUL byte");
+  }
+}
+
 bool is_valid_utf8(std::string_view text) {
   std::size_t i = 0;
   const std::size_t n = text.size();

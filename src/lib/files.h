@@ -24,4 +24,8 @@ std::string os_error_text(int code);
 
 bool is_valid_utf8(std::string_view text);
 
+// A NUL would cut a path short once it reaches the system, so such a path names nothing: throws
+// Error("file name contained an unexpected NUL byte").
+void refuse_nul(std::string_view path);
+
 }  // namespace wv
