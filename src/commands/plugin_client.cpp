@@ -272,11 +272,14 @@ json node_pins(const Db& db, const NodeRow& node) {
             "direction='input' AND default_val IS NOT NULL ORDER BY sort_order");
   stmt.bind(node.id);
   json pins = json::array();
-  read_rows_leniently(stmt, [&](const Statement& row) {
-    json pin{{"name", row.text(0)}, {"direction", row.text(1)}, {"pin_type", row.text(2)}};
-    if (auto value = row.optional_text(3)) pin["default"] = std::move(*value);
-    pins.push_back(std::move(pin));
-  });
+  read_readable_rows(
+      stmt,
+      [&](const Statement& row) {
+        json pin{{"name", row.text(0)}, {"direction", row.text(1)}, {"pin_type", row.text(2)}};
+        if (auto value = row.optional_text(3)) pin["default"] = std::move(*value);
+        pins.push_back(std::move(pin));
+      },
+      FirstStep::ends_the_list);
   return pins;
 }
 
@@ -302,10 +305,13 @@ json read_nodes(const Db& db, const std::string& function_id) {
       "ORDER BY rowid");
   stmt.bind(function_id);
   std::vector<NodeRow> rows;
-  read_rows_leniently(stmt, [&](const Statement& row) {
-    rows.push_back(
-        {row.text(0), row.text(1), row.text(2), row.real(3), row.real(4), row.optional_text(5)});
-  });
+  read_readable_rows(
+      stmt,
+      [&](const Statement& row) {
+        rows.push_back({row.text(0), row.text(1), row.text(2), row.real(3), row.real(4),
+                        row.optional_text(5)});
+      },
+      FirstStep::ends_the_list);
   json nodes = json::array();
   for (const NodeRow& row : rows) nodes.push_back(node_object(db, row));
   return nodes;
@@ -320,12 +326,15 @@ json read_connections(const Db& db, const std::string& function_id) {
       "  WHERE e.function_id = ?1");
   stmt.bind(function_id);
   json connections = json::array();
-  read_rows_leniently(stmt, [&](const Statement& row) {
-    connections.push_back(json{{"from", row.text(0)},
-                               {"from_pin", row.text(1)},
-                               {"to", row.text(2)},
-                               {"to_pin", row.text(3)}});
-  });
+  read_readable_rows(
+      stmt,
+      [&](const Statement& row) {
+        connections.push_back(json{{"from", row.text(0)},
+                                   {"from_pin", row.text(1)},
+                                   {"to", row.text(2)},
+                                   {"to_pin", row.text(3)}});
+      },
+      FirstStep::ends_the_list);
   return connections;
 }
 

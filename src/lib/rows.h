@@ -5,15 +5,21 @@
 
 namespace wv {
 
+// What an engine error on the first step means to a lenient reader.
+enum class FirstStep {
+  may_fail,      // the statement could not run: the caller fails
+  ends_the_list  // as if there were no rows
+};
+
 // Steps through the rows, handing each to `add`. A row that does not read as the record's types
-// is left out, and an engine error while stepping ends the list there, as if the rows had run
-// out: only preparing and binding can fail the caller.
+// is left out, and an engine error after the first step ends the list at the rows read so far.
 template <class Add>
-void read_rows_leniently(Statement& stmt, Add&& add) {
-  for (;;) {
+void read_readable_rows(Statement& stmt, Add&& add, FirstStep first_step = FirstStep::may_fail) {
+  for (bool first = true;; first = false) {
     try {
       if (!stmt.step()) return;
     } catch (const Error&) {
+      if (first && first_step == FirstStep::may_fail) throw;
       return;
     }
     try {

@@ -95,18 +95,21 @@ ojson from_stored_node(const Db& db, const std::string& name, const std::string&
   bool is_pure = true;
   ojson inputs = ojson::array();
   ojson outputs = ojson::array();
-  read_rows_leniently(stmt, [&](const Statement& row) {
-    std::string pin_name = row.text(0);
-    const std::string direction = row.text(1);
-    std::string pin_type = row.text(2);
-    auto sub_type = row.optional_text(3);
-    auto container = row.optional_text(4);
-    if (pin_type == "exec") is_pure = false;
-    ojson pin = info_pin(std::move(pin_name), std::move(pin_type), std::move(sub_type),
-                         std::move(container));
-    if (direction == "input") inputs.push_back(std::move(pin));
-    if (direction == "output") outputs.push_back(std::move(pin));
-  });
+  read_readable_rows(
+      stmt,
+      [&](const Statement& row) {
+        std::string pin_name = row.text(0);
+        const std::string direction = row.text(1);
+        std::string pin_type = row.text(2);
+        auto sub_type = row.optional_text(3);
+        auto container = row.optional_text(4);
+        if (pin_type == "exec") is_pure = false;
+        ojson pin = info_pin(std::move(pin_name), std::move(pin_type), std::move(sub_type),
+                             std::move(container));
+        if (direction == "input") inputs.push_back(std::move(pin));
+        if (direction == "output") outputs.push_back(std::move(pin));
+      },
+      FirstStep::ends_the_list);
   return node_info(name, std::nullopt, is_pure, std::move(inputs), std::move(outputs), "imported");
 }
 
