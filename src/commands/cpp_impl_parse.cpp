@@ -2,7 +2,7 @@
 #include <unordered_map>
 
 #include "commands/cpp_parse.h"
-#include "commands/cpp_text.h"
+#include "lib/unicode.h"
 
 namespace wv {
 namespace {

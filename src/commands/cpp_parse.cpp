@@ -4,7 +4,7 @@
 #include <array>
 #include <unordered_set>
 
-#include "commands/cpp_text.h"
+#include "lib/unicode.h"
 
 namespace wv {
 namespace {
@@ -117,7 +117,7 @@ std::optional<std::string_view> extract_method_name(std::string_view line) {
   std::optional<std::string_view> name;
   std::size_t pos = 0;
   while (pos < line.size()) {
-    const CodePoint cp = decode_at(line, pos);
+    const CodePoint cp = decode_utf8(line, pos);
     if (!is_word_char(cp.value)) {
       pos += cp.size;
       continue;
@@ -225,9 +225,8 @@ ParsedCppFile parse_cpp_header(std::string_view content,
 ojson parsed_methods_json(std::span<const ParsedMethod> methods) {
   ojson list = ojson::array();
   for (const ParsedMethod& method : methods) {
-    list.push_back(ojson{{"name", method.name},
-                         {"signature", method.signature},
-                         {"body", method.body}});
+    list.push_back(
+        ojson{{"name", method.name}, {"signature", method.signature}, {"body", method.body}});
   }
   return list;
 }

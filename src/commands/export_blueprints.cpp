@@ -1,10 +1,10 @@
 #include <filesystem>
 
-#include "commands/cpp_text.h"
 #include "commands/export.h"
 #include "commands/export_files.h"
 #include "commands/graph.h"
 #include "lib/format.h"
+#include "lib/unicode.h"
 
 namespace wv {
 namespace {

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <system_error>
 
-#include "commands/cpp_text.h"
 #include "lib/error.h"
 #include "lib/files.h"
+#include "lib/unicode.h"
 #include "lib/utf8.h"
 
 namespace wv {
@@ -23,7 +23,7 @@ constexpr std::size_t kCardIdChars = 8;
 // The first `count` characters of a text (the whole text when it is shorter).
 std::string_view first_chars(std::string_view text, std::size_t count) {
   std::size_t end = 0;
-  for (std::size_t i = 0; i < count && end < text.size(); ++i) end += decode_at(text, end).size;
+  for (std::size_t i = 0; i < count && end < text.size(); ++i) end += decode_utf8(text, end).size;
   return text.substr(0, end);
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "commands/dispatcher.h"
+#include "lib/utf8.h"
 
 namespace wv {
 namespace {

@@ -3,11 +3,11 @@
 #include <system_error>
 #include <vector>
 
-#include "commands/cpp_text.h"
 #include "commands/export_files.h"
 #include "commands/import.h"
 #include "lib/files.h"
 #include "lib/ids.h"
+#include "lib/unicode.h"
 
 namespace wv {
 namespace {

@@ -7,6 +7,7 @@
 #include "lib/files.h"
 #include "lib/format.h"
 #include "lib/ids.h"
+#include "lib/utf8.h"
 
 namespace wv {
 namespace {

@@ -8,6 +8,7 @@
 #include "lib/files.h"
 #include "lib/paths.h"
 #include "lib/protect.h"
+#include "lib/utf8.h"
 
 namespace wv {
 namespace {

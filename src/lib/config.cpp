@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/files.h"
+#include "lib/utf8.h"
 
 namespace wv {
 

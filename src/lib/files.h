@@ -22,8 +22,6 @@ void write_whole_file(const std::filesystem::path& path, std::string_view bytes,
 // "<message> (os error N)" for a system error number.
 std::string os_error_text(int code);
 
-bool is_valid_utf8(std::string_view text);
-
 // A NUL would cut a path short once it reaches the system, so such a path names nothing: throws
 // Error("file name contained an unexpected NUL byte").
 void refuse_nul(std::string_view path);

@@ -3,18 +3,12 @@
 #include <cstddef>
 #include <string_view>
 
+#include "lib/utf8.h"
+
 namespace wv {
 
-// Unicode character classes over UTF-8 text, for the C++ parsers. Positions count bytes; a
-// byte that does not start a valid sequence reads as U+FFFD, one byte long, so hostile text
-// never stops a scan.
-
-struct CodePoint {
-  char32_t value;
-  std::size_t size;
-};
-
-CodePoint decode_at(std::string_view text, std::size_t pos);
+// Unicode character classes over UTF-8 text. Positions count bytes; a byte that does not start a
+// valid sequence reads as U+FFFD, one byte long.
 
 // Letters, marks, decimal digits, connector punctuation and the join controls.
 bool is_word_char(char32_t c);

@@ -1,0 +1,51 @@
+#include "lib/unicode.h"
+
+#include <unicode/uchar.h>
+
+namespace wv {
+bool is_word_char(char32_t c) {
+  if (c < 0x80) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  }
+  const auto code = static_cast<UChar32>(c);
+  return u_hasBinaryProperty(code, UCHAR_ALPHABETIC) ||
+         (U_GET_GC_MASK(code) & (U_GC_M_MASK | U_GC_ND_MASK | U_GC_PC_MASK)) != 0 ||
+         u_hasBinaryProperty(code, UCHAR_JOIN_CONTROL);
+}
+
+bool is_space_char(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+std::size_t word_end(std::string_view text, std::size_t pos) {
+  while (pos < text.size()) {
+    const CodePoint cp = decode_utf8(text, pos);
+    if (!is_word_char(cp.value)) break;
+    pos += cp.size;
+  }
+  return pos;
+}
+
+std::size_t skip_spaces(std::string_view text, std::size_t pos) {
+  while (pos < text.size()) {
+    const CodePoint cp = decode_utf8(text, pos);
+    if (!is_space_char(cp.value)) break;
+    pos += cp.size;
+  }
+  return pos;
+}
+
+std::string_view trim_spaces(std::string_view text) {
+  const std::size_t begin = skip_spaces(text, 0);
+  std::size_t end = begin;
+  for (std::size_t pos = begin; pos < text.size();) {
+    const CodePoint cp = decode_utf8(text, pos);
+    pos += cp.size;
+    if (!is_space_char(cp.value)) end = pos;
+  }
+  return text.substr(begin, end - begin);
+}
+
+}  // namespace wv
