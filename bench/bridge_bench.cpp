@@ -1,10 +1,12 @@
-// Round-trip latency of list_projects through the browser host (HTTP on loopback, the command
-// thread, the reply) against the same command dispatched in-process; prints both and the ratio.
+// Round-trip latency of list_projects through the browser host (HTTP on loopback, then the
+// command thread and the reply) against the same command dispatched in-process and waited for;
+// prints both and the ratio.
 // Run: build/bridge_bench [iterations]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include "commands/dispatcher.h"
@@ -36,14 +38,18 @@ int main(int argc, char** argv) {
   wv::App app;
   auto state = std::make_shared<wv::DbState>(wv::open_database((dir / "wirevane.db").string()));
   app.manage(state);
+  app.set_started();
   for (int i = 0; i < 20; ++i) {
     state->db.run("INSERT INTO projects (id, name, directory) VALUES (?1, ?1, ?1)",
                   wv::format("project {}", i));
   }
 
   const double direct = microseconds_per_call(iterations, [&] {
+    std::promise<wv::Outcome> answer;
     wv::dispatch_command(app,
-                         wv::Invocation{"list_projects", wv::json::object(), [](wv::Outcome) {}});
+                         wv::Invocation{"list_projects", wv::json::object(),
+                                        [&](wv::Outcome o) { answer.set_value(std::move(o)); }});
+    if (!answer.get_future().get().ok) std::abort();
   });
 
   wv::Bridge bridge(app, wv::dispatch_command);

@@ -50,9 +50,12 @@ bool dispatch_command(App& app, Invocation invocation) {
   if (it == commands().end()) return false;
   const Command& command = *it->second;
   if (command.run == Run::sync) {
-    run_command(command, app, invocation);
+    app.command_thread().post([&command, &app, invocation = std::move(invocation)] {
+      run_command(command, app, invocation);
+    });
   } else {
     app.workers().post([&command, &app, invocation = std::move(invocation)] {
+      app.wait_until_started();
       run_command(command, app, invocation);
     });
   }

@@ -17,8 +17,9 @@ struct Command {
   ojson (*handler)(const Call&);
 };
 
-// Selects the command by its exact name and runs it: a synchronous one on the calling thread
-// (the command thread), an asynchronous one on the worker pool. False for an unknown name.
+// Selects the command by its exact name and queues it: a synchronous one on the command thread,
+// one at a time in arrival order, an asynchronous one on the worker pool. False for an unknown
+// name; the command answers through the invocation's reply.
 bool dispatch_command(App& app, Invocation invocation);
 
 // Runs one command to its answer: the result, or the one error text.

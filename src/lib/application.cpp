@@ -68,6 +68,7 @@ void setup_app(App& app) {
   const std::uint16_t port = read_server_port(dir);
   app.workers().post(
       [state = ServerState{&app, server_db}, port] { start_http_server(state, port); });
+  app.set_started();
 }
 
 void run_application() {

@@ -2,6 +2,7 @@
 
 #include <any>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -45,10 +46,17 @@ class App {
   WorkerPool& workers() { return workers_; }
   WorkerPool& command_thread() { return command_thread_; }
 
+  // Setup has ended: commands may run. Synchronous ones queue behind setup on the command
+  // thread anyway; asynchronous ones wait here.
+  void set_started() { started_promise_.set_value(); }
+  void wait_until_started() const { started_.wait(); }
+
  private:
   mutable std::mutex mutex_;
   std::unordered_map<std::type_index, std::any> states_;
   EventSink sink_;
+  std::promise<void> started_promise_;
+  std::shared_future<void> started_ = started_promise_.get_future().share();
   WorkerPool workers_;
   WorkerPool command_thread_;
 };

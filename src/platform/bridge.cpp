@@ -13,7 +13,7 @@ void Bridge::handle_invoke(std::string name, std::string_view args_json, Reply r
     reply({false, e.message});
     return;
   }
-  Invocation call{std::move(name), std::move(args), std::move(reply)};
+  Invocation call{name, std::move(args), reply};
 
   if (call.name.starts_with(kFrameworkPrefix)) {
     if (!framework_operation_allowed(call.name)) {
@@ -26,13 +26,7 @@ void Bridge::handle_invoke(std::string name, std::string_view args_json, Reply r
     return;
   }
 
-  app_.command_thread().post([this, call = std::move(call)]() mutable {
-    const std::string name = call.name;
-    const Reply reply = call.reply;
-    if (!dispatcher_(app_, std::move(call))) {
-      reply({false, wv::format("Command {} not found", name)});
-    }
-  });
+  if (!dispatcher_(app_, std::move(call))) reply({false, wv::format("Command {} not found", name)});
 }
 
 }  // namespace wv

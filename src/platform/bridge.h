@@ -10,11 +10,12 @@
 
 namespace wv {
 
-// Answers true when the name is a command; the command then replies itself.
+// Answers true when the name is a command; the command then replies itself, later. Called on the
+// host's thread, so it only queues.
 using Dispatcher = std::function<bool(App&, Invocation)>;
 
-// The one entry of page calls, whatever the transport. Commands run on the command thread, one
-// at a time in arrival order; framework operations go to the host after the permission check.
+// The one entry of page calls, whatever the transport. Commands go to the dispatcher; framework
+// operations go to the host after the permission check.
 class Bridge {
  public:
   Bridge(App& app, Dispatcher dispatcher) : app_(app), dispatcher_(std::move(dispatcher)) {}

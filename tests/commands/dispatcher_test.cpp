@@ -1,6 +1,7 @@
+#include "commands/dispatcher.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -66,36 +67,38 @@ TEST(Dispatcher, IgnoresStrayKeysAndAnswersNull) {
   EXPECT_EQ(renamed.body, "null");
 }
 
-TEST(Bridge, RunsCommandsOneAtATimeInArrivalOrder) {
-  App app;
+TEST(Bridge, RunsCommandsInArrivalOrder) {
+  test::CommandFixture f;
+  Bridge bridge(f.app(), dispatch_command);
+  std::unique_lock held(f.app().state<DbState>()->mutex);  // the first command waits here
+
   std::mutex mutex;
-  std::vector<std::string> events;
-  std::atomic<int> running = 0;
-  Bridge bridge(app, [&](App&, Invocation call) {
-    if (++running > 1) ADD_FAILURE() << "two commands ran at once";
-    {
-      std::lock_guard lock(mutex);
-      events.push_back("start " + call.name);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(call.name == "slow" ? 50 : 1));
-    {
-      std::lock_guard lock(mutex);
-      events.push_back("end " + call.name);
-    }
-    --running;
-    call.resolve(nullptr);
-    return true;
-  });
-  std::vector<std::future<Outcome>> answers;
-  for (const char* name : {"slow", "a", "b"}) {
-    auto promise = std::make_shared<std::promise<Outcome>>();
-    answers.push_back(promise->get_future());
-    bridge.handle_invoke(name, "{}", [promise](Outcome o) { promise->set_value(std::move(o)); });
+  std::vector<std::string> answered;
+  std::vector<std::future<void>> done;
+  std::vector<std::string> names;
+  for (int i = 0; i < 20; ++i) names.push_back(wv::format("p{}", i));
+  // The last one repeats the first name: only arrival order decides which of the two fails.
+  names.push_back("p0");
+  for (const auto& name : names) {
+    auto promise = std::make_shared<std::promise<void>>();
+    done.push_back(promise->get_future());
+    bridge.handle_invoke("create_project", wv::format(R"({{"input": ["{}", "{}"]}})", name, name),
+                         [&, name, promise](Outcome o) {
+                           std::lock_guard lock(mutex);
+                           answered.push_back(o.ok ? name : "failed " + name);
+                           promise->set_value();
+                         });
   }
-  for (auto& answer : answers) EXPECT_TRUE(answer.get().ok);
-  const std::vector<std::string> expected = {"start slow", "end slow", "start a",
-                                             "end a",      "start b",  "end b"};
-  EXPECT_EQ(events, expected);
+  held.unlock();
+  for (auto& d : done) d.get();
+
+  std::vector<std::string> expected(names.begin(), names.end() - 1);
+  expected.push_back("failed p0");
+  EXPECT_EQ(answered, expected);
+  Statement rows = f.db().prepare("SELECT name FROM projects ORDER BY rowid");
+  std::vector<std::string> stored;
+  while (rows.step()) stored.push_back(rows.text(0));
+  EXPECT_EQ(stored, std::vector<std::string>(names.begin(), names.end() - 1));
 }
 
 TEST(Bridge, RefusesFrameworkOperationsOutsideTheAllowList) {
@@ -121,6 +124,34 @@ TEST(Bridge, RefusesFrameworkOperationsOutsideTheAllowList) {
     EXPECT_EQ(outcome.ok, c.ok) << c.name;
     EXPECT_EQ(outcome.body, c.body) << c.name;
   }
+}
+
+}  // namespace
+}  // namespace wv
+
+namespace wv {
+namespace {
+
+TEST(Bridge, AsynchronousCommandsAnswerWhileTheCommandThreadIsBusy) {
+  test::CommandFixture f;
+  Bridge bridge(f.app(), dispatch_command);
+  auto state = f.app().state<DbState>();
+  std::unique_lock held(state->mutex);  // list_projects now waits on the command thread
+
+  std::promise<Outcome> listed;
+  bridge.handle_invoke("list_projects", "{}", [&](Outcome o) { listed.set_value(std::move(o)); });
+  std::promise<Outcome> pinged;
+  // Port 9 on loopback: nothing listens, the answer is false at once.
+  bridge.handle_invoke("ping_ue5_plugin", R"({"port": 9})",
+                       [&](Outcome o) { pinged.set_value(std::move(o)); });
+
+  const Outcome ping = pinged.get_future().get();
+  EXPECT_TRUE(ping.ok);
+  EXPECT_EQ(ping.body, "false");
+  auto list = listed.get_future();
+  EXPECT_EQ(list.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+  held.unlock();
+  EXPECT_EQ(list.get().body, "[]");
 }
 
 }  // namespace

@@ -28,10 +28,11 @@ CommandFixture::CommandFixture()
     : app_(std::make_unique<App>()),
       state_(std::make_shared<DbState>(open_database((dir_.path() / "wirevane.db").string()))) {
   app_->manage(state_);
+  app_->set_started();
 }
 
 Outcome CommandFixture::invoke(std::string_view name, std::string_view args_json) {
-  // Asynchronous commands answer later, from a worker thread.
+  // Commands answer later, from the command thread or a worker.
   auto answer = std::make_shared<std::promise<Outcome>>();
   std::future<Outcome> outcome = answer->get_future();
   Invocation call{std::string(name), parse_json(args_json),
