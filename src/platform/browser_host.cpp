@@ -29,6 +29,7 @@ BrowserHost::BrowserHost(App& app, Bridge& bridge) : app_(app), bridge_(bridge) 
   if (sodium_init() < 0) throw Error("libsodium could not start");
   token_ = random_token();
   // Every open event stream holds one thread; a few page reloads must not starve the calls.
+  // The server takes ownership of the pool it is handed and deletes it when it stops.
   server_.new_task_queue = [] { return new httplib::ThreadPool(32); };
   // Answers are written as header and body; without this each call waits for a delayed ACK.
   server_.set_tcp_nodelay(true);
