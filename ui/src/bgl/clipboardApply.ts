@@ -1,6 +1,7 @@
 // A graph parsed from the editor's clipboard text in the form apply_bgl_to_canvas takes.
 
 import { containerCode } from "./bglFormat";
+import { bglTypeOfNodeClass } from "./clipboardBgl";
 import { bglPinLabel } from "./text";
 import type {
   ApplyGraph,
@@ -9,28 +10,9 @@ import type {
   NodeTypeCode,
 } from "./types";
 
-const TYPE_OF_NODE_CLASS: ReadonlyMap<string, NodeTypeCode> = new Map([
-  ["K2Node_FunctionEntry", "FEntry"],
-  ["K2Node_FunctionResult", "FResult"],
-  ["K2Node_Event", "Ev"],
-  ["K2Node_CustomEvent", "Ev"],
-  ["K2Node_EnhancedInputAction", "Ev"],
-  ["K2Node_EnhancedInputActionEvent", "Ev"],
-  ["K2Node_VariableGet", "G"],
-  ["K2Node_VariableSet", "Sv"],
-  ["K2Node_Branch", "Br"],
-  ["K2Node_IfThenElse", "Br"],
-  ["K2Node_ExecutionSequence", "Seq"],
-  ["K2Node_MacroInstance", "Mc"],
-  ["K2Node_PromotableOperator", "Op"],
-  ["K2Node_CommutativeAssociativeBinaryOperator", "Op"],
-  ["K2Node_DynamicCast", "Cast"],
-  ["K2Node_Knot", "Knot"],
-]);
-
-/** The node-type code an imported clipboard node is stored with; "F" for every other class. */
+/** An imported clipboard node's node-type code: BGL's, except "F" for K2Node_IsValid. */
 export function importTypeOfNodeClass(nodeClass: string): NodeTypeCode {
-  return TYPE_OF_NODE_CLASS.get(nodeClass) ?? "F";
+  return nodeClass === "K2Node_IsValid" ? "F" : bglTypeOfNodeClass(nodeClass);
 }
 
 export function clipboardGraphToApply(
