@@ -11,11 +11,9 @@ import {
   member,
   node,
   pin,
+  printString,
   variable,
 } from "./testClipboard";
-
-const printString = (name: string, lines: string[] = []) =>
-  node("K2Node_CallFunction", name, [member("PrintString"), ...lines]);
 
 describe("parseClipboardText", () => {
   test.each([

@@ -5,12 +5,14 @@ import { bglTypeOfNodeClass, renderBGL } from "./clipboardBgl";
 import {
   clipboardText,
   dataIn,
+  dataOut,
   event,
   execIn,
   execOut,
   member,
   node,
   pin,
+  printString,
 } from "./testClipboard";
 
 const render = (...nodes: string[]) => {
@@ -25,15 +27,21 @@ const getHealth = (position: [number, number] = [0, 0]) =>
     [member("GetHealth"), pin("A1", "ReturnValue", "float", { out: true })],
     position,
   );
-const printString = (
+
+/** A reroute node: input 1A fed from `from`, output 1B. */
+const knot = (
   name: string,
-  lines: string[],
-  position: [number, number],
+  category: string,
+  from?: string,
+  position: [number, number] = [0, 0],
 ) =>
   node(
-    "K2Node_CallFunction",
+    "K2Node_Knot",
     name,
-    [member("PrintString"), ...lines],
+    [
+      dataIn("1A", "InputPin", category, from),
+      dataOut("1B", "OutputPin", category),
+    ],
     position,
   );
 
@@ -138,24 +146,8 @@ describe("renderBGL", () => {
   test("reroute nodes are left out and followed both ways", () => {
     const text = render(
       getHealth(),
-      node(
-        "K2Node_Knot",
-        "K1",
-        [
-          pin("1A", "InputPin", "float", { links: ["Get A1"] }),
-          pin("1B", "OutputPin", "float", { out: true }),
-        ],
-        [10, 10],
-      ),
-      node(
-        "K2Node_Knot",
-        "K2",
-        [
-          pin("2A", "InputPin", "float", { links: ["K1 1B"] }),
-          pin("2B", "OutputPin", "float", { out: true }),
-        ],
-        [20, 20],
-      ),
+      knot("K1", "float", "Get A1", [10, 10]),
+      knot("K2", "float", "K1 1B", [20, 20]),
       printString(
         "PA",
         [dataIn("B1", "InString", "string", "K1 1B")],
@@ -163,7 +155,7 @@ describe("renderBGL", () => {
       ),
       printString(
         "PB",
-        [dataIn("C1", "InString", "string", "K2 2B")],
+        [dataIn("C1", "InString", "string", "K2 1B")],
         [40, 40],
       ),
     );
@@ -188,12 +180,7 @@ describe("renderBGL", () => {
 
   test("a reroute chain longer than ten nodes is not followed to its end", () => {
     const knots = Array.from({ length: 12 }, (_, i) =>
-      node("K2Node_Knot", `K${i}`, [
-        pin("1A", "InputPin", "float", {
-          links: [i === 0 ? "Get A1" : `K${i - 1} 1B`],
-        }),
-        pin("1B", "OutputPin", "float", { out: true }),
-      ]),
+      knot(`K${i}`, "float", i === 0 ? "Get A1" : `K${i - 1} 1B`),
     );
     const text = render(
       getHealth([-1, -1]),
@@ -218,15 +205,7 @@ test.each([
 test("clipboardGraphToApply keeps ids, labels pins and codes containers", () => {
   const graph = parseClipboardText(
     clipboardText(
-      node(
-        "K2Node_Knot",
-        "K",
-        [
-          pin("1A", "InputPin", "wildcard"),
-          pin("1B", "OutputPin", "wildcard", { out: true }),
-        ],
-        [3, 4],
-      ),
+      knot("K", "wildcard", undefined, [3, 4]),
       node("K2Node_CallFunction", "Call", [
         member("AddItems"),
         pin("A1", "Target_Array", "int", {

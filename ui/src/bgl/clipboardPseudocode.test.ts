@@ -13,6 +13,7 @@ import {
   member,
   node,
   pin,
+  printString,
   uniquePinIds,
   variable,
 } from "./testClipboard";
@@ -25,11 +26,17 @@ const pseudocode = (...nodes: string[]) => {
 const beginPlay = (to: string) =>
   node("K2Node_Event", "Ev", [event("ReceiveBeginPlay"), execOut("E0", to)]);
 const print = (name: string, text: string, next?: string) =>
-  node("K2Node_CallFunction", name, [
-    member("PrintString"),
+  printString(name, [
     execIn("1"),
     execOut("2", next),
     dataIn("3", "InString", "string", undefined, `DefaultValue="${text}",`),
+  ]);
+/** Sets the variable X from `from`, ending the chain. */
+const setX = (from: string) =>
+  node("K2Node_VariableSet", "Set", [
+    variable("X"),
+    execIn("1"),
+    dataIn("3", "X", "int", from),
   ]);
 const getter = (name: string, variableName: string) =>
   node("K2Node_VariableGet", name, [
@@ -50,8 +57,7 @@ describe("clipboardPseudocode", () => {
   test("calls, receivers, results, setters and returns", () => {
     const text = pseudocode(
       beginPlay("Print 1"),
-      node("K2Node_CallFunction", "Print", [
-        member("PrintString"),
+      printString("Print", [
         execIn("1"),
         execOut("2", "Vis 1"),
         dataIn("3", "InString", "string", undefined, 'DefaultValue="Hello",'),
@@ -115,11 +121,7 @@ describe("clipboardPseudocode", () => {
   ])("operator %s reads %j", (operator, expression) => {
     const text = pseudocode(
       beginPlay("Set 1"),
-      node("K2Node_VariableSet", "Set", [
-        variable("X"),
-        execIn("1"),
-        dataIn("3", "X", "int", "Op 3"),
-      ]),
+      setX("Op 3"),
       node("K2Node_PromotableOperator", "Op", [
         member(operator),
         dataIn("1", "A", "int", "Health F0"),
@@ -221,8 +223,7 @@ describe("clipboardPseudocode", () => {
         execOut("5", "Seq 1", "Completed"),
       ]),
       getter("Items", "Items"),
-      node("K2Node_CallFunction", "Item", [
-        member("PrintString"),
+      printString("Item", [
         execIn("1"),
         dataIn("3", "InString", "string", "Loop 4"),
       ]),
@@ -284,8 +285,7 @@ describe("clipboardPseudocode", () => {
         pin("2", "Amount", "float", { out: true, links: ["Q 3"] }),
         pin("3", "Unused", "int", { out: true }),
       ]),
-      node("K2Node_CallFunction", "Q", [
-        member("PrintString"),
+      printString("Q", [
         execIn("1"),
         dataIn("3", "InString", "string", "Entry 2"),
       ]),
@@ -310,15 +310,7 @@ describe("clipboardPseudocode", () => {
         dataOut("2", "ReturnValue", "int"),
       ]),
     );
-    const text = pseudocode(
-      beginPlay("Set 1"),
-      node("K2Node_VariableSet", "Set", [
-        variable("X"),
-        execIn("1"),
-        dataIn("3", "X", "int", "N1 2"),
-      ]),
-      ...pure,
-    );
+    const text = pseudocode(beginPlay("Set 1"), setX("N1 2"), ...pure);
     expect(text.split("\n")[1]).toBe(
       "  X = N1(In=N2(In=N3(In=N4(In=N5(In=N6(In=N7(In=N8(In=…))))))))",
     );
@@ -338,15 +330,7 @@ describe("clipboardPseudocode on odd graphs", () => {
         dataOut("A", "ReturnValue", "int"),
       ]),
     );
-    const text = pseudocode(
-      beginPlay("Set 1"),
-      node("K2Node_VariableSet", "Set", [
-        variable("X"),
-        execIn("1"),
-        dataIn("3", "X", "int", "L0 A"),
-      ]),
-      ...layers,
-    );
+    const text = pseudocode(beginPlay("Set 1"), setX("L0 A"), ...layers);
     expect(text).toContain("…");
     expect(text.length).toBeLessThan(20_000);
   });

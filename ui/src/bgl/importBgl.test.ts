@@ -9,9 +9,9 @@ import {
   event,
   execIn,
   execOut,
-  member,
   node,
   pin,
+  printString,
   variable,
 } from "./testClipboard";
 import { step, stored, storedGraph, wire } from "./testGraph";
@@ -251,11 +251,9 @@ test("clipboard text written by renderBGL reads back with the same nodes and eac
         [event("ReceiveBeginPlay"), execOut("E1", "Call B1")],
         [0, 0],
       ),
-      node(
-        "K2Node_CallFunction",
+      printString(
         "Call",
         [
-          member("PrintString"),
           pin("B1", "execute", "exec", { links: ["Ev E1"] }),
           execOut("B2", "Set C1"),
           dataIn("B3", "InString", "string", "Get D1"),

@@ -65,6 +65,19 @@ export const variable = (name: string) =>
 export const macro = (graph: string) =>
   `MacroGraphReference=(MacroGraph=EdGraph'/Engine/EditorBlueprintResources/StandardMacros.${graph}',GraphBlueprint=None)`;
 
+/** A Print String call with the given pins. */
+export const printString = (
+  name: string,
+  lines: string[] = [],
+  position: [number, number] = [0, 0],
+) =>
+  node(
+    "K2Node_CallFunction",
+    name,
+    [member("PrintString"), ...lines],
+    position,
+  );
+
 export const clipboardText = (...nodes: string[]) => nodes.join("\n") + "\n";
 
 const hexOf = (name: string) =>
