@@ -166,8 +166,9 @@ ojson get_blueprint_data_table(const Call& call) {
   const Statement row = db->one("SELECT data_table FROM blueprints WHERE id = ?1", blueprint_id);
   const auto text = row.optional_text(0);
   if (!text) return ojson{{"columns", ojson::array()}, {"rows", ojson::array()}};
-  // Parsed into the generic form, so every object comes out with its keys sorted.
-  return ojson(parse_json(*text));
+  // Parsed into the generic form, so every object comes out with its keys sorted; a broken text
+  // answers the reader's words with where it stopped.
+  return ojson(parse_json_document(*text));
 }
 
 struct Dependency {

@@ -222,7 +222,12 @@ TEST_F(Blueprints, DataTableIsParsed) {
       {"5", true, "5"},
       {R"({"rows": [{"z": 1, "a": 2.0}], "columns": ["b", "a"]})", true,
        R"({"columns":["b","a"],"rows":[{"a":2.0,"z":1}]})"},
-      {"{broken", false, ""},
+      {"{\n  broken", false,
+       "syntax error while parsing object key - invalid literal; last read: '{<U+000A>  b'; "
+       "expected string literal at line 2 column 3"},
+      {"", false,
+       "syntax error while parsing value - unexpected end of input; expected '[', '{', or a "
+       "literal at line 1 column 0"},
       {deep, false, "recursion limit exceeded"},
   };
   for (const auto& c : cases) {
@@ -230,19 +235,7 @@ TEST_F(Blueprints, DataTableIsParsed) {
     f.db().run("UPDATE blueprints SET data_table = ?1 WHERE id = 'b1'", c.stored);
     const Outcome outcome = f.invoke("get_blueprint_data_table", R"({"blueprintId": "b1"})");
     EXPECT_EQ(outcome.ok, c.ok);
-    if (c.ok) {
-      EXPECT_EQ(outcome.body, c.answer);
-    } else if (c.answer.empty()) {
-      // The JSON reader's own text, whatever it says.
-      try {
-        parse_json(*c.stored);
-        ADD_FAILURE() << "parsed";
-      } catch (const Error& e) {
-        EXPECT_EQ(outcome.body, e.message);
-      }
-    } else {
-      EXPECT_EQ(outcome.body, c.answer);
-    }
+    EXPECT_EQ(outcome.body, c.answer);
   }
   EXPECT_EQ(f.error("get_blueprint_data_table", R"({"blueprintId": "x"})"),
             "Query returned no rows");
