@@ -13,7 +13,7 @@ import { EyeIcon } from "./icons";
 import { loadApiKey, saveApiKey } from "./providerKeys";
 import {
   SectionHeading,
-  Segmented,
+  SegmentedSetting,
   SettingRow,
   inputClass,
 } from "./settingsControls";
@@ -182,14 +182,12 @@ export function AiSettings() {
   return (
     <div>
       <SectionHeading>Provider</SectionHeading>
-      <SettingRow label="AI Provider">
-        <Segmented
-          label="AI Provider"
-          value={provider}
-          onChange={changeProvider}
-          options={AI_PROVIDERS.map((p) => ({ value: p, label: p }))}
-        />
-      </SettingRow>
+      <SegmentedSetting
+        label="AI Provider"
+        value={provider}
+        onChange={changeProvider}
+        options={AI_PROVIDERS.map((p) => ({ value: p, label: p }))}
+      />
       {provider === "Ollama" ? (
         <SettingRow
           label="Ollama URL"

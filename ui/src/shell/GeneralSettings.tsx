@@ -11,7 +11,7 @@ import {
 } from "./appearance";
 import {
   SectionHeading,
-  Segmented,
+  SegmentedSetting,
   SettingRow,
   Switch,
 } from "./settingsControls";
@@ -58,48 +58,40 @@ export function GeneralSettings() {
   return (
     <div>
       <SectionHeading>Appearance</SectionHeading>
-      <SettingRow label="Theme">
-        <Segmented
-          label="Theme"
-          value={theme}
-          onChange={setTheme}
-          options={[
-            { value: "system", label: "System" },
-            { value: "dark", label: "Dark" },
-            { value: "light", label: "Light" },
-          ]}
-        />
-      </SettingRow>
-      <SettingRow label="Font size">
-        <Segmented
-          label="Font size"
-          value={fontSize}
-          onChange={setFontSize}
-          options={[
-            { value: "sm", label: "S" },
-            { value: "md", label: "M" },
-            { value: "lg", label: "L" },
-          ]}
-        />
-      </SettingRow>
+      <SegmentedSetting
+        label="Theme"
+        value={theme}
+        onChange={setTheme}
+        options={[
+          { value: "system", label: "System" },
+          { value: "dark", label: "Dark" },
+          { value: "light", label: "Light" },
+        ]}
+      />
+      <SegmentedSetting
+        label="Font size"
+        value={fontSize}
+        onChange={setFontSize}
+        options={[
+          { value: "sm", label: "S" },
+          { value: "md", label: "M" },
+          { value: "lg", label: "L" },
+        ]}
+      />
 
       <SectionHeading>Canvas</SectionHeading>
-      <SettingRow
+      <SegmentedSetting
         label="Edge style"
         description="How Blueprint wires are drawn"
-      >
-        <Segmented
-          label="Edge style"
-          value={edgeStyle}
-          onChange={(v) => {
-            if (v !== edgeStyle) toggleEdgeStyle();
-          }}
-          options={[
-            { value: "bezier", label: "Bezier" },
-            { value: "step", label: "Step" },
-          ]}
-        />
-      </SettingRow>
+        value={edgeStyle}
+        onChange={(v) => {
+          if (v !== edgeStyle) toggleEdgeStyle();
+        }}
+        options={[
+          { value: "bezier", label: "Bezier" },
+          { value: "step", label: "Step" },
+        ]}
+      />
       <SettingRow
         label="Node tooltips"
         description="Show hover tooltip on canvas nodes"

@@ -55,40 +55,45 @@ export function Switch({
   );
 }
 
-export function Segmented<T extends string>({
+/** A setting row whose control is a row of choices named like the setting. */
+export function SegmentedSetting<T extends string>({
   label,
+  description,
   options,
   value,
   onChange,
 }: {
   label: string;
+  description?: string;
   options: { value: T; label: string }[];
   value: T;
   onChange: (value: T) => void;
 }) {
   return (
-    <div
-      role="radiogroup"
-      aria-label={label}
-      className="flex overflow-hidden rounded-md border border-border2"
-    >
-      {options.map((o) => (
-        <button
-          key={o.value}
-          type="button"
-          role="radio"
-          aria-checked={o.value === value}
-          onClick={() => onChange(o.value)}
-          className={`px-2.5 py-1 tx-sm ${
-            o.value === value
-              ? "bg-accent font-semibold text-bg"
-              : "bg-bg3 text-fg2 hover:text-fg"
-          }`}
-        >
-          {o.label}
-        </button>
-      ))}
-    </div>
+    <SettingRow label={label} description={description}>
+      <div
+        role="radiogroup"
+        aria-label={label}
+        className="flex overflow-hidden rounded-md border border-border2"
+      >
+        {options.map((o) => (
+          <button
+            key={o.value}
+            type="button"
+            role="radio"
+            aria-checked={o.value === value}
+            onClick={() => onChange(o.value)}
+            className={`px-2.5 py-1 tx-sm ${
+              o.value === value
+                ? "bg-accent font-semibold text-bg"
+                : "bg-bg3 text-fg2 hover:text-fg"
+            }`}
+          >
+            {o.label}
+          </button>
+        ))}
+      </div>
+    </SettingRow>
   );
 }
 
