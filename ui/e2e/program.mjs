@@ -5,6 +5,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { after, before } from "node:test";
 import { chromium } from "playwright-core";
 
 const PAGE_LINE =
@@ -85,4 +86,19 @@ export async function launchBrowser() {
       "--disable-sync",
     ],
   });
+}
+
+// One program and one browser for a whole test file: started before its first test, stopped
+// after its last. The fields are set once the start-up has run.
+export function programPerFile() {
+  const session = { program: null, browser: null };
+  before(async () => {
+    session.program = await startProgram();
+    session.browser = await launchBrowser();
+  });
+  after(async () => {
+    await session.browser?.close();
+    await session.program?.stop();
+  });
+  return session;
 }

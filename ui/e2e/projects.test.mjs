@@ -1,23 +1,12 @@
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { launchBrowser, startProgram } from "./program.mjs";
+import { programPerFile } from "./program.mjs";
 
-let program;
-let browser;
-
-before(async () => {
-  program = await startProgram();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await program?.stop();
-});
+const session = programPerFile();
 
 test("a project created in the page is still listed after a reload", async () => {
-  const page = await browser.newPage();
-  await page.goto(program.url);
+  const page = await session.browser.newPage();
+  await page.goto(session.program.url);
   await page.getByLabel("Project name").fill("Shooter");
   await page.getByRole("button", { name: "Create" }).click();
   const list = page.getByRole("list", { name: "Projects" });
@@ -29,7 +18,7 @@ test("a project created in the page is still listed after a reload", async () =>
 });
 
 test("the page's calls need the token", async () => {
-  const origin = new URL(program.url).origin;
+  const origin = new URL(session.program.url).origin;
   const response = await fetch(`${origin}/ipc/list_projects`, {
     method: "POST",
     body: "{}",

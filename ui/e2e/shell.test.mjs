@@ -1,30 +1,19 @@
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { launchBrowser, startProgram } from "./program.mjs";
+import { programPerFile } from "./program.mjs";
 
-let program;
-let browser;
-
-before(async () => {
-  program = await startProgram();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await program?.stop();
-});
+const session = programPerFile();
 
 // A page of its own (own browser storage); the maker's version file answers as given.
 async function openPage(versionFile = null) {
-  const context = await browser.newContext({
+  const context = await session.browser.newContext({
     viewport: { width: 1100, height: 700 },
   });
   await context.route("**/version.json", (route) =>
     versionFile ? route.fulfill({ json: versionFile }) : route.abort(),
   );
   const page = await context.newPage();
-  await page.goto(program.url);
+  await page.goto(session.program.url);
   return page;
 }
 
@@ -132,7 +121,7 @@ test("a provider key is saved and loaded back after a reload, never kept in the 
   const storage = await page.evaluate(() => JSON.stringify(localStorage));
   assert.equal(storage.includes(key), false);
   assert.equal((await page.content()).includes(key), false);
-  assert.equal(program.log().includes(key), false);
+  assert.equal(session.program.log().includes(key), false);
 
   await field.fill("");
   await field.press("Tab");
