@@ -22,11 +22,6 @@ export const RAIL_SECTION_INFO: RailSectionInfo[] = [
   { id: "graph", tooltip: "Dependency Map (Ctrl+6)", title: "Dependency Map" },
 ];
 
-export const SHORTCUT_SECTIONS: RailSection[] = [
-  "blueprints",
-  "cards",
-  "designs",
-  "cpp",
-  "snapshot",
-  "graph",
-];
+export const SHORTCUT_SECTIONS: RailSection[] = RAIL_SECTION_INFO.map(
+  (s) => s.id,
+).filter((id) => id !== "home");
