@@ -5,11 +5,9 @@
 // Run: build/ingest_bench [repetitions]
 #include <fcntl.h>
 #include <httplib.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "../tests/support/ports.h"
 #include "lib/database.h"
 #include "lib/format.h"
 #include "server/mod.h"
@@ -215,19 +214,6 @@ Child spawn(const fs::path& program, const fs::path& home) {
   return child;
 }
 
-// A loopback port nothing listens on: bound for a moment and let go.
-int free_port() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
 // A line of /proc/<pid>/status, such as VmHWM, in MiB.
 double status_mib(pid_t pid, const std::string& key) {
   std::ifstream status(wv::format("/proc/{}/status", pid));
@@ -246,7 +232,7 @@ void peak_memory(const fs::path& dir) {
   const fs::path home = dir / "home";
   const fs::path data = home / "data" / "com.wirevane.app";
   fs::create_directories(data);
-  const int port = free_port();
+  const int port = wv::test::free_port();
   std::ofstream(data / "config.json") << "{\"server_port\": " << port << "}";
 
   // About 50 MiB of Blueprint, under the 52,428,800-byte limit.

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <condition_variable>
 #include <cstdlib>
@@ -15,25 +12,13 @@
 
 #include "lib/files.h"
 #include "support/fixture.h"
+#include "support/ports.h"
 
 namespace wv {
 namespace {
 
 using namespace std::chrono_literals;
 using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
-
-// A port where nothing listens: bound for a moment and let go.
-std::uint16_t closed_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 // The editor plug-in's own server, answering every request with the given handler and keeping
 // the last request it saw.
@@ -119,7 +104,7 @@ TEST(PingUe5Plugin, AnyAnswerInTimeMeansReachable) {
     FakePlugin big(answer(200, std::string(1 << 20, 'x')));
     EXPECT_EQ(ping(big.port()), true);
   }
-  EXPECT_EQ(ping(closed_port()), false);
+  EXPECT_EQ(ping(test::free_port()), false);
   {
     Gate gate;
     FakePlugin slow(gate.hold(1500ms));
@@ -273,7 +258,7 @@ TEST_F(SendFunctionToUe5, ThePluginsAnswerDecidesTheResult) {
 }
 
 TEST_F(SendFunctionToUe5, NoAnswerIsAFailedResultNotAFailedCommand) {
-  const std::uint16_t port = closed_port();
+  const std::uint16_t port = test::free_port();
   json result = fixture_.ok("send_function_to_ue5", input("empty", port));
   EXPECT_EQ(result["ok"], false);
   EXPECT_EQ(result["error"],

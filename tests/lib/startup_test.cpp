@@ -1,15 +1,12 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <functional>
 
 #include "support/fixture.h"
+#include "support/ports.h"
 #include "support/process.h"
 
 namespace wv {
@@ -29,19 +26,6 @@ class StartupTest : public ::testing::Test {
   test::TempDir home_;
 };
 
-// A free port, found by binding port 0 and letting it go.
-std::uint16_t free_port() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
 TEST_F(StartupTest, FirstStartCreatesThePrivateDataDirectoryAndTheDatabase) {
   test::Program program(env());
   // The default port may be in use on a busy machine; either way setup has run by then.
@@ -55,7 +39,7 @@ TEST_F(StartupTest, FirstStartCreatesThePrivateDataDirectoryAndTheDatabase) {
 
 TEST_F(StartupTest, ListensOnTheConfiguredPortOnce) {
   std::filesystem::create_directories(data_dir());
-  const auto port = free_port();
+  const auto port = test::free_port();
   std::ofstream(data_dir() / "config.json") << "{\"server_port\": " << port << "}";
   test::Program program(env());
   const std::string line = "[Wirevane] HTTP server listening on 127.0.0.1:" + std::to_string(port);
@@ -74,7 +58,7 @@ struct FatalCase {
 };
 
 TEST_F(StartupTest, FatalFailuresEndTheProcessWithTheirMessage) {
-  const auto port = free_port();
+  const auto port = test::free_port();
   httplib::Server holder;
   ASSERT_TRUE(holder.bind_to_port("127.0.0.1", port));
   const FatalCase cases[] = {

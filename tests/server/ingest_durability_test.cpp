@@ -8,6 +8,7 @@
 
 #include "commands/dispatcher.h"
 #include "server/server_fixture.h"
+#include "support/ports.h"
 #include "support/process.h"
 
 namespace wv {
@@ -71,24 +72,11 @@ TEST_F(IngestDurabilityTest, PostsAndCommandWritesWaitForEachOther) {
   EXPECT_EQ(db().one("SELECT COUNT(*) FROM nodes").integer(0), 15 * 1500);
 }
 
-// Frees the port it found, so the program can bind it.
-std::uint16_t free_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
 TEST(IngestDurability, AProcessKilledWhileWritingLeavesAllOrNothing) {
   test::TempDir home;
   const auto data_dir = home.path() / "data" / "com.wirevane.app";
   std::filesystem::create_directories(data_dir);
-  const std::uint16_t port = free_port();
+  const std::uint16_t port = test::free_port();
   std::ofstream(data_dir / "config.json") << "{\"server_port\": " << port << "}";
   constexpr int kNodes = 60'000;
   const std::string body = generated_blueprint("Big", kNodes);
