@@ -57,7 +57,8 @@ void write_snapshot_section(const Db& db, const std::filesystem::path& root,
 void write_cpp_section(const Db& db, const std::filesystem::path& root,
                        const std::string& project_id);
 
-// One function's nodes with their pins, and its edges.
+// One function's nodes with their pins, and its edges; a node or edge row that does not read
+// fails the export.
 json function_graph_json(const Db& db, const std::string& function_id);
 
 // The function document, shared by the full and the automatic export.

@@ -2,7 +2,7 @@
 
 #include "commands/export.h"
 #include "commands/export_files.h"
-#include "commands/graph.h"
+#include "commands/graph_read.h"
 #include "lib/format.h"
 #include "lib/unicode.h"
 
@@ -186,62 +186,10 @@ std::string function_note(const Db& db, const BlueprintRow& bp, const FunctionRo
   return md;
 }
 
-json read_graph_nodes(const Db& db, const std::string& function_id) {
-  Statement stmt = db.prepare(
-      "SELECT id, node_type, display_name, pos_x, pos_y, extra FROM nodes WHERE function_id = ?1 "
-      "ORDER BY rowid");
-  stmt.bind(function_id);
-  json nodes = json::array();
-  while (stmt.step()) {
-    nodes.push_back(json{{"id", stmt.text(0)},
-                         {"node_type", stmt.text(1)},
-                         {"name", stmt.text(2)},
-                         {"x", stmt.real(3)},
-                         {"y", stmt.real(4)},
-                         {"extra", stmt.optional_text(5)}});
-  }
-  return nodes;
-}
-
-json read_graph_pins(const Db& db, const std::string& node_id) {
-  Statement stmt = db.prepare(
-      "SELECT id, name, direction, pin_type, sub_type, default_val FROM pins WHERE node_id = ?1 "
-      "ORDER BY sort_order, rowid");
-  stmt.bind(node_id);
-  json pins = json::array();
-  read_readable_rows(stmt, [&](const Statement& row) {
-    pins.push_back(json{{"id", row.text(0)},
-                        {"name", row.text(1)},
-                        {"direction", row.text(2)},
-                        {"pin_type", row.text(3)},
-                        {"sub_type", row.optional_text(4)},
-                        {"default_value", row.optional_text(5)}});
-  });
-  return pins;
-}
-
-json read_graph_edges(const Db& db, const std::string& function_id) {
-  Statement stmt = db.prepare(
-      "SELECT e.id, fp.node_id, e.from_pin_id, tp.node_id, e.to_pin_id FROM edges e JOIN pins fp "
-      "ON fp.id = e.from_pin_id JOIN pins tp ON tp.id = e.to_pin_id WHERE e.function_id = ?1");
-  stmt.bind(function_id);
-  json edges = json::array();
-  while (stmt.step()) {
-    edges.push_back(json{{"id", stmt.text(0)},
-                         {"from_node", stmt.text(1)},
-                         {"from_pin", stmt.text(2)},
-                         {"to_node", stmt.text(3)},
-                         {"to_pin", stmt.text(4)}});
-  }
-  return edges;
-}
-
 }  // namespace
 
 json function_graph_json(const Db& db, const std::string& function_id) {
-  json nodes = read_graph_nodes(db, function_id);
-  for (json& node : nodes) node["pins"] = read_graph_pins(db, node["id"].get<std::string>());
-  return json{{"nodes", std::move(nodes)}, {"edges", read_graph_edges(db, function_id)}};
+  return read_function_graph<json>(db, function_id, BadRow::fails);
 }
 
 json function_document(const std::string& id, const std::string& name, FunctionFlags flags,

@@ -7,8 +7,8 @@
 
 #include "commands/export.h"
 #include "commands/export_files.h"
-#include "commands/graph.h"
 #include "lib/format.h"
+#include "lib/rows.h"
 
 namespace wv {
 namespace {

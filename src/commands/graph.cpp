@@ -3,6 +3,7 @@
 #include <array>
 
 #include "commands/dispatcher.h"
+#include "commands/graph_read.h"
 #include "lib/ids.h"
 
 namespace wv {
@@ -20,61 +21,6 @@ struct CreateEdgeInput {
                       field("to_pin_id", &CreateEdgeInput::to_pin_id)};
   }
 };
-
-ojson read_nodes(const Db& db, const std::string& function_id) {
-  Statement stmt = db.prepare(
-      "SELECT id, node_type, display_name, pos_x, pos_y, extra FROM nodes WHERE function_id = ?1 "
-      "ORDER BY rowid");
-  stmt.bind(function_id);
-  ojson nodes = ojson::array();
-  read_readable_rows(stmt, [&](const Statement& row) {
-    ojson node{{"id", row.text(0)},     {"node_type", row.text(1)}, {"name", row.text(2)},
-               {"x", row.real(3)},      {"y", row.real(4)},         {"extra", row.optional_text(5)},
-               {"pins", ojson::array()}};
-    nodes.push_back(std::move(node));
-  });
-  return nodes;
-}
-
-ojson read_pins(const Db& db, const std::string& node_id) {
-  Statement stmt = db.prepare(
-      "SELECT id, name, direction, pin_type, sub_type, default_val FROM pins WHERE node_id = ?1 "
-      "ORDER BY sort_order, rowid");
-  stmt.bind(node_id);
-  ojson pins = ojson::array();
-  read_readable_rows(stmt, [&](const Statement& row) {
-    // Links are told only by the edges, so a pin never lists them itself.
-    ojson pin{{"id", row.text(0)},
-              {"name", row.text(1)},
-              {"direction", row.text(2)},
-              {"pin_type", row.text(3)},
-              {"sub_type", row.optional_text(4)},
-              {"default_value", row.optional_text(5)},
-              {"linked_to", ojson::array()}};
-    pins.push_back(std::move(pin));
-  });
-  return pins;
-}
-
-ojson read_edges(const Db& db, const std::string& function_id) {
-  Statement stmt = db.prepare(
-      "SELECT e.id, fp.node_id, e.from_pin_id, tp.node_id, e.to_pin_id\n"
-      "             FROM edges e\n"
-      "             JOIN pins fp ON fp.id = e.from_pin_id\n"
-      "             JOIN pins tp ON tp.id = e.to_pin_id\n"
-      "             WHERE e.function_id = ?1");
-  stmt.bind(function_id);
-  ojson edges = ojson::array();
-  read_readable_rows(stmt, [&](const Statement& row) {
-    ojson edge{{"id", row.text(0)},
-               {"from_node", row.text(1)},
-               {"from_pin", row.text(2)},
-               {"to_node", row.text(3)},
-               {"to_pin", row.text(4)}};
-    edges.push_back(std::move(edge));
-  });
-  return edges;
-}
 
 // The clipboard text is optional in every way: no function, NULL or a failing read give null.
 std::optional<std::string> read_raw_content(const Db& db, const std::string& function_id) {
@@ -102,12 +48,13 @@ constexpr std::array kCommands = {
 ojson get_function_graph(const Call& call) {
   const auto function_id = call.arg<std::string>("functionId");
   const auto db = call.db();
-  ojson nodes = read_nodes(*db, function_id);
-  for (ojson& node : nodes) node["pins"] = read_pins(*db, node["id"].get<std::string>());
-  ojson edges = read_edges(*db, function_id);
-  return ojson{{"nodes", std::move(nodes)},
-               {"edges", std::move(edges)},
-               {"raw_content", read_raw_content(*db, function_id)}};
+  ojson graph = read_function_graph<ojson>(*db, function_id, BadRow::left_out);
+  // Links are told only by the edges, so a pin never lists them itself.
+  for (ojson& node : graph["nodes"]) {
+    for (ojson& pin : node["pins"]) pin["linked_to"] = ojson::array();
+  }
+  graph["raw_content"] = read_raw_content(*db, function_id);
+  return graph;
 }
 
 ojson create_edge(const Call& call) {

@@ -1,0 +1,86 @@
+#include "commands/graph_read.h"
+
+#include <utility>
+
+#include "lib/rows.h"
+
+namespace wv {
+namespace {
+
+template <class Add>
+void read_rows(Statement& stmt, BadRow bad_row, Add&& add) {
+  if (bad_row == BadRow::left_out) {
+    read_readable_rows(stmt, add);
+    return;
+  }
+  while (stmt.step()) add(std::as_const(stmt));
+}
+
+template <class Json>
+Json read_nodes(const Db& db, const std::string& function_id, BadRow bad_row) {
+  Statement stmt = db.prepare(
+      "SELECT id, node_type, display_name, pos_x, pos_y, extra FROM nodes WHERE function_id = ?1 "
+      "ORDER BY rowid");
+  stmt.bind(function_id);
+  Json nodes = Json::array();
+  read_rows(stmt, bad_row, [&](const Statement& row) {
+    nodes.push_back(Json{{"id", row.text(0)},
+                         {"node_type", row.text(1)},
+                         {"name", row.text(2)},
+                         {"x", row.real(3)},
+                         {"y", row.real(4)},
+                         {"extra", row.optional_text(5)}});
+  });
+  return nodes;
+}
+
+template <class Json>
+Json read_pins(const Db& db, const std::string& node_id) {
+  Statement stmt = db.prepare(
+      "SELECT id, name, direction, pin_type, sub_type, default_val FROM pins WHERE node_id = ?1 "
+      "ORDER BY sort_order, rowid");
+  stmt.bind(node_id);
+  Json pins = Json::array();
+  read_readable_rows(stmt, [&](const Statement& row) {
+    pins.push_back(Json{{"id", row.text(0)},
+                        {"name", row.text(1)},
+                        {"direction", row.text(2)},
+                        {"pin_type", row.text(3)},
+                        {"sub_type", row.optional_text(4)},
+                        {"default_value", row.optional_text(5)}});
+  });
+  return pins;
+}
+
+template <class Json>
+Json read_edges(const Db& db, const std::string& function_id, BadRow bad_row) {
+  Statement stmt = db.prepare(
+      "SELECT e.id, fp.node_id, e.from_pin_id, tp.node_id, e.to_pin_id FROM edges e JOIN pins fp "
+      "ON fp.id = e.from_pin_id JOIN pins tp ON tp.id = e.to_pin_id WHERE e.function_id = ?1");
+  stmt.bind(function_id);
+  Json edges = Json::array();
+  read_rows(stmt, bad_row, [&](const Statement& row) {
+    edges.push_back(Json{{"id", row.text(0)},
+                         {"from_node", row.text(1)},
+                         {"from_pin", row.text(2)},
+                         {"to_node", row.text(3)},
+                         {"to_pin", row.text(4)}});
+  });
+  return edges;
+}
+
+}  // namespace
+
+template <class Json>
+Json read_function_graph(const Db& db, const std::string& function_id, BadRow bad_row) {
+  Json nodes = read_nodes<Json>(db, function_id, bad_row);
+  for (Json& node : nodes) {
+    node["pins"] = read_pins<Json>(db, node["id"].template get<std::string>());
+  }
+  return Json{{"nodes", std::move(nodes)}, {"edges", read_edges<Json>(db, function_id, bad_row)}};
+}
+
+template json read_function_graph<json>(const Db&, const std::string&, BadRow);
+template ojson read_function_graph<ojson>(const Db&, const std::string&, BadRow);
+
+}  // namespace wv

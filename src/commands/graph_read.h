@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "lib/json.h"
+#include "lib/sql.h"
+
+namespace wv {
+
+// What a graph reader does with a node or edge row that does not read as its record: the canvas
+// leaves it out and shows the rest, the export fails on it. A pin that does not read is left out
+// by both.
+enum class BadRow { left_out, fails };
+
+// One function's nodes, each with its "pins" in order, and its "edges":
+// {"nodes": [...], "edges": [...]}, as json or ojson.
+template <class Json>
+Json read_function_graph(const Db& db, const std::string& function_id, BadRow bad_row);
+
+}  // namespace wv
