@@ -10,9 +10,7 @@
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <gtk/gtk.h>
-#include <netinet/in.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
@@ -30,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/ports.h"
 #include "commands/dispatcher.h"
 #include "lib/app_config.h"
 #include "lib/application.h"
@@ -386,18 +385,6 @@ int wait_for(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-std::uint16_t free_port() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
 struct XWindowFound {
   bool found = false;
   int width = 0;
@@ -482,7 +469,7 @@ int drive() {
   // The plug-in server must not meet a running program on the usual port.
   const fs::path data = wv::data_directory();
   fs::create_directories(data);
-  std::ofstream(data / "config.json") << "{\"server_port\":" << free_port() << "}";
+  std::ofstream(data / "config.json") << "{\"server_port\":" << wv::test::free_port() << "}";
 
   const std::string self = self_path().string();
   for (const char* which : {"first", "second"}) {
