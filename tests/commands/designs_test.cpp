@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "support/fixture.h"
 
 namespace wv {
@@ -50,6 +52,22 @@ class Designs : public ::testing::Test {
     std::vector<std::string> keys;
     for (const auto& [key, item] : value.items()) keys.push_back(key);
     return keys;
+  }
+
+  // An update's input and the fields it changes.
+  struct UpdateCase {
+    const char* input;
+    json expected;
+  };
+
+  // Applies the updates in turn to the stored record; each answer is the record so far.
+  void expect_updates(std::string_view name, json current, std::span<const UpdateCase> cases) {
+    const std::string id = current["id"];
+    for (const auto& c : cases) {
+      current.update(c.expected);
+      EXPECT_EQ(f.ok(name, wv::format(R"({{"id": "{}", "input": {}}})", id, c.input)), current)
+          << c.input;
+    }
   }
 
   test::CommandFixture f;
@@ -270,11 +288,7 @@ TEST_F(Designs, ComponentUpdateReplacesButNeverClears) {
                                                             {"blueprint_id", "b1"},
                                                             {"function_id", "f1"}}}});
   const std::string id = stored["id"];
-  struct Case {
-    const char* input;
-    json expected;
-  };
-  const Case cases[] = {
+  const UpdateCase cases[] = {
       {"{}", json::object()},
       {R"({"blueprint_id": null, "function_id": null, "type_info": null})", json::object()},
       {R"({"name": "", "default_val": "0", "description": "d"})",
@@ -282,14 +296,7 @@ TEST_F(Designs, ComponentUpdateReplacesButNeverClears) {
       {R"({"blueprint_id": "b2", "function_id": "f2"})",
        {{"blueprint_id", "b2"}, {"function_id", "f2"}}},
   };
-  json current = stored;
-  for (const auto& c : cases) {
-    current.update(c.expected);
-    EXPECT_EQ(
-        f.ok("update_design_component", wv::format(R"({{"id": "{}", "input": {}}})", id, c.input)),
-        current)
-        << c.input;
-  }
+  expect_updates("update_design_component", stored, cases);
 
   EXPECT_EQ(
       f.error("update_design_component",
@@ -357,12 +364,7 @@ TEST_F(Designs, StepUpdateClearsOnlyLinksOnNull) {
                                                        {"instructions", "I"},
                                                        {"blueprint_id", "b1"},
                                                        {"function_id", "f1"}}}});
-  const std::string id = stored["id"];
-  struct Case {
-    const char* input;
-    json expected;
-  };
-  const Case cases[] = {
+  const UpdateCase cases[] = {
       {"{}", json::object()},
       {R"({"title": null, "pseudocode": null, "instructions": null, "completed": null})",
        json::object()},
@@ -373,13 +375,7 @@ TEST_F(Designs, StepUpdateClearsOnlyLinksOnNull) {
        {{"blueprint_id", nullptr}, {"function_id", nullptr}}},
       {R"({"blueprint_id": "b2"})", {{"blueprint_id", "b2"}}},
   };
-  json current = stored;
-  for (const auto& c : cases) {
-    current.update(c.expected);
-    EXPECT_EQ(f.ok("update_design_step", wv::format(R"({{"id": "{}", "input": {}}})", id, c.input)),
-              current)
-        << c.input;
-  }
+  expect_updates("update_design_step", stored, cases);
 }
 
 TEST_F(Designs, StepUpdateRefusals) {
