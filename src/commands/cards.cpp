@@ -87,11 +87,13 @@ ojson create_card(const Call& call) {
   const auto db = call.db();
   const std::string id = new_uuid();
   // The position is taken inside the insert, after every card the project already has: a card
-  // is stored with its place or not at all, never left behind an error.
+  // is stored with its place or not at all, never left behind an error. A largest position that
+  // is not an integer places the card first.
   db->run(
       "INSERT INTO cards (id, project_id, kind, status, title, body, blueprint_id, function_id, "
       "created_by, order_index) VALUES (?1, ?2, ?3, 'open', ?4, ?5, ?6, ?7, ?8, "
-      "(SELECT MAX(COALESCE(MAX(order_index), 0), 0) + 1 FROM cards WHERE project_id = ?2))",
+      "(SELECT CASE typeof(m) WHEN 'integer' THEN MAX(m, 0) + 1 ELSE 1 END FROM "
+      "(SELECT COALESCE(MAX(order_index), 0) AS m FROM cards WHERE project_id = ?2)))",
       id, input.project_id, input.kind, input.title, input.body, input.blueprint_id,
       input.function_id, input.created_by.value_or("user"));
   return read_card_by_id(*db, id);

@@ -84,12 +84,21 @@ TEST_F(Cards, NewCardsGoToTheEndOfTheirProject) {
 }
 
 TEST_F(Cards, PositionStartsAfterZeroWhateverIsStored) {
-  // Positions below zero, or a value that is not a number, still put the new card at 1.
-  const std::string a = create_id("a");
-  f.db().run("UPDATE cards SET order_index = -5 WHERE id = ?1", a);
-  EXPECT_EQ(position(create_id("b")), 1);
-  f.db().exec("UPDATE cards SET order_index = 'zzz'");
-  EXPECT_EQ(position(create_id("c", "p1")), 1);
+  // Positions below zero, or a largest value that is not an integer, put the new card at 1.
+  struct Case {
+    const char* stored;
+    std::int64_t expected;
+  };
+  const Case cases[] = {{"4", 5}, {"-5", 1}, {"'zzz'", 1}, {"'7abc'", 1}, {"2.5", 1}};
+  for (const auto& c : cases) {
+    f.db().exec("DELETE FROM cards");
+    const std::string a = create_id("a");
+    f.db().exec(wv::format("UPDATE cards SET order_index = {}", c.stored));
+    const Outcome outcome =
+        f.invoke("create_card", R"({"input": {"project_id": "p1", "kind": "note", "title": "b"}})");
+    ASSERT_TRUE(outcome.ok) << c.stored << " -> " << outcome.body;
+    EXPECT_EQ(json::parse(outcome.body)["order_index"], c.expected) << c.stored;
+  }
 }
 
 TEST_F(Cards, CardIsStoredWithItsPlaceInOneWrite) {
