@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "lib/json.h"
@@ -32,6 +34,17 @@ struct DesignRow {
   std::optional<std::string> overview;
   std::optional<std::string> notes;
 };
+
+// Every row the query gives for one id, each made into a record by `make`; the first failure,
+// a row that does not read included, throws.
+template <class Make>
+auto collect_rows(const Db& db, std::string_view sql, const std::string& id, Make make) {
+  Statement stmt = db.prepare(sql);
+  stmt.bind(id);
+  std::vector<std::invoke_result_t<Make&, const Statement&>> rows;
+  while (stmt.step()) rows.push_back(make(std::as_const(stmt)));
+  return rows;
+}
 
 // The whole project under a root chosen inside `export_dir`; answers the root.
 std::filesystem::path write_project_export(const Db& db, const std::string& project_id,

@@ -41,70 +41,62 @@ std::string_view or_dash(const std::optional<std::string>& text) {
 std::string fenced(std::string_view text) { return wv::format("```\n{}\n```\n\n", text); }
 
 std::vector<BlueprintRow> read_blueprints(const Db& db, const std::string& project_id) {
-  Statement stmt = db.prepare(
+  return collect_rows(
+      db,
       "SELECT id, name, bp_class, ue_path, archived, completed, group_id FROM blueprints WHERE "
-      "project_id = ?1 ORDER BY name ASC");
-  stmt.bind(project_id);
-  std::vector<BlueprintRow> rows;
-  while (stmt.step()) {
-    rows.push_back({stmt.text(0), stmt.text(1), stmt.optional_text(2), stmt.optional_text(3),
-                    stmt.flag(4), stmt.flag(5), stmt.optional_text(6)});
-  }
-  return rows;
+      "project_id = ?1 ORDER BY name ASC",
+      project_id, [](const Statement& row) {
+        return BlueprintRow{row.text(0), row.text(1), row.optional_text(2), row.optional_text(3),
+                            row.flag(4), row.flag(5), row.optional_text(6)};
+      });
 }
 
 json read_variables(const Db& db, const std::string& blueprint_id) {
-  Statement stmt = db.prepare(
+  return collect_rows(
+      db,
       "SELECT name, var_type, default_value, category, is_replicated FROM variables WHERE "
-      "blueprint_id = ?1 AND (is_local IS NULL OR is_local = 0) ORDER BY category ASC, name ASC");
-  stmt.bind(blueprint_id);
-  json variables = json::array();
-  while (stmt.step()) {
-    variables.push_back(json{{"name", stmt.text(0)},
-                             {"type", stmt.text(1)},
-                             {"default", stmt.optional_text(2)},
-                             {"category", stmt.optional_text(3)},
-                             {"replicated", stmt.flag(4)}});
-  }
-  return variables;
+      "blueprint_id = ?1 AND (is_local IS NULL OR is_local = 0) ORDER BY category ASC, name ASC",
+      blueprint_id, [](const Statement& row) {
+        return json{{"name", row.text(0)},
+                    {"type", row.text(1)},
+                    {"default", row.optional_text(2)},
+                    {"category", row.optional_text(3)},
+                    {"replicated", row.flag(4)}};
+      });
 }
 
 std::vector<LocalVariable> read_blueprint_locals(const Db& db, const std::string& blueprint_id) {
-  Statement stmt = db.prepare(
+  return collect_rows(
+      db,
       "SELECT v.name, v.var_type, v.default_value, f.name FROM variables v JOIN functions f ON "
       "f.id = v.function_id WHERE v.blueprint_id = ?1 AND v.is_local = 1 ORDER BY f.name ASC, "
-      "v.name ASC");
-  stmt.bind(blueprint_id);
-  std::vector<LocalVariable> rows;
-  while (stmt.step()) {
-    rows.push_back({stmt.text(3), stmt.text(0), stmt.text(1), stmt.optional_text(2)});
-  }
-  return rows;
+      "v.name ASC",
+      blueprint_id, [](const Statement& row) {
+        return LocalVariable{row.text(3), row.text(0), row.text(1), row.optional_text(2)};
+      });
 }
 
 std::vector<LocalVariable> read_function_locals(const Db& db, const std::string& function_id) {
-  Statement stmt = db.prepare(
+  return collect_rows(
+      db,
       "SELECT name, var_type, default_value FROM variables WHERE function_id = ?1 AND is_local = "
-      "1 ORDER BY name ASC");
-  stmt.bind(function_id);
-  std::vector<LocalVariable> rows;
-  while (stmt.step()) rows.push_back({"", stmt.text(0), stmt.text(1), stmt.optional_text(2)});
-  return rows;
+      "1 ORDER BY name ASC",
+      function_id, [](const Statement& row) {
+        return LocalVariable{"", row.text(0), row.text(1), row.optional_text(2)};
+      });
 }
 
 std::vector<FunctionRow> read_functions(const Db& db, const std::string& blueprint_id) {
-  Statement stmt = db.prepare(
+  return collect_rows(
+      db,
       "SELECT id, name, is_event, archived, completed, notes FROM functions WHERE blueprint_id = "
-      "?1 ORDER BY is_event DESC, name ASC");
-  stmt.bind(blueprint_id);
-  std::vector<FunctionRow> rows;
-  while (stmt.step()) {
-    rows.push_back({stmt.text(0),
-                    stmt.text(1),
-                    {stmt.flag(2), stmt.flag(3), stmt.flag(4)},
-                    stmt.optional_text(5)});
-  }
-  return rows;
+      "?1 ORDER BY is_event DESC, name ASC",
+      blueprint_id, [](const Statement& row) {
+        return FunctionRow{row.text(0),
+                           row.text(1),
+                           {row.flag(2), row.flag(3), row.flag(4)},
+                           row.optional_text(5)};
+      });
 }
 
 // The cached texts are a convenience of the note: any failure reads as no cache.

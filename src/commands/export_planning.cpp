@@ -53,31 +53,25 @@ std::string card_folder(std::string_view kind) {
 }
 
 std::vector<ComponentRow> read_components(const Db& db, const std::string& design_id) {
-  Statement stmt = db.prepare(
-      "SELECT kind, name, type_info, default_val, description\n"
-      "                 FROM design_components WHERE design_id = ?1 ORDER BY order_index ASC");
-  stmt.bind(design_id);
-  std::vector<ComponentRow> rows;
-  while (stmt.step()) {
-    rows.push_back({stmt.text(0), stmt.text(1), stmt.optional_text(2), stmt.optional_text(3),
-                    stmt.optional_text(4)});
-  }
-  return rows;
+  return collect_rows(
+      db,
+      "SELECT kind, name, type_info, default_val, description FROM design_components WHERE "
+      "design_id = ?1 ORDER BY order_index ASC",
+      design_id, [](const Statement& row) {
+        return ComponentRow{row.text(0), row.text(1), row.optional_text(2), row.optional_text(3),
+                            row.optional_text(4)};
+      });
 }
 
 // Only the top-level steps travel; sub-steps appear in no exported file.
 std::vector<StepRow> read_steps(const Db& db, const std::string& design_id) {
-  Statement stmt = db.prepare(
-      "SELECT title, pseudocode, instructions, completed\n"
-      "                 FROM design_steps WHERE design_id = ?1 AND parent_id IS NULL ORDER BY "
-      "order_index ASC");
-  stmt.bind(design_id);
-  std::vector<StepRow> rows;
-  while (stmt.step()) {
-    rows.push_back(
-        {stmt.text(0), stmt.optional_text(1), stmt.optional_text(2), stmt.integer(3) != 0});
-  }
-  return rows;
+  return collect_rows(
+      db,
+      "SELECT title, pseudocode, instructions, completed FROM design_steps WHERE design_id = ?1 "
+      "AND parent_id IS NULL ORDER BY order_index ASC",
+      design_id, [](const Statement& row) {
+        return StepRow{row.text(0), row.optional_text(1), row.optional_text(2), row.flag(3)};
+      });
 }
 
 std::string design_markdown(const DesignRow& design, const std::vector<ComponentRow>& components,
@@ -183,13 +177,11 @@ std::vector<DesignRow> write_designs_section(const Db& db, const fs::path& root,
                                              const std::string& project_id) {
   const fs::path folder = root / "designs";
   create_folder(folder);
-  Statement stmt = db.prepare(
-      "SELECT id, title, overview, notes FROM designs WHERE project_id = ?1 ORDER BY title ASC");
-  stmt.bind(project_id);
-  std::vector<DesignRow> designs;
-  while (stmt.step()) {
-    designs.push_back({stmt.text(0), stmt.text(1), stmt.optional_text(2), stmt.optional_text(3)});
-  }
+  std::vector<DesignRow> designs = collect_rows(
+      db, "SELECT id, title, overview, notes FROM designs WHERE project_id = ?1 ORDER BY title ASC",
+      project_id, [](const Statement& row) {
+        return DesignRow{row.text(0), row.text(1), row.optional_text(2), row.optional_text(3)};
+      });
   for (const DesignRow& design : designs) {
     const std::vector<ComponentRow> components = read_components(db, design.id);
     const std::vector<StepRow> steps = read_steps(db, design.id);

@@ -25,11 +25,8 @@ std::vector<std::string> distinct(std::vector<std::string> names) {
 // Each row's two texts, in the order the rows come.
 std::vector<std::pair<std::string, std::string>> text_pairs(const Db& db, std::string_view sql,
                                                             const std::string& project_id) {
-  Statement stmt = db.prepare(sql);
-  stmt.bind(project_id);
-  std::vector<std::pair<std::string, std::string>> rows;
-  while (stmt.step()) rows.emplace_back(stmt.text(0), stmt.text(1));
-  return rows;
+  return collect_rows(db, sql, project_id,
+                      [](const Statement& row) { return std::pair(row.text(0), row.text(1)); });
 }
 
 // The counts are a summary: a count that cannot be read counts as 0.
@@ -42,13 +39,11 @@ std::int64_t count_or_zero(const Db& db, std::string_view sql, const std::string
 }
 
 std::vector<std::string> empty_functions(const Db& db, const std::string& blueprint_id) {
-  Statement stmt = db.prepare(
+  return collect_rows(
+      db,
       "SELECT f.name FROM functions f WHERE f.blueprint_id = ?1 AND f.archived = 0 AND (SELECT "
-      "COUNT(*) FROM nodes n WHERE n.function_id = f.id) = 0");
-  stmt.bind(blueprint_id);
-  std::vector<std::string> names;
-  while (stmt.step()) names.push_back(stmt.text(0));
-  return names;
+      "COUNT(*) FROM nodes n WHERE n.function_id = f.id) = 0",
+      blueprint_id, [](const Statement& row) { return row.text(0); });
 }
 
 double round_half_to_even(double value) {
@@ -207,13 +202,11 @@ void write_cpp_section(const Db& db, const fs::path& root, const std::string& pr
     std::optional<std::string> header;
     std::optional<std::string> impl;
   };
-  Statement stmt = db.prepare(
-      "SELECT id, name, header, impl FROM cpp_classes WHERE project_id = ?1 ORDER BY name ASC");
-  stmt.bind(project_id);
-  std::vector<ClassRow> classes;
-  while (stmt.step()) {
-    classes.push_back({stmt.text(0), stmt.text(1), stmt.optional_text(2), stmt.optional_text(3)});
-  }
+  const std::vector<ClassRow> classes = collect_rows(
+      db, "SELECT id, name, header, impl FROM cpp_classes WHERE project_id = ?1 ORDER BY name ASC",
+      project_id, [](const Statement& row) {
+        return ClassRow{row.text(0), row.text(1), row.optional_text(2), row.optional_text(3)};
+      });
   if (classes.empty()) return;
 
   const fs::path folder = root / "cpp";
