@@ -185,16 +185,20 @@ PluginServer::PluginServer(ServerState state) : state_(std::move(state)) {
           path, [this, handler = route.on_body](const httplib::Request& req, httplib::Response& res,
                                                 const httplib::ContentReader& reader) {
             const Body body = read_body(req, res, reader);
+            if (refused(req)) {
+              res.status = 403;
+              return;
+            }
             write(res, body.refusal ? *body.refusal : handler(state_, body.bytes));
           });
     }
   }
   // Other paths and methods that carry a body: it is read and dropped, so the connection stays in
   // step for its next request.
-  const auto refuse = [](const httplib::Request& req, httplib::Response& res,
-                         const httplib::ContentReader& reader) {
+  const auto refuse = [this](const httplib::Request& req, httplib::Response& res,
+                             const httplib::ContentReader& reader) {
     read_body(req, res, reader);
-    res.status = unrouted_status(req.method, req.path);
+    res.status = refused(req) ? 403 : unrouted_status(req.method, req.path);
   };
   server_.Post(".*", refuse);
   server_.Put(".*", refuse);
@@ -202,19 +206,26 @@ PluginServer::PluginServer(ServerState state) : state_(std::move(state)) {
   server_.Delete(".*", refuse);
 }
 
-bool PluginServer::host_allowed(const httplib::Request& req) const {
+// A request with an Origin comes from a web page in a browser, and a foreign Host from a name
+// rebound to this machine: neither may post Blueprints or read sources. The editor plug-in sends
+// neither.
+bool PluginServer::refused(const httplib::Request& req) const {
   const std::string host = req.get_header_value("Host");
   const std::string port = std::to_string(port_);
-  return host == "127.0.0.1:" + port || host == "localhost:" + port;
+  return req.has_header("Origin") || (host != "127.0.0.1:" + port && host != "localhost:" + port);
 }
 
-// Runs before any handler. A request with an Origin comes from a web page in a browser, and a
-// foreign Host from a name rebound to this machine: neither may post Blueprints or read sources.
-// The editor plug-in sends neither.
+// Runs before any handler. A request that carries a body goes on to the body handlers, which
+// read it to its end before they refuse it: left unread, its bytes would be taken for the next
+// request on the connection, one that the page wrote without an Origin.
 httplib::Server::HandlerResponse PluginServer::screen(const httplib::Request& req,
                                                       httplib::Response& res) {
   using Response = httplib::Server::HandlerResponse;
-  if (req.has_header("Origin") || !host_allowed(req)) {
+  if (expects_body(req.method)) {
+    keep_raw_body(req);
+    return Response::Unhandled;
+  }
+  if (refused(req)) {
     res.status = 403;
     return Response::Handled;
   }
@@ -223,10 +234,6 @@ httplib::Server::HandlerResponse PluginServer::screen(const httplib::Request& re
     res.set_header("Access-Control-Allow-Methods", "*");
     res.set_header("Access-Control-Allow-Headers", "*");
     return Response::Handled;
-  }
-  if (expects_body(req.method)) {
-    keep_raw_body(req);
-    return Response::Unhandled;
   }
   const int status = unrouted_status(req.method, req.path);
   if (status == 0) return Response::Unhandled;

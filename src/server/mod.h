@@ -25,7 +25,7 @@ class PluginServer {
 
  private:
   httplib::Server::HandlerResponse screen(const httplib::Request& req, httplib::Response& res);
-  bool host_allowed(const httplib::Request& req) const;
+  bool refused(const httplib::Request& req) const;
 
   ServerState state_;
   std::uint16_t port_ = 0;

@@ -122,6 +122,52 @@ TEST_F(PluginServerTest, RequestsFromWebPagesReachNoHandler) {
   EXPECT_EQ(res->status, 200);
 }
 
+// Sends a request's head, and its body a moment later, so that a server that answers without
+// reading the body has done so by then; answers all that came back until a second of quiet.
+std::string send_in_two_parts(std::uint16_t port, const std::string& head,
+                              const std::string& rest) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string reply;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    timeval quiet{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &quiet, sizeof quiet);
+    ::send(fd, head.data(), head.size(), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::send(fd, rest.data(), rest.size(), 0);
+    char buffer[4096];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+      reply.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  return reply;
+}
+
+// A page's refused post must not leave its body to be read as the connection's next request: the
+// body here is a whole Blueprint post without an Origin, sent once the head has been answered or
+// not.
+TEST_F(PluginServerTest, ARefusedBodyIsNeverTakenForARequest) {
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(port()) + "\r\n";
+  const std::string inner_body = R"({"project":"P","blueprint":"B","functions":[]})";
+  const std::string inner = "POST /blueprint HTTP/1.1\r\n" + host +
+                            "Content-Length: " + std::to_string(inner_body.size()) + "\r\n\r\n" +
+                            inner_body;
+  for (const char* refusal : {"Origin: https://example.com\r\n", "Host: attacker.example\r\n"}) {
+    const std::string own_host = std::string(refusal).starts_with("Host") ? "" : host;
+    const std::string head = "POST /functions_changed HTTP/1.1\r\n" + own_host + refusal +
+                             "Content-Length: " + std::to_string(inner.size()) + "\r\n\r\n";
+    const std::string reply = send_in_two_parts(port(), head, inner);
+    EXPECT_TRUE(reply.starts_with("HTTP/1.1 403")) << reply;
+    EXPECT_EQ(reply.find("HTTP/1.1", 1), std::string::npos) << reply;
+  }
+  EXPECT_TRUE(events().empty());
+  EXPECT_EQ(projects(), 0);
+}
+
 struct NotificationCase {
   std::string body;
   std::string payload;
