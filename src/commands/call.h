@@ -44,6 +44,9 @@ class Call {
       }
     }
     try {
+      if (const auto repeated = repeated_field<T>(invocation_.repeated_keys, key)) {
+        throw Error(*repeated);
+      }
       return read_json<T>(*it);
     } catch (const Error& e) {
       throw Error(wv::format("invalid args `{}` for command `{}`: {}", key, name(), e.message));

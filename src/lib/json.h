@@ -39,6 +39,11 @@ std::string to_json_text(const json& value);
 // Parses one JSON value; nesting of 128 levels or deeper is refused. Duplicate keys keep the
 // last value. Throws Error with the parser's message.
 json parse_json(std::string_view text);
+// The keys that lead from the top of a value to a key that occurs twice in one object, that key
+// last; array elements stand as "[]".
+using KeyPath = std::vector<std::string>;
+// Like parse_json, and also answers every repeated key.
+json parse_json(std::string_view text, std::vector<KeyPath>& repeated);
 // Like parse_json, but a syntax error's message is the parser's own words followed by
 // " at line L column C", where the reading stopped.
 json parse_json_document(std::string_view text);
@@ -162,6 +167,36 @@ template <class T>
 struct is_optional : std::false_type {};
 template <class T>
 struct is_optional<std::optional<T>> : std::true_type {};
+
+// "duplicate field `x`" when the value under `key` is a record (or a list of records) whose own
+// field x was written twice; keys the record does not know may repeat.
+template <class T>
+std::optional<std::string> repeated_field(const std::vector<KeyPath>& repeated,
+                                          std::string_view key) {
+  if constexpr (is_optional<T>::value) {
+    return repeated_field<typename T::value_type>(repeated, key);
+  } else if constexpr (RecordType<T>) {
+    for (const KeyPath& path : repeated) {
+      if (path.size() != 2 || path[0] != key) continue;
+      bool known = false;
+      std::apply([&](const auto&... f) { ((known = known || f.key == path[1]), ...); },
+                 T::fields());
+      if (known) return wv::format("duplicate field `{}`", path[1]);
+    }
+    return std::nullopt;
+  } else if constexpr (requires { typename T::value_type; } && !std::is_same_v<T, std::string> &&
+                       !std::is_same_v<T, json>) {
+    std::vector<KeyPath> inside;
+    for (const KeyPath& path : repeated) {
+      if (path.size() > 2 && path[0] == key && path[1] == "[]") {
+        inside.emplace_back(path.begin() + 1, path.end());
+      }
+    }
+    return repeated_field<typename T::value_type>(inside, "[]");
+  } else {
+    return std::nullopt;
+  }
+}
 
 template <RecordType T>
 struct Reader<T> {

@@ -7,13 +7,14 @@ namespace wv {
 
 void Bridge::handle_invoke(std::string name, std::string_view args_json, Reply reply) {
   json args;
+  std::vector<KeyPath> repeated;
   try {
-    args = args_json.empty() ? json::object() : parse_json(args_json);
+    args = args_json.empty() ? json::object() : parse_json(args_json, repeated);
   } catch (const Error& e) {
     reply({false, e.message});
     return;
   }
-  Invocation call{name, std::move(args), reply};
+  Invocation call{name, std::move(args), reply, std::move(repeated)};
 
   if (call.name.starts_with(kFrameworkPrefix)) {
     if (!framework_operation_allowed(call.name)) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "lib/json.h"
 
@@ -19,6 +20,8 @@ struct Invocation {
   std::string name;
   json args;
   Reply reply;
+  // Keys written twice in the arguments' text (the value keeps the last one).
+  std::vector<KeyPath> repeated_keys = {};
 
   void resolve(const ojson& result) const { reply({true, to_json_text(result)}); }
   void reject(std::string error) const { reply({false, std::move(error)}); }

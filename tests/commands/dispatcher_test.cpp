@@ -46,6 +46,8 @@ TEST(Dispatcher, AnswersOneErrorTextPerFailure) {
        "CreateProjectInput with 2 elements"},
       {"create_project", R"({"input": {"name": "a"}})",
        "invalid args `input` for command `create_project`: missing field `directory`"},
+      {"create_project", R"({"input": {"name": "a", "directory": "b", "name": "c"}})",
+       "invalid args `input` for command `create_project`: duplicate field `name`"},
   };
   for (const auto& c : cases) EXPECT_EQ(f.error(c.name, c.args), c.error) << c.name << c.args;
 }

@@ -96,6 +96,39 @@ TEST(JsonParser, RefusesDeepNestingAndKeepsTheLastDuplicate) {
   EXPECT_THROW(parse_json(""), Error);
 }
 
+TEST(JsonParser, NotesRepeatedKeysWithTheirPath) {
+  std::vector<KeyPath> repeated;
+  const json value = parse_json(
+      R"({"a": 1, "input": {"name": "x", "list": [{"k": 1, "k": 2}], "name": "y"}, "a": 2})",
+      repeated);
+  EXPECT_EQ(value["input"]["name"], "y");
+  const std::vector<KeyPath> expected = {{"input", "list", "[]", "k"}, {"input", "name"}, {"a"}};
+  EXPECT_EQ(repeated, expected);
+}
+
+TEST(JsonReader, ARepeatedFieldOfARecordFailsIt) {
+  struct Case {
+    const char* text;
+    std::optional<std::string> pair;
+    std::optional<std::string> list;
+  };
+  const Case cases[] = {
+      {R"({"arg": {"name": "a", "name": "b"}})", "duplicate field `name`", std::nullopt},
+      {R"({"arg": {"name": "a", "stray": 1, "stray": 2}})", std::nullopt, std::nullopt},
+      {R"({"arg": [{"name": "a", "note": "x", "note": "y"}]})", std::nullopt,
+       "duplicate field `note`"},
+      {R"({"arg": {"name": "a"}, "arg": {"name": "b"}})", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    std::vector<KeyPath> repeated;
+    parse_json(c.text, repeated);
+    EXPECT_EQ(repeated_field<Pair>(repeated, "arg"), c.pair) << c.text;
+    EXPECT_EQ(repeated_field<std::optional<Pair>>(repeated, "arg"), c.pair) << c.text;
+    EXPECT_EQ(repeated_field<std::vector<Pair>>(repeated, "arg"), c.list) << c.text;
+    EXPECT_EQ(repeated_field<json>(repeated, "arg"), std::nullopt) << c.text;
+  }
+}
+
 TEST(JsonWriter, FloatsKeepAFraction) {
   EXPECT_EQ(to_json_text(ojson{{"x", 120.0}, {"y", 0.5}, {"z", NAN}}),
             R"({"x":120.0,"y":0.5,"z":null})");

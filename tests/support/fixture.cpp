@@ -35,8 +35,11 @@ Outcome CommandFixture::invoke(std::string_view name, std::string_view args_json
   // Commands answer later, from the command thread or a worker.
   auto answer = std::make_shared<std::promise<Outcome>>();
   std::future<Outcome> outcome = answer->get_future();
-  Invocation call{std::string(name), parse_json(args_json),
-                  [answer](Outcome reply) { answer->set_value(std::move(reply)); }};
+  std::vector<KeyPath> repeated;
+  json args = parse_json(args_json, repeated);
+  Invocation call{std::string(name), std::move(args),
+                  [answer](Outcome reply) { answer->set_value(std::move(reply)); },
+                  std::move(repeated)};
   if (!dispatch_command(*app_, std::move(call))) {
     return {false, wv::format("Command {} not found", name)};
   }
