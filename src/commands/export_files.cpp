@@ -32,48 +32,27 @@ std::string quoted(const json& text) {
 }
 
 void append_value(std::string& out, const json& value, std::size_t indent) {
-  const auto open = [&](char bracket) {
-    out += bracket;
-    out += '\n';
-  };
-  const auto close = [&](char bracket) {
-    out += '\n';
-    out.append(indent, ' ');
-    out += bracket;
-  };
   switch (value.type()) {
-    case json::value_t::object: {
-      if (value.empty()) {
-        out += "{}";
-        return;
-      }
-      open('{');
-      bool first = true;
-      for (const auto& [key, member] : value.items()) {
-        if (!first) out += ",\n";
-        first = false;
-        out.append(indent + 2, ' ');
-        out += quoted(json(key));
-        out += ": ";
-        append_value(out, member, indent + 2);
-      }
-      close('}');
-      return;
-    }
+    case json::value_t::object:
     case json::value_t::array: {
+      const bool is_object = value.is_object();
       if (value.empty()) {
-        out += "[]";
+        out += is_object ? "{}" : "[]";
         return;
       }
-      open('[');
-      bool first = true;
-      for (const json& element : value) {
-        if (!first) out += ",\n";
-        first = false;
+      out += is_object ? "{\n" : "[\n";
+      for (auto it = value.begin(); it != value.end(); ++it) {
+        if (it != value.begin()) out += ",\n";
         out.append(indent + 2, ' ');
-        append_value(out, element, indent + 2);
+        if (is_object) {
+          out += quoted(json(it.key()));
+          out += ": ";
+        }
+        append_value(out, *it, indent + 2);
       }
-      close(']');
+      out += '\n';
+      out.append(indent, ' ');
+      out += is_object ? '}' : ']';
       return;
     }
     case json::value_t::string:
