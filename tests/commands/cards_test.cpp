@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fixture.h"
+#include "support/updates.h"
 
 namespace wv {
 namespace {
@@ -168,12 +169,8 @@ TEST_F(Cards, CreatorIsUserUnlessAiIsGiven) {
 }
 
 TEST_F(Cards, UpdateWritesPresentFieldsAndClearsNullLinks) {
-  struct Case {
-    const char* input;
-    json expected;  // the fields that differ from the card as created
-    bool stamps;    // whether updated_at is set
-  };
-  const Case cases[] = {
+  // The changes are to the card as created.
+  const test::StampedUpdate cases[] = {
       {"{}", json::object(), false},
       {R"({"kind": null, "status": null, "title": null})", json::object(), false},
       {R"({"blueprint_id": null})", {{"blueprint_id", nullptr}}, true},
@@ -197,16 +194,7 @@ TEST_F(Cards, UpdateWritesPresentFieldsAndClearsNullLinks) {
     const std::string id = card["id"];
     f.db().run("UPDATE cards SET updated_at = 0 WHERE id = ?1", id);
     card["updated_at"] = 0;
-
-    const json answer =
-        f.ok("update_card", wv::format(R"({{"id": "{}", "input": {}}})", id, c.input));
-    json expected = card;
-    expected.update(c.expected);
-    if (c.stamps) {
-      EXPECT_GT(answer["updated_at"], 0) << c.input;
-      expected["updated_at"] = answer["updated_at"];
-    }
-    EXPECT_EQ(answer, expected) << c.input;
+    test::expect_stamped_update(f, "update_card", card, c);
   }
 }
 

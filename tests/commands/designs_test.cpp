@@ -3,6 +3,7 @@
 #include <span>
 
 #include "support/fixture.h"
+#include "support/updates.h"
 
 namespace wv {
 namespace {
@@ -151,12 +152,8 @@ TEST_F(Designs, ListsOldestDesignFirst) {
 }
 
 TEST_F(Designs, UpdateWritesOnlyPresentValues) {
-  struct Case {
-    const char* input;
-    json expected;  // fields that differ from the stored design
-    bool stamps;
-  };
-  const Case cases[] = {
+  // The changes are to the stored design.
+  const test::StampedUpdate cases[] = {
       {"{}", json::object(), false},
       {R"({"overview": null, "notes": null, "title": null})", json::object(), false},
       {R"({"overview": ""})", {{"overview", ""}}, true},
@@ -169,15 +166,7 @@ TEST_F(Designs, UpdateWritesOnlyPresentValues) {
         "UPDATE designs SET title = 'T', overview = 'O', notes = 'N', updated_at = 0 WHERE id = "
         "'d1'");
     const json before = command("get_design_full", {{"id", "d1"}})["design"];
-    const json answer =
-        f.ok("update_design", wv::format(R"({{"id": "d1", "input": {}}})", c.input));
-    json expected = before;
-    expected.update(c.expected);
-    if (c.stamps) {
-      EXPECT_GT(answer["updated_at"], 0) << c.input;
-      expected["updated_at"] = answer["updated_at"];
-    }
-    EXPECT_EQ(answer, expected) << c.input;
+    test::expect_stamped_update(f, "update_design", before, c);
   }
   EXPECT_EQ(f.error("update_design", R"({"id": "nope", "input": {"title": "x"}})"),
             "Query returned no rows");
