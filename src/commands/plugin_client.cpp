@@ -343,10 +343,12 @@ ojson send_function_to_ue5(const Call& call) {
   std::string payload;
   {
     const auto db = call.db();
+    json nodes = read_nodes(*db, input.function_id);
+    json connections = read_connections(*db, input.function_id);
     payload = to_json_text(json{{"blueprint", input.blueprint_name},
-                                {"connections", read_connections(*db, input.function_id)},
+                                {"connections", std::move(connections)},
                                 {"function", input.function_name},
-                                {"nodes", read_nodes(*db, input.function_id)}});
+                                {"nodes", std::move(nodes)}});
   }
   // The lock is released first: a slow or absent plug-in holds up no command.
   const std::string url = wv::format("http://127.0.0.1:{}/apply", input.plugin_port);

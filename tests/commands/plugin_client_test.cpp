@@ -287,6 +287,35 @@ TEST_F(SendFunctionToUe5, OtherCommandsRunWhileThePluginIsSlow) {
   send.join();
 }
 
+// The nodes are read first, then each node's pins, then the connections; the first statement
+// that cannot be prepared ends the command with the engine's text, and nothing is sent.
+TEST(SendFunctionToUe5Reads, AStatementThatCannotBePreparedFailsTheCommand) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"DROP TABLE edges", "no such table: edges"},
+      {"DROP TABLE edges; DROP TABLE pins", "no such table: pins"},
+      {"DROP TABLE edges; DROP TABLE pins; DROP TABLE nodes", "no such table: nodes"},
+  };
+  FakePlugin plugin(answer(200));
+  for (const auto& [damage, message] : cases) {
+    test::CommandFixture fixture;
+    fixture.db().exec(R"sql(
+      INSERT INTO projects (id, name, directory) VALUES ('p', 'P', 'P');
+      INSERT INTO blueprints (id, project_id, name) VALUES ('b', 'p', 'BP');
+      INSERT INTO functions (id, blueprint_id, name) VALUES ('f', 'b', 'F');
+      INSERT INTO nodes (id, function_id, node_type, display_name, pos_x, pos_y) VALUES
+        ('n', 'f', 'F', 'Call', 0, 0);
+    )sql");
+    fixture.db().exec(damage);
+    EXPECT_EQ(fixture.error("send_function_to_ue5",
+                            R"({"input": {"function_id": "f", "blueprint_name": "B",)"
+                            R"( "function_name": "F", "plugin_port": )" +
+                                std::to_string(plugin.port()) + "}}"),
+              message)
+        << damage;
+  }
+  EXPECT_TRUE(plugin.last().path.empty());
+}
+
 TEST_F(SendFunctionToUe5, ArgumentsAreReadBeforeAnythingElse) {
   EXPECT_EQ(fixture_.error("send_function_to_ue5",
                            R"({"input": {"function_id": "f", "blueprint_name": "B",)"
