@@ -126,25 +126,12 @@ TEST_F(PluginServerTest, RequestsFromWebPagesReachNoHandler) {
 // reading the body has done so by then; answers all that came back until a second of quiet.
 std::string send_in_two_parts(std::uint16_t port, const std::string& head,
                               const std::string& rest) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  std::string reply;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-    timeval quiet{1, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &quiet, sizeof quiet);
-    ::send(fd, head.data(), head.size(), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ::send(fd, rest.data(), rest.size(), 0);
-    char buffer[4096];
-    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) {
-      reply.append(buffer, static_cast<std::size_t>(n));
-    }
-  }
-  ::close(fd);
-  return reply;
+  test::LoopbackConnection connection(port, std::chrono::seconds(1));
+  if (!connection.connected()) return "";
+  connection.send(head);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  connection.send(rest);
+  return connection.read_rest();
 }
 
 // A page's refused post must not leave its body to be read as the connection's next request: the
