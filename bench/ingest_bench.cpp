@@ -22,10 +22,10 @@
 #include <thread>
 #include <vector>
 
-#include "../tests/support/ports.h"
 #include "lib/database.h"
 #include "lib/format.h"
 #include "server/mod.h"
+#include "support/ports.h"
 
 extern char** environ;
 

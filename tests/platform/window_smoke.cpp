@@ -8,7 +8,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -28,7 +30,6 @@
 #include <thread>
 #include <vector>
 
-#include "../support/ports.h"
 #include "commands/dispatcher.h"
 #include "lib/app_config.h"
 #include "lib/application.h"
@@ -37,6 +38,7 @@
 #include "platform/app.h"
 #include "platform/bridge.h"
 #include "platform/window_host_gtk.h"
+#include "support/ports.h"
 
 extern char** environ;
 
@@ -257,6 +259,69 @@ void check_dialogs(WebKitWebView* view) {
         "unreadable dialog options are refused", refused);
 }
 
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+
+Point window_origin(GtkWindow* window) {
+  Point origin;
+  gdk_window_get_root_origin(gtk_widget_get_window(GTK_WIDGET(window)), &origin.x, &origin.y);
+  return origin;
+}
+
+// The title bar under a hand on the X server's own pointer: a window move takes the pointer
+// from the page exactly as it does for a user.
+void check_title_bar(WebKitWebView* view, GtkWindow* window) {
+  Display* display = GDK_WINDOW_XDISPLAY(gtk_widget_get_window(GTK_WIDGET(window)));
+  const auto send = [&](const std::function<void()>& input) {
+    input();
+    XFlush(display);
+    pause(std::chrono::milliseconds(60));
+  };
+  const auto move_to = [&](Point to) {
+    send([&] { XTestFakeMotionEvent(display, -1, to.x, to.y, CurrentTime); });
+  };
+  const auto button = [&](bool down) {
+    send([&] { XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime); });
+  };
+
+  const wv::json middle = wv::parse_json(
+      page_eval(view,
+                "const region = document.querySelector('header > div');"
+                "region.addEventListener('dblclick', () => { window.__doubled = true; });"
+                "const r = region.getBoundingClientRect();"
+                "return [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)]"));
+  const Point start = window_origin(window);
+  const Point grip{start.x + middle[0].get<int>(), start.y + middle[1].get<int>()};
+
+  move_to(grip);
+  for (int click = 0; click < 2; ++click) {
+    button(true);
+    button(false);
+  }
+  check(page_wait(view, "return window.__doubled === true"),
+        "a double-click on the title bar reaches the page");
+
+  gint double_click_ms = 0;
+  g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &double_click_ms, nullptr);
+  pause(std::chrono::milliseconds(double_click_ms * 2));
+  const Point step{5, 4};
+  constexpr int kSteps = 10;
+  button(true);
+  for (int i = 1; i <= kSteps; ++i) move_to({grip.x + step.x * i, grip.y + step.y * i});
+  button(false);
+  const Point expected{start.x + step.x * kSteps, start.y + step.y * kSteps};
+  Point moved;
+  spin_until([&] {
+    moved = window_origin(window);
+    return moved.x == expected.x && moved.y == expected.y;
+  });
+  check(moved.x == expected.x && moved.y == expected.y,
+        "dragging the title bar moves the window with the pointer",
+        std::to_string(moved.x) + ", " + std::to_string(moved.y));
+}
+
 void first_start(wv::App& app, wv::WindowHost& host) {
   WebKitWebView* view = host.web_view();
   GtkWindow* window = host.window();
@@ -314,6 +379,7 @@ void first_start(wv::App& app, wv::WindowHost& host) {
         "the event's payload arrives unchanged", seen);
 
   save_screenshot(window);
+  check_title_bar(view, window);
 
   page_eval(view, "window.__stayed = true; location.assign('https://example.com/'); return true;");
   pause(std::chrono::milliseconds(500));
