@@ -119,13 +119,13 @@ struct WindowHost::State {
 
   enum class Start { pending, loaded, failed };
 
-  // The press that a page's start-dragging call refers to.
+  // The press that a page's start-dragging call refers to; `dragging` once the page asked.
   struct Press {
     bool held = false;
+    bool dragging = false;
     guint button = 0;
     gint x_root = 0;
     gint y_root = 0;
-    guint32 time = 0;
   };
 
   App& app;
@@ -263,14 +263,30 @@ gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
     press = {.held = true,
              .button = event->button,
              .x_root = static_cast<gint>(event->x_root),
-             .y_root = static_cast<gint>(event->y_root),
-             .time = event->time};
+             .y_root = static_cast<gint>(event->y_root)};
   }
   return FALSE;
 }
 
 gboolean on_button_release(GtkWidget*, GdkEventButton*, gpointer data) {
-  static_cast<State*>(data)->press.held = false;
+  static_cast<State*>(data)->press = {};
+  return FALSE;
+}
+
+// The window moves only once the held button has travelled past the drag threshold: a click,
+// or the first half of a double-click, stays with the page (the window manager would take
+// the release, and the page would never see the double-click that maximises).
+gboolean on_motion(GtkWidget* view, GdkEventMotion* event, gpointer data) {
+  auto& state = *static_cast<State*>(data);
+  const auto press = state.press;
+  if (!press.dragging ||
+      !gtk_drag_check_threshold(view, press.x_root, press.y_root, static_cast<gint>(event->x_root),
+                                static_cast<gint>(event->y_root))) {
+    return FALSE;
+  }
+  state.press = {};
+  gtk_window_begin_move_drag(GTK_WINDOW(state.window), static_cast<gint>(press.button),
+                             press.x_root, press.y_root, event->time);
   return FALSE;
 }
 
@@ -365,6 +381,7 @@ void build_window(State& state, const WindowConfig& config) {
   g_signal_connect(state.view, "decide-policy", G_CALLBACK(on_decide_policy), &state);
   g_signal_connect(state.view, "button-press-event", G_CALLBACK(on_button_press), &state);
   g_signal_connect(state.view, "button-release-event", G_CALLBACK(on_button_release), &state);
+  g_signal_connect(state.view, "motion-notify-event", G_CALLBACK(on_motion), &state);
   g_signal_connect(state.view, "load-changed", G_CALLBACK(on_load_changed), &state);
   g_signal_connect(state.view, "load-failed", G_CALLBACK(on_load_failed), &state);
   g_signal_connect(state.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
@@ -398,15 +415,11 @@ void toggle_maximize(GtkWindow* window) {
   }
 }
 
-// The page asks from its mouse-down on a drag region; the press itself is the one GTK saw last.
-// Once the button is up there is nothing to drag (the window manager would move the window
-// until the next click).
+// The page asks from its mouse-down on a drag region; the press itself is the one GTK saw last,
+// and on_motion moves the window. Once the button is up there is nothing to drag (the window
+// manager would move the window until the next click).
 void start_dragging(State& state) {
-  auto& press = state.press;
-  if (!press.held) return;
-  press.held = false;
-  gtk_window_begin_move_drag(GTK_WINDOW(state.window), static_cast<gint>(press.button),
-                             press.x_root, press.y_root, press.time);
+  if (state.press.held) state.press.dragging = true;
 }
 
 }  // namespace
