@@ -3,6 +3,7 @@
 #include "commands/export.h"
 #include "commands/export_files.h"
 #include "lib/format.h"
+#include "lib/rows.h"
 
 namespace wv {
 namespace {
@@ -25,22 +26,12 @@ struct StepRow {
 };
 
 // A name looked up for a card's front matter; any failure leaves the line out.
-std::optional<std::string> name_by_id(const Db& db, std::string_view sql, const std::string& id) {
-  try {
-    Statement stmt = db.prepare(sql);
-    stmt.bind(id);
-    if (stmt.step()) return stmt.text(0);
-  } catch (const Error&) {
-  }
-  return std::nullopt;
-}
-
 std::optional<std::string> blueprint_name_by_id(const Db& db, const std::string& id) {
-  return name_by_id(db, "SELECT name FROM blueprints WHERE id = ?1", id);
+  return first_text(db, "SELECT name FROM blueprints WHERE id = ?1", id);
 }
 
 std::optional<std::string> function_name_by_id(const Db& db, const std::string& id) {
-  return name_by_id(db, "SELECT name FROM functions WHERE id = ?1", id);
+  return first_text(db, "SELECT name FROM functions WHERE id = ?1", id);
 }
 
 // A kind the table refuses can still not name a folder outside "cards".

@@ -22,15 +22,6 @@ struct CreateEdgeInput {
   }
 };
 
-// The clipboard text is optional in every way: no function, NULL or a failing read give null.
-std::optional<std::string> read_raw_content(const Db& db, const std::string& function_id) {
-  try {
-    return db.one("SELECT raw_content FROM functions WHERE id = ?1", function_id).optional_text(0);
-  } catch (const Error&) {
-    return std::nullopt;
-  }
-}
-
 constexpr std::array kCommands = {
     Command{"get_function_graph", Run::sync, get_function_graph},
     Command{"create_edge", Run::sync, create_edge},
@@ -53,7 +44,9 @@ ojson get_function_graph(const Call& call) {
   for (ojson& node : graph["nodes"]) {
     for (ojson& pin : node["pins"]) pin["linked_to"] = ojson::array();
   }
-  graph["raw_content"] = read_raw_content(*db, function_id);
+  // The clipboard text is optional in every way: no function, NULL or a failing read give null.
+  graph["raw_content"] =
+      first_text(*db, "SELECT raw_content FROM functions WHERE id = ?1", function_id);
   return graph;
 }
 

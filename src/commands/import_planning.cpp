@@ -7,6 +7,7 @@
 #include "commands/import.h"
 #include "lib/files.h"
 #include "lib/ids.h"
+#include "lib/rows.h"
 #include "lib/unicode.h"
 
 namespace wv {
@@ -22,18 +23,6 @@ void insert(const Db& db, std::string_view what, std::string_view sql, const Val
   } catch (const Error& e) {
     throw Error(std::string(what) + " insert: " + e.message);
   }
-}
-
-// The id in the first row of a name lookup; a failing lookup counts as no row.
-std::optional<std::string> lookup_id(const Db& db, std::string_view sql, const std::string& owner,
-                                     const std::string& name) {
-  try {
-    Statement stmt = db.prepare(sql);
-    stmt.bind(owner, name);
-    if (stmt.step()) return stmt.text(0);
-  } catch (const Error&) {
-  }
-  return std::nullopt;
 }
 
 // The Markdown files of a card sub-folder; what cannot be listed is passed over.
@@ -78,14 +67,14 @@ void import_card(const ImportTarget& target, const fs::path& path, std::int64_t 
   std::optional<std::string> blueprint_id;
   if (const auto name = key_value(card, "blueprint")) {
     blueprint_id =
-        lookup_id(target.db, "SELECT id FROM blueprints WHERE project_id = ?1 AND name = ?2",
-                  target.project_id, *name);
+        first_text(target.db, "SELECT id FROM blueprints WHERE project_id = ?1 AND name = ?2",
+                   target.project_id, *name);
   }
   std::optional<std::string> function_id;
   if (const auto name = key_value(card, "function"); name && blueprint_id) {
     function_id =
-        lookup_id(target.db, "SELECT id FROM functions WHERE blueprint_id = ?1 AND name = ?2",
-                  *blueprint_id, *name);
+        first_text(target.db, "SELECT id FROM functions WHERE blueprint_id = ?1 AND name = ?2",
+                   *blueprint_id, *name);
   }
   target.db.run(
       "INSERT INTO cards (id, project_id, blueprint_id, function_id, kind, status, title, body, "

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "lib/error.h"
 #include "lib/sql.h"
 
@@ -27,6 +31,19 @@ void read_readable_rows(Statement& stmt, Add&& add, FirstStep first_step = First
     } catch (const Error&) {
     }
   }
+}
+
+// The text in the first row's first column of a lookup; none when there is no row, the value is
+// not text or the query fails.
+template <class... Values>
+std::optional<std::string> first_text(const Db& db, std::string_view sql, const Values&... values) {
+  try {
+    Statement stmt = db.prepare(sql);
+    stmt.bind(values...);
+    if (stmt.step()) return stmt.text(0);
+  } catch (const Error&) {
+  }
+  return std::nullopt;
 }
 
 }  // namespace wv
