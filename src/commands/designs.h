@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "commands/call.h"
+#include "lib/rows.h"
 #include "lib/sql.h"
 
 namespace wv {
@@ -23,11 +24,7 @@ ojson step_record(const Statement& row);
 // than failing the command.
 template <class... Values>
 std::int64_t next_position(const Db& db, std::string_view sql, const Values&... values) {
-  try {
-    return db.one(sql, values...).integer(0) + 1;
-  } catch (const Error&) {
-    return 1;
-  }
+  return first_integer(db, sql, values...).value_or(0) + 1;
 }
 
 ojson create_design_component(const Call& call);

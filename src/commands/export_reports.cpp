@@ -31,11 +31,7 @@ std::vector<std::pair<std::string, std::string>> text_pairs(const Db& db, std::s
 
 // The counts are a summary: a count that cannot be read counts as 0.
 std::int64_t count_or_zero(const Db& db, std::string_view sql, const std::string& id) {
-  try {
-    return db.one(sql, id).integer(0);
-  } catch (const Error&) {
-    return 0;
-  }
+  return first_integer(db, sql, id).value_or(0);
 }
 
 std::vector<std::string> empty_functions(const Db& db, const std::string& blueprint_id) {

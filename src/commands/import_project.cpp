@@ -7,6 +7,7 @@
 #include "lib/files.h"
 #include "lib/format.h"
 #include "lib/ids.h"
+#include "lib/rows.h"
 #include "lib/utf8.h"
 
 namespace wv {
@@ -24,11 +25,8 @@ const json* find_member(const json& value, std::string_view key) {
 // fails counts as free.
 std::string free_project_name(const Db& db, const std::string& base) {
   const auto is_free = [&](const std::string& name) {
-    try {
-      return db.one("SELECT COUNT(*) FROM projects WHERE name = ?1", name).integer(0) == 0;
-    } catch (const Error&) {
-      return true;
-    }
+    const auto count = first_integer(db, "SELECT COUNT(*) FROM projects WHERE name = ?1", name);
+    return count.value_or(0) == 0;
   };
   std::string name = base;
   for (int n = 2; !is_free(name); ++n) name = wv::format("{} ({})", base, n);

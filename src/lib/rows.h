@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,20 @@ std::optional<std::string> first_text(const Db& db, std::string_view sql, const 
     Statement stmt = db.prepare(sql);
     stmt.bind(values...);
     if (stmt.step()) return stmt.text(0);
+  } catch (const Error&) {
+  }
+  return std::nullopt;
+}
+
+// The integer in the first row's first column of a lookup; none when there is no row, the value
+// is not an integer or the query fails.
+template <class... Values>
+std::optional<std::int64_t> first_integer(const Db& db, std::string_view sql,
+                                          const Values&... values) {
+  try {
+    Statement stmt = db.prepare(sql);
+    stmt.bind(values...);
+    if (stmt.step()) return stmt.integer(0);
   } catch (const Error&) {
   }
   return std::nullopt;
