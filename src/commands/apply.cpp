@@ -2,6 +2,7 @@
 #include <unordered_map>
 
 #include "commands/graph.h"
+#include "commands/graph_read.h"
 #include "lib/ids.h"
 
 namespace wv {
@@ -136,14 +137,9 @@ ojson apply_bgl_to_canvas(const Call& call) {
 ojson get_bgl_cache(const Call& call) {
   const auto function_id = call.arg<std::string>("functionId");
   const auto db = call.db();
-  // A missing row and a failing read both mean nothing is cached.
-  try {
-    const Statement row =
-        db->one("SELECT bgl_text, pseudo_text FROM bgl_cache WHERE function_id = ?1", function_id);
-    return ojson{{"bgl_text", row.text(0)}, {"pseudo_text", row.optional_text(1)}};
-  } catch (const Error&) {
-    return nullptr;
-  }
+  const std::optional<BglCache> cache = read_bgl_cache(*db, function_id);
+  if (!cache) return nullptr;
+  return ojson{{"bgl_text", cache->bgl_text}, {"pseudo_text", cache->pseudo_text}};
 }
 
 ojson save_bgl_cache(const Call& call) {

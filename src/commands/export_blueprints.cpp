@@ -25,11 +25,6 @@ struct LocalVariable {
   std::optional<std::string> default_value;
 };
 
-struct CachedTexts {
-  std::string bgl;
-  std::optional<std::string> pseudo;
-};
-
 bool has_text(const std::optional<std::string>& text) {
   return text && !trim_spaces(*text).empty();
 }
@@ -99,19 +94,6 @@ std::vector<FunctionRow> read_functions(const Db& db, const std::string& bluepri
       });
 }
 
-// The cached texts are a convenience of the note: any failure reads as no cache.
-std::optional<CachedTexts> read_cache(const Db& db, const std::string& function_id) {
-  try {
-    Statement stmt =
-        db.prepare("SELECT bgl_text, pseudo_text FROM bgl_cache WHERE function_id = ?1");
-    stmt.bind(function_id);
-    if (!stmt.step()) return std::nullopt;
-    return CachedTexts{stmt.text(0), stmt.optional_text(1)};
-  } catch (const Error&) {
-    return std::nullopt;
-  }
-}
-
 std::string blueprint_summary(const BlueprintRow& bp, const json& variables,
                               const std::vector<LocalVariable>& locals) {
   std::string md = wv::format("# {}\n\n", bp.name);
@@ -157,7 +139,8 @@ std::string cards_block(const Db& db, const std::string& function_id) {
 }
 
 std::string function_note(const Db& db, const BlueprintRow& bp, const FunctionRow& fn) {
-  const std::optional<CachedTexts> cache = read_cache(db, fn.id);
+  // The cached texts are a convenience of the note: any failure reads as no cache.
+  const std::optional<BglCache> cache = read_bgl_cache(db, fn.id);
   const std::vector<LocalVariable> locals = read_function_locals(db, fn.id);
 
   std::string md = wv::format("# {}\n\n", fn.name);
@@ -171,8 +154,12 @@ std::string function_note(const Db& db, const BlueprintRow& bp, const FunctionRo
       md += markdown_row({v.name, v.type, or_dash(v.default_value)});
     md += "\n";
   }
-  if (cache && !trim_spaces(cache->bgl).empty()) md += "## BGL\n\n" + fenced(cache->bgl);
-  if (cache && has_text(cache->pseudo)) md += "## Pseudocode\n\n" + fenced(*cache->pseudo);
+  if (cache && !trim_spaces(cache->bgl_text).empty()) {
+    md += "## BGL\n\n" + fenced(cache->bgl_text);
+  }
+  if (cache && has_text(cache->pseudo_text)) {
+    md += "## Pseudocode\n\n" + fenced(*cache->pseudo_text);
+  }
   if (has_text(fn.notes)) md += wv::format("## Notes\n\n{}\n", *fn.notes);
   md += cards_block(db, fn.id);
   return md;

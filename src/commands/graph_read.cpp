@@ -80,6 +80,16 @@ Json read_function_graph(const Db& db, const std::string& function_id, BadRow ba
   return Json{{"nodes", std::move(nodes)}, {"edges", read_edges<Json>(db, function_id, bad_row)}};
 }
 
+std::optional<BglCache> read_bgl_cache(const Db& db, const std::string& function_id) {
+  try {
+    const Statement row =
+        db.one("SELECT bgl_text, pseudo_text FROM bgl_cache WHERE function_id = ?1", function_id);
+    return BglCache{row.text(0), row.optional_text(1)};
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+}
+
 template json read_function_graph<json>(const Db&, const std::string&, BadRow);
 template ojson read_function_graph<ojson>(const Db&, const std::string&, BadRow);
 

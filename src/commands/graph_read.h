@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "lib/json.h"
@@ -16,5 +17,14 @@ enum class BadRow { left_out, fails };
 // {"nodes": [...], "edges": [...]}, as json or ojson.
 template <class Json>
 Json read_function_graph(const Db& db, const std::string& function_id, BadRow bad_row);
+
+// A function's cached clipboard texts.
+struct BglCache {
+  std::string bgl_text;
+  std::optional<std::string> pseudo_text;
+};
+
+// None when nothing is cached; a failing read means the same.
+std::optional<BglCache> read_bgl_cache(const Db& db, const std::string& function_id);
 
 }  // namespace wv
