@@ -81,13 +81,12 @@ Json read_function_graph(const Db& db, const std::string& function_id, BadRow ba
 }
 
 std::optional<BglCache> read_bgl_cache(const Db& db, const std::string& function_id) {
-  try {
-    const Statement row =
-        db.one("SELECT bgl_text, pseudo_text FROM bgl_cache WHERE function_id = ?1", function_id);
-    return BglCache{row.text(0), row.optional_text(1)};
-  } catch (const Error&) {
-    return std::nullopt;
-  }
+  return first_row(
+      db, "SELECT bgl_text, pseudo_text FROM bgl_cache WHERE function_id = ?1",
+      [](const Statement& row) {
+        return BglCache{row.text(0), row.optional_text(1)};
+      },
+      function_id);
 }
 
 template json read_function_graph<json>(const Db&, const std::string&, BadRow);

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "lib/error.h"
 #include "lib/sql.h"
@@ -34,31 +36,32 @@ void read_readable_rows(Statement& stmt, Add&& add, FirstStep first_step = First
   }
 }
 
-// The text in the first row's first column of a lookup; none when there is no row, the value is
-// not text or the query fails.
-template <class... Values>
-std::optional<std::string> first_text(const Db& db, std::string_view sql, const Values&... values) {
+// The first row of a lookup as `read` makes it; none when there is no row, the row does not read
+// or the query fails.
+template <class Read, class... Values>
+auto first_row(const Db& db, std::string_view sql, Read read, const Values&... values)
+    -> std::optional<std::invoke_result_t<Read&, const Statement&>> {
   try {
     Statement stmt = db.prepare(sql);
     stmt.bind(values...);
-    if (stmt.step()) return stmt.text(0);
+    if (stmt.step()) return read(std::as_const(stmt));
   } catch (const Error&) {
   }
   return std::nullopt;
 }
 
-// The integer in the first row's first column of a lookup; none when there is no row, the value
-// is not an integer or the query fails.
+// The text or the integer in the first column of a lookup's first row, leniently as above.
+template <class... Values>
+std::optional<std::string> first_text(const Db& db, std::string_view sql, const Values&... values) {
+  return first_row(
+      db, sql, [](const Statement& row) { return row.text(0); }, values...);
+}
+
 template <class... Values>
 std::optional<std::int64_t> first_integer(const Db& db, std::string_view sql,
                                           const Values&... values) {
-  try {
-    Statement stmt = db.prepare(sql);
-    stmt.bind(values...);
-    if (stmt.step()) return stmt.integer(0);
-  } catch (const Error&) {
-  }
-  return std::nullopt;
+  return first_row(
+      db, sql, [](const Statement& row) { return row.integer(0); }, values...);
 }
 
 }  // namespace wv
