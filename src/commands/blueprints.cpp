@@ -6,6 +6,7 @@
 
 #include "commands/dispatcher.h"
 #include "lib/ids.h"
+#include "lib/rows.h"
 #include "lib/text_case.h"
 
 namespace wv {
@@ -70,11 +71,7 @@ std::optional<std::string> join_first_matching_group(const Db& db, const std::st
   } catch (const Error&) {
     // The Blueprint exists already; without a group it is still a good answer.
   }
-  try {
-    return db.one("SELECT group_id FROM blueprints WHERE id = ?1", id).optional_text(0);
-  } catch (const Error&) {
-    return std::nullopt;
-  }
+  return first_text(db, "SELECT group_id FROM blueprints WHERE id = ?1", id);
 }
 
 ojson create_blueprint(const Call& call) {

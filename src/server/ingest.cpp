@@ -5,6 +5,7 @@
 
 #include "lib/ids.h"
 #include "lib/json.h"
+#include "lib/rows.h"
 
 namespace wv {
 namespace {
@@ -27,19 +28,6 @@ constexpr std::string_view kInsertEdge =
 constexpr std::string_view kInsertSignature =
     "INSERT OR REPLACE INTO node_signatures (id, project_id, func_name, class_path, is_pure, "
     "pins_json, source, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'imported', unixepoch())";
-
-// The id in the first row of a lookup. A failing lookup counts as no row: the insert that
-// follows it reports what is wrong.
-template <class... Values>
-std::optional<std::string> first_id(const Db& db, std::string_view sql, const Values&... values) {
-  try {
-    Statement stmt = db.prepare(sql);
-    stmt.bind(values...);
-    if (stmt.step()) return stmt.text(0);
-  } catch (const Error&) {
-  }
-  return std::nullopt;
-}
 
 // Plain decimal with the fewest digits that read back to the same double, never an exponent:
 // 2 gives "2", 1e21 gives "1000000000000000000000".
@@ -94,7 +82,7 @@ class Ingestion {
   }
 
   std::string project() {
-    if (auto id = first_id(db_, "SELECT id FROM projects WHERE name = ?1", payload_.project)) {
+    if (auto id = first_text(db_, "SELECT id FROM projects WHERE name = ?1", payload_.project)) {
       return *id;
     }
     const std::string id = new_uuid();
@@ -106,8 +94,8 @@ class Ingestion {
   }
 
   std::string blueprint() {
-    if (auto id = first_id(db_, "SELECT id FROM blueprints WHERE project_id = ?1 AND name = ?2",
-                           project_id_, payload_.blueprint)) {
+    if (auto id = first_text(db_, "SELECT id FROM blueprints WHERE project_id = ?1 AND name = ?2",
+                             project_id_, payload_.blueprint)) {
       db_.run("UPDATE blueprints SET updated_at = unixepoch(), ue_path = ?2 WHERE id = ?1", *id,
               payload_.blueprint_path);
       return *id;
@@ -186,8 +174,9 @@ class Ingestion {
 
   void write_function(const FunctionPayload& function) {
     std::string id;
-    if (auto found = first_id(db_, "SELECT id FROM functions WHERE blueprint_id = ?1 AND name = ?2",
-                              blueprint_id_, function.name)) {
+    if (auto found =
+            first_text(db_, "SELECT id FROM functions WHERE blueprint_id = ?1 AND name = ?2",
+                       blueprint_id_, function.name)) {
       id = *found;
       db_.run("UPDATE functions SET updated_at = unixepoch(), raw_content = ?2 WHERE id = ?1", id,
               function.content);

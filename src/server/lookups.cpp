@@ -76,15 +76,10 @@ std::optional<ojson> from_signature(const Db& db, const std::string& name) {
 }
 
 std::optional<std::string> find_node_id(const Db& db, const std::string& name) {
-  try {
-    Statement row = db.prepare(
-        "SELECT n.id FROM nodes n JOIN functions f ON f.id = n.function_id WHERE "
-        "lower(n.display_name) = lower(?1) ORDER BY f.updated_at DESC LIMIT 1");
-    row.bind(name);
-    if (row.step()) return row.text(0);
-  } catch (const Error&) {
-  }
-  return std::nullopt;
+  return first_text(db,
+                    "SELECT n.id FROM nodes n JOIN functions f ON f.id = n.function_id WHERE "
+                    "lower(n.display_name) = lower(?1) ORDER BY f.updated_at DESC LIMIT 1",
+                    name);
 }
 
 ojson from_stored_node(const Db& db, const std::string& name, const std::string& node_id) {
