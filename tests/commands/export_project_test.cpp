@@ -349,6 +349,27 @@ class AutoExport : public ExportProject {
   }
 };
 
+// The export and the canvas read one graph; only what a bad node row does differs.
+TEST_F(ExportProject, BadGraphRows) {
+  f.db().exec(
+      "INSERT INTO pins (id, node_id, name, direction, pin_type, sort_order) "
+      "VALUES ('p-bad', 'n2', X'41', 'input', 'exec', 2)");
+  const fs::path root = exported();
+  EXPECT_EQ(read_text(root / "blueprints/BP_Hero/Fire.json").find("p-bad"), std::string::npos);
+  const json canvas = f.ok("get_function_graph", R"({"functionId": "f1"})");
+  EXPECT_EQ(canvas.dump().find("p-bad"), std::string::npos);
+  EXPECT_EQ(canvas["nodes"].size(), 2u);
+
+  f.db().exec(
+      "INSERT INTO nodes (id, function_id, node_type, display_name, pos_x, pos_y) "
+      "VALUES ('n-bad', 'f1', 'F', 'Broken', 'far', 0)");
+  const Outcome failed = run("p1", true);
+  EXPECT_FALSE(failed.ok);
+  EXPECT_TRUE(failed.body.starts_with("Invalid column type Text at index: ")) << failed.body;
+  EXPECT_NE(failed.body.find("pos_x"), std::string::npos) << failed.body;
+  EXPECT_EQ(f.ok("get_function_graph", R"({"functionId": "f1"})")["nodes"].size(), 2u);
+}
+
 TEST_F(AutoExport, WritesOnlyTheFunctionsTwoFiles) {
   fs::create_directories(base() / "My Game");  // a full export would now go to "My Game (2)"
   const Outcome outcome = run_auto("f1");
