@@ -27,12 +27,9 @@ ojson cpp_class_record(const Statement& row) {
 }
 
 ojson cpp_method_record(const Statement& row) {
-  return ojson{{"id", row.text(0)},
-               {"class_id", row.text(1)},
-               {"name", row.text(2)},
-               {"signature", row.text(3)},
-               {"body", row.optional_text(4)},
-               {"order_index", row.integer(5)}};
+  return ojson{
+      {"id", row.text(0)},        {"class_id", row.text(1)},      {"name", row.text(2)},
+      {"signature", row.text(3)}, {"body", row.optional_text(4)}, {"order_index", row.integer(5)}};
 }
 
 ojson load_cpp_class(const Db& db, std::string_view id) {
