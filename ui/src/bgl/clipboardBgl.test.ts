@@ -178,6 +178,21 @@ describe("renderBGL", () => {
     );
   });
 
+  test("a wire into a pin the target does not show names the raw pin id", () => {
+    const text = render(
+      node("K2Node_Event", "Ev", [
+        event("ReceiveBeginPlay"),
+        execOut("E1", "Call 9F"),
+      ]),
+      printString(
+        "Call",
+        [execIn("C1"), pin("9F", "Hidden", "exec", { props: "bHidden=True," })],
+        [0, 10],
+      ),
+    );
+    expect(text).toContain('  out exec "then" -> PrintString_1.9F\n');
+  });
+
   test("a reroute chain longer than ten nodes is not followed to its end", () => {
     const knots = Array.from({ length: 12 }, (_, i) =>
       knot(`K${i}`, "float", i === 0 ? "Get A1" : `K${i - 1} 1B`),

@@ -88,6 +88,7 @@ class RenderIndex {
   truncated = false;
   private readonly ids = new Map<ClipboardNode, string>();
   private readonly byId = new Map<string, ClipboardNode>();
+  private readonly pinsByKey = new Map<string, ClipboardPin>();
   private readonly leaving = new Map<string, ClipboardEdge[]>();
   private readonly firstEntering = new Map<string, ClipboardEdge>();
   private readonly targets = new Map<string, string[]>();
@@ -104,8 +105,15 @@ class RenderIndex {
         ),
       );
     }
-    for (const node of nodes)
-      if (!this.byId.has(node.id)) this.byId.set(node.id, node);
+    for (const node of nodes) {
+      if (this.byId.has(node.id)) continue;
+      this.byId.set(node.id, node);
+      // Wide nodes (a Make Array of thousands) must not be searched once per wire.
+      for (const pin of node.pins) {
+        const key = pinKey(node.id, pin.id);
+        if (!this.pinsByKey.has(key)) this.pinsByKey.set(key, pin);
+      }
+    }
     for (const edge of edges) {
       const from = pinKey(edge.fromNode, edge.fromPin);
       const list = this.leaving.get(from);
@@ -157,7 +165,7 @@ class RenderIndex {
   }
 
   private ref(node: ClipboardNode, pinId: string): string {
-    const pin = node.pins.find((p) => p.id === pinId);
+    const pin = this.pinsByKey.get(pinKey(node.id, pinId));
     return `${this.idOf(node)}.${pin ? bglPinLabel(pin) : pinId}`;
   }
 

@@ -34,20 +34,23 @@ export function graphToBgl(graph: FunctionGraph, functionName: string): string {
   const ids = new NodeIds();
   const nodeIds = graph.nodes.map((node) => ids.next(idBase(node)));
   const idOf = new Map<string, string>();
-  const nodeById = new Map<string, GraphNode>();
+  // Pins by node and pin id, so a node with thousands of pins is not searched once per edge.
+  const pinOf = new Map<string, GraphPin>();
+  const pinKey = (nodeId: string, pinId: string) => `${nodeId}\n${pinId}`;
   graph.nodes.forEach((node, i) => {
-    if (nodeById.has(node.id)) return;
-    nodeById.set(node.id, node);
+    if (idOf.has(node.id)) return;
     idOf.set(node.id, nodeIds[i]);
+    for (const pin of node.pins) {
+      const key = pinKey(node.id, pin.id);
+      if (!pinOf.has(key)) pinOf.set(key, pin);
+    }
   });
 
   const execTargets = new Map<GraphPin, string[]>();
   const sources = new Map<GraphPin, string>();
   for (const edge of graph.edges) {
-    const from = nodeById.get(edge.from_node);
-    const to = nodeById.get(edge.to_node);
-    const fromPin = from?.pins.find((p) => p.id === edge.from_pin);
-    const toPin = to?.pins.find((p) => p.id === edge.to_pin);
+    const fromPin = pinOf.get(pinKey(edge.from_node, edge.from_pin));
+    const toPin = pinOf.get(pinKey(edge.to_node, edge.to_pin));
     if (!fromPin || !toPin) continue;
     if (fromPin.pin_type === "exec") {
       const list = execTargets.get(fromPin) ?? [];
