@@ -65,6 +65,19 @@ bool show_in_file_manager(const std::string& uri) {
   return true;
 }
 
+// Starts the desktop's folder handler on a folder. Like a file manager asked to show an item,
+// it is started whether or not the folder exists; only a handler that cannot start fails.
+void open_folder(const std::string& uri) {
+  const std::unique_ptr<GAppInfo, GObjectUnref> app(
+      g_app_info_get_default_for_type("inode/directory", FALSE));
+  if (!app) throw Error("no application can open " + uri);
+  GList uris{const_cast<char*>(uri.c_str()), nullptr, nullptr};
+  GError* raw = nullptr;
+  if (g_app_info_launch_uris(app.get(), &uris, nullptr, &raw)) return;
+  const GErrorPtr error(raw);
+  throw Error(error ? error->message : "no application can open " + uri);
+}
+
 std::string file_uri(const std::filesystem::path& path) {
   GError* raw = nullptr;
   const std::unique_ptr<char, GFree> uri(g_filename_to_uri(path.c_str(), nullptr, &raw));
@@ -93,7 +106,7 @@ ojson reveal_in_explorer(const Call& call) {
   const auto absolute = std::filesystem::absolute(path, ec);
   if (ec) throw Error(os_error_text(ec.value()));
   if (show_in_file_manager(file_uri(absolute))) return nullptr;
-  launch_default_handler(file_uri(absolute.parent_path()));
+  open_folder(file_uri(absolute.parent_path()));
   return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "support/fixture.h"
+#include "support/scoped_env.h"
 
 namespace wv::test {
 namespace {
@@ -70,6 +71,41 @@ TEST_F(FilesTest, OpenUrlRefusesAddressesThatCouldStartAProgram) {
     EXPECT_EQ(fx_.error("open_url", json{{"url", url}}.dump()),
               "Only http, https, mailto and tel addresses can be opened")
         << url;
+  }
+}
+
+// A desktop whose folder handler is a program that does nothing, and no file manager on a bus.
+class RevealTest : public ::testing::Test {
+ protected:
+  RevealTest()
+      : data_env_("XDG_DATA_HOME", (home_.path() / "data").string()),
+        config_env_("XDG_CONFIG_HOME", (home_.path() / "config").string()),
+        bus_env_("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home_.path() / "no-bus").string()) {
+    std::filesystem::create_directories(home_.path() / "data" / "applications");
+    std::filesystem::create_directories(home_.path() / "config");
+    std::ofstream(home_.path() / "data" / "applications" / "quiet-files.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Quiet Files\nExec=/bin/true %U\n"
+           "MimeType=inode/directory;\n";
+    std::ofstream(home_.path() / "config" / "mimeapps.list")
+        << "[Default Applications]\ninode/directory=quiet-files.desktop\n";
+  }
+
+  TempDir home_;
+  ScopedEnv data_env_;
+  ScopedEnv config_env_;
+  ScopedEnv bus_env_;
+  CommandFixture fx_;
+};
+
+TEST_F(RevealTest, AnswersNullOnceTheFolderHandlerStarts) {
+  std::ofstream(fx_.dir() / "with blanks.h") << "x";
+  const std::string paths[] = {
+      (fx_.dir() / "with blanks.h").string(),
+      (fx_.dir() / "no such folder" / "gone.h").string(),
+      "relative/missing.h",
+  };
+  for (const auto& path : paths) {
+    EXPECT_TRUE(fx_.ok("reveal_in_explorer", json{{"path", path}}.dump()).is_null()) << path;
   }
 }
 
