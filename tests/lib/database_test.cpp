@@ -122,9 +122,20 @@ TEST_F(DatabaseTest, NewFileHasEveryTableAndIndex) {
   Statement mode = db.prepare("PRAGMA journal_mode");
   ASSERT_TRUE(mode.step());
   EXPECT_EQ(mode.text(0), "wal");
-  Statement keys = db.prepare("PRAGMA foreign_keys");
-  ASSERT_TRUE(keys.step());
-  EXPECT_EQ(keys.integer(0), 1);
+  EXPECT_EQ(db.one("SELECT COUNT(*) FROM fts_nodes").integer(0), 0);
+}
+
+TEST_F(DatabaseTest, EveryOpenSetsTheConnectionSettings) {
+  open_database(path("s.db"));
+  const Db db = open_database(path("s.db"));
+  struct Setting {
+    const char* pragma;
+    std::int64_t value;
+  };
+  // synchronous 1 is NORMAL.
+  const Setting settings[] = {
+      {"PRAGMA foreign_keys", 1}, {"PRAGMA busy_timeout", 5000}, {"PRAGMA synchronous", 1}};
+  for (const auto& s : settings) EXPECT_EQ(db.one(s.pragma).integer(0), s.value) << s.pragma;
 }
 
 TEST_F(DatabaseTest, ReopeningChangesNothing) {
@@ -159,6 +170,41 @@ TEST_F(DatabaseTest, OldFileIsUpgradedToTheNewLayout) {
   const Statement fn = upgraded.one("SELECT source, completed FROM functions WHERE id = 'f'");
   EXPECT_EQ(fn.text(0), "ue5");
   EXPECT_EQ(fn.integer(1), 0);
+}
+
+TEST_F(DatabaseTest, AFailedStepKeepsEarlierStepsAndALaterOpenFinishes) {
+  {
+    const Db old(path("stuck.db"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    old.exec(kOldestLayout);
+    // Without a rowid the cards cannot be numbered, so the step that adds their position fails.
+    old.exec(R"sql(
+      CREATE TABLE cards_keyed (id TEXT PRIMARY KEY, project_id TEXT NOT NULL, title TEXT NOT NULL)
+        WITHOUT ROWID;
+      DROP TABLE cards;
+      ALTER TABLE cards_keyed RENAME TO cards;
+      CREATE TABLE cpp_classes (id TEXT PRIMARY KEY, project_id TEXT NOT NULL, name TEXT NOT NULL,
+        parent TEXT, file_path TEXT NOT NULL, header TEXT NOT NULL,
+        created_at INTEGER NOT NULL DEFAULT (unixepoch()),
+        updated_at INTEGER NOT NULL DEFAULT (unixepoch()));
+    )sql");
+  }
+  EXPECT_THROW(open_database(path("stuck.db")), Error);
+  {
+    const Db half(path("stuck.db"), SQLITE_OPEN_READWRITE);
+    EXPECT_TRUE(column_exists(half, "pins", "hidden"));
+    EXPECT_TRUE(column_exists(half, "variables", "is_local"));
+    // The position column and its numbering land together or not at all.
+    EXPECT_FALSE(column_exists(half, "cards", "order_index"));
+    EXPECT_FALSE(column_exists(half, "blueprints", "group_id"));
+    half.exec("DROP TABLE cards;");
+  }
+  const Db done = open_database(path("stuck.db"));
+  for (const auto& [table, column] : {std::pair{"cards", "order_index"},
+                                      {"design_steps", "instructions"},
+                                      {"blueprints", "sort_order"},
+                                      {"cpp_classes", "impl"}}) {
+    EXPECT_TRUE(column_exists(done, table, column)) << table << "." << column;
+  }
 }
 
 TEST_F(DatabaseTest, OpenFailuresAnswerTheEnginesMessage) {
