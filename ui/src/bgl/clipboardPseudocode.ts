@@ -71,9 +71,8 @@ class Walker {
   }
 
   entryBlock(entry: ClipboardNode): void {
-    const edges = this.index.edgesFrom(entry);
     const wired = (pin: ClipboardPin) =>
-      edges.some((e) => e.fromPin === pin.id);
+      this.index.edgeFromPin(entry, pin.id) !== undefined;
     const params = entry.pins
       .filter((p) => isDataOutput(p) && p.pinType !== "delegate" && wired(p))
       .map((p) => `${pseudoPinLabel(p)}: ${p.pinType}`);
@@ -94,7 +93,7 @@ class Walker {
     }
     for (const pin of entry.pins) {
       if (pin.direction !== "output" || !isExec(pin)) continue;
-      const edge = edges.find((e) => e.fromPin === pin.id);
+      const edge = this.index.edgeFromPin(entry, pin.id);
       if (!edge) continue;
       this.out.push(1, `on ${pseudoPinLabel(pin)}:`);
       this.walk(
@@ -279,12 +278,11 @@ class Walker {
     visited: Visited,
   ): void {
     this.out.push(level, "Sequence:");
-    const edges = this.index.edgesFrom(node);
     const outputs = node.pins.filter(
       (p) => p.direction === "output" && isExec(p),
     );
     outputs.forEach((pin, n) => {
-      const edge = edges.find((e) => e.fromPin === pin.id);
+      const edge = this.index.edgeFromPin(node, pin.id);
       if (!edge) return;
       this.out.push(level + 1, `[${n}]:`);
       this.walk(
@@ -404,8 +402,7 @@ class Walker {
     const pin = node.pins.filter((p) => p.direction === "output" && isExec(p))[
       n
     ];
-    const edge =
-      pin && this.index.edgesFrom(node).find((e) => e.fromPin === pin.id);
+    const edge = pin && this.index.edgeFromPin(node, pin.id);
     return edge ? this.index.node(edge.toNode) : undefined;
   }
 

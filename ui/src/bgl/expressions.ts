@@ -102,6 +102,10 @@ export class ClipboardIndex {
   private readonly leaving = new Map<string, ClipboardEdge[]>();
   private readonly entering = new Map<string, ClipboardEdge>();
   private readonly execLeaving = new Map<ClipboardNode, ClipboardEdge[]>();
+  private readonly leavingByPin = new Map<
+    ClipboardNode,
+    Map<string, ClipboardEdge>
+  >();
 
   constructor(nodes: ClipboardNode[], edges: ClipboardEdge[]) {
     for (const node of nodes) {
@@ -129,6 +133,18 @@ export class ClipboardIndex {
   /** The edges leaving a node, in edge order. */
   edgesFrom(node: ClipboardNode): ClipboardEdge[] {
     return this.leaving.get(node.id) ?? [];
+  }
+
+  /** The first edge, in edge order, that leaves the node from this pin. */
+  edgeFromPin(node: ClipboardNode, pinId: string): ClipboardEdge | undefined {
+    let byPin = this.leavingByPin.get(node);
+    if (!byPin) {
+      byPin = new Map();
+      for (const edge of this.edgesFrom(node))
+        if (!byPin.has(edge.fromPin)) byPin.set(edge.fromPin, edge);
+      this.leavingByPin.set(node, byPin);
+    }
+    return byPin.get(pinId);
   }
 
   /** The edge ending at a pin; the last one when several do. */
