@@ -7,7 +7,8 @@ const session = programPerFile();
 test("a project created in the page is still listed after a reload", async () => {
   const page = await session.browser.newPage();
   await page.goto(session.program.url);
-  await page.getByLabel("Project name").fill("Shooter");
+  await page.getByRole("button", { name: "New project" }).click();
+  await page.getByPlaceholder("Project name…").fill("Shooter");
   await page.getByRole("button", { name: "Create" }).click();
   const list = page.getByRole("list", { name: "Projects" });
   await list.getByText("Shooter").waitFor();

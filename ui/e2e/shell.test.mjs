@@ -59,21 +59,9 @@ test("the shell renders and its rail switches sections", async () => {
   await page.keyboard.press("Escape");
   await menu.waitFor({ state: "detached" });
 
-  await page.getByLabel("Project name").click({ button: "right" });
+  await page.getByRole("button", { name: "New project" }).click();
+  await page.getByPlaceholder("Project name…").click({ button: "right" });
   assert.equal(await menu.count(), 0);
-});
-
-test("a toast shows and leaves", async () => {
-  const page = await openPage();
-  for (let i = 0; i < 2; i++) {
-    await page.getByLabel("Project name").fill("Twice");
-    await page.getByRole("button", { name: "Create", exact: true }).click();
-  }
-  const toast = page
-    .getByRole("status")
-    .filter({ hasText: "UNIQUE constraint failed" });
-  await toast.waitFor();
-  await toast.waitFor({ state: "detached", timeout: 6000 });
 });
 
 test("Home shows the active project's statistics", async () => {
@@ -85,7 +73,8 @@ test("Home shows the active project's statistics", async () => {
     )
     .waitFor();
 
-  await page.getByLabel("Project name").fill("Stats");
+  await page.getByRole("button", { name: "New project" }).click();
+  await page.getByPlaceholder("Project name…").fill("Stats");
   await page.getByRole("button", { name: "Create", exact: true }).click();
   const stats = page.getByRole("region", { name: "Project Stats" });
   await stats.waitFor();

@@ -3,8 +3,8 @@ import { ActivityRail } from "./shell/ActivityRail";
 import { GlobalContextMenu } from "./shell/GlobalContextMenu";
 import { ChevronIcon } from "./shell/icons";
 import { MainArea } from "./shell/MainArea";
-import { ProjectPanel } from "./shell/ProjectPanel";
 import { SettingsDrawer } from "./shell/SettingsDrawer";
+import { Sidebar } from "./sidebar/Sidebar";
 import { TitleBar } from "./shell/TitleBar";
 import { UpdateGate } from "./shell/UpdateGate";
 import { useGlobalShortcuts } from "./shell/shortcuts";
@@ -53,7 +53,7 @@ export function App() {
             style={{ width: collapsed ? 0 : width }}
             className="relative shrink-0 border-r border-border bg-bg2"
           >
-            <ProjectPanel />
+            <Sidebar />
             <div
               role="separator"
               aria-orientation="vertical"

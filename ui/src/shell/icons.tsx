@@ -1,7 +1,13 @@
 // Line icons of the shell, drawn in the current text colour.
 import type { ReactNode } from "react";
 
-function Icon({ size = 18, children }: { size?: number; children: ReactNode }) {
+export function Icon({
+  size = 18,
+  children,
+}: {
+  size?: number;
+  children: ReactNode;
+}) {
   return (
     <svg
       width={size}
@@ -24,8 +30,8 @@ export const HomeIcon = () => (
     <path d="M3 11l9-7 9 7v9a1 1 0 0 1-1 1h-5v-6H9v6H4a1 1 0 0 1-1-1z" />
   </Icon>
 );
-export const BlueprintIcon = () => (
-  <Icon>
+export const BlueprintIcon = ({ size }: { size?: number } = {}) => (
+  <Icon size={size}>
     <rect x="3" y="4" width="7" height="6" rx="1" />
     <rect x="14" y="14" width="7" height="6" rx="1" />
     <path d="M10 7h3a2 2 0 0 1 2 2v5" />
@@ -77,8 +83,8 @@ export const SettingsIcon = () => (
     <path d="M19.4 15a1.7 1.7 0 0 0 .3 1.8l.1.1a2 2 0 1 1-2.8 2.8l-.1-.1a1.7 1.7 0 0 0-1.8-.3 1.7 1.7 0 0 0-1 1.5V21a2 2 0 1 1-4 0v-.1a1.7 1.7 0 0 0-1.1-1.5 1.7 1.7 0 0 0-1.8.3l-.1.1a2 2 0 1 1-2.8-2.8l.1-.1a1.7 1.7 0 0 0 .3-1.8 1.7 1.7 0 0 0-1.5-1H3a2 2 0 1 1 0-4h.1a1.7 1.7 0 0 0 1.5-1.1 1.7 1.7 0 0 0-.3-1.8l-.1-.1a2 2 0 1 1 2.8-2.8l.1.1a1.7 1.7 0 0 0 1.8.3H9a1.7 1.7 0 0 0 1-1.5V3a2 2 0 1 1 4 0v.1a1.7 1.7 0 0 0 1 1.5 1.7 1.7 0 0 0 1.8-.3l.1-.1a2 2 0 1 1 2.8 2.8l-.1.1a1.7 1.7 0 0 0-.3 1.8V9a1.7 1.7 0 0 0 1.5 1H21a2 2 0 1 1 0 4h-.1a1.7 1.7 0 0 0-1.5 1z" />
   </Icon>
 );
-export const FunctionIcon = () => (
-  <Icon>
+export const FunctionIcon = ({ size }: { size?: number } = {}) => (
+  <Icon size={size}>
     <path d="M14 4h-1a3 3 0 0 0-3 3v10a3 3 0 0 1-3 3H6M7 11h7" />
   </Icon>
 );

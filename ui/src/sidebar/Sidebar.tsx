@@ -1,0 +1,145 @@
+import { useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { listen } from "../api";
+import { saveLastSelection, useAppStore } from "../store";
+import {
+  activateProject,
+  onBlueprintReceived,
+  onFunctionsChanged,
+  refresh,
+  restoreSelection,
+} from "./catalogFlows";
+import { createProjectNamed } from "./catalogActions";
+import { InlineCreate } from "./InlineCreate";
+import { PlusIcon, RefreshIcon } from "./icons";
+import { ProjectList } from "./ProjectList";
+import { SectionPanel } from "./sectionPanels";
+import { SidebarOverlays } from "./SidebarOverlays";
+import { useSidebarKeys } from "./sidebarKeys";
+import { logFailure, SidebarContext, type Overlay } from "./sidebarUi";
+import { TreeState } from "./treeState";
+
+function HeaderButton({
+  title,
+  onClick,
+  children,
+}: {
+  title: string;
+  onClick: () => void;
+  children: ReactNode;
+}) {
+  return (
+    <button
+      type="button"
+      title={title}
+      aria-label={title}
+      onClick={onClick}
+      className="flex h-6 w-6 items-center justify-center rounded text-fg3 hover:bg-bg3 hover:text-fg"
+    >
+      {children}
+    </button>
+  );
+}
+
+function useCatalogSync(tree: TreeState) {
+  const activeProjectId = useAppStore((s) => s.activeProjectId);
+  const activeFunctionId = useAppStore((s) => s.activeFunctionId);
+  const restore = useRef({ started: false });
+
+  useEffect(() => {
+    restoreSelection(tree, restore.current).catch(logFailure());
+    const unlisten = [
+      listen("functions-changed", (payload) =>
+        onFunctionsChanged(payload, tree).catch(logFailure()),
+      ),
+      listen("blueprint-received", (payload) =>
+        onBlueprintReceived(payload, tree).catch(logFailure()),
+      ),
+    ];
+    return () => {
+      for (const u of unlisten) void u.then((stop) => stop());
+    };
+  }, [tree]);
+
+  useEffect(() => {
+    if (activeProjectId !== null)
+      activateProject(activeProjectId, tree).catch(logFailure());
+  }, [activeProjectId, tree]);
+
+  useEffect(() => {
+    if (restore.current.started)
+      saveLastSelection(activeProjectId, activeFunctionId);
+  }, [activeProjectId, activeFunctionId]);
+}
+
+/** The catalogue browser in the left column. */
+export function Sidebar() {
+  const [tree] = useState(() => new TreeState());
+  const [overlay, setOverlay] = useState<Overlay | null>(null);
+  const [projectInputShown, setProjectInputShown] = useState(false);
+  const [blueprintInputShown, setBlueprintInputShown] = useState(false);
+  const projectName = useAppStore(
+    (s) => s.projects.find((p) => p.id === s.activeProjectId)?.name,
+  );
+  const listOpen = useAppStore((s) => !s.projectListCollapsed);
+  const section = useAppStore((s) => s.activeRailSection);
+  useCatalogSync(tree);
+  const ui = useMemo(
+    () => ({
+      tree,
+      overlay,
+      setOverlay,
+      blueprintInputShown,
+      setBlueprintInputShown,
+    }),
+    [tree, overlay, blueprintInputShown],
+  );
+  useSidebarKeys(ui);
+
+  const createProject = (text: string) =>
+    createProjectNamed(text).then(
+      (created) => {
+        if (created) setProjectInputShown(false);
+        return created;
+      },
+      (error: unknown) => {
+        console.error(error);
+        return false;
+      },
+    );
+
+  return (
+    <SidebarContext value={ui}>
+      <div data-context-menu="true" className="flex h-full flex-col">
+        <header className="flex shrink-0 items-center gap-1 px-3 pt-2.5 pb-1.5">
+          <span className="min-w-0 flex-1 truncate tx-md font-semibold text-fg">
+            {projectName ?? "No project"}
+          </span>
+          <HeaderButton
+            title="New project"
+            onClick={() => setProjectInputShown((shown) => !shown)}
+          >
+            <PlusIcon />
+          </HeaderButton>
+          <HeaderButton
+            title="Refresh"
+            onClick={() => refresh(tree).catch(logFailure("Refresh failed:"))}
+          >
+            <RefreshIcon />
+          </HeaderButton>
+        </header>
+        {projectInputShown && (
+          <InlineCreate
+            placeholder="Project name…"
+            onCreate={createProject}
+            onHide={() => setProjectInputShown(false)}
+          />
+        )}
+        {listOpen && <ProjectList />}
+        <div className="flex min-h-0 flex-1 flex-col">
+          <SectionPanel section={section} />
+        </div>
+        <SidebarOverlays />
+      </div>
+    </SidebarContext>
+  );
+}

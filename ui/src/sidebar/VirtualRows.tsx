@@ -1,0 +1,79 @@
+import { useEffect, useRef, useState, type ReactNode } from "react";
+
+const OVERSCAN = 8;
+
+/**
+ * A scrolling list of rows of one fixed height that renders only the rows in sight, so a
+ * project of thousands of rows costs as much as one screen of them.
+ */
+export function VirtualRows({
+  count,
+  rowHeight,
+  renderRow,
+  scrollToIndex,
+  label,
+  role,
+  className = "",
+}: {
+  count: number;
+  rowHeight: number;
+  renderRow: (index: number) => ReactNode;
+  /** Scrolls just enough to show this row whenever it changes. */
+  scrollToIndex?: number;
+  label?: string;
+  role?: string;
+  className?: string;
+}) {
+  const box = useRef<HTMLDivElement>(null);
+  const [scrollTop, setScrollTop] = useState(0);
+  const [viewHeight, setViewHeight] = useState(0);
+
+  useEffect(() => {
+    const el = box.current;
+    if (!el) return;
+    const observer = new ResizeObserver(() => setViewHeight(el.clientHeight));
+    observer.observe(el);
+    setViewHeight(el.clientHeight);
+    return () => observer.disconnect();
+  }, []);
+
+  useEffect(() => {
+    const el = box.current;
+    if (!el || scrollToIndex === undefined || scrollToIndex < 0) return;
+    const top = scrollToIndex * rowHeight;
+    if (top < el.scrollTop) el.scrollTop = top;
+    else if (top + rowHeight > el.scrollTop + el.clientHeight)
+      el.scrollTop = top + rowHeight - el.clientHeight;
+  }, [scrollToIndex, rowHeight]);
+
+  const first = Math.max(0, Math.floor(scrollTop / rowHeight) - OVERSCAN);
+  const last = Math.min(
+    count,
+    Math.ceil((scrollTop + viewHeight) / rowHeight) + OVERSCAN,
+  );
+  const rows: ReactNode[] = [];
+  for (let i = first; i < last; i++) rows.push(renderRow(i));
+
+  return (
+    <div
+      ref={box}
+      role={role}
+      aria-label={label}
+      onScroll={(e) => setScrollTop(e.currentTarget.scrollTop)}
+      className={`min-h-0 flex-1 overflow-y-auto ${className}`}
+    >
+      <div style={{ height: count * rowHeight, position: "relative" }}>
+        <div
+          style={{
+            position: "absolute",
+            top: first * rowHeight,
+            left: 0,
+            right: 0,
+          }}
+        >
+          {rows}
+        </div>
+      </div>
+    </div>
+  );
+}

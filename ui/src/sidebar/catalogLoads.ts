@@ -1,0 +1,111 @@
+// The sidebar's loads of the catalogue lists into the store. Each answer lands only when it
+// is still the newest request for its list and its project is still the active one.
+import {
+  listBlueprints,
+  listFunctions,
+  listGroups,
+  listProjects,
+} from "../api";
+import { useAppStore } from "../store";
+import type { Project } from "../types/project";
+import type { Blueprint, BpFunction, BpGroup } from "../types/catalog";
+import { RequestGate } from "./requestGate";
+
+const gate = new RequestGate();
+const ALL_FUNCTIONS = "functions";
+const functionsOf = (blueprintId: string) => `functions:${blueprintId}`;
+const store = () => useAppStore.getState();
+
+export async function loadProjects(): Promise<Project[]> {
+  const ticket = gate.begin("projects");
+  const projects = await listProjects();
+  if (gate.isLatest("projects", ticket)) store().setProjects(projects);
+  return projects;
+}
+
+export async function loadBlueprints(projectId: string): Promise<Blueprint[]> {
+  const ticket = gate.begin("blueprints");
+  const blueprints = await listBlueprints(projectId);
+  if (
+    gate.isLatest("blueprints", ticket) &&
+    store().activeProjectId === projectId
+  )
+    store().setBlueprints(blueprints);
+  return blueprints;
+}
+
+export async function loadGroups(projectId: string): Promise<BpGroup[]> {
+  const ticket = gate.begin("groups");
+  const groups = await listGroups(projectId);
+  if (gate.isLatest("groups", ticket) && store().activeProjectId === projectId)
+    store().setGroups(groups);
+  return groups;
+}
+
+/** Stores a list changed here (a reorder, a new group); loads begun before it no longer land. */
+export function putBlueprints(blueprints: Blueprint[]): void {
+  gate.begin("blueprints");
+  store().setBlueprints(blueprints);
+}
+
+export function putGroups(groups: BpGroup[]): void {
+  gate.begin("groups");
+  store().setGroups(groups);
+}
+
+/**
+ * Reloads one Blueprint's functions and puts them in place of its old entries; with `wanted`,
+ * only when it accepts the fresh list.
+ */
+export async function mergeFunctions(
+  blueprintId: string,
+  wanted: (fresh: BpFunction[]) => boolean = () => true,
+): Promise<BpFunction[]> {
+  const projectId = store().activeProjectId;
+  const key = functionsOf(blueprintId);
+  const ticket = gate.begin(key);
+  const fresh = await listFunctions(blueprintId);
+  if (
+    wanted(fresh) &&
+    gate.isLatest(key, ticket) &&
+    gate.latest(ALL_FUNCTIONS) < ticket &&
+    store().activeProjectId === projectId
+  ) {
+    const others = store().functions.filter(
+      (f) => f.blueprint_id !== blueprintId,
+    );
+    store().setFunctions([...others, ...fresh]);
+  }
+  return fresh;
+}
+
+/**
+ * Replaces the whole functions list with those of the given Blueprints, listed all at once or
+ * one after another. A Blueprint reloaded on its own after this request began keeps its newer
+ * entries.
+ */
+export async function replaceFunctions(
+  blueprintIds: readonly string[],
+  oneByOne: boolean,
+): Promise<void> {
+  const projectId = store().activeProjectId;
+  const ticket = gate.begin(ALL_FUNCTIONS);
+  let lists: BpFunction[][];
+  if (oneByOne) {
+    lists = [];
+    for (const id of blueprintIds) lists.push(await listFunctions(id));
+  } else {
+    lists = await Promise.all(blueprintIds.map((id) => listFunctions(id)));
+  }
+  if (
+    !gate.isLatest(ALL_FUNCTIONS, ticket) ||
+    store().activeProjectId !== projectId
+  )
+    return;
+  const newer = (blueprintId: string) =>
+    gate.latest(functionsOf(blueprintId)) > ticket;
+  store().setFunctions([
+    ...lists.flat().filter((f) => !newer(f.blueprint_id)),
+    ...store().functions.filter((f) => newer(f.blueprint_id)),
+  ]);
+}

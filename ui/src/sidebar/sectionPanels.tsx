@@ -1,0 +1,13 @@
+// The sidebar's panel for each rail section; a section without a panel shows nothing.
+import type { ComponentType } from "react";
+import type { RailSection } from "../store";
+import { BlueprintTree } from "./BlueprintTree";
+
+const SECTION_PANELS: Partial<Record<RailSection, ComponentType>> = {
+  blueprints: BlueprintTree,
+};
+
+export function SectionPanel({ section }: { section: RailSection }) {
+  const Panel = SECTION_PANELS[section];
+  return Panel ? <Panel /> : null;
+}

@@ -1,0 +1,42 @@
+import { useEffect, useRef } from "react";
+import type { Overlay, SidebarUi } from "./sidebarUi";
+
+/** Ctrl+O or Cmd+O, also where that key gives the Greek omicron. */
+export function isQuickOpenKey(e: {
+  key: string;
+  code: string;
+  ctrlKey: boolean;
+  metaKey: boolean;
+}): boolean {
+  if (!e.ctrlKey && !e.metaKey) return false;
+  return e.key === "o" || e.key === "ο" || e.code === "KeyO";
+}
+
+// The New Group dialog and the Move dialog close by their own controls only.
+const CLOSED_BY_ESCAPE: ReadonlySet<Overlay["kind"]> = new Set([
+  "menu",
+  "rename",
+  "delete",
+  "newFunction",
+  "quickOpen",
+]);
+
+/** The sidebar's one window-wide key handler. */
+export function useSidebarKeys(ui: SidebarUi): void {
+  const current = useRef(ui);
+  current.current = ui;
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      const { overlay, setOverlay, setBlueprintInputShown } = current.current;
+      if (isQuickOpenKey(e)) {
+        e.preventDefault();
+        setOverlay({ kind: "quickOpen", opened: performance.now() });
+      } else if (e.key === "Escape") {
+        if (overlay && CLOSED_BY_ESCAPE.has(overlay.kind)) setOverlay(null);
+        setBlueprintInputShown(false);
+      }
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, []);
+}

@@ -1,0 +1,60 @@
+// What the sidebar's parts share: the tree state and the one open menu, dialog or palette.
+import { createContext, useContext } from "react";
+import type { TreeState } from "./treeState";
+
+export type RowKind = "project" | "group" | "blueprint" | "function";
+
+export interface MenuTarget {
+  x: number;
+  y: number;
+  kind: RowKind;
+  id: string;
+  name: string;
+  /** A Blueprint's group. */
+  groupId?: string | null;
+  /** A function's Blueprint. */
+  blueprintId?: string;
+}
+
+export interface NamedTarget {
+  kind: RowKind;
+  id: string;
+  name: string;
+}
+
+export interface DeleteTarget extends NamedTarget {
+  kind: Exclude<RowKind, "group">;
+}
+
+export type Overlay =
+  | { kind: "menu"; target: MenuTarget }
+  | { kind: "rename"; target: NamedTarget }
+  | { kind: "delete"; target: DeleteTarget }
+  | { kind: "move"; functionId: string; functionName: string }
+  | { kind: "newFunction"; blueprintId: string }
+  | { kind: "newGroup" }
+  | { kind: "quickOpen"; opened: number };
+
+export interface SidebarUi {
+  tree: TreeState;
+  overlay: Overlay | null;
+  setOverlay: (overlay: Overlay | null) => void;
+  blueprintInputShown: boolean;
+  setBlueprintInputShown: (shown: boolean) => void;
+}
+
+export const SidebarContext = createContext<SidebarUi | null>(null);
+
+export function useSidebarUi(): SidebarUi {
+  const ui = useContext(SidebarContext);
+  if (!ui) throw new Error("useSidebarUi must be used inside Sidebar");
+  return ui;
+}
+
+/** Logs a failed sidebar action; the sidebar shows no error messages. */
+export const logFailure =
+  (prefix?: string) =>
+  (error: unknown): void => {
+    if (prefix) console.error(prefix, error);
+    else console.error(error);
+  };
