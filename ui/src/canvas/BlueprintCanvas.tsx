@@ -1,0 +1,521 @@
+import {
+  Background,
+  Controls,
+  MiniMap,
+  ReactFlow,
+  ReactFlowProvider,
+  applyEdgeChanges,
+  applyNodeChanges,
+  useReactFlow,
+  type Connection,
+  type EdgeChange,
+  type NodeChange,
+  type NodeMouseHandler,
+} from "@xyflow/react";
+import "@xyflow/react/dist/style.css";
+import {
+  useCallback,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type MouseEvent as ReactMouseEvent,
+} from "react";
+import { createEdge, deleteEdge, getFunctionGraph, listen } from "../api";
+import { useAppStore } from "../store";
+import { BlueprintNode } from "./BlueprintNode";
+import { buildCanvasGraph, placeholderGraph } from "./canvasGraph";
+import { CanvasNodeSearch } from "./CanvasNodeSearch";
+import { execWireColor } from "./colors";
+import { buildCanvasEdge } from "./edges";
+import { EdgeWaypointEditor } from "./EdgeWaypointEditor";
+import {
+  forgetPositions,
+  readPlaced,
+  readPositions,
+  readViewport,
+  writePlaced,
+  writePositions,
+  writeViewport,
+} from "./layoutStorage";
+import { NodeContextMenu, type NodeMenuState } from "./NodeContextMenu";
+import { NodeTooltip } from "./NodeTooltip";
+import { OrthogonalEdge } from "./OrthogonalEdge";
+import { pinTypesCompatible } from "./pins";
+import { PlacedPill } from "./PlacedPill";
+import { ReroutableEdge } from "./ReroutableEdge";
+import { RerouteNode } from "./RerouteNode";
+import type { CanvasEdge, CanvasNode } from "./types";
+import { useWaypoints } from "./useWaypoints";
+import "./canvas.css";
+
+const nodeTypes = { bp: BlueprintNode, reroute: RerouteNode };
+const edgeTypes = { reroutable: ReroutableEdge, orthogonal: OrthogonalEdge };
+const PAN_BUTTONS = [2];
+const FIT_PADDING = 0.15;
+const SAVE_DELAY_MS = 50;
+const RIGHT_DRAG_PX = 4;
+const BOX_MOVE_PX = 5;
+const UNMEASURED = { width: 200, height: 80 };
+
+export interface BlueprintCanvasProps {
+  functionId: string;
+  functionName: string;
+}
+
+/** The graph canvas of one function. */
+export function BlueprintCanvas(props: BlueprintCanvasProps) {
+  return (
+    <ReactFlowProvider>
+      <CanvasView {...props} />
+    </ReactFlowProvider>
+  );
+}
+
+// Counters of the store whose changes ask the canvas to act; their value when the canvas is
+// shown triggers nothing.
+function useTick(tick: number, act: () => void) {
+  const seen = useRef(tick);
+  useEffect(() => {
+    if (tick === seen.current) return;
+    seen.current = tick;
+    act();
+  }, [tick, act]);
+}
+
+function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
+  const flow = useReactFlow<CanvasNode, CanvasEdge>();
+  const [nodes, setNodes] = useState<CanvasNode[]>([]);
+  const [edges, setEdges] = useState<CanvasEdge[]>([]);
+  const [placed, setPlaced] = useState<Set<string>>(new Set());
+  const [focus, setFocus] = useState<Set<string> | null>(null);
+  const [menu, setMenu] = useState<NodeMenuState | null>(null);
+  const [searching, setSearching] = useState(false);
+  const edgeStyle = useAppStore((s) => s.canvasEdgeStyle);
+  const focusMode = useAppStore((s) => s.canvasFocusMode);
+  const resetTick = useAppStore((s) => s.canvasResetTick);
+  const clearTick = useAppStore((s) => s.canvasClearWaypointsTick);
+
+  const shown = useRef(functionId);
+  shown.current = functionId;
+  const loads = useRef(0);
+  const pinTypes = useRef(new Map<string, string>());
+  const storedEdges = useRef(new Set<string>());
+  const nodesRef = useRef(nodes);
+  nodesRef.current = nodes;
+  const edgesRef = useRef(edges);
+  edgesRef.current = edges;
+  const hoveredEdge = useRef<string | null>(null);
+  const viewportOf = useRef<string | null>(null);
+  const waypoints = useWaypoints(functionId, setEdges);
+
+  const restoreViewport = useCallback(
+    (id: string) => {
+      requestAnimationFrame(() => {
+        if (shown.current !== id) return;
+        const saved = readViewport(id);
+        if (saved === null) flow.fitView({ padding: FIT_PADDING });
+        else if (saved === "bad")
+          flow.fitView({ padding: FIT_PADDING, duration: 300 });
+        else flow.setViewport(saved);
+      });
+    },
+    [flow],
+  );
+
+  const load = useCallback(() => {
+    const id = functionId;
+    const seq = ++loads.current;
+    waypoints.reload();
+    const placedIds = readPlaced(id);
+    const style = useAppStore.getState().canvasEdgeStyle;
+    getFunctionGraph(id)
+      .then(
+        (graph) =>
+          buildCanvasGraph(graph, {
+            functionName,
+            saved: readPositions(id),
+            waypoints: waypoints.ofStyle(style),
+            onWaypointChange: waypoints.update,
+            style,
+          }),
+        () => placeholderGraph(functionName),
+      )
+      .then((built) => {
+        // The user has moved on (or away): this answer is for a canvas no longer shown.
+        if (seq !== loads.current) return;
+        if (built.positionsStale) forgetPositions(id);
+        pinTypes.current = built.pinTypes;
+        if (built.storedEdgeIds) storedEdges.current = built.storedEdgeIds;
+        for (const node of built.nodes)
+          if (node.type === "bp") node.data.isPlaced = placedIds.has(node.id);
+        const hadNodes = nodesRef.current.length > 0;
+        setNodes(built.nodes);
+        setEdges(built.edges);
+        setPlaced(placedIds);
+        setFocus(null);
+        if (
+          built.nodes.length > 0 &&
+          (viewportOf.current !== id || !hadNodes)
+        ) {
+          viewportOf.current = id;
+          restoreViewport(id);
+        }
+      });
+    // A new wire style reloads too: every wire takes its type and that style's waypoints.
+  }, [functionId, functionName, edgeStyle, waypoints, restoreViewport]);
+
+  useEffect(() => {
+    load();
+  }, [load]);
+
+  // Late answers after unmounting are dropped too.
+  useEffect(
+    () => () => {
+      loads.current++;
+      useAppStore.getState().hideCanvasTooltip();
+    },
+    [],
+  );
+
+  useEffect(() => {
+    const stop = listen<{ function_id?: unknown } | null>(
+      "canvas-update",
+      (payload) => {
+        const target =
+          payload && typeof payload === "object"
+            ? payload.function_id
+            : undefined;
+        if (target === undefined || target === null || target === shown.current)
+          load();
+      },
+    );
+    const onReset = (e: Event) => {
+      if (
+        (e as CustomEvent<{ functionId?: string }>).detail?.functionId ===
+        shown.current
+      )
+        load();
+    };
+    window.addEventListener("wv-reset-canvas", onReset);
+    return () => {
+      stop.then((unlisten) => unlisten());
+      window.removeEventListener("wv-reset-canvas", onReset);
+    };
+  }, [load]);
+
+  useTick(
+    resetTick,
+    useCallback(() => {
+      forgetPositions(shown.current);
+      window.dispatchEvent(
+        new CustomEvent("wv-reset-canvas", {
+          detail: { functionId: shown.current },
+        }),
+      );
+    }, []),
+  );
+  useTick(clearTick, waypoints.clear);
+
+  useEffect(() => {
+    if (!focusMode) setFocus(null);
+  }, [focusMode]);
+
+  // Execution wires follow the theme.
+  useEffect(() => {
+    const observer = new MutationObserver(() => {
+      const color = execWireColor();
+      setEdges((es) =>
+        es.map((e) =>
+          e.data?.isExec
+            ? {
+                ...e,
+                style: { ...e.style, stroke: color },
+                data: { ...e.data, color },
+              }
+            : e,
+        ),
+      );
+    });
+    observer.observe(document.documentElement, {
+      attributes: true,
+      attributeFilter: ["data-theme"],
+    });
+    return () => observer.disconnect();
+  }, []);
+
+  // Ctrl+F on the canvas searches its nodes.
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if ((e.ctrlKey || e.metaKey) && e.code === "KeyF") {
+        e.preventDefault();
+        setSearching(true);
+      }
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, []);
+
+  const saveTimer = useRef(0);
+  const onNodesChange = useCallback((changes: NodeChange<CanvasNode>[]) => {
+    setNodes((ns) => applyNodeChanges(changes, ns));
+    if (changes.some((c) => c.type === "position" && c.dragging === false)) {
+      const id = shown.current;
+      window.clearTimeout(saveTimer.current);
+      saveTimer.current = window.setTimeout(() => {
+        if (shown.current === id) writePositions(id, nodesRef.current);
+      }, SAVE_DELAY_MS);
+    }
+  }, []);
+
+  const onEdgesChange = useCallback((changes: EdgeChange<CanvasEdge>[]) => {
+    for (const c of changes) {
+      if (c.type !== "remove" || !storedEdges.current.has(c.id)) continue;
+      storedEdges.current.delete(c.id);
+      deleteEdge(c.id).catch((err) => console.error("deleteEdge failed", err));
+    }
+    setEdges((es) => applyEdgeChanges(changes, es));
+  }, []);
+
+  const isValidConnection = useCallback(
+    (c: Connection | CanvasEdge) =>
+      !!c.sourceHandle &&
+      !!c.targetHandle &&
+      pinTypesCompatible(
+        pinTypes.current.get(c.sourceHandle) ?? "object",
+        pinTypes.current.get(c.targetHandle) ?? "object",
+      ),
+    [],
+  );
+
+  const onConnect = useCallback(
+    (c: Connection) => {
+      if (!c.sourceHandle || !c.targetHandle) return;
+      const id = shown.current;
+      const seq = loads.current;
+      createEdge(id, c.sourceHandle, c.targetHandle).then(
+        (edgeId) => {
+          if (seq !== loads.current) return;
+          storedEdges.current.add(edgeId);
+          const style = useAppStore.getState().canvasEdgeStyle;
+          const edge = buildCanvasEdge(
+            {
+              id: edgeId,
+              source: c.source,
+              sourceHandle: c.sourceHandle!,
+              target: c.target,
+              targetHandle: c.targetHandle!,
+            },
+            pinTypes.current,
+            waypoints.ofStyle(style),
+            waypoints.update,
+            style,
+          );
+          setEdges((es) => [...es, edge]);
+        },
+        (err) => console.error("createEdge failed", err),
+      );
+    },
+    [waypoints],
+  );
+
+  const onNodeClick: NodeMouseHandler<CanvasNode> = useCallback(
+    (e, node) => {
+      if (e.ctrlKey || e.metaKey) {
+        const next = new Set(placed);
+        if (next.has(node.id)) next.delete(node.id);
+        else next.add(node.id);
+        writePlaced(shown.current, next);
+        setPlaced(next);
+        setNodes((ns) =>
+          ns.map((n) =>
+            n.id === node.id && n.type === "bp"
+              ? { ...n, data: { ...n.data, isPlaced: next.has(n.id) } }
+              : n,
+          ),
+        );
+        return;
+      }
+      if (!focusMode) return;
+      const set = new Set([node.id]);
+      for (const edge of edgesRef.current) {
+        if (edge.source === node.id) set.add(edge.target);
+        if (edge.target === node.id) set.add(edge.source);
+      }
+      setFocus(set);
+    },
+    [placed, focusMode],
+  );
+
+  // A right-button drag pans; the menu that the release would open is swallowed.
+  const press = useRef<{ x: number; y: number; button: number } | null>(null);
+  const swallowMenu = useRef(false);
+  const onMouseDownCapture = (e: ReactMouseEvent) => {
+    press.current = { x: e.clientX, y: e.clientY, button: e.button };
+    if (e.button === 2) swallowMenu.current = false;
+  };
+  const onMouseMoveCapture = (e: ReactMouseEvent) => {
+    const p = press.current;
+    if (
+      p?.button === 2 &&
+      (e.buttons & 2) !== 0 &&
+      (Math.abs(e.clientX - p.x) > RIGHT_DRAG_PX ||
+        Math.abs(e.clientY - p.y) > RIGHT_DRAG_PX)
+    )
+      swallowMenu.current = true;
+  };
+  const onMouseUpCapture = (e: ReactMouseEvent) => {
+    const p = press.current;
+    press.current = null;
+    if (
+      !p ||
+      p.button !== 0 ||
+      e.button !== 0 ||
+      (Math.abs(e.clientX - p.x) < BOX_MOVE_PX &&
+        Math.abs(e.clientY - p.y) < BOX_MOVE_PX)
+    )
+      return;
+    // The library's box selection misses the small reroute dots; pick them up here.
+    const end = { x: e.clientX, y: e.clientY };
+    requestAnimationFrame(() => {
+      const a = flow.screenToFlowPosition(p);
+      const b = flow.screenToFlowPosition(end);
+      const [x0, x1] = [Math.min(a.x, b.x), Math.max(a.x, b.x)];
+      const [y0, y1] = [Math.min(a.y, b.y), Math.max(a.y, b.y)];
+      setNodes((ns) =>
+        ns.map((n) => {
+          const cx = n.position.x + 7;
+          const cy = n.position.y + 7;
+          return n.type === "reroute" &&
+            !n.selected &&
+            cx >= x0 &&
+            cx <= x1 &&
+            cy >= y0 &&
+            cy <= y1
+            ? { ...n, selected: true }
+            : n;
+        }),
+      );
+    });
+  };
+  const onContextMenuCapture = (e: ReactMouseEvent) => {
+    e.preventDefault();
+    if (!swallowMenu.current) return;
+    swallowMenu.current = false;
+    e.stopPropagation();
+  };
+
+  const onNodeContextMenu: NodeMouseHandler<CanvasNode> = useCallback(
+    (e, node) => {
+      e.preventDefault();
+      if (node.type === "bp")
+        setMenu({ nodeId: node.id, x: e.clientX, y: e.clientY });
+    },
+    [],
+  );
+
+  const jumpTo = (nodeId: string) => {
+    setSearching(false);
+    const node = flow.getNode(nodeId);
+    if (!node) return;
+    const w = node.measured?.width ?? UNMEASURED.width;
+    const h = node.measured?.height ?? UNMEASURED.height;
+    flow.setCenter(node.position.x + w / 2, node.position.y + h / 2, {
+      zoom: Math.max(flow.getZoom(), 0.8),
+      duration: 350,
+    });
+  };
+
+  const shownNodes = useMemo(
+    () =>
+      focus
+        ? nodes.map((n) => ({
+            ...n,
+            style: {
+              ...n.style,
+              opacity: focus.has(n.id) ? 1 : 0.1,
+              transition: "opacity 0.15s",
+            },
+          }))
+        : nodes,
+    [nodes, focus],
+  );
+  const shownEdges = useMemo(
+    () =>
+      focus
+        ? edges.map((e) =>
+            focus.has(e.source) && focus.has(e.target)
+              ? e
+              : { ...e, style: { ...e.style, opacity: 0.06 } },
+          )
+        : edges,
+    [edges, focus],
+  );
+
+  return (
+    <div
+      data-context-menu=""
+      className="relative h-full w-full"
+      onMouseDownCapture={onMouseDownCapture}
+      onMouseMoveCapture={onMouseMoveCapture}
+      onMouseUpCapture={onMouseUpCapture}
+      onContextMenuCapture={onContextMenuCapture}
+    >
+      <ReactFlow<CanvasNode, CanvasEdge>
+        nodes={shownNodes}
+        edges={shownEdges}
+        nodeTypes={nodeTypes}
+        edgeTypes={edgeTypes}
+        onNodesChange={onNodesChange}
+        onEdgesChange={onEdgesChange}
+        onConnect={onConnect}
+        isValidConnection={isValidConnection}
+        onNodeClick={onNodeClick}
+        onNodeContextMenu={onNodeContextMenu}
+        onPaneClick={() => {
+          setFocus(null);
+          setMenu(null);
+        }}
+        onMoveEnd={(_, viewport) => writeViewport(shown.current, viewport)}
+        panOnDrag={PAN_BUTTONS}
+        selectionOnDrag
+        onlyRenderVisibleElements
+        fitView
+        fitViewOptions={{ padding: 0.3 }}
+        minZoom={0.05}
+        proOptions={{ hideAttribution: true }}
+        colorMode="dark"
+      >
+        <Background gap={24} size={1.5} color="var(--color-border2)" />
+        <Controls showInteractive={false} />
+        <MiniMap
+          nodeColor="var(--color-accent)"
+          maskColor="rgba(0,0,0,0.3)"
+          pannable={false}
+        />
+        <EdgeWaypointEditor
+          hoveredEdge={hoveredEdge}
+          edges={edgesRef}
+          updateWaypoints={waypoints.update}
+        />
+      </ReactFlow>
+      <PlacedPill nodes={nodes} placed={placed} />
+      <NodeTooltip />
+      {menu && (
+        <NodeContextMenu
+          menu={menu}
+          nodes={nodes}
+          edges={edges}
+          onClose={() => setMenu(null)}
+        />
+      )}
+      {searching && (
+        <CanvasNodeSearch
+          nodes={nodes}
+          onJump={jumpTo}
+          onClose={() => setSearching(false)}
+        />
+      )}
+    </div>
+  );
+}

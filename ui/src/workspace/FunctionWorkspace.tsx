@@ -1,0 +1,166 @@
+import { useState, type ReactNode } from "react";
+import { BlueprintCanvas } from "../canvas/BlueprintCanvas";
+import { useAppStore } from "../store";
+import { withoutAiTag } from "./aiTag";
+import { BglView } from "./BglView";
+import { ChatToggle } from "./ChatToggle";
+import { FindBox } from "./FindBox";
+import { PseudocodeView } from "./PseudocodeView";
+import { storedPluginPort } from "./pluginPort";
+import { SendToUe5Dialog } from "./SendToUe5Dialog";
+import { DataTableSlot } from "./slots/DataTableSlot";
+import { DesignerSlot } from "./slots/DesignerSlot";
+import { StatusBar } from "./StatusBar";
+import { tabsShown } from "./tabs";
+import type { FindState } from "./useFindBox";
+import { usePluginStatus } from "./usePluginStatus";
+import { VariablesView } from "./VariablesView";
+
+function Empty({ text }: { text: string }) {
+  return (
+    <div className="flex h-full items-center justify-center tx-base text-fg3">
+      {text}
+    </div>
+  );
+}
+
+/** The Blueprints section: header, tabs, the active tab's view and the status bar. */
+export function FunctionWorkspace({ find }: { find: FindState }) {
+  const activeTab = useAppStore((s) => s.activeTab);
+  const setActiveTab = useAppStore((s) => s.setActiveTab);
+  const blueprint = useAppStore((s) =>
+    s.blueprints.find((b) => b.id === s.activeBlueprintId),
+  );
+  const fn = useAppStore((s) =>
+    s.functions.find((f) => f.id === s.activeFunctionId),
+  );
+  const functionId = useAppStore((s) => s.activeFunctionId);
+  const blueprintId = useAppStore((s) => s.activeBlueprintId);
+  const connected = usePluginStatus();
+  const [port, setPort] = useState(storedPluginPort);
+  const [sending, setSending] = useState(false);
+
+  const functionName = fn?.name ?? "";
+  const blueprintName = blueprint?.name ?? "";
+  const query = find.open ? find.query : null;
+
+  let content: ReactNode;
+  if (activeTab === "canvas" || activeTab === "bgl" || activeTab === "pseudo") {
+    if (!functionId)
+      content = <Empty text="Select a function from the sidebar" />;
+    else if (activeTab === "canvas")
+      content = (
+        <div className="h-full bg-[radial-gradient(var(--color-border2)_1px,transparent_1px)] bg-[size:24px_24px]">
+          <BlueprintCanvas
+            functionId={functionId}
+            functionName={functionName}
+          />
+        </div>
+      );
+    else {
+      const View = activeTab === "bgl" ? BglView : PseudocodeView;
+      content = (
+        <View
+          key={activeTab}
+          functionId={functionId}
+          functionName={functionName}
+          blueprintName={blueprint ? blueprintName : null}
+          query={query}
+        />
+      );
+    }
+  } else if (!blueprintId) {
+    content = <Empty text="Select a blueprint from the sidebar" />;
+  } else {
+    const props = { blueprintId, blueprintName, query };
+    content =
+      activeTab === "vars" ? (
+        <VariablesView {...props} />
+      ) : activeTab === "datatable" ? (
+        <DataTableSlot {...props} />
+      ) : (
+        <DesignerSlot {...props} />
+      );
+  }
+
+  return (
+    <section
+      aria-label="Function workspace"
+      className="flex h-full min-h-0 flex-col"
+    >
+      <header className="flex h-10 shrink-0 items-center gap-3 border-b border-border px-4">
+        <h1 className="min-w-0 flex-1 truncate tx-md font-semibold text-fg">
+          {blueprint || fn ? (
+            <>
+              {blueprint?.name}
+              {blueprint && fn && <span className="px-1.5 text-fg3">/</span>}
+              {fn && <span className="text-accent">{fn.name}</span>}
+            </>
+          ) : (
+            <span className="text-fg3">Select a function to start</span>
+          )}
+        </h1>
+        {functionId && (
+          <span className="flex items-center gap-1.5 tx-sm text-fg2">
+            <span className="h-1.5 w-1.5 rounded-full bg-green" />
+            Saved
+          </span>
+        )}
+        <ChatToggle />
+        {functionId && (
+          <button
+            type="button"
+            onClick={() => setSending(true)}
+            className="rounded-md bg-accent px-2.5 py-0.5 tx-sm font-semibold text-bg hover:opacity-90"
+          >
+            Apply to UE5
+          </button>
+        )}
+      </header>
+      <nav
+        role="tablist"
+        aria-label="Function tabs"
+        className="flex h-8 shrink-0 items-end gap-1 border-b border-border px-3"
+      >
+        {tabsShown(blueprint).map((t) => (
+          <button
+            key={t.id}
+            type="button"
+            role="tab"
+            aria-selected={t.id === activeTab}
+            onClick={() => setActiveTab(t.id)}
+            className={`border-b-2 px-3 pb-1.5 tx-sm ${
+              t.id === activeTab
+                ? "border-accent text-fg"
+                : "border-transparent text-fg2 hover:text-fg"
+            }`}
+          >
+            {t.label}
+          </button>
+        ))}
+      </nav>
+      <div className="relative min-h-0 flex-1">
+        {find.open && activeTab !== "canvas" && (
+          <FindBox
+            query={find.query}
+            onChange={find.setQuery}
+            onClose={find.close}
+            inputRef={find.inputRef}
+          />
+        )}
+        {content}
+      </div>
+      <StatusBar connected={connected} fn={fn} />
+      {sending && (
+        <SendToUe5Dialog
+          functionId={functionId}
+          blueprintName={blueprintName}
+          functionName={withoutAiTag(functionName)}
+          port={port}
+          onPortChange={setPort}
+          onClose={() => setSending(false)}
+        />
+      )}
+    </section>
+  );
+}

@@ -1,0 +1,119 @@
+// Colouring of the BGL and pseudocode tabs: text in, HTML out. Every piece of the text is escaped
+// before it is wrapped, since node names come from the editor plug-in and from AI answers.
+import { escapeHtml, span } from "./html";
+
+const DIM = "text-fg3";
+const MAIN = "text-fg";
+const SECONDARY = "text-fg2";
+const ACCENT = "text-accent";
+const TEAL = "text-accent";
+const BLUE = "text-blue";
+const PURPLE = "text-purple";
+const GREEN = "text-green";
+const ORANGE = "text-orange";
+
+const perLine = (text: string, line: (l: string) => string) =>
+  text.split("\n").map(line).join("\n");
+
+const BGL_NODE = /^\[(\w+)\]\s+(\w+)\s+("[^"]*")(.*)$/;
+const BGL_PIN = /^(\s+)(in|out)\s+([^\s"]+)\s+("[^"]*")(.*)$/;
+const BGL_TARGET = /^\s*->\s*([^.]*)\.(.*)$/;
+const BGL_DEFAULT = /^\s*=(.*)$/;
+
+function bglPinRest(rest: string): string {
+  const target = BGL_TARGET.exec(rest);
+  if (target)
+    return (
+      span(DIM, " → ") +
+      span(ACCENT, target[1]) +
+      span(DIM, ".") +
+      span(SECONDARY, target[2])
+    );
+  const value = BGL_DEFAULT.exec(rest);
+  if (value) return span(DIM, " = ") + span(GREEN, value[1].trim());
+  return rest ? span(SECONDARY, rest) : "";
+}
+
+function bglLine(line: string): string {
+  if (line.trimStart().startsWith("#")) return span(DIM, line);
+  const node = BGL_NODE.exec(line);
+  if (node)
+    return (
+      span(ACCENT, `[${node[1]}]`) +
+      " " +
+      span(BLUE, node[2]) +
+      " " +
+      span(MAIN, node[3]) +
+      escapeHtml(node[4])
+    );
+  const pin = BGL_PIN.exec(line);
+  if (pin)
+    return (
+      escapeHtml(pin[1]) +
+      span(`font-bold ${pin[2] === "in" ? TEAL : ORANGE}`, pin[2]) +
+      " " +
+      span(PURPLE, pin[3]) +
+      " " +
+      span(SECONDARY, pin[4]) +
+      bglPinRest(pin[5])
+    );
+  return span(SECONDARY, line);
+}
+
+export function highlightBgl(text: string): string {
+  return perLine(text, bglLine);
+}
+
+const PSEUDO_FN = /^fn\s+([\w ]+)(\(.*\))$/;
+const PSEUDO_KEYWORD =
+  /^(if|else|foreach|for|while|return|let|Sequence|FlipFlop|Print)\b(.*)$/;
+const PSEUDO_LET = /^let\s+(\S+)\s*=\s*(.*)$/;
+const PSEUDO_RETURN = /^return\s+(.+)$/;
+const PSEUDO_ASSIGN = /^(\w+)\s*=\s*(.*)$/;
+const PSEUDO_CALL = /^([\w.<>]+)(\(.*\))$/;
+const BLOCK_KEYWORDS = new Set(["if", "foreach", "for", "while"]);
+
+function keywordLine(line: string, keyword: string, rest: string): string {
+  const assigned = keyword === "let" && PSEUDO_LET.exec(line);
+  if (assigned)
+    return (
+      span(PURPLE, "let") +
+      " " +
+      span(TEAL, assigned[1]) +
+      span(DIM, " = ") +
+      span(MAIN, assigned[2])
+    );
+  const returned = keyword === "return" && PSEUDO_RETURN.exec(line);
+  if (returned) return span(BLUE, "return") + " " + escapeHtml(returned[1]);
+  if (BLOCK_KEYWORDS.has(keyword) && rest.endsWith(":"))
+    return span(BLUE, keyword) + escapeHtml(rest.slice(0, -1)) + span(DIM, ":");
+  return span(BLUE, keyword) + escapeHtml(rest);
+}
+
+function pseudoBody(line: string): string {
+  if (line.startsWith("#")) return span(DIM, line);
+  const fn = PSEUDO_FN.exec(line);
+  if (fn)
+    return (
+      span(BLUE, "fn ") +
+      span(`font-bold ${ACCENT}`, fn[1]) +
+      span(SECONDARY, fn[2])
+    );
+  const keyword = PSEUDO_KEYWORD.exec(line);
+  if (keyword) return keywordLine(line, keyword[1], keyword[2]);
+  const assign = PSEUDO_ASSIGN.exec(line);
+  if (assign)
+    return span(TEAL, assign[1]) + span(DIM, " = ") + escapeHtml(assign[2]);
+  const call = PSEUDO_CALL.exec(line);
+  if (call) return span(SECONDARY, call[1]) + span(DIM, call[2]);
+  return span(SECONDARY, line);
+}
+
+export function highlightPseudocode(text: string): string {
+  return perLine(text, (line) => {
+    const body = line.trimStart();
+    return (
+      escapeHtml(line.slice(0, line.length - body.length)) + pseudoBody(body)
+    );
+  });
+}

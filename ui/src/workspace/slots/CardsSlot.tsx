@@ -1,0 +1,6 @@
+import type { SectionSlotProps } from "./types";
+
+/** The card board of the Cards section. */
+export function CardsSlot(_props: SectionSlotProps) {
+  return null;
+}
