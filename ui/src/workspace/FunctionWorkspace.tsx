@@ -84,10 +84,7 @@ export function FunctionWorkspace({ find }: { find: FindState }) {
   }
 
   return (
-    <section
-      aria-label="Function workspace"
-      className="flex h-full min-h-0 flex-col"
-    >
+    <section aria-label="Blueprints" className="flex h-full min-h-0 flex-col">
       <header className="flex h-10 shrink-0 items-center gap-3 border-b border-border px-4">
         <h1 className="min-w-0 flex-1 truncate tx-md font-semibold text-fg">
           {blueprint || fn ? (
