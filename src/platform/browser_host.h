@@ -13,6 +13,7 @@
 #include "platform/app.h"
 #include "platform/bridge.h"
 #include "platform/host.h"
+#include "platform/path_prompt.h"
 
 namespace wv {
 
@@ -32,8 +33,11 @@ class BrowserHost : public Host {
   int run() override;
   void stop() { server_.stop(); }
 
-  // Window operations have no window here; the open dialog answers "cancelled".
-  void framework_operation(const Invocation& call) override { call.resolve(nullptr); }
+  // Window operations have no window here; the open dialog is the page's own path prompt.
+  void framework_operation(const Invocation& call) override {
+    if (call.name == "plugin:dialog|open") return answer_path_prompt(call);
+    call.resolve(nullptr);
+  }
 
  private:
   struct Subscriber {

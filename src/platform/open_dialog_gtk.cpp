@@ -3,49 +3,18 @@
 #include <gtk/gtk.h>
 
 #include <memory>
-#include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "lib/json.h"
+#include "platform/open_dialog_options.h"
 
 namespace wv {
-namespace {
-
-struct DialogFilter {
-  std::string name;
-  std::vector<std::string> extensions;
-
-  static constexpr std::string_view kName = "DialogFilter";
-  static constexpr auto fields() {
-    return std::tuple{field("name", &DialogFilter::name),
-                      field("extensions", &DialogFilter::extensions)};
-  }
-};
-
-struct OpenDialogOptions {
-  std::optional<bool> directory;
-  std::optional<bool> multiple;
-  std::optional<std::string> title;
-  std::optional<std::vector<DialogFilter>> filters;
-
-  static constexpr std::string_view kName = "OpenDialogOptions";
-  static constexpr auto fields() {
-    return std::tuple{field("directory", &OpenDialogOptions::directory),
-                      field("multiple", &OpenDialogOptions::multiple),
-                      field("title", &OpenDialogOptions::title),
-                      field("filters", &OpenDialogOptions::filters)};
-  }
-};
-
-}  // namespace
 
 void show_open_dialog(GtkWindow* parent, const Invocation& call) {
   OpenDialogOptions options;
   try {
-    const auto it = call.args.find("options");
-    if (it != call.args.end() && !it->is_null()) options = read_json<OpenDialogOptions>(*it);
+    options = read_dialog_options(call.args);
   } catch (const Error& e) {
     call.reject(e.message);
     return;

@@ -3,6 +3,7 @@ import { ActivityRail } from "./shell/ActivityRail";
 import { GlobalContextMenu } from "./shell/GlobalContextMenu";
 import { ChevronIcon } from "./shell/icons";
 import { MainArea } from "./shell/MainArea";
+import { PathPrompt } from "./shell/PathPrompt";
 import { SettingsDrawer } from "./shell/SettingsDrawer";
 import { Sidebar } from "./sidebar/Sidebar";
 import { TitleBar } from "./shell/TitleBar";
@@ -69,6 +70,7 @@ export function App() {
         </div>
       </div>
       <SettingsDrawer />
+      <PathPrompt />
     </UpdateGate>
   );
 }

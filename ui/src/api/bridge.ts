@@ -72,6 +72,10 @@ function browserTransport(token: string): Transport {
   };
 }
 
+/** Whether the page runs in the program's own window rather than in a browser. */
+export const insideProgramWindow = () =>
+  typeof window !== "undefined" && window.__wirevane !== undefined;
+
 let transport: Transport | null = null;
 
 function current(): Transport {

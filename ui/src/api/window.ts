@@ -1,6 +1,7 @@
 // The framework's operations on the program's own window and its open dialog. In a browser
-// the window operations answer null and do nothing.
-import { invoke } from "./bridge";
+// the window operations answer null and do nothing, and the dialog is a prompt in the page.
+import { insideProgramWindow, invoke } from "./bridge";
+import { promptForPath, type DialogAnswer } from "./pathPrompt";
 
 export const minimizeWindow = () => invoke<null>("plugin:window|minimize");
 export const toggleMaximizeWindow = () =>
@@ -23,4 +24,6 @@ export interface OpenDialogOptions {
 
 /** The chosen path (a list with `multiple`), or null when the dialog was cancelled. */
 export const openDialog = (options: OpenDialogOptions) =>
-  invoke<string | string[] | null>("plugin:dialog|open", { options });
+  insideProgramWindow()
+    ? invoke<DialogAnswer>("plugin:dialog|open", { options })
+    : promptForPath(options);
