@@ -1,5 +1,7 @@
 import { useEffect, useState } from "react";
 import { openDialog } from "../api";
+import { ExportImportPanel } from "../export/ExportImportPanel";
+import { EXPORT_DIR_KEY } from "../export/exportKeys";
 import { readStored, removeStored, useAppStore, writeStored } from "../store";
 import {
   applyFontSize,
@@ -16,8 +18,6 @@ import {
   Switch,
 } from "./settingsControls";
 
-const EXPORT_DIR_KEY = "wv_projects_dir";
-
 export function GeneralSettings() {
   // Any stored style other than "step" draws as bezier.
   const edgeStyle = useAppStore((s) =>
@@ -26,6 +26,7 @@ export function GeneralSettings() {
   const toggleEdgeStyle = useAppStore((s) => s.toggleCanvasEdgeStyle);
   const tooltips = useAppStore((s) => s.canvasTooltipEnabled);
   const toggleTooltips = useAppStore((s) => s.toggleCanvasTooltip);
+  const activeProjectId = useAppStore((s) => s.activeProjectId);
   const [theme, setTheme] = useState<Theme>(storedTheme);
   const [fontSize, setFontSize] = useState<FontSize>(storedFontSize);
   const [exportDir, setExportDir] = useState(
@@ -130,6 +131,10 @@ export function GeneralSettings() {
       ) : (
         <div className="tx-xs text-fg3 italic">Not set — using default</div>
       )}
+      <ExportImportPanel
+        exportDir={exportDir}
+        activeProjectId={activeProjectId}
+      />
     </div>
   );
 }

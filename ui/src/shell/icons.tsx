@@ -106,3 +106,18 @@ export const ChevronIcon = ({ left }: { left: boolean }) => (
     <path d={left ? "M15 6l-6 6 6 6" : "M9 6l6 6-6 6"} />
   </Icon>
 );
+export const DownloadIcon = () => (
+  <Icon size={16}>
+    <path d="M12 4v11M7 10l5 5 5-5M5 20h14" />
+  </Icon>
+);
+export const UploadIcon = () => (
+  <Icon size={16}>
+    <path d="M12 16V5M7 10l5-5 5 5M5 20h14" />
+  </Icon>
+);
+export const RefreshIcon = () => (
+  <Icon size={16}>
+    <path d="M20 12a8 8 0 1 1-2.3-5.6M20 4v5h-5" />
+  </Icon>
+);

@@ -15,7 +15,7 @@ export function SettingRow({
   children,
 }: {
   label: string;
-  description?: string;
+  description?: ReactNode;
   children: ReactNode;
 }) {
   return (
@@ -102,15 +102,18 @@ export function ActionButton({
   onClick,
   disabled = false,
   danger = false,
+  title,
 }: {
   children: ReactNode;
   onClick: () => void;
   disabled?: boolean;
   danger?: boolean;
+  title?: string;
 }) {
   return (
     <button
       type="button"
+      title={title}
       onClick={onClick}
       disabled={disabled}
       className={`w-full rounded-md border px-3 py-2 tx-base font-medium disabled:cursor-not-allowed disabled:opacity-50 ${

@@ -34,7 +34,24 @@ export interface NewCardPrefill {
 
 const HISTORY_LIMIT = 10;
 
-export interface AppState {
+/** A line of the export panel: green when ok, red otherwise. */
+export interface ExportStatus {
+  text: string;
+  ok: boolean;
+}
+
+/** The export panel's running work. It lives here rather than in the panel, so that leaving
+ * the General tab and coming back cannot start a second export or import beside the first. */
+export interface ExportWork {
+  busyExport: boolean;
+  busyReexport: boolean;
+  busyImport: boolean;
+  /** How far the pre-export cache fill is, while it runs. */
+  exportProgress: string | null;
+  exportStatus: ExportStatus | null;
+}
+
+export interface AppState extends ExportWork {
   activeProjectId: string | null;
   activeBlueprintId: string | null;
   activeFunctionId: string | null;
@@ -104,6 +121,7 @@ export interface AppState {
   toggleCanvasFocusMode: () => void;
   showCanvasTooltip: (info: NodeTooltipInfo) => void;
   hideCanvasTooltip: () => void;
+  setExportWork: (work: Partial<ExportWork>) => void;
 }
 
 function storedRailSection(): RailSection {
@@ -148,6 +166,11 @@ export const useAppStore = create<AppState>()((set, get) => ({
   canvasFocusMode: readStored("wv_canvas_focus") === "true",
   canvasTooltipInfo: null,
   activeSnapshotBpId: null,
+  busyExport: false,
+  busyReexport: false,
+  busyImport: false,
+  exportProgress: null,
+  exportStatus: null,
   navBack: [],
   navForward: [],
 
@@ -275,4 +298,5 @@ export const useAppStore = create<AppState>()((set, get) => ({
   },
   showCanvasTooltip: (info) => set({ canvasTooltipInfo: info }),
   hideCanvasTooltip: () => set({ canvasTooltipInfo: null }),
+  setExportWork: (work) => set(work),
 }));

@@ -2,6 +2,8 @@ export { useAppStore, RAIL_SECTIONS } from "./appStore";
 export type {
   AppState,
   CardKindFilter,
+  ExportStatus,
+  ExportWork,
   NavEntry,
   NewCardPrefill,
   RailSection,
