@@ -1,0 +1,236 @@
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { existsSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { programPerFile } from "./program.mjs";
+
+const session = programPerFile();
+
+/** Calls a command over the browser host, as the page does. */
+async function command(name, args = {}) {
+  const url = new URL(session.program.url);
+  const token = /token=([0-9a-f]{64})/.exec(url.hash)[1];
+  const response = await fetch(
+    `${url.origin}/ipc/${encodeURIComponent(name)}`,
+    {
+      method: "POST",
+      headers: { Authorization: `Bearer ${token}` },
+      body: JSON.stringify(args),
+    },
+  );
+  const body = JSON.parse(await response.text());
+  if (response.status !== 200) throw new Error(`${name}: ${body}`);
+  return body;
+}
+
+const pin = (id, name, direction) => ({
+  bgl_id: id,
+  name,
+  direction,
+  pin_type: "exec",
+  container: "",
+});
+
+/** A project with one Blueprint and one function whose graph has no cached texts yet. */
+async function seedProject(name) {
+  const project = await command("create_project", {
+    input: { name, directory: name },
+  });
+  const bp = await command("create_blueprint", {
+    input: {
+      project_id: project.id,
+      name: "BP_Player",
+      bp_class: "Actor",
+      ue_path: null,
+    },
+  });
+  const fn = await command("create_function", {
+    input: { blueprint_id: bp.id, name: "Fire", is_event: false },
+  });
+  await command("apply_bgl_to_canvas", {
+    input: {
+      function_id: fn.id,
+      nodes: [
+        {
+          bgl_id: "entry",
+          node_type: "FEntry",
+          name: "Fire",
+          x: 0,
+          y: 0,
+          pins: [pin("entry.then", "then", "output")],
+        },
+        {
+          bgl_id: "print",
+          node_type: "F",
+          name: "PrintString",
+          x: 300,
+          y: 0,
+          pins: [
+            pin("print.execute", "execute", "input"),
+            pin("print.then", "then", "output"),
+          ],
+        },
+      ],
+      edges: [{ from_bgl_id: "entry.then", to_bgl_id: "print.execute" }],
+      bgl_text: null,
+    },
+  });
+  return { project, bp, fn };
+}
+
+async function openSettings(projectName) {
+  const page = await session.browser.newPage();
+  await page.goto(session.program.url);
+  if (projectName) {
+    await page
+      .getByRole("list", { name: "Projects" })
+      .getByText(projectName, { exact: true })
+      .click();
+  }
+  await page.getByRole("button", { name: "Settings" }).click();
+  return page;
+}
+
+/** Answers the in-page open dialog with a path, as a user types it. */
+async function pickPath(page, title, path) {
+  const prompt = page.getByRole("dialog", { name: title });
+  await prompt.getByLabel("Path").fill(path);
+  await prompt.getByRole("button", { name: "Open" }).click();
+  return prompt;
+}
+
+const status = (page) => page.getByRole("status");
+
+test("export into a folder picked in the page's prompt, then re-export into it", async () => {
+  const { fn } = await seedProject("Shooter");
+  const base = mkdtempSync(join(tmpdir(), "wirevane-export-"));
+  const root = join(base, "Shooter");
+  const page = await openSettings("Shooter");
+
+  await page.getByRole("button", { name: 'Export "Shooter"' }).click();
+  const prompt = await pickPath(
+    page,
+    "Select export destination",
+    join(base, "missing"),
+  );
+  await prompt
+    .getByRole("alert")
+    .getByText(`No such folder: ${join(base, "missing")}`)
+    .waitFor();
+  await pickPath(page, "Select export destination", base);
+  await prompt.waitFor({ state: "detached" });
+  await status(page)
+    .getByText(`Exported to: ${root}`, { exact: true })
+    .waitFor();
+
+  for (const file of [
+    "_project.json",
+    "blueprints/BP_Player/_blueprint.json",
+    "blueprints/BP_Player/Fire.json",
+  ]) {
+    assert.ok(existsSync(join(root, file)), file);
+  }
+  // The caches were filled first, so the function's page carries both texts.
+  const note = readFileSync(join(root, "blueprints/BP_Player/Fire.md"), "utf8");
+  assert.match(note, /## BGL\n/);
+  assert.match(note, /## Pseudocode\n/);
+  const cache = await command("get_bgl_cache", { functionId: fn.id });
+  assert.ok(cache.bgl_text.startsWith("# BGL v2.0"));
+
+  const fnJson = join(root, "blueprints/BP_Player/Fire.json");
+  writeFileSync(fnJson, "stale");
+  const reexport = page.getByRole("button", {
+    name: new RegExp(`^Re-export\\s*${base}`),
+  });
+  assert.equal(await reexport.getAttribute("title"), `Re-export to: ${base}`);
+  await reexport.click();
+  await status(page)
+    .getByText(`Exported to: ${root}`, { exact: true })
+    .waitFor();
+  assert.equal(JSON.parse(readFileSync(fnJson, "utf8")).name, "Fire");
+  assert.equal(existsSync(join(base, "Shooter (2)")), false);
+});
+
+test("a failing export shows the command's own text and keeps the re-export target unset", async () => {
+  await seedProject("Blocked");
+  const base = mkdtempSync(join(tmpdir(), "wirevane-export-"));
+  // A file where the export root should be: the export cannot create its folders there.
+  const page = await openSettings("Blocked");
+  await page.evaluate(
+    (dir) => localStorage.setItem("wv_projects_dir", dir),
+    join(base, "file"),
+  );
+  writeFileSync(join(base, "file"), "");
+  await page.reload();
+  await page
+    .getByRole("list", { name: "Projects" })
+    .getByText("Blocked", { exact: true })
+    .click();
+  await page.getByRole("button", { name: "Settings" }).click();
+
+  await page.getByRole("button", { name: 'Export "Blocked"' }).click();
+  const line = status(page);
+  await line.getByText(/os error/).waitFor();
+  assert.doesNotMatch(await line.textContent(), /Exported to/);
+  await page
+    .getByRole("button", { name: "Re-export (export once first)" })
+    .waitFor();
+});
+
+test("import an exported folder as a new project and find it in the project list", async () => {
+  await seedProject("Racer");
+  const base = mkdtempSync(join(tmpdir(), "wirevane-export-"));
+  const page = await openSettings("Racer");
+  await page.getByRole("button", { name: 'Export "Racer"' }).click();
+  await pickPath(page, "Select export destination", base);
+  await status(page)
+    .getByText(`Exported to: ${join(base, "Racer")}`)
+    .waitFor();
+
+  await page
+    .getByRole("button", { name: "Import project from folder" })
+    .click();
+  await pickPath(page, "Select exported project folder", join(base, "Racer"));
+  await status(page)
+    .getByText(/^Imported "Racer.*" — select it in the sidebar$/)
+    .waitFor();
+  await page.getByRole("button", { name: 'Export "Racer (2)"' }).waitFor();
+
+  const projects = await command("list_projects");
+  const imported = projects.find((p) => p.directory.startsWith("__imported_"));
+  assert.equal(imported.name, "Racer (2)");
+  await page.keyboard.press("Escape");
+  await page
+    .getByRole("list", { name: "Projects" })
+    .getByText("Racer (2)", { exact: true })
+    .waitFor();
+  const [bp] = await command("list_blueprints", { projectId: imported.id });
+  const [fn] = await command("list_functions", { blueprintId: bp.id });
+  assert.equal(fn.name, "Fire");
+});
+
+test("a folder that is not an export is refused with the command's text", async () => {
+  const base = mkdtempSync(join(tmpdir(), "wirevane-export-"));
+  const page = await openSettings(null);
+  await page
+    .getByRole("button", { name: "Import project from folder" })
+    .click();
+  await pickPath(page, "Select exported project folder", base);
+  await status(page)
+    .getByText("Not a valid Wirevane export: _project.json not found")
+    .waitFor();
+});
+
+test("the prompt's Cancel answers the dialog as cancelled and leaves the settings open", async () => {
+  const page = await openSettings(null);
+  await page.getByRole("button", { name: "Browse…" }).click();
+  const prompt = page.getByRole("dialog", { name: "Select projects folder" });
+  await prompt.getByRole("button", { name: "Cancel" }).click();
+  await prompt.waitFor({ state: "detached" });
+  await page.getByText("Not set — using default").waitFor();
+  await page
+    .getByRole("dialog", { name: "Settings" })
+    .getByRole("tab", { name: "General" })
+    .waitFor();
+});
