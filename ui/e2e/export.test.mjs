@@ -140,6 +140,8 @@ test("export into a folder picked in the page's prompt, then re-export into it",
 
   const fnJson = join(root, "blueprints/BP_Player/Fire.json");
   writeFileSync(fnJson, "stale");
+  // The same text will announce the re-export: let the first one's line go first.
+  await status(page).waitFor({ state: "detached" });
   const reexport = page.getByRole("button", {
     name: new RegExp(`^Re-export\\s*${base}`),
   });
