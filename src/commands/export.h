@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,13 @@ auto collect_rows(const Db& db, std::string_view sql, const std::string& id, Mak
   return rows;
 }
 
+// Each card's file stem (without ".md") by card id, distinct within its kind's folder.
+using CardStems = std::unordered_map<std::string, std::string>;
+CardStems card_file_stems(const Db& db, const std::string& project_id);
+// The stem a card's file has: its own from the project's stems, or the plain one for a card of
+// another project.
+std::string card_stem(const CardStems& stems, std::string_view title, const std::string& id);
+
 // The whole project under a root chosen inside `export_dir`; answers the root.
 std::filesystem::path write_project_export(const Db& db, const std::string& project_id,
                                            const std::filesystem::path& export_dir, bool overwrite);
@@ -55,9 +63,18 @@ void write_function_export(const Db& db, const std::string& function_id,
                            const std::filesystem::path& export_dir);
 
 std::vector<BlueprintRow> write_blueprints_section(const Db& db, const std::filesystem::path& root,
-                                                   const std::string& project_id);
+                                                   const std::string& project_id,
+                                                   const CardStems& card_stems);
 void write_cards_section(const Db& db, const std::filesystem::path& root,
-                         const std::string& project_id);
+                         const std::string& project_id, const CardStems& card_stems);
+
+// Where a full export puts one function: its Blueprint's folder and its own file stem.
+struct FunctionPlace {
+  std::string folder;
+  std::string stem;
+};
+FunctionPlace function_place(const Db& db, const std::string& project_id,
+                             const std::string& blueprint_id, const std::string& function_id);
 std::vector<DesignRow> write_designs_section(const Db& db, const std::filesystem::path& root,
                                              const std::string& project_id);
 void write_dependency_map_section(const Db& db, const std::filesystem::path& root,

@@ -3,6 +3,7 @@
 #include "commands/export.h"
 #include "commands/export_files.h"
 #include "commands/graph_read.h"
+#include "lib/error.h"
 #include "lib/format.h"
 #include "lib/unicode.h"
 
@@ -125,20 +126,21 @@ std::string blueprint_summary(const BlueprintRow& bp, const json& variables,
   return md;
 }
 
-std::string cards_block(const Db& db, const std::string& function_id) {
+std::string cards_block(const Db& db, const std::string& function_id, const CardStems& card_stems) {
   Statement stmt = db.prepare(
       "SELECT title, kind, id FROM cards WHERE function_id = ?1 ORDER BY order_index ASC");
   stmt.bind(function_id);
   std::string lines;
   while (stmt.step()) {
     const std::string kind = stmt.text(1);
-    lines += wv::format("- [[{}]] ({})\n", card_file_stem(stmt.text(0), stmt.text(2)),
+    lines += wv::format("- [[{}]] ({})\n", card_stem(card_stems, stmt.text(0), stmt.text(2)),
                         card_kind_label(kind));
   }
   return lines.empty() ? lines : "## Cards\n\n" + lines + "\n";
 }
 
-std::string function_note(const Db& db, const BlueprintRow& bp, const FunctionRow& fn) {
+std::string function_note(const Db& db, const BlueprintRow& bp, const FunctionRow& fn,
+                          const CardStems& card_stems) {
   // The cached texts are a convenience of the note: any failure reads as no cache.
   const std::optional<BglCache> cache = read_bgl_cache(db, fn.id);
   const std::vector<LocalVariable> locals = read_function_locals(db, fn.id);
@@ -161,11 +163,38 @@ std::string function_note(const Db& db, const BlueprintRow& bp, const FunctionRo
     md += "## Pseudocode\n\n" + fenced(*cache->pseudo_text);
   }
   if (has_text(fn.notes)) md += wv::format("## Notes\n\n{}\n", *fn.notes);
-  md += cards_block(db, fn.id);
+  md += cards_block(db, fn.id, card_stems);
   return md;
 }
 
+// Blueprint names are unique, but their sanitized or cut forms need not be.
+std::vector<std::string> blueprint_folders(const std::vector<BlueprintRow>& blueprints) {
+  return stems_by_name(blueprints, &BlueprintRow::name, 0);
+}
+
+// A function never takes the stem of the Blueprint's own two files.
+std::vector<std::string> function_stems(const std::vector<FunctionRow>& functions) {
+  return stems_by_name(functions, &FunctionRow::name, kPairExtensionBytes, {"_blueprint"});
+}
+
+template <class Row>
+std::string name_of(const std::vector<Row>& rows, const std::vector<std::string>& names,
+                    const std::string& id) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].id == id) return names[i];
+  }
+  throw Error("Function not found: Query returned no rows");
+}
+
 }  // namespace
+
+FunctionPlace function_place(const Db& db, const std::string& project_id,
+                             const std::string& blueprint_id, const std::string& function_id) {
+  const std::vector<BlueprintRow> blueprints = read_blueprints(db, project_id);
+  const std::vector<FunctionRow> functions = read_functions(db, blueprint_id);
+  return {name_of(blueprints, blueprint_folders(blueprints), blueprint_id),
+          name_of(functions, function_stems(functions), function_id)};
+}
 
 json function_graph_json(const Db& db, const std::string& function_id) {
   return read_function_graph<json>(db, function_id, BadRow::fails);
@@ -194,10 +223,13 @@ std::string_view card_kind_label(std::string_view kind) {
 }
 
 std::vector<BlueprintRow> write_blueprints_section(const Db& db, const fs::path& root,
-                                                   const std::string& project_id) {
+                                                   const std::string& project_id,
+                                                   const CardStems& card_stems) {
   const std::vector<BlueprintRow> blueprints = read_blueprints(db, project_id);
-  for (const BlueprintRow& bp : blueprints) {
-    const fs::path folder = root / "blueprints" / sanitize_file_name(bp.name);
+  const std::vector<std::string> folders = blueprint_folders(blueprints);
+  for (std::size_t b = 0; b < blueprints.size(); ++b) {
+    const BlueprintRow& bp = blueprints[b];
+    const fs::path folder = root / "blueprints" / folders[b];
     create_folder(folder);
     const json variables = read_variables(db, bp.id);
     write_json_file(folder / "_blueprint.json", json{{"archived", bp.archived},
@@ -212,9 +244,12 @@ std::vector<BlueprintRow> write_blueprints_section(const Db& db, const fs::path&
     write_text_file(folder / "_blueprint.md",
                     blueprint_summary(bp, variables, read_blueprint_locals(db, bp.id)));
 
-    for (const FunctionRow& fn : read_functions(db, bp.id)) {
-      const std::string file = sanitize_file_name(fn.name);
-      write_text_file(folder / (file + ".md"), function_note(db, bp, fn));
+    const std::vector<FunctionRow> functions = read_functions(db, bp.id);
+    const std::vector<std::string> stems = function_stems(functions);
+    for (std::size_t i = 0; i < functions.size(); ++i) {
+      const FunctionRow& fn = functions[i];
+      const std::string& file = stems[i];
+      write_text_file(folder / (file + ".md"), function_note(db, bp, fn, card_stems));
       write_json_file(folder / (file + ".json"),
                       function_document(fn.id, fn.name, fn.flags, function_graph_json(db, fn.id)));
     }

@@ -6,9 +6,12 @@
 #include <charconv>
 #include <cmath>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "lib/error.h"
 #include "lib/files.h"
+#include "lib/format.h"
 #include "lib/unicode.h"
 #include "lib/utf8.h"
 
@@ -78,8 +81,60 @@ std::string sanitize_file_name(std::string_view name) {
   return trimmed;
 }
 
+std::string_view cut_to_bytes(std::string_view text, std::size_t max_bytes) {
+  std::size_t end = 0;
+  while (end < text.size()) {
+    const std::size_t next = end + decode_utf8(text, end).size;
+    if (next > max_bytes) break;
+    end = next;
+  }
+  return text.substr(0, end);
+}
+
+std::string fit_file_name(std::string_view name, std::string_view after,
+                          std::size_t extension_bytes) {
+  const std::size_t fixed = extension_bytes + after.size();
+  const std::size_t room = fixed < kMaxFileNameBytes ? kMaxFileNameBytes - fixed : 0;
+  return std::string(cut_to_bytes(name, room)) + std::string(after);
+}
+
+std::vector<std::string> folder_file_stems(const std::vector<WantedName>& wanted,
+                                           std::size_t extension_bytes,
+                                           std::initializer_list<std::string_view> reserved) {
+  const auto fit = [&](const WantedName& item, const std::string& suffix) {
+    return fit_file_name(item.name, item.kept + suffix, extension_bytes);
+  };
+  std::vector<std::string> plain;
+  for (const WantedName& item : wanted) plain.push_back(fit(item, ""));
+
+  // Every plain stem is spoken for up front, so a numbered one never lands on another item's.
+  std::unordered_set<std::string> taken(plain.begin(), plain.end());
+  std::unordered_set<std::string> refused{""};
+  for (std::string_view name : reserved) refused.emplace(name);
+  taken.insert(refused.begin(), refused.end());
+  std::unordered_set<std::string> kept;
+  std::unordered_map<std::string, int> next_number;
+
+  std::vector<std::string> stems;
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    if (!refused.contains(plain[i]) && kept.insert(plain[i]).second) {
+      stems.push_back(plain[i]);
+      continue;
+    }
+    int& n = next_number.try_emplace(plain[i], 2).first->second;
+    std::string stem = fit(wanted[i], wv::format(" ({})", n++));
+    while (!taken.insert(stem).second) stem = fit(wanted[i], wv::format(" ({})", n++));
+    stems.push_back(std::move(stem));
+  }
+  return stems;
+}
+
+WantedName card_wanted_name(std::string_view title, std::string_view id) {
+  return {sanitize_file_name(title), "_" + sanitize_file_name(first_chars(id, kCardIdChars))};
+}
+
 std::string card_file_stem(std::string_view title, std::string_view id) {
-  return sanitize_file_name(title) + "_" + sanitize_file_name(first_chars(id, kCardIdChars));
+  return folder_file_stems({card_wanted_name(title, id)}, std::string_view(".md").size())[0];
 }
 
 std::string float_text(double value) {
@@ -168,6 +223,13 @@ bool has_entry(const fs::path& path) {
   if (path.native().find('\0') != std::string::npos) return false;
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
+  return !ec && fs::exists(status);
+}
+
+bool is_taken(const fs::path& path) {
+  if (path.native().find('\0') != std::string::npos) return false;
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(path, ec);
   return !ec && fs::exists(status);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +20,46 @@ inline constexpr std::string_view kExportFormatVersion = "1.0";
 // space leaves both ends, and "." or ".." become underscores, so no name leaves its folder.
 std::string sanitize_file_name(std::string_view name);
 
-// The base name of a card's file, which the function notes link to as well.
+// The longest file or folder name the file system takes, in bytes.
+inline constexpr std::size_t kMaxFileNameBytes = 255;
+// Room kept after every stem that names a pair of files, so "x.md" and "x.json" share it.
+inline constexpr std::size_t kPairExtensionBytes = std::string_view(".json").size();
+
+// The longest start of the text, cut between characters, that fits in `max_bytes`.
+std::string_view cut_to_bytes(std::string_view text, std::size_t max_bytes);
+// The name, cut so that `after` and `extension_bytes` more still fit in kMaxFileNameBytes,
+// followed by `after`.
+std::string fit_file_name(std::string_view name, std::string_view after,
+                          std::size_t extension_bytes = 0);
+
+// What one item of a folder would like to be called: a sanitized name, which is cut when the
+// whole file name would be too long, and a part after it that is always kept (a card's id).
+struct WantedName {
+  std::string name;
+  std::string kept;
+};
+
+// Distinct stems for the items of one folder, in the order given. A stem that is free keeps its
+// name; a repeated stem, an empty one and one in `reserved` take " (2)", " (3)", ... after it,
+// skipping every name another item keeps. Each stem, with `extension_bytes` after it, fits in
+// kMaxFileNameBytes.
+std::vector<std::string> folder_file_stems(const std::vector<WantedName>& wanted,
+                                           std::size_t extension_bytes,
+                                           std::initializer_list<std::string_view> reserved = {});
+
+// The stems of a folder's items that are named by one stored name each, `name` of a row.
+template <class Row, class Name>
+std::vector<std::string> stems_by_name(const std::vector<Row>& rows, Name name,
+                                       std::size_t extension_bytes,
+                                       std::initializer_list<std::string_view> reserved = {}) {
+  std::vector<WantedName> wanted;
+  for (const Row& row : rows) wanted.push_back({sanitize_file_name(std::invoke(name, row)), ""});
+  return folder_file_stems(wanted, extension_bytes, reserved);
+}
+
+// A card's title and the first eight characters of its id, as its file name wants them.
+WantedName card_wanted_name(std::string_view title, std::string_view id);
+// The base name of a card's file when no other card of its folder shares it.
 std::string card_file_stem(std::string_view title, std::string_view id);
 
 // A floating-point number in its shortest form that reads back the same: "120.0", "-40.5",
@@ -34,6 +76,8 @@ void write_text_file(const std::filesystem::path& path, std::string_view text);
 void write_json_file(const std::filesystem::path& path, const json& value);
 // Whether the file system reports an entry at the path, links followed; a failing query is no.
 bool has_entry(const std::filesystem::path& path);
+// Whether anything at all is at the path, a link that leads nowhere included.
+bool is_taken(const std::filesystem::path& path);
 // A folder's entries in listing order; a folder that cannot be listed, or an entry the listing
 // fails to deliver, throws.
 std::vector<std::filesystem::directory_entry> list_folder(const std::filesystem::path& path);

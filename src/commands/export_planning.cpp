@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <map>
 
 #include "commands/export.h"
 #include "commands/export_files.h"
@@ -121,11 +122,44 @@ json design_document(const DesignRow& design, const std::vector<ComponentRow>& c
 
 }  // namespace
 
-void write_cards_section(const Db& db, const fs::path& root, const std::string& project_id) {
+CardStems card_file_stems(const Db& db, const std::string& project_id) {
+  struct Card {
+    std::string id;
+    std::string folder;
+    WantedName wanted;
+  };
+  const std::vector<Card> cards = collect_rows(
+      db,
+      "SELECT id, kind, title FROM cards WHERE project_id = ?1 ORDER BY order_index ASC, id ASC",
+      project_id, [](const Statement& row) {
+        return Card{row.text(0), card_folder(row.text(1)),
+                    card_wanted_name(row.text(2), row.text(0))};
+      });
+  std::map<std::string, std::vector<const Card*>> by_folder;
+  for (const Card& card : cards) by_folder[card.folder].push_back(&card);
+
+  CardStems stems;
+  for (const auto& [folder, folder_cards] : by_folder) {
+    std::vector<WantedName> wanted;
+    for (const Card* card : folder_cards) wanted.push_back(card->wanted);
+    const std::vector<std::string> names =
+        folder_file_stems(wanted, std::string_view(".md").size());
+    for (std::size_t i = 0; i < names.size(); ++i) stems[folder_cards[i]->id] = names[i];
+  }
+  return stems;
+}
+
+std::string card_stem(const CardStems& stems, std::string_view title, const std::string& id) {
+  const auto it = stems.find(id);
+  return it == stems.end() ? card_file_stem(title, id) : it->second;
+}
+
+void write_cards_section(const Db& db, const fs::path& root, const std::string& project_id,
+                         const CardStems& card_stems) {
   Statement stmt = db.prepare(
       "SELECT id, kind, status, title, body, blueprint_id, function_id, created_by, order_index, "
       "created_at, updated_at\n"
-      "             FROM cards WHERE project_id = ?1 ORDER BY order_index ASC");
+      "             FROM cards WHERE project_id = ?1 ORDER BY order_index ASC, id ASC");
   stmt.bind(project_id);
   while (stmt.step()) {
     const std::string id = stmt.text(0);
@@ -160,7 +194,7 @@ void write_cards_section(const Db& db, const fs::path& root, const std::string& 
 
     const fs::path folder = root / "cards" / card_folder(kind);
     create_folder(folder);
-    write_text_file(folder / (card_file_stem(title, id) + ".md"), md);
+    write_text_file(folder / (card_stem(card_stems, title, id) + ".md"), md);
   }
 }
 
@@ -169,14 +203,19 @@ std::vector<DesignRow> write_designs_section(const Db& db, const fs::path& root,
   const fs::path folder = root / "designs";
   create_folder(folder);
   std::vector<DesignRow> designs = collect_rows(
-      db, "SELECT id, title, overview, notes FROM designs WHERE project_id = ?1 ORDER BY title ASC",
+      db,
+      "SELECT id, title, overview, notes FROM designs WHERE project_id = ?1 ORDER BY title ASC, "
+      "id ASC",
       project_id, [](const Statement& row) {
         return DesignRow{row.text(0), row.text(1), row.optional_text(2), row.optional_text(3)};
       });
-  for (const DesignRow& design : designs) {
+  const std::vector<std::string> stems =
+      stems_by_name(designs, &DesignRow::title, kPairExtensionBytes);
+  for (std::size_t i = 0; i < designs.size(); ++i) {
+    const DesignRow& design = designs[i];
     const std::vector<ComponentRow> components = read_components(db, design.id);
     const std::vector<StepRow> steps = read_steps(db, design.id);
-    const std::string file = sanitize_file_name(design.title);
+    const std::string& file = stems[i];
     write_text_file(folder / (file + ".md"), design_markdown(design, components, steps));
     write_json_file(folder / (file + ".json"), design_document(design, components, steps));
   }

@@ -28,11 +28,13 @@ ProjectRow read_project(const Db& db, const std::string& project_id) {
   }
 }
 
-// Without overwrite an existing entry is never reused: the name, then "name (2)", "name (3)", ...
+// Without overwrite nothing already there is reused, not even a link that leads nowhere: the
+// name, then "name (2)", "name (3)", ... Each is cut to a name the file system takes.
 fs::path choose_root(const fs::path& export_dir, const std::string& name, bool overwrite) {
-  fs::path root = export_dir / name;
+  fs::path root = export_dir / fit_file_name(name, "");
   if (overwrite) return root;
-  for (int n = 2; has_entry(root); ++n) root = export_dir / wv::format("{} ({})", name, n);
+  for (int n = 2; is_taken(root); ++n)
+    root = export_dir / fit_file_name(name, wv::format(" ({})", n));
   return root;
 }
 
@@ -50,10 +52,13 @@ fs::path write_project_export(const Db& db, const std::string& project_id,
                                                {"updated_at", project.updated_at},
                                                {kExportMarker, kExportFormatVersion}});
 
+  // Function notes link to the cards by file name, so the names are settled first.
+  const CardStems card_stems = card_file_stems(db, project.id);
   create_folder(root / "blueprints");
-  const std::vector<BlueprintRow> blueprints = write_blueprints_section(db, root, project.id);
+  const std::vector<BlueprintRow> blueprints =
+      write_blueprints_section(db, root, project.id, card_stems);
   create_folder(root / "cards");
-  write_cards_section(db, root, project.id);
+  write_cards_section(db, root, project.id, card_stems);
   const std::vector<DesignRow> designs = write_designs_section(db, root, project.id);
   write_dependency_map_section(db, root, project.id, project.name, blueprints);
   write_snapshot_section(db, root, project.name, blueprints, designs);
@@ -63,13 +68,13 @@ fs::path write_project_export(const Db& db, const std::string& project_id,
 
 void write_function_export(const Db& db, const std::string& function_id,
                            const fs::path& export_dir) {
-  std::string name, blueprint, project;
+  std::string name, blueprint_id, project_id, project;
   FunctionFlags flags;
   std::optional<std::string> notes;
   try {
     const Statement row = db.one(
         "SELECT f.name, f.is_event, f.archived, f.completed, f.notes,\n"
-        "                    b.name, p.name\n"
+        "                    b.id, p.id, p.name\n"
         "             FROM functions f\n"
         "             JOIN blueprints b ON b.id = f.blueprint_id\n"
         "             JOIN projects p   ON p.id = b.project_id\n"
@@ -78,20 +83,22 @@ void write_function_export(const Db& db, const std::string& function_id,
     name = row.text(0);
     flags = {row.flag(1), row.flag(2), row.flag(3)};
     notes = row.optional_text(4);
-    blueprint = row.text(5);
-    project = row.text(6);
+    blueprint_id = row.text(5);
+    project_id = row.text(6);
+    project = row.text(7);
   } catch (const Error& e) {
     throw Error("Function not found: " + e.message);
   }
 
   // Always the plain project folder: the numbered folders of a full export are not followed.
+  // Inside it the Blueprint's folder and the files are named as a full export names them.
+  const FunctionPlace place = function_place(db, project_id, blueprint_id, function_id);
   const fs::path folder =
-      export_dir / sanitize_file_name(project) / "blueprints" / sanitize_file_name(blueprint);
+      choose_root(export_dir, sanitize_file_name(project), true) / "blueprints" / place.folder;
   create_folder(folder);
-  const std::string file = sanitize_file_name(name);
-  write_text_file(folder / (file + ".md"), notes.value_or(""));
+  write_text_file(folder / (place.stem + ".md"), notes.value_or(""));
   write_json_file(
-      folder / (file + ".json"),
+      folder / (place.stem + ".json"),
       function_document(function_id, name, flags, function_graph_json(db, function_id)));
 }
 

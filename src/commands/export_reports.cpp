@@ -199,7 +199,9 @@ void write_cpp_section(const Db& db, const fs::path& root, const std::string& pr
     std::optional<std::string> impl;
   };
   const std::vector<ClassRow> classes = collect_rows(
-      db, "SELECT id, name, header, impl FROM cpp_classes WHERE project_id = ?1 ORDER BY name ASC",
+      db,
+      "SELECT id, name, header, impl FROM cpp_classes WHERE project_id = ?1 ORDER BY name ASC, id "
+      "ASC",
       project_id, [](const Statement& row) {
         return ClassRow{row.text(0), row.text(1), row.optional_text(2), row.optional_text(3)};
       });
@@ -207,8 +209,11 @@ void write_cpp_section(const Db& db, const fs::path& root, const std::string& pr
 
   const fs::path folder = root / "cpp";
   create_folder(folder);
-  for (const ClassRow& cls : classes) {
-    const std::string file = sanitize_file_name(cls.name);
+  const std::vector<std::string> stems =
+      stems_by_name(classes, &ClassRow::name, kPairExtensionBytes);
+  for (std::size_t i = 0; i < classes.size(); ++i) {
+    const ClassRow& cls = classes[i];
+    const std::string& file = stems[i];
     std::string md = wv::format("# {}\n\n", cls.name);
     if (cls.header) md += wv::format("## Header\n\n```cpp\n{}\n```\n\n", *cls.header);
     if (cls.impl) md += wv::format("## Implementation\n\n```cpp\n{}\n```\n\n", *cls.impl);

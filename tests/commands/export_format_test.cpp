@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "commands/export.h"
 #include "commands/export_files.h"
@@ -41,6 +43,71 @@ TEST(ExportFormat, CardFileStemUsesTheFirstEightIdCharacters) {
             "Jump_ fix_3f2a9c1e");
   EXPECT_EQ(card_file_stem("Short", "abc"), "Short_abc");
   EXPECT_EQ(card_file_stem("", "../../x/y"), "_.._.._x_");
+}
+
+std::string repeat(std::string_view text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+TEST(ExportFormat, CutBetweenCharacters) {
+  struct Case {
+    std::string text;
+    std::size_t max_bytes;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"abc", 2, "ab"},
+      {"abc", 9, "abc"},
+      {"é", 1, ""},
+      {"aé", 2, "a"},
+      {"漢字", 5, "漢"},
+      {"🎮x", 3, ""},
+      {"\xff\xfe", 1, "\xff"},
+      {repeat("漢", 100), 255, repeat("漢", 85)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cut_to_bytes(c.text, c.max_bytes), c.expected) << c.text;
+}
+
+TEST(ExportFormat, FolderFileStems) {
+  struct Case {
+    std::string what;
+    std::vector<WantedName> wanted;
+    std::size_t extension_bytes;
+    std::string reserved;  // the empty name is refused anyway
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"free names stay", {{"A", ""}, {"B", ""}, {"a", ""}}, 5, "", {"A", "B", "a"}},
+      {"repeats count up", {{"A", ""}, {"A", ""}, {"A", ""}}, 5, "", {"A", "A (2)", "A (3)"}},
+      {"a numbered name another item has is skipped",
+       {{"A", ""}, {"A", ""}, {"A (2)", ""}},
+       5,
+       "",
+       {"A", "A (3)", "A (2)"}},
+      {"a reserved name is never taken",
+       {{"_blueprint", ""}, {"_blueprint", ""}, {"x", ""}},
+       5,
+       "_blueprint",
+       {"_blueprint (2)", "_blueprint (3)", "x"}},
+      {"an empty name is never taken", {{"", ""}, {"", ""}}, 5, "", {" (2)", " (3)"}},
+      {"long names are cut", {{repeat("a", 300), ""}}, 5, "", {repeat("a", 250)}},
+      {"a folder has no extension", {{repeat("a", 300), ""}}, 0, "", {repeat("a", 255)}},
+      {"the cut falls between characters",
+       {{repeat("漢", 100), ""}, {repeat("漢", 100) + "!", ""}},
+       5,
+       "",
+       {repeat("漢", 83), repeat("漢", 82) + " (2)"}},
+      {"the kept part and the number survive the cut",
+       {{repeat("é", 200), "_1234abcd"}, {repeat("é", 200), "_1234abcd"}},
+       3,
+       "",
+       {repeat("é", 121) + "_1234abcd", repeat("é", 119) + "_1234abcd (2)"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(folder_file_stems(c.wanted, c.extension_bytes, {c.reserved}), c.expected) << c.what;
+  }
 }
 
 TEST(ExportFormat, Numbers) {

@@ -153,9 +153,11 @@ TEST_F(ExportProject, NoteBlocksFollowTheirTexts) {
       read_text(util / "PseudoOnly.md").ends_with(head + "## Pseudocode\n\n```\np\n```\n\n"));
   EXPECT_TRUE(read_text(util / "Padded.md")
                   .ends_with(head + "## BGL\n\n```\nb\n```\n\n" + "## Notes\n\n x \n"));
-  // Both names become "Init_"; the later in name order ("Init?" after "Init*") wins.
-  EXPECT_NE(read_text(util / "Init_.md").find("# Init?"), std::string::npos);
-  EXPECT_EQ(parse_json(read_text(util / "Init_.json"))["id"], "g3");
+  // Both names become "Init_"; the later in name order ("Init?" after "Init*") is numbered.
+  EXPECT_NE(read_text(util / "Init_.md").find("# Init*"), std::string::npos);
+  EXPECT_EQ(parse_json(read_text(util / "Init_.json"))["id"], "g4");
+  EXPECT_NE(read_text(util / "Init_ (2).md").find("# Init?"), std::string::npos);
+  EXPECT_EQ(parse_json(read_text(util / "Init_ (2).json"))["id"], "g3");
 }
 
 TEST_F(ExportProject, CardsAndDesigns) {
@@ -383,6 +385,43 @@ TEST_F(AutoExport, WritesOnlyTheFunctionsTwoFiles) {
 
   ASSERT_TRUE(run_auto("f2").ok);
   EXPECT_EQ(read_text(folder / "BeginPlay.md"), "");
+}
+
+// The automatic export writes where the full export put the function, whatever its name.
+TEST_F(AutoExport, NamesFilesAsTheFullExportDoes) {
+  std::string cjk;
+  for (int i = 0; i < 100; ++i) cjk += "漢";
+  f.db().exec(
+      "INSERT INTO blueprints (id, project_id, name) VALUES ('b3', 'p1', 'BP?Hero');"
+      "INSERT INTO functions (id, blueprint_id, name, notes) VALUES ('f4', 'b1', '_blueprint', "
+      "'gate'), ('f5', 'b1', 'Init?', NULL), ('f6', 'b1', 'Init*', NULL), ('f7', 'b3', 'Fire', "
+      "'other fire'), ('f8', 'b1', '" +
+      cjk + "', 'long');");
+  const fs::path root = exported(true);
+  const std::string blueprint_doc = read_text(root / "blueprints/BP_Hero (2)/_blueprint.json");
+  struct Case {
+    std::string function_id;
+    std::string stem;
+    std::string notes;
+  };
+  std::string cut;
+  for (int i = 0; i < 83; ++i) cut += "漢";
+  const Case cases[] = {
+      {"f1", "BP_Hero (2)/Fire", "Shoots\nfast"},
+      {"f4", "BP_Hero (2)/_blueprint (2)", "gate"},
+      {"f6", "BP_Hero (2)/Init_", ""},
+      {"f5", "BP_Hero (2)/Init_ (2)", ""},
+      {"f7", "BP_Hero/Fire", "other fire"},
+      {"f8", "BP_Hero (2)/" + cut, "long"},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = root / "blueprints" / c.stem;
+    const std::string document = read_text(file.string() + ".json");
+    ASSERT_TRUE(run_auto(c.function_id).ok) << c.function_id;
+    EXPECT_EQ(read_text(file.string() + ".json"), document) << c.function_id;
+    EXPECT_EQ(read_text(file.string() + ".md"), c.notes) << c.function_id;
+  }
+  EXPECT_EQ(read_text(root / "blueprints/BP_Hero (2)/_blueprint.json"), blueprint_doc);
 }
 
 TEST_F(AutoExport, UnknownFunctionWritesNothing) {
