@@ -11,7 +11,9 @@ function pluginPort(program) {
 }
 
 /** POSTs a JSON body to the plug-in server: no Origin header, Host 127.0.0.1:<port>. */
-export function postToPlugin(program, path, body) {
+export async function postToPlugin(program, path, body) {
+  // The server starts after the page line, on its own.
+  await eventually(() => program.log().includes("HTTP server listening"));
   const text = typeof body === "string" ? body : JSON.stringify(body);
   return new Promise((resolve, reject) => {
     const req = request(

@@ -267,7 +267,9 @@ function ProjectTree({ projectId }: { projectId: string }) {
     }
   };
 
-  const allGroupsCollapsed = snap.collapsedGroups.size >= groups.length;
+  const allGroupsCollapsed = groups.every((g) =>
+    snap.collapsedGroups.has(g.id),
+  );
   return (
     <div className="flex min-h-0 flex-1 flex-col">
       <div className="flex items-center gap-0.5 px-3 pt-2 pb-1">
@@ -300,7 +302,9 @@ function ProjectTree({ projectId }: { projectId: string }) {
             }
             onClick={() =>
               tree.setCollapsedGroups(
-                allGroupsCollapsed ? [] : groups.map((g) => g.id),
+                allGroupsCollapsed
+                  ? []
+                  : [...snap.collapsedGroups, ...groups.map((g) => g.id)],
               )
             }
           >

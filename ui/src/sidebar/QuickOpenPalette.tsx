@@ -104,7 +104,7 @@ export function QuickOpenPalette({
             count={matches.length}
             rowHeight={ENTRY_HEIGHT}
             scrollToIndex={index}
-            className="py-1"
+            fitContent
             renderRow={(i) => {
               const entry = matches[i];
               return (

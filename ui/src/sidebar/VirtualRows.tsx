@@ -13,6 +13,7 @@ export function VirtualRows({
   scrollToIndex,
   label,
   role,
+  fitContent = false,
   className = "",
 }: {
   count: number;
@@ -22,6 +23,8 @@ export function VirtualRows({
   scrollToIndex?: number;
   label?: string;
   role?: string;
+  /** As tall as its rows, down to what its parent allows, instead of filling the parent. */
+  fitContent?: boolean;
   className?: string;
 }) {
   const box = useRef<HTMLDivElement>(null);
@@ -60,7 +63,8 @@ export function VirtualRows({
       role={role}
       aria-label={label}
       onScroll={(e) => setScrollTop(e.currentTarget.scrollTop)}
-      className={`min-h-0 flex-1 overflow-y-auto ${className}`}
+      style={fitContent ? { height: count * rowHeight } : undefined}
+      className={`min-h-0 overflow-y-auto ${fitContent ? "shrink" : "flex-1"} ${className}`}
     >
       <div style={{ height: count * rowHeight, position: "relative" }}>
         <div
