@@ -1,10 +1,13 @@
-// Throughput of the page's text engines on large inputs, printed in MB/s.
+// Throughput of the page's text engines on large inputs, printed in MB/s, and how the two
+// pseudocode generators scale with the size of a graph.
 //
 // Run from the page folder (Vitest only compiles and runs it; the timing is its own):
 //   cd ui && npx vitest run --config ../bench/vitest.config.mjs text_engines
 // Inputs: a generated editor clipboard text of about 5 MB, and the BGL text of a generated
 // 10,000-node stored graph. Parsers are measured on the size of the text they read, writers
-// and pseudocode generators on the size of the text they write. Nothing here asserts a time.
+// and pseudocode generators on the size of the text they write. Scaling is measured on
+// generated chains, rows of branch diamonds and wide sequences at one size and at ten times
+// that size; the goal is at most 15 times the time. Nothing here asserts a time.
 
 import { test } from "vitest";
 import { parseClipboardText } from "../ui/src/bgl/clipboard";
@@ -13,6 +16,11 @@ import { renderBGL } from "../ui/src/bgl/clipboardBgl";
 import { graphPseudocode } from "../ui/src/bgl/graphPseudocode";
 import { graphToBgl } from "../ui/src/bgl/graphBgl";
 import { parseImportBgl } from "../ui/src/bgl/importBgl";
+import {
+  clipboardShape,
+  storedShape,
+  type Shape,
+} from "../ui/src/bgl/testShapes";
 import type {
   FunctionGraph,
   GraphEdge,
@@ -248,5 +256,66 @@ test("text engine throughput", () => {
     console.log(
       `${name.padEnd(30)} ${(bytes / MB / seconds).toFixed(1).padStart(8)} MB/s  (${(bytes / MB).toFixed(2)} MB)`,
     );
+  }
+});
+
+/** Wall time of one run, in seconds. */
+function seconds(run: () => unknown): number {
+  const start = performance.now();
+  run();
+  return (performance.now() - start) / 1000;
+}
+
+const SCALING_LIMIT = 15;
+const SCALING_ROUNDS = 5;
+
+// Sizes large enough that both runs work outside the processor's caches, so the figure shows
+// how the work grows rather than where the data starts to spill out of them.
+const scalingCases: { shape: Shape; size: number }[] = [
+  { shape: "chain", size: 5_000 },
+  { shape: "diamonds", size: 2_000 },
+  { shape: "sequence", size: 2_500 },
+];
+
+const generators: [string, (shape: Shape, size: number) => () => unknown][] = [
+  [
+    "clipboardPseudocode",
+    (shape, size) => {
+      const graph = clipboardShape(shape, size);
+      return () => clipboardPseudocode(graph.nodes, graph.edges);
+    },
+  ],
+  [
+    "graphPseudocode",
+    (shape, size) => {
+      const graph = storedShape(shape, size);
+      return () => graphPseudocode(graph, "Generated");
+    },
+  ],
+];
+
+test("pseudocode scaling", () => {
+  console.log(
+    `pseudocode: time at 10x the size / time at 1x, limit ${SCALING_LIMIT}x; ` +
+      `figure = limit / measured, 1 or more meets it (best of ${SCALING_ROUNDS} interleaved rounds)`,
+  );
+  for (const { shape, size } of scalingCases) {
+    for (const [name, prepare] of generators) {
+      const small = prepare(shape, size);
+      const large = prepare(shape, 10 * size);
+      let smallSeconds = Number.POSITIVE_INFINITY;
+      let largeSeconds = Number.POSITIVE_INFINITY;
+      // Taken in turns, so both sizes see the same load on the machine.
+      for (let round = 0; round < SCALING_ROUNDS; round++) {
+        smallSeconds = Math.min(smallSeconds, seconds(small));
+        largeSeconds = Math.min(largeSeconds, seconds(large));
+      }
+      const ratio = largeSeconds / smallSeconds;
+      console.log(
+        `${name.padEnd(20)} ${shape.padEnd(9)} ${String(size).padStart(6)} -> ${String(10 * size).padStart(6)}: ` +
+          `${(smallSeconds * 1000).toFixed(1).padStart(7)} ms -> ${(largeSeconds * 1000).toFixed(1).padStart(8)} ms  ` +
+          `x${ratio.toFixed(1).padStart(5)} (limit x${SCALING_LIMIT})  figure ${(SCALING_LIMIT / ratio).toFixed(2)}`,
+      );
+    }
   }
 });

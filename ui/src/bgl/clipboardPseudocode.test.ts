@@ -272,6 +272,34 @@ describe("clipboardPseudocode", () => {
     );
   });
 
+  test("each sequence output sees what came before the sequence, not what other outputs saw", () => {
+    const text = pseudocode(
+      beginPlay("First 1"),
+      print("First", "first", "Seq 1"),
+      node("K2Node_ExecutionSequence", "Seq", [
+        execIn("1"),
+        execOut("2", "A 1", "then_0"),
+        execOut("3", "Shared 1", "then_1"),
+        execOut("4", "First 1", "then_2"),
+      ]),
+      print("A", "a", "Shared 1"),
+      print("Shared", "shared"),
+    );
+    expect(text).toBe(
+      [
+        "fn Receive Begin Play()",
+        "  Print String(InString=first)",
+        "  Sequence:",
+        "    [0]:",
+        "      Print String(InString=a)",
+        "      Print String(InString=shared)",
+        "    [1]:",
+        "      Print String(InString=shared)",
+        "    [2]:",
+      ].join("\n"),
+    );
+  });
+
   test("input events list each wired output; wired entry outputs become parameters", () => {
     const text = pseudocode(
       node("K2Node_InputActionEvent", "Jump", [

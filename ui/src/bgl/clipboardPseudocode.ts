@@ -35,8 +35,40 @@ const FOLLOWING_ENTRIES: ReadonlySet<string> = new Set([
 
 const CONVERGENCE_STEPS = 60;
 
-type Visited = Set<string>;
 type Stops = ReadonlySet<string>;
+
+/** What a statement leaves to the walk: follow its single wire, or go on with a node it names. */
+const FOLLOW_WIRE = Symbol("follow wire");
+type Next = typeof FOLLOW_WIRE | ClipboardNode | undefined;
+
+/**
+ * The nodes a walk has passed. Each side of a branch walks with what the walk had seen so far
+ * and forgets what it saw itself when it returns, so a side costs only the nodes it passes.
+ */
+class Visited {
+  private readonly seen: Set<string>;
+  private readonly added: string[] = [];
+
+  constructor(first: string) {
+    this.seen = new Set([first]);
+  }
+
+  has(id: string): boolean {
+    return this.seen.has(id);
+  }
+
+  add(id: string): void {
+    this.seen.add(id);
+    this.added.push(id);
+  }
+
+  /** Runs `walk` on this set, then forgets the nodes it added. */
+  aside(walk: () => void): void {
+    const mark = this.added.length;
+    walk();
+    while (this.added.length > mark) this.seen.delete(this.added.pop()!);
+  }
+}
 
 export function clipboardPseudocode(
   nodes: ClipboardNode[],
@@ -87,7 +119,7 @@ class Walker {
           this.index.node(first.toNode),
           1,
           new Set(),
-          new Set([entry.id]),
+          new Visited(entry.id),
         );
       return;
     }
@@ -100,12 +132,16 @@ class Walker {
         this.index.node(edge.toNode),
         2,
         new Set(),
-        new Set([entry.id]),
+        new Visited(entry.id),
       );
     }
   }
 
-  /** Writes statements along the execution wires until a stop, a visited node or a fork. */
+  /**
+   * Writes statements along the execution wires until a stop, a visited node or a fork. What
+   * follows a branch or a loop at this level is walked by this same loop, so a long run of them
+   * needs no deeper call stack; only sides nested one level deeper call it again.
+   */
   walk(
     start: ClipboardNode | undefined,
     level: number,
@@ -117,29 +153,43 @@ class Walker {
     while (node && !stops.has(node.id) && !visited.has(node.id)) {
       if (!this.out.step()) return;
       visited.add(node.id);
-      if (this.statement(node, level, stops, visited)) return;
+      const next = this.statement(node, level, stops, visited);
+      if (next !== FOLLOW_WIRE) {
+        node = next;
+        continue;
+      }
       const exec = this.index.execEdgesFrom(node);
       if (exec.length !== 1) return;
       node = this.index.node(exec[0].toNode);
     }
   }
 
-  /** Writes one node; true when it also wrote what follows it. */
+  /** A walk one side takes, with its own view of what has been visited. */
+  private side(
+    start: ClipboardNode | undefined,
+    level: number,
+    stops: Stops,
+    visited: Visited,
+  ): void {
+    visited.aside(() => this.walk(start, level, stops, visited));
+  }
+
+  /** Writes one node; answers where the walk goes on. */
   private statement(
     node: ClipboardNode,
     level: number,
     stops: Stops,
     visited: Visited,
-  ): boolean {
+  ): Next {
     switch (node.nodeClass) {
       case "K2Node_FunctionEntry":
       case "K2Node_Event":
       case "K2Node_CustomEvent":
       case "K2Node_Knot":
-        return false;
+        return FOLLOW_WIRE;
       case "K2Node_FunctionResult":
         this.out.push(level, this.returnText(node));
-        return false;
+        return FOLLOW_WIRE;
       case "K2Node_VariableSet": {
         const input = node.pins.find(
           (p) => isDataInput(p) && p.name !== "self",
@@ -148,7 +198,7 @@ class Walker {
           level,
           `${node.displayName.replace(/^Set /, "")} = ${input ? this.value(input) : "?"}`,
         );
-        return false;
+        return FOLLOW_WIRE;
       }
       case "K2Node_IfThenElse":
       case "K2Node_Branch": {
@@ -160,21 +210,26 @@ class Walker {
           this.targetByName(node, "True") ?? this.targetByName(node, "then");
         const whenFalse =
           this.targetByName(node, "False") ?? this.targetByName(node, "else");
-        this.twoBranches(whenTrue, whenFalse, "else:", level, stops, visited);
-        return true;
+        return this.twoBranches(
+          whenTrue,
+          whenFalse,
+          "else:",
+          level,
+          stops,
+          visited,
+        );
       }
       case "K2Node_MacroInstance":
         return this.macro(node, level, stops, visited);
       case "K2Node_ExecutionSequence":
         this.sequence(node, level, stops, visited);
-        return true;
+        return undefined;
       case "K2Node_DynamicCast":
       case "K2Node_ClassDynamicCast":
-        this.cast(node, level, stops, visited);
-        return true;
+        return this.cast(node, level, stops, visited);
     }
     this.call(node, level);
-    return false;
+    return FOLLOW_WIRE;
   }
 
   private macro(
@@ -182,7 +237,7 @@ class Walker {
     level: number,
     stops: Stops,
     visited: Visited,
-  ): boolean {
+  ): Next {
     const title = node.displayName;
     if (/is\s*valid/i.test(title)) {
       this.out.push(level, `if IsValid(${this.firstDataInputValue(node)}):`);
@@ -190,7 +245,7 @@ class Walker {
         this.targetByName(node, "Is Valid") ?? this.targetByIndex(node, 0);
       const notValid =
         this.targetByName(node, "Is Not Valid") ?? this.targetByIndex(node, 1);
-      this.twoBranches(
+      return this.twoBranches(
         valid,
         notValid,
         "else:  # not valid",
@@ -198,7 +253,6 @@ class Walker {
         stops,
         visited,
       );
-      return true;
     }
     if (/for\s*each/i.test(title)) {
       const output = node.pins.find(isDataOutput);
@@ -207,8 +261,7 @@ class Walker {
         level,
         `foreach ${item} in ${this.firstDataInputValue(node)}:`,
       );
-      this.loop(node, level, stops, visited);
-      return true;
+      return this.loop(node, level, stops, visited);
     }
     if (/for\s*loop/i.test(title)) {
       const first = this.namedValue(node, ["FirstIndex", "Start"], "0");
@@ -220,36 +273,34 @@ class Walker {
       );
       const index = indexPin ? pseudoPinLabel(indexPin) : "i";
       this.out.push(level, `for ${index} in [${first}..${last}]:`);
-      this.loop(node, level, stops, visited);
-      return true;
+      return this.loop(node, level, stops, visited);
     }
-    if (/flip\s*flop/i.test(title)) {
-      this.flipFlop(node, level, stops, visited);
-      return true;
-    }
+    if (/flip\s*flop/i.test(title))
+      return this.flipFlop(node, level, stops, visited);
     this.call(node, level);
-    return false;
+    return FOLLOW_WIRE;
   }
 
+  /** Walks the body one level deeper; answers the completion, which follows at this level. */
   private loop(
     node: ClipboardNode,
     level: number,
     stops: Stops,
     visited: Visited,
-  ): void {
+  ): ClipboardNode | undefined {
     const body =
       this.targetByName(node, "Loop Body") ??
       this.targetByName(node, "LoopBody") ??
       this.targetByIndex(node, 0);
     const completed =
       this.targetByName(node, "Completed") ?? this.targetByIndex(node, 1);
-    this.walk(
+    this.side(
       body,
       level + 1,
       completed ? new Set(stops).add(completed.id) : stops,
-      new Set(visited),
+      visited,
     );
-    this.walk(completed, level, stops, visited);
+    return completed;
   }
 
   private flipFlop(
@@ -257,7 +308,7 @@ class Walker {
     level: number,
     stops: Stops,
     visited: Visited,
-  ): void {
+  ): ClipboardNode | undefined {
     this.out.push(level, "FlipFlop:");
     const a = this.targetByName(node, "A");
     const b = this.targetByName(node, "B");
@@ -266,9 +317,9 @@ class Walker {
     for (const [label, target] of [["A", a] as const, ["B", b] as const]) {
       if (!target) continue;
       this.out.push(level + 1, `${label}:`);
-      this.walk(target, level + 2, inner, new Set(visited));
+      this.side(target, level + 2, inner, visited);
     }
-    this.walk(meeting, level, stops, visited);
+    return meeting;
   }
 
   private sequence(
@@ -285,12 +336,7 @@ class Walker {
       const edge = this.index.edgeFromPin(node, pin.id);
       if (!edge) return;
       this.out.push(level + 1, `[${n}]:`);
-      this.walk(
-        this.index.node(edge.toNode),
-        level + 2,
-        stops,
-        new Set(visited),
-      );
+      this.side(this.index.node(edge.toNode), level + 2, stops, visited);
     });
   }
 
@@ -299,7 +345,7 @@ class Walker {
     level: number,
     stops: Stops,
     visited: Visited,
-  ): void {
+  ): ClipboardNode | undefined {
     const className = castTargetName(node);
     const output = node.pins.find(
       (p) => isDataOutput(p) && p.name !== "then" && p.name !== "Cast Failed",
@@ -313,7 +359,7 @@ class Walker {
       this.targetByName(node, "then") ?? this.targetByIndex(node, 0);
     const failure =
       this.targetByName(node, "Cast Failed") ?? this.targetByIndex(node, 1);
-    this.twoBranches(
+    return this.twoBranches(
       success,
       failure,
       "else:  # cast failed",
@@ -340,7 +386,7 @@ class Walker {
     return `return (${inputs.map((p) => `${pseudoPinLabel(p)}=${this.value(p)}`).join(", ")})`;
   }
 
-  /** Both sides one level deeper, each stopping where they meet; then the meeting node. */
+  /** Both sides one level deeper, each stopping where they meet; answers the meeting node. */
   private twoBranches(
     a: ClipboardNode | undefined,
     b: ClipboardNode | undefined,
@@ -348,15 +394,15 @@ class Walker {
     level: number,
     stops: Stops,
     visited: Visited,
-  ): void {
+  ): ClipboardNode | undefined {
     const meeting = a && b ? this.findConvergence(a, b, stops) : undefined;
     const inner = meeting ? new Set(stops).add(meeting.id) : stops;
-    this.walk(a, level + 1, inner, new Set(visited));
+    this.side(a, level + 1, inner, visited);
     if (b) {
       this.out.push(level, elseLine);
-      this.walk(b, level + 1, inner, new Set(visited));
+      this.side(b, level + 1, inner, visited);
     }
-    this.walk(meeting, level, stops, visited);
+    return meeting;
   }
 
   /** The first node both breadth-first walks from a and from b reach, within 60 steps. */
@@ -368,10 +414,12 @@ class Walker {
     const fromA = new BreadthFirst(this.index, a, stops);
     const fromB = new BreadthFirst(this.index, b, stops);
     for (let step = 0; step < CONVERGENCE_STEPS; step++) {
-      fromA.step();
-      fromB.step();
-      for (const id of fromA.seen)
-        if (fromB.seen.has(id)) return this.index.node(id);
+      // Until now the walks shared no node, so only the two just marked can be shared; the
+      // one b marked was marked by a no later than a's own newest.
+      const byA = fromA.step();
+      const byB = fromB.step();
+      if (byB !== undefined && fromA.seen.has(byB)) return this.index.node(byB);
+      if (byA !== undefined && fromB.seen.has(byA)) return this.index.node(byA);
     }
     return undefined;
   }
@@ -439,7 +487,8 @@ class BreadthFirst {
     this.queue = [start.id];
   }
 
-  step(): void {
+  /** Marks the next node; answers its id, or nothing when the walk has ended. */
+  step(): string | undefined {
     while (this.head < this.queue.length) {
       const id = this.queue[this.head++];
       if (this.seen.has(id) || this.stops.has(id)) continue;
@@ -449,7 +498,8 @@ class BreadthFirst {
         for (const edge of this.index.execEdgesFrom(node))
           if (!this.seen.has(edge.toNode)) this.queue.push(edge.toNode);
       }
-      return;
+      return id;
     }
+    return undefined;
   }
 }

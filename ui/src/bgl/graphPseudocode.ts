@@ -1,5 +1,6 @@
 // Brace-style pseudocode of a stored function graph.
 
+import { MeetingFinder } from "./meetingNode";
 import { PseudoLines } from "./pseudoLines";
 import type {
   FunctionGraph,
@@ -43,6 +44,7 @@ class GraphWriter {
   private readonly wireTo = new Map<string, GraphEdge>();
   private readonly visited = new Set<string>();
   private readonly values = new Map<GraphPin, string[]>();
+  private readonly meetings: MeetingFinder;
 
   constructor(private readonly graph: FunctionGraph) {
     for (const node of graph.nodes)
@@ -53,6 +55,9 @@ class GraphWriter {
       else this.wiresFrom.set(edge.from_pin, [edge]);
       this.wireTo.set(edge.to_pin, edge);
     }
+    this.meetings = new MeetingFinder(this.nodes.keys(), (id) =>
+      execOutputs(this.nodes.get(id)!).flatMap((pin) => this.targets(pin)),
+    );
   }
 
   blocks(functionName: string): string[] {
@@ -228,30 +233,8 @@ class GraphWriter {
     // Without a wire on either side nothing can meet; skip the walk over everything after a.
     if (!a || !b || !this.wiresFrom.has(a.id) || !this.wiresFrom.has(b.id))
       return undefined;
-    const reachable = new Set<string>();
-    const stack = this.targets(a);
-    while (stack.length > 0) {
-      const id = stack.pop()!;
-      if (reachable.has(id)) continue;
-      reachable.add(id);
-      const node = this.nodes.get(id);
-      if (node)
-        for (const pin of execOutputs(node))
-          for (const target of this.targets(pin)) stack.push(target);
-    }
-    const queue = this.targets(b);
-    const seen = new Set<string>();
-    for (let head = 0; head < queue.length; head++) {
-      const id = queue[head];
-      if (seen.has(id)) continue;
-      seen.add(id);
-      const node = this.nodes.get(id);
-      if (!node) continue;
-      if (reachable.has(id)) return node;
-      for (const pin of execOutputs(node))
-        for (const target of this.targets(pin)) queue.push(target);
-    }
-    return undefined;
+    const id = this.meetings.meeting(this.targets(a), this.targets(b));
+    return id === undefined ? undefined : this.nodes.get(id);
   }
 
   private targets(pin: GraphPin): string[] {

@@ -54,13 +54,35 @@ export function roundLongDecimals(text: string): string {
       i++;
       continue;
     }
-    out +=
-      text.slice(copied, start) +
-      Number.parseFloat(text.slice(start, end)).toFixed(2);
+    out += text.slice(copied, start) + toTwoPlaces(text.slice(start, end));
     copied = end;
     i = end;
   }
   return copied === 0 ? text : out + text.slice(copied);
+}
+
+/**
+ * Rounds a decimal text such as "-12.3456" to two places on its own digits, so a whole part
+ * of any length keeps every digit; a half rounds away from zero (1.005 → 1.01).
+ */
+function toTwoPlaces(number: string): string {
+  const sign = number.startsWith("-") ? "-" : "";
+  const point = number.indexOf(".");
+  let digits =
+    number.slice(sign.length, point) + number.slice(point + 1, point + 3);
+  if (number[point + 3] >= "5") digits = plusOne(digits);
+  return `${sign}${digits.slice(0, -2)}.${digits.slice(-2)}`;
+}
+
+/** Adds one to a run of decimal digits, growing it by a digit when it carries out. */
+function plusOne(digits: string): string {
+  let i = digits.length - 1;
+  while (i >= 0 && digits[i] === "9") i--;
+  const head =
+    i < 0
+      ? "1"
+      : digits.slice(0, i) + String.fromCharCode(digits.charCodeAt(i) + 1);
+  return head + "0".repeat(digits.length - 1 - i);
 }
 
 /** Keeps at most `limit` characters (code points), marking a cut with "…". */
