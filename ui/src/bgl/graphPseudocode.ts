@@ -44,7 +44,8 @@ class GraphWriter {
   private readonly wireTo = new Map<string, GraphEdge>();
   private readonly visited = new Set<string>();
   private readonly values = new Map<GraphPin, string[]>();
-  private readonly meetings: MeetingFinder;
+  /** Made for the first branch: graphs without one never rank their nodes. */
+  private meetings: MeetingFinder | undefined;
 
   constructor(private readonly graph: FunctionGraph) {
     for (const node of graph.nodes)
@@ -55,9 +56,6 @@ class GraphWriter {
       else this.wiresFrom.set(edge.from_pin, [edge]);
       this.wireTo.set(edge.to_pin, edge);
     }
-    this.meetings = new MeetingFinder(this.nodes.keys(), (id) =>
-      execOutputs(this.nodes.get(id)!).flatMap((pin) => this.targets(pin)),
-    );
   }
 
   blocks(functionName: string): string[] {
@@ -230,9 +228,12 @@ class GraphWriter {
     a: GraphPin | undefined,
     b: GraphPin | undefined,
   ): GraphNode | undefined {
-    // Without a wire on either side nothing can meet; skip the walk over everything after a.
+    // Without a wire on either side nothing can meet.
     if (!a || !b || !this.wiresFrom.has(a.id) || !this.wiresFrom.has(b.id))
       return undefined;
+    this.meetings ??= new MeetingFinder(this.nodes.keys(), (id) =>
+      execOutputs(this.nodes.get(id)!).flatMap((pin) => this.targets(pin)),
+    );
     const id = this.meetings.meeting(this.targets(a), this.targets(b));
     return id === undefined ? undefined : this.nodes.get(id);
   }

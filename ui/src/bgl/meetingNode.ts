@@ -10,25 +10,26 @@
 export class MeetingFinder {
   private readonly index = new Map<string, number>();
   private readonly ids: string[] = [];
-  private next: number[][] = [];
-  /** Set on the first question: graphs without branches never pay for it. */
-  private rank: number[] | undefined;
+  private readonly next: number[][];
+  private readonly rank: number[];
 
   /** `successors`: the ids that the execution wires of a node lead to; unknown ids are ignored. */
   constructor(
     ids: Iterable<string>,
-    private readonly successors: (id: string) => readonly string[],
+    successors: (id: string) => readonly string[],
   ) {
     for (const id of ids) {
       if (this.index.has(id)) continue;
       this.index.set(id, this.ids.length);
       this.ids.push(id);
     }
+    this.next = this.ids.map((id) => this.known(successors(id)));
+    this.rank = this.ranks();
   }
 
   /** The first node reached breadth-first from `b` that can also be reached from `a`. */
   meeting(a: readonly string[], b: readonly string[]): string | undefined {
-    const rank = (this.rank ??= this.ranks());
+    const rank = this.rank;
     const reached = new Set<number>();
     const pending = new RankHeap(rank);
     let highest = -1;
@@ -75,7 +76,6 @@ export class MeetingFinder {
 
   /** Each node's rank: the longest path to it, with each cycle made one node. */
   private ranks(): number[] {
-    this.next = this.ids.map((id) => this.known(this.successors(id)));
     const components = stronglyConnected(this.next);
     const componentOf: number[] = [];
     components.forEach((members, c) => {
