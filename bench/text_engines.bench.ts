@@ -7,7 +7,10 @@
 // 10,000-node stored graph. Parsers are measured on the size of the text they read, writers
 // and pseudocode generators on the size of the text they write. Scaling is measured on
 // generated chains, rows of branch diamonds and wide sequences at one size and at ten times
-// that size; the goal is at most 15 times the time. Nothing here asserts a time.
+// that size; the goal is at most 15 times the time. Beside them, as the machine's floor, the same
+// measure for indexing the graph's pins by id and looking up each wire's pin, the least any
+// generator does: hash tables and the collector grow slower per element as the data outgrows
+// the processor's caches. Nothing here asserts a time.
 
 import { test } from "vitest";
 import { parseClipboardText } from "../ui/src/bgl/clipboard";
@@ -25,6 +28,7 @@ import type {
   FunctionGraph,
   GraphEdge,
   GraphNode,
+  GraphPin,
 } from "../ui/src/types/graph";
 
 const MB = 1024 * 1024;
@@ -290,6 +294,18 @@ const generators: [string, (shape: Shape, size: number) => () => unknown][] = [
     (shape, size) => {
       const graph = storedShape(shape, size);
       return () => graphPseudocode(graph, "Generated");
+    },
+  ],
+  [
+    "floor: pin index",
+    (shape, size) => {
+      const graph = storedShape(shape, size);
+      return () => {
+        const pins = new Map<string, GraphPin>();
+        for (const node of graph.nodes)
+          for (const pin of node.pins) pins.set(pin.id, pin);
+        return graph.edges.filter((edge) => pins.has(edge.from_pin)).length;
+      };
     },
   ],
 ];
