@@ -1,0 +1,203 @@
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { invoke, openProject, planningSession } from "./planning.mjs";
+
+const session = planningSession();
+
+async function until(check, what) {
+  for (let i = 0; i < 100; i++) {
+    if (await check()) return;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  assert.fail(`never: ${what}`);
+}
+
+const cardsOf = (project) =>
+  invoke(session, "list_cards", { projectId: project.id });
+
+async function addCards(project, titles) {
+  for (const title of titles)
+    await invoke(session, "create_card", {
+      input: { project_id: project.id, kind: "note", title },
+    });
+}
+
+test("a note added from a Blueprint's menu is stored with that Blueprint", async () => {
+  const { page, project, blueprint } = await openProject(session, {
+    section: "Blueprints (Ctrl+1)",
+    setup: async (project) => ({
+      blueprint: await invoke(session, "create_blueprint", {
+        input: {
+          project_id: project.id,
+          name: "BP_Door",
+          bp_class: null,
+          ue_path: null,
+        },
+      }),
+    }),
+  });
+  await page.getByText("BP_Door", { exact: true }).click({ button: "right" });
+  await page.getByRole("menuitem", { name: "Add note…" }).click();
+  const dialog = page.getByRole("dialog", { name: "New Card" });
+  assert.equal(await dialog.getByLabel("Blueprint").inputValue(), blueprint.id);
+  assert.equal(
+    await dialog
+      .getByRole("button", { name: "Note" })
+      .getAttribute("aria-pressed"),
+    "true",
+  );
+  await dialog.getByLabel("Title").fill("  Hinge squeaks  ");
+  await dialog.getByLabel("Title").press("Enter");
+  await page.getByText("Card created").waitFor();
+  await dialog.waitFor({ state: "detached" });
+
+  const [card] = await cardsOf(project);
+  assert.equal(card.title, "Hinge squeaks");
+  assert.equal(card.blueprint_id, blueprint.id);
+  assert.equal(card.function_id, null);
+  assert.equal(card.created_by, "user");
+  await page.close();
+});
+
+test("Enter pressed twice while a create runs makes one card", async () => {
+  const { page, project } = await openProject(session, {
+    section: "Cards (Ctrl+2)",
+  });
+  // Hold the create back, so the second Enter lands while the first is still running.
+  await page.route("**/ipc/create_card", async (route) => {
+    await new Promise((r) => setTimeout(r, 400));
+    await route.continue();
+  });
+  await page.getByRole("button", { name: "+ New" }).click();
+  const title = page
+    .getByRole("dialog", { name: "New Card" })
+    .getByLabel("Title");
+  await title.fill("Once only");
+  await title.press("Enter");
+  await title.press("Enter");
+  await page.getByRole("article", { name: "Once only" }).waitFor();
+  await new Promise((r) => setTimeout(r, 600));
+  assert.deepEqual(
+    (await cardsOf(project)).map((c) => c.title),
+    ["Once only"],
+  );
+  await page.close();
+});
+
+test("a card moves through the statuses by its pill, its menu and the pane", async () => {
+  const { page, project } = await openProject(session, {
+    section: "Cards (Ctrl+2)",
+    setup: (p) => addCards(p, ["Jump feels floaty"]),
+  });
+  const tile = page.getByRole("article", { name: "Jump feels floaty" });
+  const status = async () => (await cardsOf(project))[0].status;
+
+  await tile.getByTitle("Click to change status").click();
+  await until(async () => (await status()) === "in_progress", "in progress");
+  await tile.getByText("In Progress").waitFor();
+
+  await tile.click({ button: "right" });
+  await page.getByRole("menuitem", { name: "○ Done" }).click();
+  await until(async () => (await status()) === "done", "done");
+  await page.getByRole("menu").waitFor({ state: "detached" });
+
+  await tile.click();
+  const pane = page.getByRole("complementary", { name: "Card details" });
+  await pane.getByTitle("Cycle status").click();
+  await until(async () => (await status()) === "open", "open again");
+  await page.close();
+});
+
+test("dragging a tile by its grip stores the new order", async () => {
+  const { page, project } = await openProject(session, {
+    section: "Cards (Ctrl+2)",
+    setup: (p) => addCards(p, ["First", "Second", "Third"]),
+  });
+  const third = page.getByRole("article", { name: "Third" });
+  const first = page.getByRole("article", { name: "First" });
+  await third.hover();
+  const grip = await third.getByLabel("Drag to reorder").boundingBox();
+  const target = await first.boundingBox();
+
+  await page.mouse.move(grip.x + grip.width / 2, grip.y + grip.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(target.x + 20, target.y + 40, { steps: 8 });
+  await page.mouse.up();
+
+  await until(
+    async () =>
+      (await cardsOf(project)).map((c) => c.title).join() ===
+      "Third,First,Second",
+    "the dragged card first",
+  );
+  // The drop opened nothing.
+  assert.equal(
+    await page.getByRole("complementary", { name: "Card details" }).count(),
+    0,
+  );
+  const shown = await page
+    .getByRole("list", { name: "Cards" })
+    .getByRole("article")
+    .allTextContents();
+  assert.match(shown[0], /^Third/);
+  await page.close();
+});
+
+test("malformed stored list state and pane width fall back to their defaults", async () => {
+  const { page } = await openProject(session, {
+    setup: (p) => addCards(p, ["Stored state"]),
+  });
+  for (const [groups, width] of [
+    ["5", "wide"],
+    ["{}", "NaN"],
+  ]) {
+    await page.evaluate(
+      ([g, w]) => {
+        localStorage.setItem("wv_cards_expanded", g);
+        localStorage.setItem("wv_cards_detail_width", w);
+      },
+      [groups, width],
+    );
+    await page.getByRole("button", { name: "Home" }).click();
+    await page.getByRole("button", { name: "Cards (Ctrl+2)" }).click();
+    // Only "All" is open, and it lists the card.
+    const sidebarRows = page.getByRole("list", { name: "Card groups" });
+    await sidebarRows.getByTitle("Stored state").waitFor();
+    assert.equal(
+      await sidebarRows.getByRole("button", { name: "Collapse All" }).count(),
+      1,
+    );
+    assert.equal(
+      await sidebarRows.getByRole("button", { name: "Collapse Bug" }).count(),
+      0,
+    );
+    await page.getByRole("article", { name: "Stored state" }).click();
+    const pane = page.getByRole("complementary", { name: "Card details" });
+    assert.equal(Math.round((await pane.boundingBox()).width), 340);
+    await pane.getByLabel("Close details").click();
+  }
+  await page.close();
+});
+
+test("a thousand cards load and filter without stalling the page", async () => {
+  const { page, project } = await openProject(session, {
+    setup: async (p) => {
+      for (let i = 0; i < 1000; i++)
+        await invoke(session, "create_card", {
+          input: {
+            project_id: p.id,
+            kind: i % 2 ? "bug" : "feature",
+            title: `Card ${i}`,
+          },
+        });
+    },
+  });
+  await page.getByRole("button", { name: "Cards (Ctrl+2)" }).click();
+  await page.getByRole("article", { name: "Card 0", exact: true }).waitFor();
+  // Only the rows in view are drawn.
+  assert.ok((await page.getByRole("article").count()) < 100);
+  await page.getByRole("tab", { name: /^Bug/ }).click();
+  await page.getByRole("article", { name: "Card 1", exact: true }).waitFor();
+  assert.equal((await cardsOf(project)).length, 1000);
+  await page.close();
+});

@@ -1,0 +1,193 @@
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { invoke, openProject, planningSession } from "./planning.mjs";
+
+const session = planningSession();
+const DESIGNS = "Designs (Ctrl+3)";
+
+const GDD_TITLES = [
+  "Core Concept",
+  "Core Loop",
+  "Mechanics & Systems",
+  "World & Level Design",
+  "Art Style & Tone",
+  "Audio & Music",
+  "UI / UX",
+  "Monetization & Scope",
+];
+
+async function until(check, what) {
+  for (let i = 0; i < 100; i++) {
+    if (await check()) return;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  assert.fail(`never: ${what}`);
+}
+
+const designsOf = (project) =>
+  invoke(session, "list_designs", { projectId: project.id });
+const fullOf = (id) => invoke(session, "get_design_full", { id });
+
+async function newDesign(page, title, template) {
+  await page.getByRole("button", { name: "New Design" }).click();
+  if (title) await page.getByLabel("Design title").fill(title);
+  if (template) await page.getByRole("button", { name: template }).click();
+  await page.getByRole("button", { name: "Create", exact: true }).click();
+  await page.getByRole("button", { name: "All Designs" }).waitFor();
+}
+
+const step = (page, title) =>
+  page.getByRole("treeitem", { name: title, exact: true });
+
+async function addStep(page, title, parent) {
+  if (parent) {
+    await step(page, parent).first().hover();
+    await step(page, parent).getByTitle("Add sub-step").first().click();
+  } else {
+    await page.getByRole("button", { name: "Add step" }).click();
+  }
+  const box = page.getByLabel("Step title");
+  await box.waitFor();
+  assert.equal(await box.inputValue(), "");
+  await box.fill(`  ${title}  `);
+  await box.press("Enter");
+  await step(page, title).waitFor();
+}
+
+test("a design from the template opens with its eight steps", async () => {
+  const { page, project } = await openProject(session, { section: DESIGNS });
+  await newDesign(page, null, "🎮 Game Design Document");
+  await page.getByRole("heading", { name: "Game Design Document" }).waitFor();
+  await page.getByRole("tab", { name: "Steps (8)" }).waitFor();
+  for (const title of GDD_TITLES) await step(page, title).waitFor();
+
+  const [design] = await designsOf(project);
+  assert.equal(design.title, "Game Design Document");
+  const { steps } = await fullOf(design.id);
+  assert.deepEqual(
+    steps.map((s) => [s.title, s.parent_id, s.completed, s.order_index]),
+    GDD_TITLES.map((t, i) => [t, null, false, i + 1]),
+  );
+  assert.ok(steps.every((s) => s.instructions.length > 0));
+  await page.close();
+});
+
+test("nested steps tick into the progress, and components land in their kind", async () => {
+  const { page, project } = await openProject(session, { section: DESIGNS });
+  await newDesign(page, "Inventory");
+  await page
+    .getByText("No steps yet. Add the first implementation step.")
+    .waitFor();
+  await addStep(page, "Slots");
+  await addStep(page, "Grid widget", "Slots");
+  await addStep(page, "Drag items", "Grid widget");
+  await page.getByRole("tab", { name: "Steps (3)" }).waitFor();
+
+  await page.getByRole("checkbox", { name: "Done: Drag items" }).click();
+  await page.getByText("1/3", { exact: true }).waitFor();
+  await page.getByRole("checkbox", { name: "Done: Slots" }).click();
+  await page.getByText("2/3", { exact: true }).waitFor();
+  const [listed] = await designsOf(project);
+  assert.deepEqual([listed.step_count, listed.completed_count], [3, 2]);
+  const { steps } = await fullOf(listed.id);
+  const byTitle = Object.fromEntries(steps.map((s) => [s.title, s]));
+  assert.equal(byTitle["Grid widget"].parent_id, byTitle.Slots.id);
+  assert.equal(byTitle["Drag items"].parent_id, byTitle["Grid widget"].id);
+
+  await page.getByRole("tab", { name: /^Components/ }).click();
+  const variables = page.getByRole("region", { name: "Variable" });
+  await variables.getByRole("button", { name: "Add Variable" }).click();
+  await variables.getByLabel("Component name").fill("Capacity");
+  await variables.getByLabel("Component name").blur();
+  await page
+    .getByRole("region", { name: "Macro" })
+    .getByRole("button", { name: "Add Macro" })
+    .click();
+  await page.getByRole("tab", { name: "Components (2)" }).waitFor();
+  await until(async () => {
+    const { components } = await fullOf(listed.id);
+    return (
+      components.map((c) => `${c.kind}:${c.name}`).join() ===
+      "macro:NewName,variable:Capacity"
+    );
+  }, "both components stored by kind");
+  await page.close();
+});
+
+test("Escape in a rename or title box saves nothing", async () => {
+  const { page, project } = await openProject(session, { section: DESIGNS });
+  await newDesign(page, "Keep me");
+  await addStep(page, "Original step");
+  await step(page, "Original step").getByText("Original step").dblclick();
+  await page.getByLabel("Step title").fill("Changed step");
+  await page.getByLabel("Step title").press("Escape");
+  await step(page, "Original step").waitFor();
+
+  await page.getByRole("button", { name: "All Designs" }).click();
+  const row = page.getByRole("list", { name: "Designs" }).getByText("Keep me");
+  await row.click({ button: "right" });
+  await page.getByRole("menuitem", { name: "✎ Rename" }).click();
+  await page.getByLabel("Rename design").fill("Renamed");
+  await page.getByLabel("Rename design").press("Escape");
+  await page.getByLabel("Rename design").waitFor({ state: "detached" });
+  await new Promise((r) => setTimeout(r, 300));
+
+  const [design] = await designsOf(project);
+  assert.equal(design.title, "Keep me");
+  const { steps } = await fullOf(design.id);
+  assert.equal(steps[0].title, "Original step");
+  await page.close();
+});
+
+test("ticking and deleting steps with the find box open marks and keeps working", async () => {
+  const { page, project } = await openProject(session, { section: DESIGNS });
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  await newDesign(page, null, "🎮 Game Design Document");
+  await step(page, "Core Loop").waitFor();
+  await page.keyboard.press("Control+f");
+  await page.getByPlaceholder("Find…").fill("co");
+  await page.locator("mark.wv-search").first().waitFor();
+
+  await page.getByRole("checkbox", { name: "Done: Core Concept" }).click();
+  await page.getByText("1/8", { exact: true }).waitFor();
+  await step(page, "Core Loop").hover();
+  await step(page, "Core Loop").getByTitle("Delete step").click();
+  await step(page, "Core Loop").waitFor({ state: "detached" });
+  await page.getByRole("button", { name: "Add step" }).click();
+  await page.getByLabel("Step title").fill("Combo counter");
+  await page.getByLabel("Step title").press("Enter");
+  await step(page, "Combo counter").locator("mark.wv-search").first().waitFor();
+
+  const [design] = await designsOf(project);
+  assert.deepEqual([design.step_count, design.completed_count], [8, 1]);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test("each project reopens its own remembered design and keeps the other's", async () => {
+  const a = await openProject(session, { section: DESIGNS });
+  await newDesign(a.page, "Alpha plan");
+  await a.page.close();
+  const b = await openProject(session, { section: DESIGNS });
+  await newDesign(b.page, "Beta plan");
+  const keyA = `wv_design_open_${a.project.id}`;
+  const keyB = `wv_design_open_${b.project.id}`;
+  const stored = () =>
+    b.page.evaluate(
+      ([x, y]) => [localStorage.getItem(x), localStorage.getItem(y)],
+      [keyA, keyB],
+    );
+  const [alpha] = await designsOf(a.project);
+  const [beta] = await designsOf(b.project);
+  assert.deepEqual(await stored(), [alpha.id, beta.id]);
+
+  await b.page
+    .getByRole("list", { name: "Projects" })
+    .getByText(a.project.name, { exact: true })
+    .click();
+  await b.page.getByRole("heading", { name: "Alpha plan" }).waitFor();
+  await new Promise((r) => setTimeout(r, 300));
+  assert.deepEqual(await stored(), [alpha.id, beta.id]);
+  await b.page.close();
+});

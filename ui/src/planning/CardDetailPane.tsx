@@ -1,0 +1,221 @@
+import {
+  useEffect,
+  useRef,
+  useState,
+  type MouseEvent,
+  type ReactNode,
+} from "react";
+import type { Card, CardStatus } from "../types/planning";
+import { KindButtons, LinkSelects } from "./CardFields";
+import {
+  CARD_KIND_STYLES,
+  CARD_STATUS_STYLES,
+  type CardForm,
+} from "./cardStyles";
+import { useCardLink } from "./CardTile";
+import { BUTTON, INPUT, PRIMARY_BUTTON } from "./Modal";
+import {
+  clampDetailWidth,
+  readDetailWidth,
+  writeDetailWidth,
+} from "./planningStorage";
+import { CARD_KIND_ICONS } from "./planningIcons";
+
+export function formOfCard(card: Card): CardForm {
+  return {
+    kind: card.kind,
+    title: card.title,
+    body: card.body ?? "",
+    blueprint_id: card.blueprint_id ?? "",
+    function_id: card.function_id ?? "",
+  };
+}
+
+const localDate = (seconds: number) =>
+  new Date(seconds * 1000).toLocaleDateString();
+
+function Section({ label, children }: { label: string; children: ReactNode }) {
+  return (
+    <section className="flex flex-col gap-1.5">
+      <h3 className="tx-xs font-semibold tracking-wider text-fg3 uppercase">
+        {label}
+      </h3>
+      {children}
+    </section>
+  );
+}
+
+/** The pane's width, read once from storage; a drag of the left edge sets it within 280..600. */
+export function usePaneWidth() {
+  const [width, setWidth] = useState(readDetailWidth);
+  const startResize = (e: MouseEvent) => {
+    e.preventDefault();
+    const startX = e.clientX;
+    const startWidth = width;
+    let current = startWidth;
+    const move = (ev: globalThis.MouseEvent) => {
+      current = clampDetailWidth(startWidth + (startX - ev.clientX));
+      setWidth(current);
+    };
+    const up = () => {
+      window.removeEventListener("mousemove", move);
+      window.removeEventListener("mouseup", up);
+      writeDetailWidth(clampDetailWidth(current));
+    };
+    window.addEventListener("mousemove", move);
+    window.addEventListener("mouseup", up);
+  };
+  return [width, startResize] as const;
+}
+
+export function CardDetailPane({
+  card,
+  width,
+  onResizeStart,
+  onSave,
+  onDelete,
+  onCycleStatus,
+  onClose,
+}: {
+  card: Card;
+  width: number;
+  onResizeStart: (e: MouseEvent) => void;
+  onSave: (form: CardForm) => Promise<void>;
+  onDelete: () => void;
+  onCycleStatus: () => void;
+  onClose: () => void;
+}) {
+  const [form, setForm] = useState(() => formOfCard(card));
+  const [saving, setSaving] = useState(false);
+  const shownId = useRef(card.id);
+  const { blueprint, fn } = useCardLink(card);
+
+  useEffect(() => {
+    if (shownId.current === card.id) return;
+    shownId.current = card.id;
+    setForm(formOfCard(card));
+  }, [card]);
+
+  const KindIcon = CARD_KIND_ICONS[card.kind] ?? CARD_KIND_ICONS.note;
+  const status =
+    CARD_STATUS_STYLES[card.status as CardStatus] ?? CARD_STATUS_STYLES.open;
+
+  const save = async () => {
+    if (saving || form.title.trim() === "") return;
+    setSaving(true);
+    try {
+      await onSave(form);
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  return (
+    <aside
+      aria-label="Card details"
+      style={{ width }}
+      className="relative flex h-full shrink-0 flex-col border-l border-border bg-bg2"
+    >
+      <div
+        role="separator"
+        aria-orientation="vertical"
+        aria-label="Resize card details"
+        onMouseDown={onResizeStart}
+        className="absolute top-0 left-0 h-full w-1 cursor-col-resize hover:bg-accent/40"
+      />
+      <header className="flex items-center gap-2 border-b border-border px-4 py-2.5">
+        <span style={{ color: CARD_KIND_STYLES[card.kind]?.color }}>
+          <KindIcon />
+        </span>
+        <span
+          style={{ color: status.color, borderColor: status.color }}
+          className="rounded-full border px-2 py-0.5 tx-xs font-medium"
+        >
+          {status.label}
+        </span>
+        <button
+          type="button"
+          title="Cycle status"
+          onClick={onCycleStatus}
+          className={BUTTON}
+        >
+          ⟳ Status
+        </button>
+        <span className="flex-1" />
+        <button
+          type="button"
+          aria-label="Close details"
+          onClick={onClose}
+          className="rounded px-1.5 tx-md text-fg3 hover:bg-bg3 hover:text-fg"
+        >
+          ✕
+        </button>
+      </header>
+      <div className="flex min-h-0 flex-1 flex-col gap-4 overflow-y-auto p-4">
+        <Section label="Title">
+          <input
+            aria-label="Card title"
+            placeholder="Title…"
+            value={form.title}
+            onChange={(e) => setForm({ ...form, title: e.target.value })}
+            className={INPUT}
+          />
+        </Section>
+        <Section label="Type">
+          <KindButtons
+            value={form.kind}
+            onChange={(kind) => setForm({ ...form, kind })}
+          />
+        </Section>
+        <Section label="Description">
+          <textarea
+            aria-label="Card description"
+            rows={20}
+            placeholder="Add a description…"
+            value={form.body}
+            onChange={(e) => setForm({ ...form, body: e.target.value })}
+            className={`${INPUT} resize-y`}
+          />
+        </Section>
+        <Section label="Linked to">
+          <LinkSelects
+            form={form}
+            onChange={(link) => setForm({ ...form, ...link })}
+          />
+          {blueprint && (
+            <div className="flex flex-wrap gap-1.5 font-mono tx-xs text-accent">
+              <span className="rounded bg-bg3 px-1.5 py-0.5">
+                {blueprint.name}
+              </span>
+              {fn && (
+                <span className="rounded bg-bg3 px-1.5 py-0.5">{fn.name}</span>
+              )}
+            </div>
+          )}
+        </Section>
+        <div className="flex flex-col gap-0.5 tx-sm text-fg3">
+          <p>By {card.created_by === "ai" ? "AI" : "User"}</p>
+          <p>Created {localDate(card.created_at)}</p>
+          <p>Updated {localDate(card.updated_at)}</p>
+        </div>
+      </div>
+      <footer className="flex justify-between gap-2 border-t border-border px-4 py-3">
+        <button
+          type="button"
+          onClick={onDelete}
+          className={`${BUTTON} text-red`}
+        >
+          Delete
+        </button>
+        <button
+          type="button"
+          disabled={saving || form.title.trim() === ""}
+          onClick={() => void save()}
+          className={PRIMARY_BUTTON}
+        >
+          {saving ? "Saving…" : "Save"}
+        </button>
+      </footer>
+    </aside>
+  );
+}

@@ -1,0 +1,300 @@
+import { useCallback, useEffect, useRef, useState } from "react";
+import { createDesign, createDesignStep, listDesigns } from "../api";
+import { useAppStore } from "../store";
+import type { Blueprint, BpFunction } from "../types/catalog";
+import type { Design } from "../types/planning";
+import { useDesignRowActions } from "./designActions";
+import { DesignEditor } from "./DesignEditor";
+import { EditBox } from "./EditBox";
+import { GDD_SECTIONS } from "./gdd";
+import { BUTTON, INPUT, PRIMARY_BUTTON } from "./Modal";
+import { readOpenDesign, writeOpenDesign } from "./planningStorage";
+import { DocumentIcon, PlusIcon, TrashIcon } from "./planningIcons";
+import { percent } from "./stepTree";
+
+export function DesignsSection({ searchQuery }: { searchQuery?: string }) {
+  const projectId = useAppStore((s) => s.activeProjectId);
+  const blueprints = useAppStore((s) => s.blueprints);
+  const functions = useAppStore((s) => s.functions);
+  if (!projectId)
+    return (
+      <div className="flex h-full items-center justify-center tx-md text-fg3">
+        Select a project first
+      </div>
+    );
+  // A view per project: a new project's view starts from that project's remembered design.
+  return (
+    <DesignsView
+      key={projectId}
+      projectId={projectId}
+      blueprints={blueprints}
+      functions={functions}
+      searchQuery={searchQuery}
+    />
+  );
+}
+
+type Template = "blank" | "gdd";
+
+export function DesignsView({
+  projectId,
+  blueprints,
+  functions,
+  searchQuery,
+}: {
+  projectId: string;
+  blueprints: Blueprint[];
+  functions: BpFunction[];
+  searchQuery?: string;
+}) {
+  const activeDesignId = useAppStore((s) => s.activeDesignId);
+  const [designs, setDesigns] = useState<Design[]>([]);
+  const [openId, setOpenIdState] = useState(() => readOpenDesign(projectId));
+  const [formOpen, setFormOpen] = useState(false);
+  const [newTitle, setNewTitle] = useState("");
+  const [template, setTemplate] = useState<Template>("blank");
+  const openRef = useRef(openId);
+  openRef.current = openId;
+  const alive = useRef(true);
+
+  const setOpen = useCallback(
+    (id: string | null) => {
+      setOpenIdState(id);
+      useAppStore.getState().setOpenDesignId(id);
+      writeOpenDesign(projectId, id);
+    },
+    [projectId],
+  );
+
+  const load = useCallback(async () => {
+    let list: Design[];
+    try {
+      list = await listDesigns(projectId);
+    } catch {
+      return;
+    }
+    if (!alive.current) return;
+    setDesigns(list);
+    const open = openRef.current;
+    if (open && !list.some((d) => d.id === open)) {
+      writeOpenDesign(projectId, null);
+      setOpenIdState(null);
+    }
+  }, [projectId]);
+
+  useEffect(() => {
+    alive.current = true;
+    useAppStore.getState().setOpenDesignId(openRef.current);
+    void load();
+    return () => {
+      alive.current = false;
+    };
+  }, [load]);
+
+  useEffect(() => {
+    if (activeDesignId === null) return;
+    setOpen(activeDesignId);
+    useAppStore.getState().setActiveDesign(null);
+  }, [activeDesignId, setOpen]);
+
+  const { renameId, setDeleteId, openMenu, rename, overlays, setRenameId } =
+    useDesignRowActions(designs, load, { maxWidth: 220 });
+
+  const create = async () => {
+    const title = newTitle.trim();
+    if (title === "") return;
+    const design = await createDesign({ project_id: projectId, title });
+    if (template === "gdd") {
+      for (const section of GDD_SECTIONS)
+        await createDesignStep({ design_id: design.id, ...section });
+    }
+    setFormOpen(false);
+    setNewTitle("");
+    setTemplate("blank");
+    await load();
+    if (alive.current) setOpen(design.id);
+  };
+
+  const chooseGdd = () => {
+    setTemplate("gdd");
+    if (newTitle.trim() === "") setNewTitle("Game Design Document");
+  };
+
+  if (openId)
+    return (
+      <DesignEditor
+        designId={openId}
+        blueprints={blueprints}
+        functions={functions}
+        searchQuery={searchQuery}
+        onBack={() => {
+          setOpen(null);
+          void load();
+        }}
+      />
+    );
+
+  const query = (searchQuery ?? "").toLowerCase();
+  const listed = query
+    ? designs.filter((d) => d.title.toLowerCase().includes(query))
+    : designs;
+
+  return (
+    <div className="flex h-full min-h-0 flex-col">
+      <div className="flex h-10 shrink-0 items-center justify-between border-b border-border px-4">
+        <h2 className="tx-md font-semibold text-fg">Designs</h2>
+        <button
+          type="button"
+          onClick={() => {
+            setFormOpen(true);
+            setNewTitle("");
+          }}
+          className="flex items-center gap-1.5 rounded-md bg-accent px-2.5 py-1 tx-sm font-medium text-bg hover:opacity-90"
+        >
+          <PlusIcon size={13} />
+          New Design
+        </button>
+      </div>
+      <div className="min-h-0 flex-1 overflow-y-auto p-4">
+        {formOpen && (
+          <div className="mb-4 flex flex-col gap-2 rounded-lg border border-border2 bg-bg2 p-3">
+            <div className="flex gap-2">
+              <input
+                autoFocus
+                aria-label="Design title"
+                placeholder="Design title…"
+                value={newTitle}
+                onChange={(e) => setNewTitle(e.target.value)}
+                onKeyDown={(e) => {
+                  if (e.key === "Enter") void create().catch(console.error);
+                  if (e.key === "Escape") {
+                    setFormOpen(false);
+                    setTemplate("blank");
+                  }
+                }}
+                className={INPUT}
+              />
+              <button
+                type="button"
+                onClick={() => void create().catch(console.error)}
+                className={PRIMARY_BUTTON}
+              >
+                Create
+              </button>
+              <button
+                type="button"
+                onClick={() => {
+                  setFormOpen(false);
+                  setTemplate("blank");
+                }}
+                className={BUTTON}
+              >
+                Cancel
+              </button>
+            </div>
+            <div className="flex items-center gap-2 tx-sm text-fg2">
+              <span>Template:</span>
+              {(
+                [
+                  ["blank", "Blank", () => setTemplate("blank")],
+                  ["gdd", "🎮 Game Design Document", chooseGdd],
+                ] as const
+              ).map(([value, label, choose]) => (
+                <button
+                  key={value}
+                  type="button"
+                  aria-pressed={template === value}
+                  onClick={choose}
+                  className={`rounded-md border px-2 py-1 ${
+                    template === value
+                      ? "border-accent bg-accent/10 text-accent"
+                      : "border-border2 text-fg2 hover:text-fg"
+                  }`}
+                >
+                  {label}
+                </button>
+              ))}
+            </div>
+            {template === "gdd" && (
+              <p className="tx-sm text-fg3">
+                Pre-fills <strong className="text-fg2">8 sections</strong>: Core
+                Concept, Core Loop, Mechanics &amp; Systems, World &amp; Level
+                Design, Art Style, Audio, UI/UX, and Scope — each with a prompt
+                to guide you.
+              </p>
+            )}
+          </div>
+        )}
+        {designs.length === 0 && !formOpen && (
+          <div className="flex flex-col items-center gap-2 pt-16 text-center text-fg3">
+            <DocumentIcon />
+            <p className="tx-md">No designs yet.</p>
+            <p className="tx-base">Create one to plan your implementation.</p>
+          </div>
+        )}
+        <ul aria-label="Designs" className="flex flex-col gap-2">
+          {listed.map((design) => (
+            <li
+              key={design.id}
+              data-context-menu=""
+              onClick={() => {
+                if (renameId !== design.id) setOpen(design.id);
+              }}
+              onContextMenu={(e) => openMenu(e, design)}
+              className="group flex cursor-pointer items-start gap-3 rounded-lg border border-border bg-bg2 p-3 hover:border-border2"
+            >
+              <span className="mt-1.5 h-2 w-2 shrink-0 rounded-full bg-accent" />
+              <div className="flex min-w-0 flex-1 flex-col gap-1.5">
+                {renameId === design.id ? (
+                  <EditBox
+                    initial={design.title}
+                    label="Rename design"
+                    className={INPUT}
+                    onCommit={(text) => rename(design.id, text)}
+                    onCancel={() => setRenameId(null)}
+                  />
+                ) : (
+                  <span className="truncate tx-md font-medium text-fg">
+                    {design.title}
+                  </span>
+                )}
+                {design.overview && (
+                  <p className="line-clamp-2 tx-base break-words text-fg2">
+                    {design.overview}
+                  </p>
+                )}
+                {design.step_count > 0 && (
+                  <div className="flex items-center gap-2">
+                    <div className="h-1.5 w-48 overflow-hidden rounded-full bg-bg4">
+                      <div
+                        className="h-full rounded-full bg-accent"
+                        style={{
+                          width: `${percent(design.completed_count, design.step_count)}%`,
+                        }}
+                      />
+                    </div>
+                    <span className="tx-xs text-fg3">
+                      {design.completed_count}/{design.step_count}
+                    </span>
+                  </div>
+                )}
+              </div>
+              <button
+                type="button"
+                aria-label="Delete design"
+                onClick={(e) => {
+                  e.stopPropagation();
+                  setDeleteId(design.id);
+                }}
+                className="rounded p-1 text-fg3 opacity-0 group-hover:opacity-100 hover:text-red"
+              >
+                <TrashIcon />
+              </button>
+            </li>
+          ))}
+        </ul>
+      </div>
+      {overlays}
+    </div>
+  );
+}

@@ -1,0 +1,66 @@
+import { useEffect, useRef, useState, type KeyboardEvent } from "react";
+
+/**
+ * A focused one-line box for renaming. Enter and leaving the box commit; Escape cancels. Only the
+ * first of these counts, so the blur that follows Escape as the box goes away never saves. A
+ * commit that fails leaves the box open for another try.
+ */
+export function EditBox({
+  initial,
+  label,
+  className,
+  onCommit,
+  onCancel,
+}: {
+  initial: string;
+  label: string;
+  className: string;
+  onCommit: (text: string) => Promise<void> | void;
+  onCancel: () => void;
+}) {
+  const [text, setText] = useState(initial);
+  const ended = useRef(false);
+  const input = useRef<HTMLInputElement>(null);
+
+  useEffect(() => {
+    input.current?.focus();
+  }, []);
+
+  const commit = async () => {
+    if (ended.current) return;
+    ended.current = true;
+    try {
+      await onCommit(text);
+    } catch (err) {
+      ended.current = false;
+      console.error(err);
+    }
+  };
+
+  const onKeyDown = (e: KeyboardEvent<HTMLInputElement>) => {
+    if (e.key === "Enter") {
+      e.preventDefault();
+      void commit();
+    } else if (e.key === "Escape") {
+      e.preventDefault();
+      e.stopPropagation();
+      if (ended.current) return;
+      ended.current = true;
+      onCancel();
+    }
+  };
+
+  return (
+    <input
+      ref={input}
+      aria-label={label}
+      value={text}
+      onChange={(e) => setText(e.target.value)}
+      onKeyDown={onKeyDown}
+      onBlur={() => void commit()}
+      onClick={(e) => e.stopPropagation()}
+      onDoubleClick={(e) => e.stopPropagation()}
+      className={className}
+    />
+  );
+}

@@ -1,0 +1,110 @@
+import { useRef, useState, type KeyboardEvent } from "react";
+import { KindButtons, LinkSelects } from "./CardFields";
+import type { CardForm } from "./cardStyles";
+import { BUTTON, INPUT, Modal, ModalHeader, PRIMARY_BUTTON } from "./Modal";
+
+/**
+ * The "New Card" modal of the board and of the page-wide dialog. One create at a time: a second
+ * Enter or click while one runs does nothing, so a card is never made twice. A failed create
+ * stays open with its form.
+ */
+export function NewCardForm({
+  initial,
+  onCreate,
+  onClose,
+  closeOnEscape = false,
+}: {
+  initial: CardForm;
+  onCreate: (form: CardForm) => Promise<void>;
+  onClose: () => void;
+  closeOnEscape?: boolean;
+}) {
+  const [form, setForm] = useState(initial);
+  const [saving, setSaving] = useState(false);
+  const running = useRef(false);
+  const canCreate = form.title.trim() !== "" && !saving;
+
+  const create = async () => {
+    if (running.current || form.title.trim() === "") return;
+    running.current = true;
+    setSaving(true);
+    try {
+      await onCreate(form);
+    } catch (err) {
+      console.error(err);
+    } finally {
+      running.current = false;
+      setSaving(false);
+    }
+  };
+
+  const onKeyDown = (e: KeyboardEvent) => {
+    if (closeOnEscape && e.key === "Escape") {
+      e.stopPropagation();
+      onClose();
+    }
+  };
+
+  return (
+    <Modal label="New Card" width={480} onClose={onClose} onKeyDown={onKeyDown}>
+      <ModalHeader title="New Card" onClose={onClose} />
+      <div className="flex flex-col gap-3">
+        <KindButtons
+          value={form.kind}
+          onChange={(kind) => setForm({ ...form, kind })}
+        />
+        <input
+          autoFocus
+          aria-label="Title"
+          placeholder="Title…"
+          value={form.title}
+          onChange={(e) => setForm({ ...form, title: e.target.value })}
+          onKeyDown={(e) => {
+            if (e.key === "Enter" && !e.shiftKey) {
+              e.preventDefault();
+              void create();
+            }
+          }}
+          className={INPUT}
+        />
+        <textarea
+          aria-label="Description"
+          rows={3}
+          placeholder="Description (optional)…"
+          value={form.body}
+          onChange={(e) => setForm({ ...form, body: e.target.value })}
+          className={`${INPUT} resize-none`}
+        />
+        <LinkSelects
+          form={form}
+          onChange={(link) => setForm({ ...form, ...link })}
+        />
+        <div className="flex justify-end gap-2">
+          <button type="button" onClick={onClose} className={BUTTON}>
+            Cancel
+          </button>
+          <button
+            type="button"
+            disabled={!canCreate}
+            onClick={() => void create()}
+            className={PRIMARY_BUTTON}
+          >
+            {saving ? "Saving…" : "Create"}
+          </button>
+        </div>
+      </div>
+    </Modal>
+  );
+}
+
+/** The create input of a form: trimmed title, optional texts only when not empty. */
+export function createInputOf(projectId: string, form: CardForm) {
+  return {
+    project_id: projectId,
+    kind: form.kind,
+    title: form.title.trim(),
+    ...(form.body !== "" && { body: form.body }),
+    ...(form.blueprint_id !== "" && { blueprint_id: form.blueprint_id }),
+    ...(form.function_id !== "" && { function_id: form.function_id }),
+  };
+}

@@ -1,0 +1,102 @@
+import { useCallback, useEffect, useRef, useState } from "react";
+import { listDesigns } from "../api";
+import { useAppStore } from "../store";
+import type { Design } from "../types/planning";
+import { useDesignRowActions } from "./designActions";
+import { EditBox } from "./EditBox";
+import { VirtualRows } from "./VirtualRows";
+
+const ROW_HEIGHT = 28;
+
+/** The sidebar's Designs body: the active project's design titles. */
+export function SidebarDesignList() {
+  const projectId = useAppStore((s) => s.activeProjectId);
+  const openDesignId = useAppStore((s) => s.openDesignId);
+  const [designs, setDesigns] = useState<Design[]>([]);
+  const current = useRef(projectId);
+  current.current = projectId;
+
+  const load = useCallback(async () => {
+    const id = current.current;
+    if (!id) return;
+    try {
+      const list = await listDesigns(id);
+      if (current.current === id) setDesigns(list);
+    } catch (err) {
+      console.error(err);
+    }
+  }, []);
+
+  useEffect(() => {
+    void load();
+  }, [projectId, load]);
+
+  const { renameId, setRenameId, openMenu, rename, overlays } =
+    useDesignRowActions(designs, load, { minWidth: 160 });
+
+  const open = (design: Design) => {
+    if (renameId === design.id) return;
+    const store = useAppStore.getState();
+    store.setActiveDesign(design.id);
+    store.setActiveRailSection("designs");
+  };
+
+  const renderRow = (index: number) => {
+    const design = designs[index];
+    const marked = design.id === openDesignId;
+    const renaming = renameId === design.id;
+    return (
+      <div
+        key={design.id}
+        role="listitem"
+        data-context-menu=""
+        style={{ height: ROW_HEIGHT }}
+        onClick={() => open(design)}
+        onContextMenu={(e) => openMenu(e, design)}
+        className={`mx-1.5 flex cursor-pointer items-center gap-2 rounded px-2 tx-base ${
+          marked
+            ? "bg-accent/15 text-fg"
+            : "text-fg2 hover:bg-bg3 hover:text-fg"
+        }`}
+      >
+        {renaming ? (
+          <EditBox
+            initial={design.title}
+            label="Rename design"
+            className="w-full rounded border border-accent bg-bg3 px-1.5 py-0.5 tx-base text-fg outline-none"
+            onCommit={(text) => rename(design.id, text)}
+            onCancel={() => setRenameId(null)}
+          />
+        ) : (
+          <>
+            <span className="min-w-0 flex-1 truncate" title={design.title}>
+              {design.title}
+            </span>
+            {marked && (
+              <span className="h-1.5 w-1.5 shrink-0 rounded-full bg-accent shadow-[0_0_6px_var(--color-accent)]" />
+            )}
+          </>
+        )}
+      </div>
+    );
+  };
+
+  return (
+    <div data-context-menu="" className="flex h-full min-h-0 flex-col">
+      <h2 className="px-3 pt-2 pb-1.5 font-mono tx-xs font-semibold tracking-[0.15em] text-fg3 uppercase">
+        Designs
+      </h2>
+      {designs.length === 0 ? (
+        <p className="px-3 py-2 tx-sm text-fg3">No designs yet</p>
+      ) : (
+        <VirtualRows
+          count={designs.length}
+          rowHeight={ROW_HEIGHT}
+          label="Designs"
+          renderRow={renderRow}
+        />
+      )}
+      {overlays}
+    </div>
+  );
+}
