@@ -32,7 +32,10 @@ async function newDesign(page, title, template) {
   await page.getByRole("button", { name: "New Design" }).click();
   if (title) await page.getByLabel("Design title").fill(title);
   if (template) await page.getByRole("button", { name: template }).click();
-  await page.getByRole("button", { name: "Create", exact: true }).click();
+  await page
+    .getByRole("main")
+    .getByRole("button", { name: "Create", exact: true })
+    .click();
   await page.getByRole("button", { name: "All Designs" }).waitFor();
 }
 
@@ -97,6 +100,10 @@ test("nested steps tick into the progress, and components land in their kind", a
   await page.getByRole("tab", { name: /^Components/ }).click();
   const variables = page.getByRole("region", { name: "Variable" });
   await variables.getByRole("button", { name: "Add Variable" }).click();
+  // A closed section stays closed and shows its new count.
+  const variablesHeader = variables.getByRole("button", { name: "Variable 1" });
+  assert.equal(await variablesHeader.getAttribute("aria-expanded"), "false");
+  await variablesHeader.click();
   await variables.getByLabel("Component name").fill("Capacity");
   await variables.getByLabel("Component name").blur();
   await page
@@ -166,28 +173,36 @@ test("ticking and deleting steps with the find box open marks and keeps working"
 });
 
 test("each project reopens its own remembered design and keeps the other's", async () => {
-  const a = await openProject(session, { section: DESIGNS });
-  await newDesign(a.page, "Alpha plan");
-  await a.page.close();
-  const b = await openProject(session, { section: DESIGNS });
-  await newDesign(b.page, "Beta plan");
-  const keyA = `wv_design_open_${a.project.id}`;
-  const keyB = `wv_design_open_${b.project.id}`;
+  const { page, project, other } = await openProject(session, {
+    section: DESIGNS,
+    setup: async () => ({
+      other: await invoke(session, "create_project", {
+        input: {
+          name: "Other plans",
+          directory: `/tmp/other-plans-${Date.now()}`,
+        },
+      }),
+    }),
+  });
+  const projects = page.getByRole("list", { name: "Projects" });
+  await newDesign(page, "Alpha plan");
+  await projects.getByText("Other plans", { exact: true }).click();
+  await page.getByText("No designs yet.").waitFor();
+  await newDesign(page, "Beta plan");
+  const [alpha] = await designsOf(project);
+  const [beta] = await designsOf(other);
   const stored = () =>
-    b.page.evaluate(
-      ([x, y]) => [localStorage.getItem(x), localStorage.getItem(y)],
-      [keyA, keyB],
+    page.evaluate(
+      (ids) => ids.map((id) => localStorage.getItem(`wv_design_open_${id}`)),
+      [project.id, other.id],
     );
-  const [alpha] = await designsOf(a.project);
-  const [beta] = await designsOf(b.project);
   assert.deepEqual(await stored(), [alpha.id, beta.id]);
 
-  await b.page
-    .getByRole("list", { name: "Projects" })
-    .getByText(a.project.name, { exact: true })
-    .click();
-  await b.page.getByRole("heading", { name: "Alpha plan" }).waitFor();
+  await projects.getByText(project.name, { exact: true }).click();
+  await page.getByRole("heading", { name: "Alpha plan" }).waitFor();
+  await projects.getByText("Other plans", { exact: true }).click();
+  await page.getByRole("heading", { name: "Beta plan" }).waitFor();
   await new Promise((r) => setTimeout(r, 300));
   assert.deepEqual(await stored(), [alpha.id, beta.id]);
-  await b.page.close();
+  await page.close();
 });

@@ -67,31 +67,25 @@ export function ComponentSection({
   const [open, setOpen] = useState(components.length > 0);
   return (
     <section aria-label={kind.label} className="border-b border-border">
-      <div
-        role="button"
-        tabIndex={0}
-        aria-expanded={open}
-        onClick={() => setOpen(!open)}
-        onKeyDown={(e) => {
-          if (e.key === "Enter" || e.key === " ") setOpen(!open);
-        }}
-        className="flex cursor-pointer items-center gap-2 px-2 py-2 hover:bg-bg2"
-      >
-        <ChevronRight open={open} />
-        <span
-          className={`rounded px-1.5 py-0.5 tx-xs font-semibold uppercase ${kind.badge}`}
+      <div className="flex items-center gap-2 px-2 hover:bg-bg2">
+        <button
+          type="button"
+          aria-expanded={open}
+          onClick={() => setOpen(!open)}
+          className="flex flex-1 items-center gap-2 py-2 text-left"
         >
-          {kind.label}
-        </span>
-        <span className="tx-sm text-fg3">{components.length}</span>
-        <span className="flex-1" />
+          <ChevronRight open={open} />
+          <span
+            className={`rounded px-1.5 py-0.5 tx-xs font-semibold uppercase ${kind.badge}`}
+          >
+            {kind.label}
+          </span>
+          <span className="tx-sm text-fg3">{components.length}</span>
+        </button>
         <button
           type="button"
           aria-label={`Add ${kind.label}`}
-          onClick={(e) => {
-            e.stopPropagation();
-            onAdd();
-          }}
+          onClick={onAdd}
           className="rounded p-1 text-fg3 hover:bg-bg3 hover:text-fg"
         >
           <PlusIcon size={13} />
