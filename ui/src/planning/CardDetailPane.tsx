@@ -1,10 +1,4 @@
-import {
-  useEffect,
-  useRef,
-  useState,
-  type MouseEvent,
-  type ReactNode,
-} from "react";
+import { useState, type MouseEvent, type ReactNode } from "react";
 import type { Card, CardStatus } from "../types/planning";
 import { KindButtons, LinkSelects } from "./CardFields";
 import {
@@ -87,14 +81,7 @@ export function CardDetailPane({
 }) {
   const [form, setForm] = useState(() => formOfCard(card));
   const [saving, setSaving] = useState(false);
-  const shownId = useRef(card.id);
   const { blueprint, fn } = useCardLink(card);
-
-  useEffect(() => {
-    if (shownId.current === card.id) return;
-    shownId.current = card.id;
-    setForm(formOfCard(card));
-  }, [card]);
 
   const KindIcon = CARD_KIND_ICONS[card.kind] ?? CARD_KIND_ICONS.note;
   const status =

@@ -62,6 +62,8 @@ function Board({
   const [statusFilter, setStatusFilter] = useState<StatusFilter>("all");
   const [newCard, setNewCard] = useState<NewCard | null>(null);
   const [detail, setDetail] = useState<Card | null>(null);
+  // Each opening starts the pane's form afresh from the card.
+  const [paneKey, setPaneKey] = useState(0);
   const [menu, setMenu] = useState<Menu | null>(null);
   const [confirm, setConfirm] = useState<Card | null>(null);
   const [paneWidth, startPaneResize] = usePaneWidth();
@@ -90,6 +92,7 @@ function Board({
 
   const openCard = useCallback((card: Card) => {
     setDetail(card);
+    setPaneKey((k) => k + 1);
     useAppStore.getState().setDetailCardId(card.id);
   }, []);
 
@@ -262,6 +265,7 @@ function Board({
       </div>
       {detail && (
         <CardDetailPane
+          key={paneKey}
           card={detail}
           width={paneWidth}
           onResizeStart={startPaneResize}
