@@ -12,6 +12,7 @@ async function until(check, what) {
   assert.fail(`never: ${what}`);
 }
 
+const HOSTILE = '<img src=x onerror="window.__hit=1"> Jump';
 const cardsOf = (project) =>
   invoke(session, "list_cards", { projectId: project.id });
 
@@ -87,9 +88,11 @@ test("Enter pressed twice while a create runs makes one card", async () => {
 test("a card moves through the statuses by its pill, its menu and the pane", async () => {
   const { page, project } = await openProject(session, {
     section: "Cards (Ctrl+2)",
-    setup: (p) => addCards(p, ["Jump feels floaty"]),
+    setup: (p) => addCards(p, [HOSTILE]),
   });
-  const tile = page.getByRole("article", { name: "Jump feels floaty" });
+  const tile = page.getByRole("article", { name: HOSTILE });
+  // A stored title is shown as the text it is.
+  assert.equal(await tile.getByRole("heading").textContent(), HOSTILE);
   const status = async () => (await cardsOf(project))[0].status;
 
   await tile.getByTitle("Click to change status").click();
@@ -105,6 +108,7 @@ test("a card moves through the statuses by its pill, its menu and the pane", asy
   const pane = page.getByRole("complementary", { name: "Card details" });
   await pane.getByTitle("Cycle status").click();
   await until(async () => (await status()) === "open", "open again");
+  assert.equal(await page.evaluate(() => window.__hit), undefined);
   await page.close();
 });
 
