@@ -3,6 +3,7 @@ import { ActivityRail } from "./shell/ActivityRail";
 import { GlobalContextMenu } from "./shell/GlobalContextMenu";
 import { ChevronIcon } from "./shell/icons";
 import { MainArea } from "./shell/MainArea";
+import { NewCardDialog } from "./planning/NewCardDialog";
 import { PathPrompt } from "./shell/PathPrompt";
 import { SettingsDrawer } from "./shell/SettingsDrawer";
 import { Sidebar } from "./sidebar/Sidebar";
@@ -70,6 +71,7 @@ export function App() {
         </div>
       </div>
       <SettingsDrawer />
+      <NewCardDialog />
       <PathPrompt />
     </UpdateGate>
   );

@@ -9,7 +9,7 @@ import { ConfirmDelete } from "./Modal";
 import { readExpandedGroups, writeExpandedGroups } from "./planningStorage";
 import { CheckIcon, ChevronRight, ExpandIcon, PlusIcon } from "./planningIcons";
 import { useProjectCards, useTickAfterMount } from "./useCards";
-import { VirtualRows } from "./VirtualRows";
+import { VirtualRows } from "../sidebar/VirtualRows";
 
 const ROW_HEIGHT = 26;
 
@@ -219,6 +219,7 @@ export function SidebarCardList() {
         count={rows.length}
         rowHeight={ROW_HEIGHT}
         label="Card groups"
+        role="list"
         renderRow={renderRow}
       />
       {menu && (

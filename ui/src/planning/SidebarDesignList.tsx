@@ -4,7 +4,7 @@ import { useAppStore } from "../store";
 import type { Design } from "../types/planning";
 import { useDesignRowActions } from "./designActions";
 import { EditBox } from "./EditBox";
-import { VirtualRows } from "./VirtualRows";
+import { VirtualRows } from "../sidebar/VirtualRows";
 
 const ROW_HEIGHT = 28;
 
@@ -92,7 +92,8 @@ export function SidebarDesignList() {
         <VirtualRows
           count={designs.length}
           rowHeight={ROW_HEIGHT}
-          label="Designs"
+          label="Design titles"
+          role="list"
           renderRow={renderRow}
         />
       )}

@@ -1,10 +1,14 @@
 // The sidebar's panel for each rail section; a section without a panel shows nothing.
 import type { ComponentType } from "react";
 import type { RailSection } from "../store";
+import { SidebarCardList } from "../planning/SidebarCardList";
+import { SidebarDesignList } from "../planning/SidebarDesignList";
 import { BlueprintTree } from "./BlueprintTree";
 
 const SECTION_PANELS: Partial<Record<RailSection, ComponentType>> = {
   blueprints: BlueprintTree,
+  cards: SidebarCardList,
+  designs: SidebarDesignList,
 };
 
 export function SectionPanel({ section }: { section: RailSection }) {
