@@ -226,7 +226,7 @@ function Board({
           <button
             type="button"
             onClick={openNewCard}
-            className="ml-2 rounded-md bg-accent px-2.5 py-1 tx-sm font-medium text-bg hover:opacity-90"
+            className="ml-2 shrink-0 rounded-md bg-accent px-2.5 py-1 tx-sm font-medium whitespace-nowrap text-bg hover:opacity-90"
           >
             + New
           </button>
