@@ -236,3 +236,43 @@ test("the prompt's Cancel answers the dialog as cancelled and leaves the setting
     .getByRole("tab", { name: "General" })
     .waitFor();
 });
+
+test("the automatic-export switch is kept per project and asks for a first export", async () => {
+  const { project } = await seedProject("Pilot");
+  await seedProject("Glider");
+  const page = await openSettings("Pilot");
+  const toggle = page.getByRole("switch", { name: "Auto-export on save" });
+  const reminder = page.getByText("Export once first to set the destination.");
+  assert.equal(await toggle.getAttribute("aria-checked"), "false");
+  await toggle.click();
+  assert.equal(await toggle.getAttribute("aria-checked"), "true");
+  await reminder.waitFor();
+  assert.equal(
+    await page.evaluate(
+      (id) => localStorage.getItem(`wv_auto_export_${id}`),
+      project.id,
+    ),
+    "1",
+  );
+
+  const switchProject = async (name) => {
+    await page.keyboard.press("Escape");
+    await page
+      .getByRole("list", { name: "Projects" })
+      .getByText(name, { exact: true })
+      .click();
+    await page.getByRole("button", { name: "Settings" }).click();
+  };
+  await switchProject("Glider");
+  assert.equal(await toggle.getAttribute("aria-checked"), "false");
+  await switchProject("Pilot");
+  assert.equal(await toggle.getAttribute("aria-checked"), "true");
+
+  const base = mkdtempSync(join(tmpdir(), "wirevane-export-"));
+  await page.getByRole("button", { name: 'Export "Pilot"' }).click();
+  await pickPath(page, "Select export destination", base);
+  await status(page)
+    .getByText(`Exported to: ${join(base, "Pilot")}`)
+    .waitFor();
+  await reminder.waitFor({ state: "detached" });
+});
