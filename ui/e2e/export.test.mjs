@@ -1,11 +1,29 @@
-import { test } from "node:test";
+import { after, test } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import {
+  existsSync,
+  mkdtempSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { programPerFile } from "./program.mjs";
 
 const session = programPerFile();
+
+const folders = [];
+after(() =>
+  folders.forEach((dir) => rmSync(dir, { recursive: true, force: true })),
+);
+
+/** A new empty folder for one test's export, removed after the file's last test. */
+function tempFolder() {
+  const dir = mkdtempSync(join(tmpdir(), "wirevane-export-"));
+  folders.push(dir);
+  return dir;
+}
 
 /** Calls a command over the browser host, as the page does. */
 async function command(name, args = {}) {
@@ -104,7 +122,7 @@ const status = (page) => page.getByRole("status");
 
 test("export into a folder picked in the page's prompt, then re-export into it", async () => {
   const { fn } = await seedProject("Shooter");
-  const base = mkdtempSync(join(tmpdir(), "wirevane-export-"));
+  const base = tempFolder();
   const root = join(base, "Shooter");
   const page = await openSettings("Shooter");
 
@@ -156,7 +174,7 @@ test("export into a folder picked in the page's prompt, then re-export into it",
 
 test("a failing export shows the command's own text and keeps the re-export target unset", async () => {
   await seedProject("Blocked");
-  const base = mkdtempSync(join(tmpdir(), "wirevane-export-"));
+  const base = tempFolder();
   // A file where the export root should be: the export cannot create its folders there.
   const page = await openSettings("Blocked");
   await page.evaluate(
@@ -182,7 +200,7 @@ test("a failing export shows the command's own text and keeps the re-export targ
 
 test("import an exported folder as a new project and find it in the project list", async () => {
   await seedProject("Racer");
-  const base = mkdtempSync(join(tmpdir(), "wirevane-export-"));
+  const base = tempFolder();
   const page = await openSettings("Racer");
   await page.getByRole("button", { name: 'Export "Racer"' }).click();
   await pickPath(page, "Select export destination", base);
@@ -213,7 +231,7 @@ test("import an exported folder as a new project and find it in the project list
 });
 
 test("a folder that is not an export is refused with the command's text", async () => {
-  const base = mkdtempSync(join(tmpdir(), "wirevane-export-"));
+  const base = tempFolder();
   const page = await openSettings(null);
   await page
     .getByRole("button", { name: "Import project from folder" })
@@ -268,7 +286,7 @@ test("the automatic-export switch is kept per project and asks for a first expor
   await switchProject("Pilot");
   assert.equal(await toggle.getAttribute("aria-checked"), "true");
 
-  const base = mkdtempSync(join(tmpdir(), "wirevane-export-"));
+  const base = tempFolder();
   await page.getByRole("button", { name: 'Export "Pilot"' }).click();
   await pickPath(page, "Select export destination", base);
   await status(page)
