@@ -1,6 +1,6 @@
 // The export as the page drives it: the settings panel's Export button on a project of 2,000
-// functions (200 Blueprints of 10, each a chain of 12 nodes), in headless Chromium against the
-// browser host. Prints the whole time from the click to "Exported to:", and the share of it
+// functions (200 Blueprints of 10, each an entry and a chain of 11 calls), in headless Chromium
+// against the browser host. Prints the whole time from the click to "Exported to:", and the share of it
 // spent filling the BGL and pseudocode caches (until the progress line gives way), first with
 // every cache empty, then again with every cache filled. No limit is set for it: figures only.
 //
@@ -10,100 +10,40 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { launchBrowser, startProgram } from "../ui/e2e/program.mjs";
+import { command as commandOf } from "../ui/e2e/sidebarClient.mjs";
+import {
+  openExportPanel,
+  seedBlueprint,
+  seedFunction,
+} from "../ui/e2e/exportClient.mjs";
 
 const FUNCTIONS = Number(process.argv[2] ?? 2000);
 const PER_BLUEPRINT = 10;
 const NODES = 12;
 
-function commands(url) {
-  const { origin, hash } = new URL(url);
-  const token = /token=([0-9a-f]{64})/.exec(hash)[1];
-  return async (name, args = {}) => {
-    const response = await fetch(`${origin}/ipc/${encodeURIComponent(name)}`, {
-      method: "POST",
-      headers: { Authorization: `Bearer ${token}` },
-      body: JSON.stringify(args),
-    });
-    const body = JSON.parse(await response.text());
-    if (response.status !== 200) throw new Error(`${name}: ${body}`);
-    return body;
-  };
-}
-
-const exec = (id, name, direction) => ({
-  bgl_id: id,
-  name,
-  direction,
-  pin_type: "exec",
-  container: "",
-});
-
-/** An entry followed by a chain of calls, each fed a float. */
-function chain() {
-  const nodes = [
-    {
-      bgl_id: "n0",
-      node_type: "FEntry",
-      name: "Entry",
-      x: 0,
-      y: 0,
-      pins: [exec("n0.then", "then", "output")],
-    },
-  ];
-  const edges = [];
-  for (let i = 1; i < NODES; i++) {
-    nodes.push({
-      bgl_id: `n${i}`,
-      node_type: "F",
-      name: `Step${i}`,
-      x: i * 250,
-      y: 0,
-      pins: [
-        exec(`n${i}.execute`, "execute", "input"),
-        exec(`n${i}.then`, "then", "output"),
-        {
-          bgl_id: `n${i}.value`,
-          name: "Value",
-          direction: "input",
-          pin_type: "float",
-          container: "",
-          default_value: "1.0",
-        },
-      ],
-    });
-    edges.push({ from_bgl_id: `n${i - 1}.then`, to_bgl_id: `n${i}.execute` });
-  }
-  return { nodes, edges };
-}
-
 async function seed(command) {
-  const project = await command("create_project", {
-    input: { name: "Bench", directory: "Bench" },
-  });
-  const graph = chain();
+  const { project, bp: first } = await seedBlueprint(command, "Bench", "BP_0");
+  const calls = Array.from({ length: NODES - 1 }, (_, i) => `Step${i + 1}`);
   for (let b = 0; b * PER_BLUEPRINT < FUNCTIONS; b++) {
-    const bp = await command("create_blueprint", {
-      input: {
-        project_id: project.id,
-        name: `BP_${b}`,
-        bp_class: "Actor",
-        ue_path: null,
-      },
-    });
+    const bp =
+      b === 0
+        ? first
+        : await command("create_blueprint", {
+            input: {
+              project_id: project.id,
+              name: `BP_${b}`,
+              bp_class: "Actor",
+              ue_path: null,
+            },
+          });
     for (
       let f = 0;
       f < PER_BLUEPRINT && b * PER_BLUEPRINT + f < FUNCTIONS;
       f++
     ) {
-      const fn = await command("create_function", {
-        input: { blueprint_id: bp.id, name: `Function${f}`, is_event: false },
-      });
-      await command("apply_bgl_to_canvas", {
-        input: { function_id: fn.id, ...graph, bgl_text: null },
-      });
+      await seedFunction(command, bp.id, `Function${f}`, calls);
     }
   }
-  return project;
 }
 
 /** Clicks a button of the panel; answers [whole ms, ms until the caches were filled]. */
@@ -139,25 +79,17 @@ const program = await startProgram();
 const browser = await launchBrowser();
 const base = mkdtempSync(join(tmpdir(), "wirevane-export-bench-"));
 try {
-  const command = commands(program.url);
+  const command = (name, args) => commandOf(program, name, args);
   const seeded = Date.now();
   await seed(command);
   console.log(
     `seeded ${FUNCTIONS} functions in ${((Date.now() - seeded) / 1000).toFixed(1)} s`,
   );
 
-  const page = await browser.newPage();
-  await page.goto(program.url);
-  await page.evaluate(
-    (dir) => localStorage.setItem("wv_projects_dir", dir),
-    base,
-  );
-  await page.reload();
-  await page
-    .getByRole("list", { name: "Projects" })
-    .getByText("Bench", { exact: true })
-    .click();
-  await page.getByRole("button", { name: "Settings" }).click();
+  const page = await openExportPanel(browser, program.url, {
+    project: "Bench",
+    exportDir: base,
+  });
 
   const runs = [
     ["empty caches", page.getByRole("button", { name: 'Export "Bench"' })],

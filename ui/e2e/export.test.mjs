@@ -10,6 +10,12 @@ import {
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { programPerFile } from "./program.mjs";
+import { command as commandOf } from "./sidebarClient.mjs";
+import {
+  openExportPanel,
+  seedBlueprint,
+  seedFunction,
+} from "./exportClient.mjs";
 
 const session = programPerFile();
 
@@ -25,90 +31,17 @@ function tempFolder() {
   return dir;
 }
 
-/** Calls a command over the browser host, as the page does. */
-async function command(name, args = {}) {
-  const url = new URL(session.program.url);
-  const token = /token=([0-9a-f]{64})/.exec(url.hash)[1];
-  const response = await fetch(
-    `${url.origin}/ipc/${encodeURIComponent(name)}`,
-    {
-      method: "POST",
-      headers: { Authorization: `Bearer ${token}` },
-      body: JSON.stringify(args),
-    },
-  );
-  const body = JSON.parse(await response.text());
-  if (response.status !== 200) throw new Error(`${name}: ${body}`);
-  return body;
-}
-
-const pin = (id, name, direction) => ({
-  bgl_id: id,
-  name,
-  direction,
-  pin_type: "exec",
-  container: "",
-});
+const command = (name, args) => commandOf(session.program, name, args);
 
 /** A project with one Blueprint and one function whose graph has no cached texts yet. */
 async function seedProject(name) {
-  const project = await command("create_project", {
-    input: { name, directory: name },
-  });
-  const bp = await command("create_blueprint", {
-    input: {
-      project_id: project.id,
-      name: "BP_Player",
-      bp_class: "Actor",
-      ue_path: null,
-    },
-  });
-  const fn = await command("create_function", {
-    input: { blueprint_id: bp.id, name: "Fire", is_event: false },
-  });
-  await command("apply_bgl_to_canvas", {
-    input: {
-      function_id: fn.id,
-      nodes: [
-        {
-          bgl_id: "entry",
-          node_type: "FEntry",
-          name: "Fire",
-          x: 0,
-          y: 0,
-          pins: [pin("entry.then", "then", "output")],
-        },
-        {
-          bgl_id: "print",
-          node_type: "F",
-          name: "PrintString",
-          x: 300,
-          y: 0,
-          pins: [
-            pin("print.execute", "execute", "input"),
-            pin("print.then", "then", "output"),
-          ],
-        },
-      ],
-      edges: [{ from_bgl_id: "entry.then", to_bgl_id: "print.execute" }],
-      bgl_text: null,
-    },
-  });
+  const { project, bp } = await seedBlueprint(command, name, "BP_Player");
+  const fn = await seedFunction(command, bp.id, "Fire", ["PrintString"]);
   return { project, bp, fn };
 }
 
-async function openSettings(projectName) {
-  const page = await session.browser.newPage();
-  await page.goto(session.program.url);
-  if (projectName) {
-    await page
-      .getByRole("list", { name: "Projects" })
-      .getByText(projectName, { exact: true })
-      .click();
-  }
-  await page.getByRole("button", { name: "Settings" }).click();
-  return page;
-}
+const openSettings = (project, exportDir) =>
+  openExportPanel(session.browser, session.program.url, { project, exportDir });
 
 /** Answers the in-page open dialog with a path, as a user types it. */
 async function pickPath(page, title, path) {
@@ -176,18 +109,8 @@ test("a failing export shows the command's own text and keeps the re-export targ
   await seedProject("Blocked");
   const base = tempFolder();
   // A file where the export root should be: the export cannot create its folders there.
-  const page = await openSettings("Blocked");
-  await page.evaluate(
-    (dir) => localStorage.setItem("wv_projects_dir", dir),
-    join(base, "file"),
-  );
   writeFileSync(join(base, "file"), "");
-  await page.reload();
-  await page
-    .getByRole("list", { name: "Projects" })
-    .getByText("Blocked", { exact: true })
-    .click();
-  await page.getByRole("button", { name: "Settings" }).click();
+  const page = await openSettings("Blocked", join(base, "file"));
 
   await page.getByRole("button", { name: 'Export "Blocked"' }).click();
   const line = status(page);
