@@ -205,3 +205,40 @@ test("a thousand cards load and filter without stalling the page", async () => {
   assert.equal((await cardsOf(project)).length, 1000);
   await page.close();
 });
+
+test("the sidebar list opens cards, asks the board for a new one and changes statuses", async () => {
+  const { page, project } = await openProject(session, {
+    section: "Cards (Ctrl+2)",
+    setup: (p) => addCards(p, ["Listed note"]),
+  });
+  const groups = page.getByRole("list", { name: "Card groups" });
+  await groups.getByTitle("Listed note").click();
+  const pane = page.getByRole("complementary", { name: "Card details" });
+  assert.equal(await pane.getByLabel("Card title").inputValue(), "Listed note");
+
+  // The Bug group's label sets the board's filter, so "+" opens the board's modal on Bug.
+  await groups.getByRole("button", { name: /^Bug/ }).click();
+  await page.getByRole("tab", { name: /^Bug/, selected: true }).waitFor();
+  await page.getByRole("button", { name: "New card" }).click();
+  const dialog = page.getByRole("dialog", { name: "New Card" });
+  assert.equal(
+    await dialog
+      .getByRole("button", { name: "Bug" })
+      .getAttribute("aria-pressed"),
+    "true",
+  );
+  await dialog.getByLabel("Title").fill("Listed bug");
+  await dialog.getByRole("button", { name: "Create" }).click();
+  // Listed under All and under the now open Bug group.
+  await groups.getByTitle("Listed bug").nth(1).waitFor();
+
+  await groups.getByTitle("Listed bug").first().click({ button: "right" });
+  await page.getByRole("menuitem", { name: "○ In Progress" }).click();
+  await until(
+    async () =>
+      (await cardsOf(project)).find((c) => c.title === "Listed bug")?.status ===
+      "in_progress",
+    "the bug in progress",
+  );
+  await page.close();
+});

@@ -206,3 +206,32 @@ test("each project reopens its own remembered design and keeps the other's", asy
   assert.deepEqual(await stored(), [alpha.id, beta.id]);
   await page.close();
 });
+
+test("the sidebar list opens a design and renames it with one menu", async () => {
+  const { page, project } = await openProject(session, { section: DESIGNS });
+  await newDesign(page, "Sidebar first");
+  await page.getByRole("button", { name: "All Designs" }).click();
+  await newDesign(page, "Sidebar second");
+  await page.getByRole("button", { name: "All Designs" }).click();
+  // The sidebar list loads when it is shown.
+  await page.getByRole("button", { name: "Cards (Ctrl+2)" }).click();
+  await page.getByRole("button", { name: DESIGNS }).click();
+  const titles = page.getByRole("list", { name: "Design titles" });
+
+  await titles.getByText("Sidebar first").click();
+  await page.getByRole("heading", { name: "Sidebar first" }).waitFor();
+  await titles.getByText("Sidebar second").click();
+  await page.getByRole("heading", { name: "Sidebar second" }).waitFor();
+
+  await titles.getByText("Sidebar first").click({ button: "right" });
+  assert.equal(await page.getByRole("menu").count(), 1);
+  await page.getByRole("menuitem", { name: "✎ Rename" }).click();
+  await titles.getByLabel("Rename design").fill("  Sidebar renamed ");
+  await titles.getByLabel("Rename design").press("Enter");
+  await titles.getByText("Sidebar renamed", { exact: true }).waitFor();
+  assert.deepEqual(
+    (await designsOf(project)).map((d) => d.title),
+    ["Sidebar renamed", "Sidebar second"],
+  );
+  await page.close();
+});
