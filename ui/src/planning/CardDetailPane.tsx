@@ -15,7 +15,7 @@ import {
 } from "./planningStorage";
 import { CARD_KIND_ICONS } from "./planningIcons";
 
-export function formOfCard(card: Card): CardForm {
+function formOfCard(card: Card): CardForm {
   return {
     kind: card.kind,
     title: card.title,

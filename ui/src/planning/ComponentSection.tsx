@@ -41,7 +41,7 @@ export const COMPONENT_KIND_LABELS: {
 ];
 
 /** The type line of a component: its type, then " = " and the default when there is one. */
-export function typeLine(component: DesignComponent): string {
+function typeLine(component: DesignComponent): string {
   const type = component.type_info ?? "";
   const value = component.default_val ?? "";
   return value === "" ? type : `${type} = ${value}`;
