@@ -49,8 +49,10 @@ test("a note added from a Blueprint's menu is stored with that Blueprint", async
   );
   await dialog.getByLabel("Title").fill("  Hinge squeaks  ");
   await dialog.getByLabel("Title").press("Enter");
-  await page.getByText("Card created").waitFor();
+  const toast = page.getByRole("status").filter({ hasText: "Card created" });
+  await toast.waitFor();
   await dialog.waitFor({ state: "detached" });
+  await toast.waitFor({ state: "detached", timeout: 6000 });
 
   const [card] = await cardsOf(project);
   assert.equal(card.title, "Hinge squeaks");
