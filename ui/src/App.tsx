@@ -1,4 +1,5 @@
 import { useAppStore } from "./store";
+import { AiChatPanel } from "./ai/AiChatPanel";
 import { ActivityRail } from "./shell/ActivityRail";
 import { GlobalContextMenu } from "./shell/GlobalContextMenu";
 import { ChevronIcon } from "./shell/icons";
@@ -68,6 +69,7 @@ export function App() {
           <main className="min-w-0 flex-1 bg-bg">
             <MainArea />
           </main>
+          <AiChatPanel />
         </div>
       </div>
       <SettingsDrawer />

@@ -95,6 +95,12 @@ export function menuEntries(
           );
       }
       entries.push(
+        item("Ask AI…", () =>
+          open({
+            kind: "askAi",
+            target: { kind: "blueprint", ...named, blueprintName: target.name },
+          }),
+        ),
         divider,
         item(
           "Delete…",
@@ -131,6 +137,19 @@ export function menuEntries(
             kind: "move",
             functionId: target.id,
             functionName: target.name,
+          }),
+        ),
+        item("Ask AI…", () =>
+          open({
+            kind: "askAi",
+            target: {
+              kind: "function",
+              ...named,
+              blueprintId: target.blueprintId,
+              blueprintName: s.blueprints.find(
+                (b) => b.id === target.blueprintId,
+              )?.name,
+            },
           }),
         ),
         divider,

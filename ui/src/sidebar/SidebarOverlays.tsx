@@ -1,3 +1,5 @@
+import { AskAI } from "../ai/AskAI";
+import { useAppStore } from "../store";
 import {
   DeleteDialog,
   MoveDialog,
@@ -12,6 +14,8 @@ import { useSidebarUi } from "./sidebarUi";
 /** The one open menu, dialog or palette of the sidebar. */
 export function SidebarOverlays() {
   const { overlay, setOverlay, tree } = useSidebarUi();
+  const functions = useAppStore((s) => s.functions);
+  const blueprints = useAppStore((s) => s.blueprints);
   if (!overlay) return null;
   const close = () => setOverlay(null);
   switch (overlay.kind) {
@@ -38,6 +42,15 @@ export function SidebarOverlays() {
     case "quickOpen":
       return (
         <QuickOpenPalette key={overlay.opened} tree={tree} onClose={close} />
+      );
+    case "askAi":
+      return (
+        <AskAI
+          target={overlay.target}
+          functions={functions}
+          blueprints={blueprints}
+          onClose={close}
+        />
       );
   }
 }

@@ -19,6 +19,7 @@ const CLOSED_BY_ESCAPE: ReadonlySet<Overlay["kind"]> = new Set([
   "delete",
   "newFunction",
   "quickOpen",
+  "askAi",
 ]);
 
 /** The sidebar's one window-wide key handler. */

@@ -1,5 +1,6 @@
 // What the sidebar's parts share: the tree state and the one open menu, dialog or palette.
 import { createContext, useContext } from "react";
+import type { AskTarget } from "../ai/askAiPrompt";
 import type { TreeState } from "./treeState";
 
 export type RowKind = "project" | "group" | "blueprint" | "function";
@@ -33,7 +34,8 @@ export type Overlay =
   | { kind: "move"; functionId: string; functionName: string }
   | { kind: "newFunction"; blueprintId: string }
   | { kind: "newGroup" }
-  | { kind: "quickOpen"; opened: number };
+  | { kind: "quickOpen"; opened: number }
+  | { kind: "askAi"; target: AskTarget };
 
 export interface SidebarUi {
   tree: TreeState;

@@ -1,0 +1,36 @@
+// "↓ Apply to Canvas": the answer's BGL replaces the graph of the function open in the workspace.
+import { applyBglToCanvas } from "../api";
+import { triggerAutoExport } from "../export/autoExport";
+import { parseAiBgl, toApplyGraph } from "./aiBgl";
+import type { ChatSink } from "./chatRun";
+
+export async function applyAiBgl(
+  bgl: string,
+  functionId: string,
+  sink: Pick<ChatSink, "append">,
+): Promise<void> {
+  const graph = parseAiBgl(bgl);
+  if (graph.nodes.length === 0) {
+    sink.append({
+      role: "system",
+      text: "⚠ Could not parse any nodes from the BGL.",
+    });
+    return;
+  }
+  const { nodes, edges } = toApplyGraph(graph);
+  try {
+    // No text is sent: the function's cached BGL becomes empty, so its BGL tab writes it anew.
+    await applyBglToCanvas(functionId, nodes, edges);
+  } catch (error) {
+    sink.append({ role: "system", text: `Apply failed: ${String(error)}` });
+    return;
+  }
+  triggerAutoExport(functionId);
+  window.dispatchEvent(
+    new CustomEvent("wv-reset-canvas", { detail: { functionId } }),
+  );
+  sink.append({
+    role: "system",
+    text: `✓ Applied ${graph.nodes.length} nodes to canvas.`,
+  });
+}
