@@ -42,7 +42,7 @@ bool is_app_uri(std::string_view uri) {
       !equal_ignoring_case(uri.substr(0, kAppOrigin.size()), kAppOrigin)) {
     return false;
   }
-  // "wirevane://app.example" or "wirevane://app@host" name another origin.
+  // "app://wirevane.example" or "app://wirevane@host" name another origin.
   if (uri.size() == kAppOrigin.size()) return true;
   const char next = uri[kAppOrigin.size()];
   return next == '/' || next == '?' || next == '#';

@@ -5,11 +5,13 @@
 
 namespace wv {
 
-// The window's page lives under one stable origin, so its browser storage persists.
-inline constexpr std::string_view kAppScheme = "wirevane";
-inline constexpr std::string_view kAppOrigin = "wirevane://app";
+// The window's page lives under one stable origin, so its browser storage persists. The "app"
+// scheme is among the origins a local Ollama server accepts at its default settings, so the
+// page's chat reaches it from the window as it does from the browser host.
+inline constexpr std::string_view kAppScheme = "app";
+inline constexpr std::string_view kAppOrigin = "app://wirevane";
 
-// The address of a page file: "index.html" -> "wirevane://app/index.html".
+// The address of a page file: "index.html" -> "app://wirevane/index.html".
 std::string app_uri(std::string_view file);
 
 // True for an address of the app's own origin.

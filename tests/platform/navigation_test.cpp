@@ -11,16 +11,16 @@ TEST(AppOrigin, AcceptsOnlyTheAppsOwnOrigin) {
     bool app;
   };
   const Case cases[] = {
-      {"wirevane://app/index.html", true},
-      {"wirevane://app", true},
-      {"wirevane://app/", true},
-      {"wirevane://app?x=1", true},
-      {"wirevane://app#token", true},
+      {"app://wirevane/index.html", true},
+      {"app://wirevane", true},
+      {"app://wirevane/", true},
+      {"app://wirevane?x=1", true},
+      {"app://wirevane#token", true},
       {"WIREVANE://APP/assets/index.js", true},
-      {"wirevane://app.example.com/", false},
-      {"wirevane://app@evil.example/", false},
-      {"wirevane://apple/", false},
-      {"wirevane://app:8080/", false},
+      {"app://wirevane.example.com/", false},
+      {"app://wirevane@evil.example/", false},
+      {"app://wirevanele/", false},
+      {"app://wirevane:8080/", false},
       {"wirevane://other/index.html", false},
       {"wirevane:app", false},
       {"https://app/index.html", false},
@@ -29,7 +29,7 @@ TEST(AppOrigin, AcceptsOnlyTheAppsOwnOrigin) {
       {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_app_uri(c.uri), c.app) << c.uri;
-  EXPECT_EQ(app_uri("index.html"), "wirevane://app/index.html");
+  EXPECT_EQ(app_uri("index.html"), "app://wirevane/index.html");
 }
 
 TEST(Navigation, DecidesBetweenInPlaceOpenerAndRefusal) {
@@ -40,12 +40,12 @@ TEST(Navigation, DecidesBetweenInPlaceOpenerAndRefusal) {
     NavigationChoice choice;
   };
   const Case cases[] = {
-      {"start page", {.uri = "wirevane://app/index.html"}, follow},
+      {"start page", {.uri = "app://wirevane/index.html"}, follow},
       {"plain click inside the app",
-       {.uri = "wirevane://app/#x", .link_click = true, .mouse_button = 1},
+       {.uri = "app://wirevane/#x", .link_click = true, .mouse_button = 1},
        follow},
       {"Ctrl-click inside the app stays in place",
-       {.uri = "wirevane://app/x", .link_click = true, .mouse_button = 1, .ctrl = true},
+       {.uri = "app://wirevane/x", .link_click = true, .mouse_button = 1, .ctrl = true},
        follow},
       {"script leaving the app", {.uri = "https://example.com/"}, refuse},
       {"plain click on a web link",
@@ -91,7 +91,7 @@ TEST(Navigation, DecidesBetweenInPlaceOpenerAndRefusal) {
        refuse},
       {"window.open of a web page", {.uri = "https://example.com/", .new_window = true}, refuse},
       {"new window of the app itself",
-       {.uri = "wirevane://app/index.html",
+       {.uri = "app://wirevane/index.html",
         .new_window = true,
         .link_click = true,
         .mouse_button = 1},

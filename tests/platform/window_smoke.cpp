@@ -37,6 +37,7 @@
 #include "lib/paths.h"
 #include "platform/app.h"
 #include "platform/bridge.h"
+#include "platform/ollama_standin.h"
 #include "platform/window_host_gtk.h"
 #include "support/ports.h"
 
@@ -322,6 +323,20 @@ void check_title_bar(WebKitWebView* view, GtkWindow* window) {
         std::to_string(moved.x) + ", " + std::to_string(moved.y));
 }
 
+// The chat calls a local Ollama server from the page; at its default settings that server
+// answers only origins on its allow-list, so the window's origin must be one of them.
+void check_ollama_reachable(WebKitWebView* view) {
+  const wv::test::OllamaStandIn ollama;
+  const std::string url = "http://127.0.0.1:" + std::to_string(ollama.port()) + "/api/chat";
+  const std::string seen = page_eval(
+      view, "try { const r = await fetch(" + json_string(url) +
+                ", {method: 'POST', headers: {'content-type': 'application/json'}, body: '{}'});"
+                " return [r.status, (await r.json()).message.content]; }"
+                " catch (e) { return String(e); }");
+  check(seen == R"([200,"pong"])", "a local Ollama at its default settings answers the window",
+        seen);
+}
+
 void first_start(wv::App& app, wv::WindowHost& host) {
   WebKitWebView* view = host.web_view();
   GtkWindow* window = host.window();
@@ -336,8 +351,8 @@ void first_start(wv::App& app, wv::WindowHost& host) {
   const std::string page = page_eval(
       view,
       "return [location.origin, window.isSecureContext, "
-      "document.querySelector('script[type=module]')?.src.startsWith('wirevane://app/assets/')]");
-  check(page == R"(["wirevane://app",true,true])",
+      "document.querySelector('script[type=module]')?.src.startsWith('app://wirevane/assets/')]");
+  check(page == R"(["app://wirevane",true,true])",
         "page from the embedded assets, in a secure context", page);
 
   const std::string created =
@@ -365,6 +380,7 @@ void first_start(wv::App& app, wv::WindowHost& host) {
     check(seen == json_string("null"), std::string("allowed: ") + name, seen);
   }
   check_dialogs(view);
+  check_ollama_reachable(view);
 
   // Texts that would break a payload spliced into script text.
   const wv::json payload = {{"text", "quote \" back \\ </script> \u2028 ' ${x} `"}};
@@ -384,7 +400,7 @@ void first_start(wv::App& app, wv::WindowHost& host) {
   page_eval(view, "window.__stayed = true; location.assign('https://example.com/'); return true;");
   pause(std::chrono::milliseconds(500));
   require(page_eval(view, "return [location.origin, window.__stayed === true]") ==
-              R"(["wirevane://app",true])",
+              R"(["app://wirevane",true])",
           "navigation away from the app is refused");
 
   page_eval(view, "localStorage.setItem('wv_smoke', 'kept'); return true;");
