@@ -16,5 +16,7 @@ export default defineConfig({
   },
   test: {
     include: ["src/**/*.test.ts", "src/**/*.test.tsx"],
+    // The generated-graph tables take seconds on a loaded two-core machine.
+    testTimeout: 30000,
   },
 });

@@ -66,9 +66,11 @@ test("Enter pressed twice while a create runs makes one card", async () => {
   const { page, project } = await openProject(session, {
     section: "Cards (Ctrl+2)",
   });
-  // Hold the create back, so the second Enter lands while the first is still running.
+  // Hold the create back until the second Enter has landed, so it lands while the first runs.
+  let release;
+  const held = new Promise((r) => (release = r));
   await page.route("**/ipc/create_card", async (route) => {
-    await new Promise((r) => setTimeout(r, 400));
+    await held;
     await route.continue();
   });
   await page.getByRole("button", { name: "+ New" }).click();
@@ -78,6 +80,7 @@ test("Enter pressed twice while a create runs makes one card", async () => {
   await title.fill("Once only");
   await title.press("Enter");
   await title.press("Enter");
+  release();
   await page.getByRole("article", { name: "Once only" }).waitFor();
   await new Promise((r) => setTimeout(r, 600));
   assert.deepEqual(
