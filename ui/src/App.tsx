@@ -1,5 +1,6 @@
 import { useAppStore } from "./store";
 import { AiChatPanel } from "./ai/AiChatPanel";
+import { CanvasToolbar } from "./import/CanvasToolbar";
 import { ActivityRail } from "./shell/ActivityRail";
 import { GlobalContextMenu } from "./shell/GlobalContextMenu";
 import { ChevronIcon } from "./shell/icons";
@@ -75,6 +76,7 @@ export function App() {
       <SettingsDrawer />
       <NewCardDialog />
       <PathPrompt />
+      <CanvasToolbar />
     </UpdateGate>
   );
 }

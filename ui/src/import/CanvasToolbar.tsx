@@ -1,0 +1,169 @@
+import { useState, type ReactNode } from "react";
+import { createPortal } from "react-dom";
+import { useAppStore, type AppState } from "../store";
+import { ImportTool } from "./ImportTool";
+import { NodeSearchPanel } from "./NodeSearchPanel";
+import {
+  ClearWaypointsIcon,
+  FocusIcon,
+  IdsIcon,
+  ImportIcon,
+  ResetIcon,
+  SearchIcon,
+  TooltipIcon,
+  WireIcon,
+} from "./toolbarIcons";
+
+type PanelId = "import" | "bgl-library";
+
+const PANELS: { id: PanelId; label: string; icon: ReactNode }[] = [
+  { id: "import", label: "Import BGL", icon: <ImportIcon /> },
+  { id: "bgl-library", label: "Node Search", icon: <SearchIcon /> },
+];
+
+interface ToolButton {
+  key: string;
+  title: (s: AppState) => string;
+  active: (s: AppState) => boolean;
+  action: (s: AppState) => () => void;
+  icon: ReactNode;
+}
+
+const never = () => false;
+
+const BUTTONS: ToolButton[] = [
+  {
+    key: "tooltip",
+    title: (s) =>
+      s.canvasTooltipEnabled ? "Hide node tooltip" : "Show node tooltip",
+    active: (s) => s.canvasTooltipEnabled,
+    action: (s) => s.toggleCanvasTooltip,
+    icon: <TooltipIcon />,
+  },
+  {
+    key: "ids",
+    title: () => "Show node IDs (for AI)",
+    active: (s) => s.canvasShowIds,
+    action: (s) => s.toggleCanvasShowIds,
+    icon: <IdsIcon />,
+  },
+  {
+    key: "wire",
+    title: (s) =>
+      s.canvasEdgeStyle === "step"
+        ? "Switch to bezier wires"
+        : "Switch to orthogonal wires",
+    active: (s) => s.canvasEdgeStyle === "step",
+    action: (s) => s.toggleCanvasEdgeStyle,
+    icon: <WireIcon />,
+  },
+  {
+    key: "focus",
+    title: (s) =>
+      s.canvasFocusMode
+        ? "Exit focus mode"
+        : "Focus mode — click a node to highlight neighbors",
+    active: (s) => s.canvasFocusMode,
+    action: (s) => s.toggleCanvasFocusMode,
+    icon: <FocusIcon />,
+  },
+  {
+    key: "reset",
+    title: () => "Reset to UE5 positions",
+    active: never,
+    action: (s) => s.triggerCanvasReset,
+    icon: <ResetIcon />,
+  },
+  {
+    key: "clear-waypoints",
+    title: () => "Clear all wire waypoints",
+    active: never,
+    action: (s) => s.triggerClearWaypoints,
+    icon: <ClearWaypointsIcon />,
+  },
+];
+
+function PreferenceButton({ button }: { button: ToolButton }) {
+  const title = useAppStore(button.title);
+  const active = useAppStore(button.active);
+  const action = useAppStore(button.action);
+  return (
+    <button
+      type="button"
+      title={title}
+      aria-label={title}
+      aria-pressed={button.active === never ? undefined : active}
+      onClick={action}
+      className={`flex h-9 w-9 items-center justify-center rounded-md ${
+        active
+          ? "bg-accent/20 text-accent"
+          : "text-fg2 hover:bg-bg4 hover:text-fg"
+      }`}
+    >
+      {button.icon}
+    </button>
+  );
+}
+
+function Panel({ id, onClose }: { id: PanelId; onClose: () => void }) {
+  const label = PANELS.find((p) => p.id === id)!.label;
+  return (
+    <section
+      role="dialog"
+      aria-label={label}
+      className="absolute bottom-full left-1/2 mb-2 flex h-[480px] w-[720px] -translate-x-1/2 flex-col overflow-hidden rounded-lg border border-border2 bg-bg2 shadow-2xl"
+    >
+      <header className="flex h-8 shrink-0 items-center justify-between border-b border-border px-3">
+        <span className="tx-xs text-fg2 uppercase tracking-wider">{label}</span>
+        <button
+          type="button"
+          aria-label="Close"
+          title="Close"
+          onClick={onClose}
+          className="text-fg2 hover:text-fg"
+        >
+          ×
+        </button>
+      </header>
+      <div className="min-h-0 flex-1">
+        {id === "import" ? <ImportTool /> : <NodeSearchPanel />}
+      </div>
+    </section>
+  );
+}
+
+/** The floating bar over every section: the import and node search panels, and canvas switches. */
+export function CanvasToolbar() {
+  const [open, setOpen] = useState<PanelId | null>(null);
+  return createPortal(
+    <div
+      role="toolbar"
+      aria-label="Canvas toolbar"
+      className="fixed bottom-8 left-1/2 z-40 flex -translate-x-1/2 items-center gap-1 rounded-xl border border-border2 bg-bg2/80 p-1 backdrop-blur"
+    >
+      {open && <Panel key={open} id={open} onClose={() => setOpen(null)} />}
+      {PANELS.map((p) => (
+        <button
+          key={p.id}
+          type="button"
+          title={p.label}
+          aria-label={p.label}
+          aria-pressed={open === p.id}
+          onClick={() => setOpen(open === p.id ? null : p.id)}
+          className={`flex h-10 w-10 items-center justify-center rounded-lg ${
+            open === p.id
+              ? "bg-accent/20 text-accent"
+              : "text-fg2 hover:bg-bg4 hover:text-fg"
+          }`}
+        >
+          {p.icon}
+        </button>
+      ))}
+      <span className="mx-1 h-6 w-px bg-border2" aria-hidden="true" />
+      {BUTTONS.map((b) => (
+        <PreferenceButton key={b.key} button={b} />
+      ))}
+    </div>,
+    document.body,
+  );
+}

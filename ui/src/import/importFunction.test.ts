@@ -1,0 +1,122 @@
+import { beforeEach, expect, test, vi } from "vitest";
+
+// Names that already exist in the Blueprint; create_function refuses them as the database does.
+let taken = new Set<string>();
+let applyError: string | null = null;
+const invoke = vi.fn(
+  async (name: string, args: Record<string, unknown> = {}) => {
+    const input = args.input as Record<string, unknown> | undefined;
+    switch (name) {
+      case "create_function": {
+        const fnName = String(input?.name);
+        if (taken.has(fnName))
+          throw "UNIQUE constraint failed: functions.blueprint_id, functions.name";
+        taken.add(fnName);
+        return { id: `id-${fnName}`, name: fnName, blueprint_id: "bp" };
+      }
+      case "apply_bgl_to_canvas":
+        if (applyError) throw applyError;
+        return null;
+      case "delete_function":
+        return null;
+      default:
+        throw `unexpected ${name}`;
+    }
+  },
+);
+vi.mock("../api/bridge", () => ({
+  invoke,
+  listen: vi.fn(),
+  insideProgramWindow: () => true,
+}));
+const triggerAutoExport = vi.fn();
+vi.mock("../export/autoExport", () => ({ triggerAutoExport }));
+
+const { importFunction, NO_NODES_MESSAGE } = await import("./importFunction");
+
+const BGL = '# BGL v2.0\n[Entry_1] FEntry "Jump"\n  out exec "then"';
+const sent = (name: string) =>
+  invoke.mock.calls.filter(([n]) => n === name).map(([, args]) => args);
+
+beforeEach(() => {
+  invoke.mockClear();
+  triggerAutoExport.mockClear();
+  taken = new Set();
+  applyError = null;
+});
+
+test.each<{ name: string; existing: string[]; created: string | null }>([
+  { name: "a free name is used as typed", existing: ["Run"], created: "Jump" },
+  { name: "a taken name gets (2)", existing: ["Jump"], created: "Jump (2)" },
+  {
+    name: "with Jump and Jump (2) taken the function is Jump (3)",
+    existing: ["Jump", "Jump (2)"],
+    created: "Jump (3)",
+  },
+  {
+    name: "the tenth attempt is the last",
+    existing: [
+      "Jump",
+      ...Array.from({ length: 8 }, (_, i) => `Jump (${i + 2})`),
+    ],
+    created: "Jump (10)",
+  },
+  {
+    name: "ten taken names end the import with the clash",
+    existing: [
+      "Jump",
+      ...Array.from({ length: 9 }, (_, i) => `Jump (${i + 2})`),
+    ],
+    created: null,
+  },
+])("$name", async ({ existing, created }) => {
+  taken = new Set(existing);
+  const run = importFunction("bp", "Jump", BGL);
+  if (created === null) {
+    await expect(run).rejects.toContain("UNIQUE");
+    expect(sent("create_function")).toHaveLength(10);
+    expect(sent("apply_bgl_to_canvas")).toEqual([]);
+  } else {
+    expect((await run).fn.name).toBe(created);
+  }
+});
+
+test("any other create error ends the import at once", async () => {
+  invoke.mockImplementationOnce(async () => {
+    throw "FOREIGN KEY constraint failed";
+  });
+  await expect(importFunction("bp", "Jump", BGL)).rejects.toBe(
+    "FOREIGN KEY constraint failed",
+  );
+  expect(sent("create_function")).toHaveLength(1);
+});
+
+test.each<[string, string]>([
+  ["unknown text", "hello"],
+  ["a BGL text without nodes", "# BGL v2.0\n\n# (no nodes — graph is empty)"],
+  [
+    "clipboard text without nodes",
+    "Begin Object Class=/Script/Engine.Actor\nEnd Object",
+  ],
+])("%s writes nothing", async (_, text) => {
+  await expect(importFunction("bp", "Jump", text)).rejects.toBe(
+    NO_NODES_MESSAGE,
+  );
+  expect(invoke).not.toHaveBeenCalled();
+  expect(triggerAutoExport).not.toHaveBeenCalled();
+});
+
+test("a stored import sends the graph with its text and starts the automatic export", async () => {
+  const done = await importFunction("bp", "Jump", BGL);
+  expect(done.nodeCount).toBe(1);
+  const [args] = sent("apply_bgl_to_canvas");
+  expect(args.input).toMatchObject({ function_id: "id-Jump", bgl_text: BGL });
+  expect(triggerAutoExport).toHaveBeenCalledWith("id-Jump");
+});
+
+test("a failed apply removes the new function and reports the apply's error", async () => {
+  applyError = "CHECK constraint failed: direction";
+  await expect(importFunction("bp", "Jump", BGL)).rejects.toBe(applyError);
+  expect(sent("delete_function")).toEqual([{ id: "id-Jump" }]);
+  expect(triggerAutoExport).not.toHaveBeenCalled();
+});

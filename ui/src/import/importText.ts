@@ -1,0 +1,89 @@
+// What the import tool reads from pasted text: its format, a name for the new function and the
+// graph to store with the BGL text for the cache.
+
+import { parseClipboardText } from "../bgl/clipboard";
+import { clipboardGraphToApply } from "../bgl/clipboardApply";
+import { renderBGL } from "../bgl/clipboardBgl";
+import { parseImportBgl } from "../bgl/importBgl";
+import type { ApplyGraph } from "../bgl/types";
+
+export type ImportFormat = "bgl" | "clipboard" | "unknown";
+
+export interface ImportPlan extends ApplyGraph {
+  bglText: string;
+}
+
+const CLIPBOARD_START = "Begin Object Class=";
+
+/** The pasted text's format, judged by how it begins after leading white space. */
+export function detectImportFormat(text: string): ImportFormat {
+  // Only the start matters: a megabyte paste is not copied to trim it.
+  const start = text.search(/\S/);
+  if (start < 0) return "unknown";
+  if (
+    text.startsWith("# BGL v2.0", start) ||
+    text.startsWith("# BGL v1.0", start)
+  )
+    return "bgl";
+  if (text.startsWith(CLIPBOARD_START, start)) return "clipboard";
+  return "unknown";
+}
+
+const BGL_ENTRY = /^\s*\[\w+\]\s+FEntry\s+"([^"]+)"/;
+
+function bglEntryName(text: string): string | null {
+  for (let pos = 0; pos < text.length;) {
+    const newline = text.indexOf("\n", pos);
+    const end = newline < 0 ? text.length : newline;
+    const match = BGL_ENTRY.exec(text.slice(pos, end));
+    if (match) return match[1];
+    pos = end + 1;
+  }
+  return null;
+}
+
+// The quoted value after a key ending in "=" (also as the tail of a longer key).
+function quotedAfter(text: string, key: string): string | null {
+  const at = text.indexOf(`${key}="`);
+  if (at < 0) return null;
+  const start = at + key.length + 2;
+  const end = text.indexOf('"', start);
+  return end < 0 ? null : text.slice(start, end);
+}
+
+function clipboardName(text: string): string | null {
+  const functionName = quotedAfter(text, "FunctionName");
+  if (functionName !== null) return functionName;
+  const reference = text.indexOf("EventReference=(");
+  if (reference < 0) return null;
+  const close = text.indexOf(")", reference);
+  const member = quotedAfter(
+    text.slice(reference, close < 0 ? text.length : close),
+    "MemberName",
+  );
+  return member === null ? null : member.replace(/^K2_/, "").replace(/_/g, " ");
+}
+
+/** A name for the new function read from the text, or null when it offers none. */
+export function suggestFunctionName(text: string): string | null {
+  switch (detectImportFormat(text)) {
+    case "bgl":
+      return bglEntryName(text);
+    case "clipboard":
+      return clipboardName(text);
+    default:
+      return null;
+  }
+}
+
+/** The graph and cache text to store, or null when the text cannot be imported. */
+export function planImport(text: string): ImportPlan | null {
+  const format = detectImportFormat(text);
+  if (format === "bgl") return { ...parseImportBgl(text), bglText: text };
+  if (format !== "clipboard") return null;
+  const parsed = parseClipboardText(text);
+  return {
+    ...clipboardGraphToApply(parsed.nodes, parsed.edges),
+    bglText: renderBGL(parsed.nodes, parsed.edges),
+  };
+}
