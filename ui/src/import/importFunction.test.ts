@@ -110,7 +110,7 @@ test("a stored import sends the graph with its text and starts the automatic exp
   const done = await importFunction("bp", "Jump", BGL);
   expect(done.nodeCount).toBe(1);
   const [args] = sent("apply_bgl_to_canvas");
-  expect(args.input).toMatchObject({ function_id: "id-Jump", bgl_text: BGL });
+  expect(args?.input).toMatchObject({ function_id: "id-Jump", bgl_text: BGL });
   expect(triggerAutoExport).toHaveBeenCalledWith("id-Jump");
 });
 
