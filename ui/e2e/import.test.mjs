@@ -1,0 +1,246 @@
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { seedBlueprint } from "./exportClient.mjs";
+import { openPage, openPanel } from "./importClient.mjs";
+import { programPerFile } from "./program.mjs";
+import { command } from "./sidebarClient.mjs";
+
+const session = programPerFile();
+const call = (name, args) => command(session.program, name, args);
+
+// An entry, a branch on a pure getter and two calls: four nodes and four wires, no positions.
+const BGL = [
+  "# BGL v2.0",
+  "",
+  '[Entry_1] FEntry "OpenDoor"',
+  '  out exec "then" -> Branch_1.execute',
+  '[IsLocked_1] G "IsLocked"',
+  '  out S bool "IsLocked"',
+  '[Branch_1] Br "Branch"',
+  '  in  exec "execute"',
+  '  in  S bool "Condition" = IsLocked_1.IsLocked',
+  '  out exec "True" -> Print_1.execute',
+  '  out exec "False" -> Open_1.execute',
+  '[Print_1] F "Print String"',
+  '  in  exec "execute"',
+  '  in  S string "In String" = Locked',
+  '[Open_1] F "Open"',
+  '  in  exec "execute"',
+].join("\n");
+
+// The editor's own clipboard form: an event, a call and a reroute node on the wire between.
+const CLIPBOARD = [
+  'Begin Object Class=/Script/BlueprintGraph.K2Node_Event Name="K2Node_Event_0"',
+  '   EventReference=(MemberParent="/Script/CoreUObject.Class\'/Script/Engine.Actor\'",MemberName="ReceiveBeginPlay")',
+  "   bOverrideFunction=True",
+  "   NodePosX=0",
+  "   NodePosY=0",
+  "   NodeGuid=0A1B2C3D4E5F60718293A4B5C6D7E8F9",
+  '   CustomProperties Pin (PinId=11111111111111111111111111111111,PinName="then",Direction="EGPD_Output",PinType.PinCategory="exec",LinkedTo=(K2Node_Knot_0 33333333333333333333333333333333,),PersistentGuid=00000000000000000000000000000000,bHidden=False,)',
+  "End Object",
+  'Begin Object Class=/Script/BlueprintGraph.K2Node_Knot Name="K2Node_Knot_0"',
+  "   NodePosX=200",
+  "   NodePosY=16",
+  '   CustomProperties Pin (PinId=33333333333333333333333333333333,PinName="InputPin",PinType.PinCategory="exec",LinkedTo=(K2Node_Event_0 11111111111111111111111111111111,),PersistentGuid=00000000000000000000000000000000,bHidden=False,)',
+  '   CustomProperties Pin (PinId=44444444444444444444444444444444,PinName="OutputPin",Direction="EGPD_Output",PinType.PinCategory="exec",LinkedTo=(K2Node_CallFunction_0 22222222222222222222222222222222,),PersistentGuid=00000000000000000000000000000000,bHidden=False,)',
+  "End Object",
+  'Begin Object Class=/Script/BlueprintGraph.K2Node_CallFunction Name="K2Node_CallFunction_0"',
+  '   FunctionReference=(MemberParent="/Script/CoreUObject.Class\'/Script/Engine.KismetSystemLibrary\'",MemberName="PrintString")',
+  "   NodePosX=400",
+  "   NodePosY=0",
+  '   CustomProperties Pin (PinId=22222222222222222222222222222222,PinName="execute",PinType.PinCategory="exec",LinkedTo=(K2Node_Knot_0 44444444444444444444444444444444,),PersistentGuid=00000000000000000000000000000000,bHidden=False,)',
+  '   CustomProperties Pin (PinId=55555555555555555555555555555555,PinName="InString",PinType.PinCategory="string",DefaultValue="Hello",PersistentGuid=00000000000000000000000000000000,bHidden=False,)',
+  "End Object",
+  "",
+].join("\n");
+
+async function functionNamed(blueprintId, name) {
+  const functions = await call("list_functions", { blueprintId });
+  return functions.find((f) => f.name === name);
+}
+
+async function openProject(page, name) {
+  await page
+    .getByRole("list", { name: "Projects" })
+    .getByText(name, { exact: true })
+    .click();
+}
+
+async function importText(panel, text, name = null) {
+  await panel.getByLabel("Text to import").fill(text);
+  if (name !== null) await panel.getByLabel("Function name").fill(name);
+  await panel.getByRole("button", { name: "Import as Function" }).click();
+}
+
+test("pasted BGL becomes a new function that opens on the canvas with its nodes and wires", async () => {
+  const { bp } = await seedBlueprint(call, "Castle", "BP_Door");
+  const page = await openPage(session.browser, session.program.url);
+  await openProject(page, "Castle");
+  const panel = await openPanel(page, "Import BGL");
+
+  await panel.getByLabel("Text to import").fill(BGL);
+  await panel.getByText("BGL detected").waitFor();
+  assert.equal(
+    await panel.getByLabel("Function name").inputValue(),
+    "OpenDoor",
+  );
+  assert.equal(await panel.getByLabel("Target Blueprint").inputValue(), bp.id);
+  await panel.getByRole("button", { name: "Import as Function" }).click();
+  await panel
+    .getByRole("status")
+    .getByText('"OpenDoor" imported to BP_Door (5 nodes, BGL)')
+    .waitFor();
+  assert.equal(await panel.getByLabel("Text to import").inputValue(), "");
+
+  const fn = await functionNamed(bp.id, "OpenDoor");
+  const graph = await call("get_function_graph", { functionId: fn.id });
+  assert.equal(graph.nodes.length, 5);
+  assert.equal(graph.edges.length, 4);
+  const cache = await call("get_bgl_cache", { functionId: fn.id });
+  assert.equal(cache.bgl_text, BGL);
+
+  const workspace = page.getByRole("region", { name: "Blueprints" });
+  await workspace.locator("h1").getByText("OpenDoor").waitFor();
+  await page.locator(".react-flow__node").nth(4).waitFor();
+  assert.equal(
+    await page.locator(".react-flow__node").count(),
+    graph.nodes.length,
+  );
+  assert.equal(
+    await page.locator(".react-flow__edge").count(),
+    graph.edges.length,
+  );
+  for (const title of ["Branch", "Print String", "Open"])
+    await page
+      .locator(".react-flow__node")
+      .getByText(title, { exact: true })
+      .first()
+      .waitFor();
+});
+
+test("editor clipboard text is imported with a BGL cache written from it, reroute nodes counted", async () => {
+  const { bp } = await seedBlueprint(call, "Garden", "BP_Gate");
+  const page = await openPage(session.browser, session.program.url);
+  await openProject(page, "Garden");
+  const panel = await openPanel(page, "Import BGL");
+
+  await panel.getByLabel("Text to import").fill(CLIPBOARD);
+  await panel.getByText("UE5 clipboard detected").waitFor();
+  assert.equal(
+    await panel.getByLabel("Function name").inputValue(),
+    "ReceiveBeginPlay",
+  );
+  await panel.getByRole("button", { name: "Import as Function" }).click();
+  await panel
+    .getByRole("status")
+    .getByText('"ReceiveBeginPlay" imported to BP_Gate (3 nodes, UE5)')
+    .waitFor();
+
+  const fn = await functionNamed(bp.id, "ReceiveBeginPlay");
+  const graph = await call("get_function_graph", { functionId: fn.id });
+  assert.deepEqual(graph.nodes.map((n) => n.node_type).sort(), [
+    "Ev",
+    "F",
+    "Knot",
+  ]);
+  assert.equal(graph.edges.length, 2);
+  const print = graph.nodes.find((n) => n.node_type === "F");
+  assert.equal(
+    print.pins.find((p) => p.name === "InString").default_value,
+    "Hello",
+  );
+  const cache = await call("get_bgl_cache", { functionId: fn.id });
+  assert.match(cache.bgl_text, /^# BGL v2\.0\n/);
+  assert.match(cache.bgl_text, /"Print String"/);
+  await page.locator(".react-flow__node").nth(2).waitFor();
+  assert.equal(await page.locator(".react-flow__node").count(), 3);
+});
+
+test("a name used twice gets (2); text without nodes and unknown text write nothing", async () => {
+  const { bp } = await seedBlueprint(call, "Tower", "BP_Stairs");
+  const page = await openPage(session.browser, session.program.url);
+  await openProject(page, "Tower");
+  const panel = await openPanel(page, "Import BGL");
+  const status = panel.getByRole("status");
+
+  await importText(panel, BGL, "Jump");
+  await status
+    .getByText('"Jump" imported to BP_Stairs (5 nodes, BGL)')
+    .waitFor();
+  await importText(panel, BGL, "Jump");
+  await status
+    .getByText('"Jump (2)" imported to BP_Stairs (5 nodes, BGL)')
+    .waitFor();
+
+  await importText(
+    panel,
+    "# BGL v2.0\n\n# (no nodes — graph is empty)",
+    "Nothing",
+  );
+  await status
+    .getByText("No nodes found in the pasted text — nothing imported")
+    .waitFor();
+  await panel.getByLabel("Text to import").fill("just some words");
+  await panel.getByText("Unknown format").waitFor();
+  assert.equal(
+    await panel
+      .getByRole("button", { name: "Import as Function" })
+      .isDisabled(),
+    true,
+  );
+
+  const names = (await call("list_functions", { blueprintId: bp.id })).map(
+    (f) => f.name,
+  );
+  assert.deepEqual(names.sort(), ["Jump", "Jump (2)"]);
+
+  await panel.getByRole("button", { name: "Clear" }).click();
+  assert.equal(await panel.getByLabel("Text to import").inputValue(), "");
+  assert.equal(await panel.getByLabel("Function name").inputValue(), "");
+  assert.equal(await status.count(), 0);
+});
+
+test("a failing apply leaves no new function behind", async () => {
+  const { bp } = await seedBlueprint(call, "Dungeon", "BP_Trap");
+  const page = await openPage(session.browser, session.program.url);
+  await openProject(page, "Dungeon");
+  const panel = await openPanel(page, "Import BGL");
+  // A link listed twice is refused by the edge table's uniqueness: the apply fails part-way.
+  await page.route("**/ipc/apply_bgl_to_canvas", async (route) => {
+    const body = route.request().postDataJSON();
+    body.input.edges.push(body.input.edges[0]);
+    await route.continue({ postData: JSON.stringify(body) });
+  });
+  await importText(panel, BGL, "Spikes");
+  await panel
+    .getByRole("status")
+    .getByText(/UNIQUE|constraint/)
+    .waitFor();
+  assert.equal(await functionNamed(bp.id, "Spikes"), undefined);
+});
+
+test("without an active project the panel asks for one; closing it drops what was typed", async () => {
+  const page = await openPage(session.browser, session.program.url);
+  const panel = await openPanel(page, "Import BGL");
+  await panel.getByText("Open a project first").waitFor();
+
+  await call("create_project", { input: { name: "Keep", directory: "Keep" } });
+  await page.reload();
+  await openProject(page, "Keep");
+  const reopened = await openPanel(page, "Import BGL");
+  await reopened.getByLabel("Text to import").fill(BGL);
+  assert.equal(
+    await reopened.getByLabel("Target Blueprint").textContent(),
+    "No blueprints — create one first",
+  );
+  assert.equal(
+    await reopened
+      .getByRole("button", { name: "Import as Function" })
+      .isDisabled(),
+    true,
+  );
+  await page.getByRole("button", { name: "Import BGL", exact: true }).click();
+  await reopened.waitFor({ state: "detached" });
+  const again = await openPanel(page, "Import BGL");
+  assert.equal(await again.getByLabel("Text to import").inputValue(), "");
+});
