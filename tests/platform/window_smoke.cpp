@@ -337,6 +337,21 @@ void check_ollama_reachable(WebKitWebView* view) {
         seen);
 }
 
+// The import tool reads pasted text in a module worker loaded from the embedded assets.
+void check_import_worker(WebKitWebView* view) {
+  const std::string seen = page_eval(
+      view,
+      "const main = document.querySelector('script[type=module]').src;"
+      " const name = /planWorker-[\\w-]+\\.js/.exec(await (await fetch(main)).text())?.[0];"
+      " if (!name) return 'no worker asset';"
+      " const worker = new Worker(new URL(name, main), {type: 'module'});"
+      " return await new Promise((resolve) => {"
+      "   worker.onmessage = (e) => resolve(e.data?.nodes?.length ?? -1);"
+      "   worker.onerror = (e) => resolve('error: ' + e.message);"
+      "   worker.postMessage('# BGL v2.0\\n[a] F \"A\"'); });");
+  check(seen == "1", "the import tool's worker reads a text in the window", seen);
+}
+
 void first_start(wv::App& app, wv::WindowHost& host) {
   WebKitWebView* view = host.web_view();
   GtkWindow* window = host.window();
@@ -381,6 +396,7 @@ void first_start(wv::App& app, wv::WindowHost& host) {
   }
   check_dialogs(view);
   check_ollama_reachable(view);
+  check_import_worker(view);
 
   // Texts that would break a payload spliced into script text.
   const wv::json payload = {{"text", "quote \" back \\ </script> \u2028 ' ${x} `"}};

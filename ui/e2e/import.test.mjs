@@ -85,7 +85,10 @@ test("pasted BGL becomes a new function that opens on the canvas with its nodes 
     "OpenDoor",
   );
   assert.equal(await panel.getByLabel("Target Blueprint").inputValue(), bp.id);
+  // The text is read in a worker, off the page's thread.
+  const worker = page.waitForRequest(/planWorker-[\w-]+\.js$/);
   await panel.getByRole("button", { name: "Import as Function" }).click();
+  await worker;
   await panel
     .getByRole("status")
     .getByText('"OpenDoor" imported to BP_Door (5 nodes, BGL)')
@@ -198,6 +201,29 @@ test("a name used twice gets (2); text without nodes and unknown text write noth
   assert.equal(await panel.getByLabel("Text to import").inputValue(), "");
   assert.equal(await panel.getByLabel("Function name").inputValue(), "");
   assert.equal(await status.count(), 0);
+});
+
+test("megabytes of text without nodes end in the message and write nothing", async () => {
+  const { bp } = await seedBlueprint(call, "Cellar", "BP_Barrel");
+  const page = await openPage(session.browser, session.program.url);
+  await openProject(page, "Cellar");
+  const panel = await openPanel(page, "Import BGL");
+  const megabytes = 2_000_000;
+  const texts = [
+    "# BGL v2.0\n[" + "[".repeat(megabytes),
+    '# BGL v2.0\nin exec "then" -> ' + "a.".repeat(megabytes / 2),
+    "Begin Object Class=/Script/BlueprintGraph.K2Node_Knot\n" +
+      "(".repeat(megabytes),
+  ];
+  for (const [i, text] of texts.entries()) {
+    await importText(panel, text, `Huge ${i}`);
+    await panel
+      .getByRole("status")
+      .getByText("No nodes found in the pasted text — nothing imported")
+      .waitFor({ timeout: 60000 });
+    await panel.getByRole("button", { name: "Clear" }).click();
+  }
+  assert.deepEqual(await call("list_functions", { blueprintId: bp.id }), []);
 });
 
 test("a failing apply leaves no new function behind", async () => {

@@ -9,7 +9,7 @@ import {
 } from "../api/commands";
 import { triggerAutoExport } from "../export/autoExport";
 import type { BpFunction } from "../types/catalog";
-import { planImport } from "./importText";
+import { planImportOffThread } from "./planOffThread";
 
 export const DEFAULT_FUNCTION_NAME = "ImportedFunction";
 export const NO_NODES_MESSAGE =
@@ -44,7 +44,7 @@ export async function importFunction(
   name: string,
   text: string,
 ): Promise<ImportedFunction> {
-  const plan = planImport(text);
+  const plan = await planImportOffThread(text);
   if (!plan || plan.nodes.length === 0) throw NO_NODES_MESSAGE;
   const fn = await createNumberedFunction(blueprintId, name);
   try {
