@@ -352,6 +352,15 @@ void check_import_worker(WebKitWebView* view) {
   check(seen == "1", "the import tool's worker reads a text in the window", seen);
 }
 
+// The copy buttons write through the asynchronous clipboard, which a secure context offers.
+void check_clipboard(WebKitWebView* view) {
+  const std::string seen =
+      page_eval(view,
+                "try { await navigator.clipboard.writeText('[Print_String_1] F'); "
+                "return await navigator.clipboard.readText(); } catch (e) { return String(e); }");
+  check(seen == json_string("[Print_String_1] F"), "a copied text reaches the clipboard", seen);
+}
+
 void first_start(wv::App& app, wv::WindowHost& host) {
   WebKitWebView* view = host.web_view();
   GtkWindow* window = host.window();
@@ -397,6 +406,7 @@ void first_start(wv::App& app, wv::WindowHost& host) {
   check_dialogs(view);
   check_ollama_reachable(view);
   check_import_worker(view);
+  check_clipboard(view);
 
   // Texts that would break a payload spliced into script text.
   const wv::json payload = {{"text", "quote \" back \\ </script> \u2028 ' ${x} `"}};
