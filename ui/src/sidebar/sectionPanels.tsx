@@ -3,12 +3,16 @@ import type { ComponentType } from "react";
 import type { RailSection } from "../store";
 import { SidebarCardList } from "../planning/SidebarCardList";
 import { SidebarDesignList } from "../planning/SidebarDesignList";
+import { DependencyList } from "../project-views/DependencyList";
+import { ProjectSnapshot } from "../project-views/ProjectSnapshot";
 import { BlueprintTree } from "./BlueprintTree";
 
 const SECTION_PANELS: Partial<Record<RailSection, ComponentType>> = {
   blueprints: BlueprintTree,
   cards: SidebarCardList,
   designs: SidebarDesignList,
+  snapshot: ProjectSnapshot,
+  graph: DependencyList,
 };
 
 export function SectionPanel({ section }: { section: RailSection }) {

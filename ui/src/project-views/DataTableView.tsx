@@ -1,0 +1,183 @@
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { getBlueprintDataTable } from "../api";
+import {
+  columnTypeColor,
+  matchingRows,
+  plural,
+  readDataTable,
+  type DataTable,
+  type TableRow,
+} from "./shapes";
+import { ViewMessage } from "./ViewMessage";
+
+const ROW_HEIGHT = 26;
+const OVERSCAN = 10;
+
+/** The Data Table tab: the columns and rows the editor plug-in sent for a DataTable asset. */
+export function DataTableView({
+  blueprintId,
+  blueprintName,
+  searchQuery,
+}: {
+  blueprintId: string;
+  blueprintName: string;
+  searchQuery?: string;
+}) {
+  const [table, setTable] = useState<DataTable | null>(null);
+  const [loading, setLoading] = useState(true);
+
+  useEffect(() => {
+    let live = true;
+    setLoading(true);
+    getBlueprintDataTable(blueprintId)
+      .then((answer) => {
+        if (live) setTable(readDataTable(answer));
+      })
+      // A failed load keeps the table shown before.
+      .catch(() => undefined)
+      .finally(() => {
+        if (live) setLoading(false);
+      });
+    return () => {
+      live = false;
+    };
+  }, [blueprintId]);
+
+  const rows = useMemo(
+    () => (table ? matchingRows(table.rows, searchQuery) : []),
+    [table, searchQuery],
+  );
+
+  if (loading) return <ViewMessage text="Loading…" />;
+  if (!table || table.columns.length === 0)
+    return (
+      <ViewMessage
+        icon="▦"
+        text="No data table"
+        detail="Send a DataTable from UE5 to see it here"
+      />
+    );
+
+  return (
+    <div className="flex h-full min-h-0 flex-col">
+      <div className="flex shrink-0 items-center gap-2 border-b border-border px-3 py-2 tx-sm">
+        <span className="min-w-0 truncate font-mono text-fg">
+          {blueprintName}
+        </span>
+        <span className="shrink-0 text-fg3">
+          {plural(table.rows.length, "row")} ·{" "}
+          {plural(table.columns.length, "column")}
+        </span>
+      </div>
+      <TableBody table={table} rows={rows} query={searchQuery ?? ""} />
+    </div>
+  );
+}
+
+/** The table, drawing only the rows in sight so that long tables stay quick. */
+function TableBody({
+  table,
+  rows,
+  query,
+}: {
+  table: DataTable;
+  rows: readonly TableRow[];
+  query: string;
+}) {
+  const box = useRef<HTMLDivElement>(null);
+  const [scrollTop, setScrollTop] = useState(0);
+  const [viewHeight, setViewHeight] = useState(0);
+
+  useLayoutEffect(() => {
+    const el = box.current;
+    if (!el) return;
+    const observer = new ResizeObserver(() => setViewHeight(el.clientHeight));
+    observer.observe(el);
+    setViewHeight(el.clientHeight);
+    return () => observer.disconnect();
+  }, []);
+
+  const first = Math.max(0, Math.floor(scrollTop / ROW_HEIGHT) - OVERSCAN);
+  const last = Math.min(
+    rows.length,
+    Math.ceil((scrollTop + viewHeight) / ROW_HEIGHT) + OVERSCAN,
+  );
+  const span = table.columns.length + 1;
+
+  return (
+    <div
+      ref={box}
+      onScroll={(e) => setScrollTop(e.currentTarget.scrollTop)}
+      className="min-h-0 flex-1 overflow-auto"
+    >
+      <table className="border-collapse tx-sm">
+        <thead className="sticky top-0 z-10 bg-bg2">
+          <tr className="border-b border-border">
+            <th className="w-[140px] min-w-[140px] px-3 py-1.5 text-left font-semibold text-fg2">
+              Row Name
+            </th>
+            {table.columns.map((c, i) => (
+              <th
+                key={i}
+                className="px-3 py-1.5 text-left font-normal whitespace-nowrap"
+              >
+                <span
+                  className="mr-1.5 inline-block h-2 w-2 rounded-full"
+                  style={{ background: columnTypeColor(c.type) }}
+                />
+                <span className="font-semibold text-fg">{c.name}</span>{" "}
+                <span className="font-mono tx-xs text-fg3">{c.type}</span>
+              </th>
+            ))}
+          </tr>
+        </thead>
+        <tbody>
+          {rows.length === 0 && (
+            <tr>
+              <td colSpan={span} className="px-3 py-3 text-center text-fg3">
+                No rows match "{query}"
+              </td>
+            </tr>
+          )}
+          {first > 0 && <tr style={{ height: first * ROW_HEIGHT }} />}
+          {rows.slice(first, last).map((row, k) => {
+            const i = first + k;
+            return (
+              <tr
+                key={i}
+                style={{ height: ROW_HEIGHT }}
+                className={i % 2 === 0 ? "bg-bg" : "bg-bg2"}
+              >
+                <td
+                  className="max-w-[240px] truncate px-3 font-mono text-fg"
+                  title={row.name}
+                >
+                  {row.name}
+                </td>
+                {table.columns.map((c, j) => {
+                  const value = row.fields.get(c.name);
+                  return value === undefined ? (
+                    <td key={j} className="px-3 text-fg3">
+                      —
+                    </td>
+                  ) : (
+                    <td
+                      key={j}
+                      className="max-w-[240px] truncate px-3 text-fg"
+                      title={value}
+                    >
+                      {value}
+                    </td>
+                  );
+                })}
+              </tr>
+            );
+          })}
+          {last < rows.length && (
+            <tr style={{ height: (rows.length - last) * ROW_HEIGHT }} />
+          )}
+        </tbody>
+      </table>
+    </div>
+  );
+}
