@@ -11,6 +11,9 @@ import { sharedUiFlags } from "../store";
 import {
   connectedSet,
   edgePath,
+  MARGIN,
+  NODE_H,
+  NODE_W,
   tooltipLines,
   type DependencyLayout,
   type LayoutNode,
@@ -32,7 +35,7 @@ interface Tooltip {
 }
 
 const transformOf = (vp: Viewport) =>
-  `translate(${vp.tx},${vp.ty}) scale(${vp.scale})`;
+  `translate(${vp.tx}px, ${vp.ty}px) scale(${vp.scale})`;
 
 const nodeIdAt = (target: EventTarget | null) =>
   target instanceof Element
@@ -117,7 +120,7 @@ export function DependencyCanvas({
   onSelect: (id: string) => void;
 }) {
   const box = useRef<HTMLDivElement>(null);
-  const group = useRef<SVGGElement>(null);
+  const layer = useRef<HTMLDivElement>(null);
   // The viewport lives outside React state: a pan moves one transform, not the whole drawing.
   const view = useRef<Viewport>(readViewport(projectId));
   const panning = useRef(false);
@@ -128,7 +131,7 @@ export function DependencyCanvas({
   const apply = useCallback(
     (vp: Viewport) => {
       view.current = vp;
-      group.current?.setAttribute("transform", transformOf(vp));
+      if (layer.current) layer.current.style.transform = transformOf(vp);
       storeViewport(projectId, vp);
     },
     [projectId],
@@ -136,7 +139,8 @@ export function DependencyCanvas({
 
   useEffect(() => {
     view.current = readViewport(projectId);
-    group.current?.setAttribute("transform", transformOf(view.current));
+    if (layer.current)
+      layer.current.style.transform = transformOf(view.current);
     setSelected(null);
   }, [projectId]);
 
@@ -181,6 +185,15 @@ export function DependencyCanvas({
       }),
     [layout.edges, byId],
   );
+  const extent = useMemo(() => {
+    let width = 0;
+    let height = 0;
+    for (const n of layout.nodes) {
+      width = Math.max(width, n.x + NODE_W + MARGIN);
+      height = Math.max(height, n.y + NODE_H + MARGIN);
+    }
+    return { width, height };
+  }, [layout.nodes]);
   const matches = useMemo(() => {
     if (!query) return null;
     const q = query.toLowerCase();
@@ -200,6 +213,8 @@ export function DependencyCanvas({
     const right = e.button === 2;
     if (right) sharedUiFlags.suppressNextContextMenu = false;
     panning.current = true;
+    // While panning, the drawing is one composited layer that moves without being repainted.
+    if (layer.current) layer.current.style.willChange = "transform";
     const move = (m: MouseEvent) => {
       const dx = m.clientX - x0;
       const dy = m.clientY - y0;
@@ -209,6 +224,7 @@ export function DependencyCanvas({
     };
     const up = () => {
       panning.current = false;
+      if (layer.current) layer.current.style.willChange = "";
       window.removeEventListener("mousemove", move);
       window.removeEventListener("mouseup", up);
     };
@@ -259,12 +275,18 @@ export function DependencyCanvas({
       }}
       onClick={onClick}
     >
-      <svg
-        aria-label="Dependency map canvas"
-        className="h-full w-full select-none"
+      <div
+        ref={layer}
+        className="absolute top-0 left-0 origin-top-left"
+        style={{ transform: transformOf(view.current) }}
       >
-        <ArrowMarkers />
-        <g ref={group} transform={transformOf(view.current)}>
+        <svg
+          aria-label="Dependency map canvas"
+          width={extent.width}
+          height={extent.height}
+          className="overflow-visible select-none"
+        >
+          <ArrowMarkers />
           <MapContent
             nodes={layout.nodes}
             edges={edges}
@@ -274,8 +296,8 @@ export function DependencyCanvas({
             activeId={activeId}
             matches={matches}
           />
-        </g>
-      </svg>
+        </svg>
+      </div>
       {layout.nodes.length === 0 && !loading && (
         <div className="pointer-events-none absolute inset-0 flex items-center justify-center tx-base text-fg3">
           No blueprints

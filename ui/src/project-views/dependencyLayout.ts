@@ -27,7 +27,7 @@ export const NODE_W = 148;
 export const NODE_H = 34;
 const STEP_X = 200;
 const STEP_Y = 52;
-const MARGIN = 10;
+export const MARGIN = 10;
 
 type Named = { id: string; name: string };
 
