@@ -83,6 +83,21 @@ async function openProject(browser, url, project) {
     viewport: { width: 1400, height: 900 },
   });
   await context.route("**/version.json", (route) => route.abort());
+  // Counts the page's commands in flight, so the timing starts once the sidebar's own loads
+  // for the project (one per Blueprint) have finished instead of queueing behind them.
+  await context.addInitScript(() => {
+    const fetch = window.fetch.bind(window);
+    window.__commandsInFlight = 0;
+    window.fetch = async (...args) => {
+      const counted = String(args[0]).includes("/ipc/");
+      if (counted) window.__commandsInFlight++;
+      try {
+        return await fetch(...args);
+      } finally {
+        if (counted) window.__commandsInFlight--;
+      }
+    };
+  });
   const page = await context.newPage();
   await page.goto(url);
   await page.getByTitle("Blueprints (Ctrl+1)").click();
@@ -94,6 +109,9 @@ async function openProject(browser, url, project) {
     .getByRole("tree", { name: "Blueprints" })
     .getByRole("treeitem", { name: bpName(project, 0), exact: true })
     .waitFor();
+  await page.waitForFunction(() => window.__commandsInFlight === 0);
+  await page.waitForTimeout(500);
+  await page.waitForFunction(() => window.__commandsInFlight === 0);
   return { page, context };
 }
 
