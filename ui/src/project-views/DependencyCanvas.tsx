@@ -19,6 +19,7 @@ import {
   type LayoutNode,
 } from "./dependencyLayout";
 import { ArrowMarkers, EdgeLine, NodeBox, type DrawnEdge } from "./MapDrawing";
+import "./dependencyMap.css";
 import {
   movedPastClick,
   panBy,
@@ -62,17 +63,19 @@ const MapContent = memo(function MapContent({
   const connected = useMemo(() => connectedSet(edges, focus), [edges, focus]);
   return (
     <>
-      {edges.map((e) => {
-        const lit = focus !== null && (e.from === focus || e.to === focus);
-        return (
-          <EdgeLine
-            key={e.key}
-            edge={e}
-            lit={lit}
-            faded={focus !== null && !lit}
-          />
-        );
-      })}
+      <g className="wv-depmap-edges">
+        {edges.map((e) => {
+          const lit = focus !== null && (e.from === focus || e.to === focus);
+          return (
+            <EdgeLine
+              key={e.key}
+              edge={e}
+              lit={lit}
+              faded={focus !== null && !lit}
+            />
+          );
+        })}
+      </g>
       {nodes.map((n) => {
         const active = n.id === activeId;
         const strong = active || n.id === selected;

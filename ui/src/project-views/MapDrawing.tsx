@@ -19,10 +19,16 @@ const FILLS: Record<NodeLook, string> = {
   plain: "var(--color-bg2)",
 };
 
+const MARKERS = [
+  ["plain", "var(--color-border)", 0.65],
+  ["faded", "var(--color-border)", 0.15],
+  ["lit", "var(--color-accent)", 0.65],
+] as const;
+
 export function ArrowMarkers() {
   return (
     <defs>
-      {(["plain", "accent"] as const).map((kind) => (
+      {MARKERS.map(([kind, color, opacity]) => (
         <marker
           key={kind}
           id={`wv-depmap-arrow-${kind}`}
@@ -33,12 +39,7 @@ export function ArrowMarkers() {
           orient="auto"
           markerUnits="userSpaceOnUse"
         >
-          <path
-            d="M0,0 L0,6 L7,3 z"
-            fill={
-              kind === "accent" ? "var(--color-accent)" : "var(--color-border)"
-            }
-          />
+          <path d="M0,0 L0,6 L7,3 z" fill={color} fillOpacity={opacity} />
         </marker>
       ))}
     </defs>
@@ -58,11 +59,7 @@ export const EdgeLine = memo(function EdgeLine({
     <path
       d={edge.d}
       aria-label={edge.label}
-      fill="none"
-      stroke={lit ? "var(--color-accent)" : "var(--color-border)"}
-      strokeWidth={lit ? 1.5 : 1}
-      opacity={faded ? 0.15 : 0.65}
-      markerEnd={`url(#wv-depmap-arrow-${lit ? "accent" : "plain"})`}
+      className={lit ? "lit" : faded ? "faded" : undefined}
     />
   );
 });
