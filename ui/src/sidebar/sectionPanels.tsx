@@ -1,6 +1,7 @@
 // The sidebar's panel for each rail section; a section without a panel shows nothing.
 import type { ComponentType } from "react";
 import type { RailSection } from "../store";
+import { CppClassesPanel } from "../cpp/CppClassesPanel";
 import { SidebarCardList } from "../planning/SidebarCardList";
 import { SidebarDesignList } from "../planning/SidebarDesignList";
 import { DependencyList } from "../project-views/DependencyList";
@@ -13,6 +14,7 @@ const SECTION_PANELS: Partial<Record<RailSection, ComponentType>> = {
   designs: SidebarDesignList,
   snapshot: ProjectSnapshot,
   graph: DependencyList,
+  cpp: CppClassesPanel,
 };
 
 export function SectionPanel({ section }: { section: RailSection }) {

@@ -1,6 +1,7 @@
+import { CppClassView } from "../../cpp/CppClassView";
 import type { SectionSlotProps } from "./types";
 
 /** The C++ class view of the C++ section. */
-export function CppSlot(_props: SectionSlotProps) {
-  return null;
+export function CppSlot({ query }: SectionSlotProps) {
+  return <CppClassView searchQuery={query ?? undefined} />;
 }
