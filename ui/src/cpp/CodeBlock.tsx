@@ -7,8 +7,9 @@ const LINES_PER_CHUNK = 200;
 // One line of the code font at the viewer's size, for the height of a chunk not drawn yet.
 const LINE_HEIGHT = 18;
 
+// A final line feed ends the last line; it starts no line of its own.
 function lineCount(text: string): number {
-  let n = 1;
+  let n = text.endsWith("\n") ? 0 : 1;
   for (let i = text.indexOf("\n"); i >= 0; i = text.indexOf("\n", i + 1)) n++;
   return n;
 }

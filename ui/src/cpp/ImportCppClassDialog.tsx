@@ -97,6 +97,13 @@ function PathField({
   );
 }
 
+// A text area lays out all of its text at every change of the page, which takes seconds for
+// a header of megabytes: a text this long is held, and only its beginning shown.
+const AREA_LIMIT = 256 * 1024;
+const SHOWN_OF_LARGE = 4000;
+
+const megabytes = (chars: number) => `${(chars / (1024 * 1024)).toFixed(1)} MB`;
+
 function CodeArea({
   label,
   rows,
@@ -111,6 +118,8 @@ function CodeArea({
   onChange: (text: string) => void;
 }) {
   const id = useId();
+  const box = `${fieldClass} font-mono tx-sm`;
+  const height = { height: `${rows * 1.5 + 0.5}rem` };
   return (
     <div>
       {label && (
@@ -118,15 +127,44 @@ function CodeArea({
           {label}
         </label>
       )}
-      <textarea
-        id={id}
-        rows={rows}
-        value={value}
-        placeholder={placeholder}
-        spellCheck={false}
-        onChange={(e) => onChange(e.target.value)}
-        className={`${fieldClass} resize-y font-mono tx-sm`}
-      />
+      {value.length > AREA_LIMIT ? (
+        <div id={id} role="group" className="flex flex-col gap-1">
+          <pre
+            style={height}
+            className={`${box} m-0 overflow-hidden whitespace-pre text-fg2`}
+          >
+            {value.slice(0, SHOWN_OF_LARGE)}
+          </pre>
+          <div className="flex items-center gap-2 tx-sm text-fg3">
+            <span className="flex-1">
+              {megabytes(value.length)} of text, too long to edit here
+            </span>
+            <Button label="Clear" onClick={() => onChange("")} />
+          </div>
+        </div>
+      ) : (
+        <textarea
+          id={id}
+          rows={rows}
+          value={value}
+          placeholder={placeholder}
+          spellCheck={false}
+          onChange={(e) => onChange(e.target.value)}
+          onPaste={(e) => {
+            const pasted = e.clipboardData.getData("text/plain");
+            const area = e.currentTarget;
+            const next =
+              area.value.slice(0, area.selectionStart) +
+              pasted +
+              area.value.slice(area.selectionEnd);
+            if (next.length <= AREA_LIMIT) return;
+            // Taken here, so the area never holds it.
+            e.preventDefault();
+            onChange(next);
+          }}
+          className={`${box} resize-y`}
+        />
+      )}
     </div>
   );
 }
