@@ -296,9 +296,10 @@ test("a 10 MB header picked through the open dialog previews, imports and scroll
   const dialog = importDialog(page);
   await dialog.getByRole("button", { name: "Browse…" }).first().click();
   await pickPath(page, headerPath);
-  assert.equal(
-    await dialog.getByLabel("Header file (.h) path").inputValue(),
-    headerPath,
+  const pathField = dialog.getByLabel("Header file (.h) path");
+  await eventually(
+    async () => (await pathField.inputValue()) === headerPath,
+    60_000,
   );
   // Reading and parsing 10 MB takes the back end a while on a busy machine.
   const slow = { timeout: 180_000 };
