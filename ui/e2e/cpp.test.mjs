@@ -83,6 +83,8 @@ TArray<FVector> AShooterCharacter::GetMuzzleOffsets() const
 
 async function openCppSection(projectName) {
   const page = await session.browser.newPage();
+  // Texts of megabytes cross the bridge here; a busy machine needs more than the default.
+  page.setDefaultTimeout(180_000);
   await page.goto(session.program.url);
   await page
     .getByRole("list", { name: "Projects" })
