@@ -2,6 +2,8 @@
 // command thread and the reply) against the same command dispatched in-process and waited for;
 // prints both and the ratio.
 // Run: build/bridge_bench [iterations]
+#include <httplib.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,3 @@
-#include "lib/application.h"
+#include "application.h"
 
 int main() { wv::run_application(); }

@@ -2,10 +2,6 @@
 
 #include <sodium.h>
 
-#include <chrono>
-#include <future>
-#include <iostream>
-
 #include "lib/format.h"
 #include "lib/json.h"
 #include "platform/assets.h"
@@ -13,7 +9,10 @@
 namespace wv {
 namespace {
 
-constexpr auto kKeepAlive = std::chrono::seconds(5);
+// Larger than any argument the page sends (a whole header and implementation text, an import
+// folder's files), small enough that no call can take the memory of the machine.
+constexpr std::size_t kInvokeBodyLimit = 64 * 1024 * 1024;
+constexpr std::string_view kInvokePrefix = "/ipc/";
 
 std::string random_token() {
   unsigned char bytes[32];
@@ -23,28 +22,32 @@ std::string random_token() {
   return hex;
 }
 
+bool is_invoke(const HttpRequest& request, std::string_view path) {
+  return request.method == "POST" && path.size() > kInvokePrefix.size() &&
+         path.starts_with(kInvokePrefix);
+}
+
+bool is_events(const HttpRequest& request, std::string_view path) {
+  return request.method == "GET" && path == "/events";
+}
+
 }  // namespace
 
 BrowserHost::BrowserHost(App& app, Bridge& bridge) : app_(app), bridge_(bridge) {
   if (sodium_init() < 0) throw Error("libsodium could not start");
   token_ = random_token();
-  // Every open event stream holds one thread; a few page reloads must not starve the calls.
-  // The server takes ownership of the pool it is handed and deletes it when it stops.
-  server_.new_task_queue = [] { return new httplib::ThreadPool(32); };
-  // Answers are written as header and body; without this each call waits for a delayed ACK.
-  server_.set_tcp_nodelay(true);
   app_.set_event_sink(
       [this](std::string_view event, const std::string& payload) { broadcast(event, payload); });
-  routes();
 }
 
 bool BrowserHost::bind() {
-  port_ = server_.bind_to_any_port("127.0.0.1");
-  return port_ > 0;
+  if (server_.bind(0)) return false;
+  port_ = server_.port();
+  return true;
 }
 
 int BrowserHost::run() {
-  server_.listen_after_bind();
+  server_.serve();
   return 0;
 }
 
@@ -53,115 +56,101 @@ bool BrowserHost::authorized(std::string_view presented) const {
          sodium_memcmp(presented.data(), token_.data(), token_.size()) == 0;
 }
 
-bool BrowserHost::host_allowed(const httplib::Request& req) const {
+bool BrowserHost::host_allowed(const HttpRequest& head) const {
   // A page of another site that resolves its own name to 127.0.0.1 sends its own Host.
-  const std::string host = req.get_header_value("Host");
+  const auto host = head.header("Host");
   const std::string port = std::to_string(port_);
   return host == "127.0.0.1:" + port || host == "localhost:" + port;
 }
 
-void BrowserHost::routes() {
-  server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    if (host_allowed(req)) return httplib::Server::HandlerResponse::Unhandled;
-    res.status = 403;
-    return httplib::Server::HandlerResponse::Handled;
-  });
-  server_.Post(R"(/ipc/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
-    serve_invoke(req, res);
-  });
-  server_.Get("/events", [this](const httplib::Request& req, httplib::Response& res) {
-    if (!authorized(req.get_param_value("token"))) {
-      res.status = 401;
-      return;
+// Host and token are checked on the head alone: a refused call closes the connection with its
+// body unread, however long it claims to be.
+HttpService::Screening BrowserHost::screen(const HttpRequest& head) {
+  if (!host_allowed(head)) return Screening::refuse(HttpReply::closing(403));
+  const std::string path = head.path();
+  if (is_invoke(head, path)) {
+    constexpr std::string_view kBearer = "Bearer ";
+    const std::string_view header = head.header("Authorization").value_or("");
+    if (!header.starts_with(kBearer) || !authorized(header.substr(kBearer.size()))) {
+      return Screening::refuse(HttpReply::closing(401));
     }
-    serve_events(res);
-  });
-  server_.Get(R"(/.*)",
-              [](const httplib::Request& req, httplib::Response& res) { serve_asset(req, res); });
+    return Screening::allow(kInvokeBodyLimit);
+  }
+  if (is_events(head, path)) {
+    const auto query = head.query();
+    const auto token = query.find("token");
+    if (token == query.end() || !authorized(token->second))
+      return Screening::refuse(HttpReply::closing(401));
+  }
+  // Nothing else takes a body.
+  return Screening::allow(0);
 }
 
-void BrowserHost::serve_invoke(const httplib::Request& req, httplib::Response& res) {
-  const std::string header = req.get_header_value("Authorization");
-  constexpr std::string_view kBearer = "Bearer ";
-  if (!header.starts_with(kBearer) ||
-      !authorized(std::string_view(header).substr(kBearer.size()))) {
-    res.status = 401;
-    return;
-  }
-  auto answer = std::make_shared<std::promise<Outcome>>();
-  auto future = answer->get_future();
-  bridge_.handle_invoke(req.matches[1].str(), req.body,
-                        [answer](Outcome outcome) { answer->set_value(std::move(outcome)); });
-  const Outcome outcome = future.get();
-  if (outcome.ok) {
-    res.set_content(outcome.body, "application/json");
+void BrowserHost::handle(HttpRequest request, Respond respond) {
+  const std::string path = request.path();
+  if (is_invoke(request, path)) {
+    serve_invoke(request, std::move(respond));
+  } else if (is_events(request, path)) {
+    serve_events(std::move(respond));
+  } else if (request.method == "GET" || request.method == "HEAD") {
+    respond(serve_asset(request));
   } else {
-    res.status = 400;
-    res.set_content(to_json_text(json(outcome.body)), "application/json");
+    respond(HttpReply(404));
   }
 }
 
-void BrowserHost::serve_events(httplib::Response& res) {
-  auto subscriber = std::make_shared<Subscriber>();
-  subscriber->queue.push_back(": connected\n\n");
+HttpReply BrowserHost::body_failure(int status, std::string_view) {
+  return HttpReply::closing(status);
+}
+
+void BrowserHost::serve_invoke(const HttpRequest& request, Respond respond) {
+  const std::string name = request.path().substr(kInvokePrefix.size());
+  bridge_.handle_invoke(name, request.body, [respond = std::move(respond)](Outcome outcome) {
+    const std::vector<HttpHeader> json_type = {{"Content-Type", "application/json"}};
+    if (outcome.ok) {
+      respond(HttpReply(200, json_type, std::move(outcome.body)));
+    } else {
+      respond(HttpReply(400, json_type, to_json_text(json(outcome.body))));
+    }
+  });
+}
+
+void BrowserHost::serve_events(Respond respond) {
+  auto stream = std::make_shared<EventStream>();
+  stream->push(std::make_shared<const std::string>(": connected\n\n"));
   {
     std::lock_guard lock(subscribers_mutex_);
-    subscribers_.push_back(subscriber);
+    subscribers_.push_back(stream);
   }
-  res.set_header("Cache-Control", "no-store");
-  res.set_chunked_content_provider(
-      "text/event-stream",
-      [subscriber](std::size_t, httplib::DataSink& sink) {
-        std::unique_lock lock(subscriber->mutex);
-        subscriber->ready.wait_for(lock, kKeepAlive, [&] { return !subscriber->queue.empty(); });
-        std::string chunk;
-        while (!subscriber->queue.empty()) {
-          chunk += subscriber->queue.front();
-          subscriber->queue.pop_front();
-        }
-        lock.unlock();
-        // A comment line every few seconds finds streams whose page has gone.
-        if (chunk.empty()) chunk = ":\n\n";
-        return sink.write(chunk.data(), chunk.size());
-      },
-      [this, subscriber](bool) {
-        std::lock_guard lock(subscribers_mutex_);
-        subscribers_.remove(subscriber);
-      });
+  HttpReply reply(200, {{"Content-Type", "text/event-stream"}, {"Cache-Control", "no-store"}});
+  reply.events = std::move(stream);
+  respond(std::move(reply));
 }
 
 void BrowserHost::broadcast(std::string_view event, const std::string& payload) {
-  const std::string message = wv::format("event: {}\ndata: {}\n\n", event, payload);
+  const auto message =
+      std::make_shared<const std::string>(wv::format("event: {}\ndata: {}\n\n", event, payload));
   std::lock_guard lock(subscribers_mutex_);
-  for (const auto& subscriber : subscribers_) {
-    {
-      std::lock_guard inner(subscriber->mutex);
-      subscriber->queue.push_back(message);
-    }
-    subscriber->ready.notify_one();
-  }
+  subscribers_.remove_if([](const auto& stream) { return stream->closed(); });
+  for (const auto& stream : subscribers_) stream->push(message);
 }
 
-void BrowserHost::serve_asset(const httplib::Request& req, httplib::Response& res) {
-  const Asset* asset = find_asset(req.path);
-  if (!asset) {
-    res.status = 404;
-    return;
-  }
-  const std::string type(asset->content_type);
+HttpReply BrowserHost::serve_asset(const HttpRequest& request) {
+  const Asset* asset = find_asset(request.path());
+  if (!asset) return HttpReply(404);
   const bool html = asset->path == "/index.html";
-  res.set_header("Cache-Control", html ? "no-cache" : "max-age=31536000, immutable");
-  if (req.get_header_value("Accept-Encoding").find("br") != std::string::npos) {
-    res.set_header("Content-Encoding", "br");
-    res.set_content(reinterpret_cast<const char*>(asset->brotli.data()), asset->brotli.size(),
-                    type);
-    return;
+  HttpReply reply(200, {{"Content-Type", std::string(asset->content_type)},
+                        {"Cache-Control", html ? "no-cache" : "max-age=31536000, immutable"}});
+  if (request.header("Accept-Encoding").value_or("").find("br") != std::string_view::npos) {
+    reply.headers.push_back({"Content-Encoding", "br"});
+    reply.body.assign(reinterpret_cast<const char*>(asset->brotli.data()), asset->brotli.size());
+    return reply;
   }
   if (auto plain = decompress(*asset)) {
-    res.set_content(std::move(*plain), type);
-  } else {
-    res.status = 500;
+    reply.body = std::move(*plain);
+    return reply;
   }
+  return HttpReply(500);
 }
 
 }  // namespace wv

@@ -1,10 +1,5 @@
 #pragma once
 
-#include <httplib.h>
-
-#include <condition_variable>
-#include <deque>
-#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -13,6 +8,7 @@
 #include "platform/app.h"
 #include "platform/bridge.h"
 #include "platform/host.h"
+#include "platform/loopback_server.h"
 #include "platform/path_prompt.h"
 
 namespace wv {
@@ -20,7 +16,7 @@ namespace wv {
 // Serves the page to a browser on 127.0.0.1: the embedded assets, page calls as
 // POST /ipc/<command> and events as server-sent events on GET /events. Used when no display is
 // available and by the end-to-end tests.
-class BrowserHost : public Host {
+class BrowserHost : public Host, public HttpService {
  public:
   BrowserHost(App& app, Bridge& bridge);
 
@@ -39,28 +35,25 @@ class BrowserHost : public Host {
     call.resolve(nullptr);
   }
 
- private:
-  struct Subscriber {
-    std::mutex mutex;
-    std::condition_variable ready;
-    std::deque<std::string> queue;
-  };
+  Screening screen(const HttpRequest& head) override;
+  void handle(HttpRequest request, Respond respond) override;
+  HttpReply body_failure(int status, std::string_view reason) override;
 
-  void routes();
+ private:
   bool authorized(std::string_view presented) const;
-  bool host_allowed(const httplib::Request& req) const;
+  bool host_allowed(const HttpRequest& head) const;
   void broadcast(std::string_view event, const std::string& payload);
-  void serve_events(httplib::Response& res);
-  void serve_invoke(const httplib::Request& req, httplib::Response& res);
-  static void serve_asset(const httplib::Request& req, httplib::Response& res);
+  void serve_events(Respond respond);
+  void serve_invoke(const HttpRequest& request, Respond respond);
+  static HttpReply serve_asset(const HttpRequest& request);
 
   App& app_;
   Bridge& bridge_;
-  httplib::Server server_;
   int port_ = 0;
   std::string token_;
   std::mutex subscribers_mutex_;
-  std::list<std::shared_ptr<Subscriber>> subscribers_;
+  std::list<std::shared_ptr<EventStream>> subscribers_;
+  LoopbackServer server_{*this};
 };
 
 }  // namespace wv

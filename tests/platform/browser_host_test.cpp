@@ -1,6 +1,7 @@
 #include "platform/browser_host.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <atomic>
 #include <thread>

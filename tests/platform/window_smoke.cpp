@@ -30,9 +30,9 @@
 #include <thread>
 #include <vector>
 
+#include "application.h"
 #include "commands/dispatcher.h"
 #include "lib/app_config.h"
-#include "lib/application.h"
 #include "lib/json.h"
 #include "lib/paths.h"
 #include "platform/app.h"

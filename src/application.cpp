@@ -1,4 +1,4 @@
-#include "lib/application.h"
+#include "application.h"
 
 #include <pthread.h>
 
