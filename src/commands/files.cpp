@@ -13,6 +13,9 @@
 namespace wv {
 namespace {
 
+// Far above any source file the page reads, far below the memory of the machine.
+constexpr std::size_t kTextFileLimit = 64 * 1024 * 1024;
+
 struct GErrorFree {
   void operator()(GError* error) const { g_error_free(error); }
 };
@@ -91,7 +94,7 @@ ojson read_text_file(const Call& call) {
   std::string text;
   try {
     refuse_nul(path);
-    text = read_whole_file(path);
+    text = read_regular_file(path, kTextFileLimit);
   } catch (const Error& e) {
     throw Error(wv::format("{}: {}", path, e.message));
   }

@@ -75,7 +75,8 @@ void set_aside_damaged_store() {
 }
 
 void save_key_store(const json& keys) {
-  write_whole_file(key_store_path(), to_json_text(json{{"keys", keys}}), 0600);
+  write_whole_file(key_store_path(), to_json_text(json{{"keys", keys}}), 0600,
+                   WriteMode::replace_private);
 }
 
 std::string to_hex(std::string_view bytes) {

@@ -1,6 +1,7 @@
 #include "lib/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,26 @@ struct FileDescriptor {
   ~FileDescriptor() { ::close(fd); }
 };
 
+std::string too_large(std::size_t limit) {
+  return wv::format("file is larger than {} MiB", limit / (1024 * 1024));
+}
+
+// Everything up to the end of the file; more than `limit` bytes is an error.
+std::string read_to_end(int fd, std::size_t limit) {
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) return text;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw Error(os_error_text(errno));
+    }
+    if (text.size() + static_cast<std::size_t>(n) > limit) throw Error(too_large(limit));
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
 }  // namespace
 
 std::string os_error_text(int code) {
@@ -27,17 +48,21 @@ std::string read_whole_file(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw Error(os_error_text(errno));
   const FileDescriptor closer{fd};
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) return text;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw Error(os_error_text(errno));
-    }
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
+  return read_to_end(fd, std::string().max_size());
+}
+
+std::string read_regular_file(const std::filesystem::path& path, std::size_t limit) {
+  // Without O_NONBLOCK, opening a pipe waits for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) throw Error(os_error_text(errno));
+  const FileDescriptor closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) throw Error(os_error_text(errno));
+  if (S_ISDIR(info.st_mode)) throw Error(os_error_text(EISDIR));
+  if (!S_ISREG(info.st_mode)) throw Error("not a regular file");
+  if (static_cast<std::uint64_t>(info.st_size) > limit) throw Error(too_large(limit));
+  // The size is checked again while reading: the file may grow, and some report none.
+  return read_to_end(fd, limit);
 }
 
 void write_whole_file(const std::filesystem::path& path, std::string_view bytes,
@@ -47,6 +72,10 @@ void write_whole_file(const std::filesystem::path& path, std::string_view bytes,
   const int fd = ::open(path.c_str(), flags, permissions);
   if (fd < 0) throw Error(os_error_text(errno));
   const FileDescriptor closer{fd};
+  // The mode given at creation does not change a file that was already there.
+  if (how == WriteMode::replace_private && ::fchmod(fd, permissions) != 0) {
+    throw Error(os_error_text(errno));
+  }
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {

@@ -10,12 +10,18 @@ namespace wv {
 // The whole file as bytes. Throws Error with the system's text, "<message> (os error N)".
 std::string read_whole_file(const std::filesystem::path& path);
 
+// The whole file as bytes, when it is a regular file of at most `limit` bytes. A pipe, a device or
+// a socket is refused without waiting for it, a folder with the system's "Is a directory".
+// Throws Error as read_whole_file does, or with "not a regular file" / "file is larger than N MiB".
+std::string read_regular_file(const std::filesystem::path& path, std::size_t limit);
+
 // The whole file as bytes, or nothing when it cannot be read.
 std::optional<std::string> read_file(const std::filesystem::path& path);
 
 // Creates the file (with the given mode) or replaces its content; with `only_new` an existing
-// file is left alone and answers an error. Throws Error with the system's text.
-enum class WriteMode { replace, only_new };
+// file is left alone and answers an error; with `replace_private` an existing file is given the
+// mode before a byte is written, for secrets. Throws Error with the system's text.
+enum class WriteMode { replace, replace_private, only_new };
 void write_whole_file(const std::filesystem::path& path, std::string_view bytes,
                       unsigned permissions = 0644, WriteMode how = WriteMode::replace);
 
