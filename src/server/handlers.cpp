@@ -61,13 +61,13 @@ HttpAnswer handle_blueprint_post(const ServerState& state, std::string_view body
   try {
     payload = read_blueprint_payload(body);
   } catch (const Error& e) {
-    log_line(wv::format("[Wirevane] JSON parse error: {}", e.message));
+    log_line(wv::format("[Wirevane] JSON parse error: {}", log_value(e.message)));
     log_line(wv::format("[Wirevane] Body preview: {}", utf8_lossy(body.substr(0, kPreviewBytes))));
     return text_answer(422, wv::format("JSON error: {}", e.message));
   }
   const std::size_t functions = payload.functions.size();
-  log_line(wv::format("[Wirevane] project='{}' blueprint='{}' functions={}", payload.project,
-                      payload.blueprint, functions));
+  log_line(wv::format("[Wirevane] project='{}' blueprint='{}' functions={}",
+                      log_value(payload.project), log_value(payload.blueprint), functions));
 
   // Held until the answer is built, so a page that reacts to the event sees the committed rows
   // before the next post can change them.
