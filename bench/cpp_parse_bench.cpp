@@ -57,6 +57,30 @@ void BM_ParseImpl(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseImpl)->Arg(64 << 10)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 
+// Names that are not single words (destructors, operators): their speed should match the word
+// names' above, in bytes per second, at every size.
+void BM_ParseImplOddNames(benchmark::State& state) {
+  std::vector<wv::ParsedMethod> methods;
+  std::string impl;
+  for (int i = 0; impl.size() < static_cast<std::size_t>(state.range(0)); ++i) {
+    const std::string n = std::to_string(i);
+    methods.push_back({"~AThing" + n, "~AThing" + n + "()", std::nullopt});
+    methods.push_back({"operator==" + n, "bool operator==" + n + "()", std::nullopt});
+    impl += "AThing" + n + "::~AThing" + n + "()\n{\n\tClear();\n}\n" + "bool AThing" + n +
+            "::operator==" + n + " (const AThing& Other) const\n{\n\treturn Id == Other.Id;\n}\n";
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(wv::parse_cpp_impl(methods, impl));
+  }
+  state.counters["methods"] = static_cast<double>(methods.size());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * impl.size()));
+}
+BENCHMARK(BM_ParseImplOddNames)
+    ->Arg(64 << 10)
+    ->Arg(1 << 20)
+    ->Arg(10 << 20)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

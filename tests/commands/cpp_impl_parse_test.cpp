@@ -95,6 +95,18 @@ TEST(CppImplParse, TakesTheBlockAfterTheFirstLineNamingTheMethod) {
        "float A::Größe() const { return S; }\nvoid A::Grö\u00A0() { G(); }",
        {"{ return S; }", "{ G(); }"}},
       {"colons run together", {method("Foo")}, "void A:::Foo() { F(); }", {"{ F(); }"}},
+      {"names that hold one another after \"::\"",
+       {method("B::C"), method("C"), method("::C")},
+       "void A::B::C() { Both(); }\nvoid X::::C () { Quad(); }",
+       {"{ Both(); }", "{ Both(); }", "{ Quad(); }"}},
+      {"a name found early does not hide a longer one found later",
+       {method("C"), method("B::C")},
+       "x::C();\nvoid A::B::C() { Late(); }",
+       {"{ Late(); }", "{ Late(); }"}},
+      {"names with blanks, parentheses and line breaks",
+       {method("Fire "), method("Get(int"), method("a\nb")},
+       "void A::Fire (int N) { F(); }\nvoid A::Get(int (x)) { G(); }\nX::a\nb\n(\n) { L(); }",
+       {"{ F(); }", "{ G(); }", "{ L(); }"}},
   };
   for (const auto& c : cases) {
     const auto result = parse_cpp_impl(c.methods, c.content);
