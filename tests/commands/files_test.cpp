@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -44,6 +45,12 @@ TEST_F(FilesTest, FailuresNameThePathAsGiven) {
   const std::string missing = folder + "/no such file.h";
   const std::string latin1 = put("latin1.h", "caf\xE9\n");
   const std::string with_nul = put("real.h", "x") + std::string(1, '\0') + ".txt";
+  // Nothing writes to the pipe: a read that waited for it would never end.
+  const std::string pipe = (fx_.dir() / "pipe.h").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  // Sparse, so it costs no disk.
+  const std::string huge = put("huge.cpp", "");
+  std::filesystem::resize_file(huge, 64 * 1024 * 1024 + 1);
   const struct {
     std::string path;
     std::string error;
@@ -53,6 +60,9 @@ TEST_F(FilesTest, FailuresNameThePathAsGiven) {
       {"", ": No such file or directory (os error 2)"},
       {latin1, latin1 + ": stream did not contain valid UTF-8"},
       {with_nul, with_nul + ": file name contained an unexpected NUL byte"},
+      {pipe, pipe + ": not a regular file"},
+      {"/dev/zero", "/dev/zero: not a regular file"},
+      {huge, huge + ": file is larger than 64 MiB"},
   };
   for (const auto& c : cases) {
     const Outcome outcome = read(c.path);

@@ -134,6 +134,17 @@ TEST_F(KeysTest, ReadableStoresKeepTheirOtherMembersOut) {
   EXPECT_EQ(load("Claude"), "sk-1");
 }
 
+TEST_F(KeysTest, TheStoreIsReadableByTheUserAloneAfterASave) {
+  for (const char* key : {"sk-1", ""}) {
+    write_store(R"({"keys":{}})");
+    std::filesystem::permissions(store(), std::filesystem::perms(0644));
+    save("Claude", key);
+    struct stat info {};
+    ASSERT_EQ(stat(store().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600) << key;
+  }
+}
+
 TEST_F(KeysTest, FailuresToWriteAreAnswered) {
   // Without a place for this user's key nothing can be protected, and nothing is written.
   std::ofstream(home_.path() / "config") << "a file, not a folder";

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -17,6 +14,7 @@
 #include "lib/database.h"
 #include "server/mod.h"
 #include "support/fixture.h"
+#include "support/loopback.h"
 
 namespace wv::test {
 
@@ -83,65 +81,5 @@ class ServerFixture : public ::testing::Test {
   std::mutex events_mutex_;
   std::vector<Event> events_;
 };
-
-// A TCP connection to a loopback port, closed with the object; a read gives up after `quiet`
-// without data.
-class LoopbackConnection {
- public:
-  LoopbackConnection(std::uint16_t port, std::chrono::seconds quiet)
-      : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    if (connected_) {
-      timeval limit{static_cast<time_t>(quiet.count()), 0};
-      setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    }
-  }
-  ~LoopbackConnection() { ::close(fd_); }
-  LoopbackConnection(const LoopbackConnection&) = delete;
-  LoopbackConnection& operator=(const LoopbackConnection&) = delete;
-
-  bool connected() const { return connected_; }
-
-  // Answers whether all of it went out.
-  bool send(const std::string& data) {
-    return ::send(fd_, data.data(), data.size(), 0) == static_cast<ssize_t>(data.size());
-  }
-
-  // What one read brings; empty once the peer has closed or stayed quiet.
-  std::string read_some() {
-    char buffer[4096];
-    const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
-  }
-
-  // All that comes until the peer closes or stays quiet.
-  std::string read_rest() {
-    std::string text;
-    for (std::string part; !(part = read_some()).empty();) text += part;
-    return text;
-  }
-
- private:
-  int fd_;
-  bool connected_ = false;
-};
-
-// Sends each request on one fresh connection, waiting for an answer before the next (the server
-// does not take pipelined requests), and answers all that was read back.
-inline std::string raw_exchange(std::uint16_t port, const std::vector<std::string>& requests) {
-  LoopbackConnection connection(port, std::chrono::seconds(2));
-  std::string reply;
-  if (!connection.connected()) return reply;
-  for (std::size_t i = 0; i < requests.size(); ++i) {
-    if (!connection.send(requests[i])) break;
-    // The last answer is read until the server closes the connection.
-    reply += i + 1 < requests.size() ? connection.read_some() : connection.read_rest();
-  }
-  return reply;
-}
 
 }  // namespace wv::test

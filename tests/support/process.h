@@ -22,6 +22,9 @@ class Program {
   // Reads standard error until it holds the text or the time is up; answers whether it does.
   bool wait_for(const std::string& text,
                 std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // Like wait_for, and then until the line that holds the text has ended.
+  bool wait_for_line(const std::string& text,
+                     std::chrono::milliseconds limit = std::chrono::seconds(10));
   // Waits for the process to end; answers its exit status, or nothing after the time limit.
   std::optional<int> wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(10));
   void kill();
