@@ -166,6 +166,9 @@ struct LoopbackServer::Impl {
 
   HttpService& service;
   asio::io_context io{1};
+  // The loop runs until stop(), also while nothing waits on the network: every connection may
+  // be waiting for its handler, and accepting may be paused.
+  asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(io);
   tcp::acceptor acceptor{io};
   asio::steady_timer retry{io};
   std::shared_ptr<LoopGate> gate = std::make_shared<LoopGate>(*this);
