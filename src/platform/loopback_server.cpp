@@ -32,9 +32,11 @@ constexpr std::size_t kHeadFields = 100;
 constexpr auto kHeadDeadline = std::chrono::seconds(10);
 constexpr auto kBodyDeadline = std::chrono::seconds(30);
 constexpr auto kWriteDeadline = std::chrono::seconds(30);
-// After a last answer the connection reads and drops what the client still sends for a moment:
-// closed with unread bytes, it would be reset and the client could lose the answer.
-constexpr auto kLinger = std::chrono::seconds(2);
+// After a last answer the connection reads and drops what the client still sends, while it
+// keeps sending, for at most so long: closed with unread bytes, it would be reset and the client
+// could lose the answer.
+constexpr auto kLingerQuiet = std::chrono::seconds(2);
+constexpr auto kLingerMost = std::chrono::seconds(30);
 // A comment on a quiet event stream now and then finds the streams whose reader has gone.
 constexpr auto kStreamPing = std::chrono::seconds(5);
 constexpr std::size_t kMaxQueuedEvents = 1000;
@@ -346,11 +348,12 @@ class LoopbackConnection : public std::enable_shared_from_this<LoopbackConnectio
   void linger() {
     beast::error_code ignored;
     stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-    stream_.expires_after(kLinger);
+    linger_end_ = std::chrono::steady_clock::now() + kLingerMost;
     drain();
   }
 
   void drain() {
+    stream_.expires_at(std::min(std::chrono::steady_clock::now() + kLingerQuiet, linger_end_));
     stream_.async_read_some(asio::buffer(scratch_),
                             [self = shared_from_this()](beast::error_code ec, std::size_t) {
                               if (ec) return self->close();
@@ -425,7 +428,8 @@ class LoopbackConnection : public std::enable_shared_from_this<LoopbackConnectio
   std::shared_ptr<EventStream> events_;
   std::vector<std::shared_ptr<const std::string>> sending_;
   asio::steady_timer ping_;
-  std::array<char, 16384> scratch_;
+  std::chrono::steady_clock::time_point linger_end_;
+  std::array<char, 65536> scratch_;
 };
 
 void LoopGate::post(std::uint64_t id, std::function<void(LoopbackConnection&)> work) {

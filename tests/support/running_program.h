@@ -31,7 +31,10 @@ class RunningProgram {
         "HTTP server listening on 127.0.0.1:" + std::to_string(plugin_port);
     constexpr std::string_view kPage = "[Wirevane] page at http://127.0.0.1:";
     constexpr std::string_view kToken = "/#token=";
-    started_ = program_->wait_for_line(listening) && program_->wait_for_line(std::string(kToken));
+    // A loaded machine can take a while to start a process; this only bounds the wait.
+    constexpr auto kStart = std::chrono::seconds(30);
+    started_ = program_->wait_for_line(listening, kStart) &&
+               program_->wait_for_line(std::string(kToken), kStart);
     if (!started_) return;
     const std::string& err = program_->stderr_text();
     const std::size_t page = err.find(kPage) + kPage.size();
