@@ -30,7 +30,8 @@ constexpr std::size_t kHeadFields = 100;
 // From the moment the server waits for a request (a new connection, or the end of the last
 // answer), its whole head must arrive within this time; an idle connection is closed by it too.
 constexpr auto kHeadDeadline = std::chrono::seconds(10);
-constexpr auto kBodyDeadline = std::chrono::seconds(30);
+// A body is held to a time of its own, long enough for the largest one on a loaded machine.
+constexpr auto kBodyDeadline = std::chrono::seconds(120);
 constexpr auto kWriteDeadline = std::chrono::seconds(30);
 // After a last answer the connection reads and drops what the client still sends, while it
 // keeps sending, for at most so long: closed with unread bytes, it would be reset and the client
