@@ -32,6 +32,7 @@ constexpr std::size_t kHeadFields = 100;
 constexpr auto kHeadDeadline = std::chrono::seconds(10);
 // A body is held to a time of its own, long enough for the largest one on a loaded machine.
 constexpr auto kBodyDeadline = std::chrono::seconds(120);
+constexpr std::size_t kBodyReadBytes = 64 * 1024;
 constexpr auto kWriteDeadline = std::chrono::seconds(30);
 // After a last answer the connection reads and drops what the client still sends, while it
 // keeps sending, for at most so long: closed with unread bytes, it would be reset and the client
@@ -275,6 +276,9 @@ class LoopbackConnection : public std::enable_shared_from_this<LoopbackConnectio
   }
 
   void read_body() {
+    // Each read takes what fits in the buffer; left at its size after a head it would take a
+    // large body a few hundred bytes at a time.
+    buffer_.reserve(kBodyReadBytes);
     stream_.expires_after(kBodyDeadline);
     http::async_read(
         stream_, buffer_, *body_,
@@ -290,6 +294,7 @@ class LoopbackConnection : public std::enable_shared_from_this<LoopbackConnectio
     if (ec) return refuse(server_.service.body_failure(400, ec.message()));
     request_.body = std::move(body_->get().body());
     body_.reset();
+    buffer_.shrink_to_fit();
     dispatch();
   }
 
