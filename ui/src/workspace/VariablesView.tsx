@@ -147,7 +147,8 @@ export function VariablesView({
             {shown.locals.length > 0 && (
               <div>
                 <h2 className="mb-2 flex items-center gap-2 tx-sm font-semibold text-fg">
-                  Local Variables <Badge text="per-function" />
+                  <span>Local Variables</span>
+                  <Badge text="per-function" />
                 </h2>
                 {shown.locals.map((g) => (
                   <Group

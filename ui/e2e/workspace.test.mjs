@@ -1,0 +1,304 @@
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { programPerFile } from "./program.mjs";
+import { command, eventually, postToPlugin } from "./sidebarClient.mjs";
+import { startFakePlugin } from "./fakePlugin.mjs";
+import {
+  HOSTILE,
+  MOVE_BGL,
+  MOVE_PSEUDOCODE,
+  blueprintPayload,
+} from "./workspaceFixture.mjs";
+
+const session = programPerFile();
+
+// A page that records failures the user would not see: uncaught errors and script dialogs.
+async function openPage({ pluginPort } = {}) {
+  const context = await session.browser.newContext({
+    viewport: { width: 1280, height: 800 },
+  });
+  await context.grantPermissions(["clipboard-read", "clipboard-write"]);
+  await context.route("**/version.json", (route) => route.abort());
+  if (pluginPort)
+    await context.addInitScript(
+      (port) => localStorage.setItem("wv_plugin_port", String(port)),
+      pluginPort,
+    );
+  const page = await context.newPage();
+  page.errors = [];
+  page.on("pageerror", (e) => page.errors.push(e.message));
+  page.on("dialog", (d) => {
+    page.errors.push(`dialog: ${d.message()}`);
+    d.dismiss();
+  });
+  const listening = page.waitForResponse((r) => r.url().includes("/events"));
+  await page.goto(session.program.url);
+  await listening;
+  return page;
+}
+
+const tree = (page) =>
+  page
+    .getByRole("complementary", { name: "Sidebar" })
+    .getByRole("tree", { name: "Blueprints" });
+const workspace = (page) =>
+  page.getByRole("main").getByRole("region", { name: "Blueprints" });
+const cards = (page) => page.locator("[data-node-card]");
+const wires = (page) => page.locator(".react-flow__edge");
+
+/** Posts a Blueprint while the page is open and opens its function from the sidebar. */
+async function postAndOpen(page, name, prefix, fn = "Move") {
+  const answer = await postToPlugin(
+    session.program,
+    "/blueprint",
+    blueprintPayload(name, prefix),
+  );
+  assert.equal(answer.status, 200);
+  const { blueprint_id } = JSON.parse(answer.body);
+  const functions = await command(session.program, "list_functions", {
+    blueprintId: blueprint_id,
+  });
+  const ids = Object.fromEntries(functions.map((f) => [f.name, f.id]));
+  await tree(page).getByRole("treeitem", { name: fn, exact: true }).click();
+  await workspace(page).getByRole("heading").getByText(fn).waitFor();
+  return { blueprintId: blueprint_id, ids };
+}
+
+const graphOf = (functionId) =>
+  command(session.program, "get_function_graph", { functionId });
+
+// The screen centre of a pin's connection handle.
+async function handleCentre(page, pinId) {
+  const box = await page
+    .locator(`.react-flow__handle[data-handleid="${pinId}"]`)
+    .boundingBox();
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}
+
+async function dragWire(page, fromPin, toPin) {
+  const from = await handleCentre(page, fromPin);
+  const to = await handleCentre(page, toPin);
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(to.x, to.y, { steps: 12 });
+  await page.mouse.up();
+}
+
+// A point halfway along a wire, in page coordinates.
+async function wireMiddle(page, edgeId) {
+  return page
+    .locator(`.react-flow__edge[data-id="${edgeId}"] path`)
+    .first()
+    .evaluate((path) => {
+      const p = path.getPointAtLength(path.getTotalLength() / 2);
+      const m = path.getScreenCTM();
+      return { x: p.x * m.a + p.y * m.c + m.e, y: p.x * m.b + p.y * m.d + m.f };
+    });
+}
+
+test("an opened function shows every stored node and wire, names as plain text", async () => {
+  const page = await openPage();
+  const { ids } = await postAndOpen(page, "BP_Show", "show-");
+  const graph = await graphOf(ids.Move);
+  await eventually(
+    async () => (await cards(page).count()) === graph.nodes.length,
+  );
+  await eventually(
+    async () => (await wires(page).count()) === graph.edges.length,
+  );
+  await cards(page).getByText(HOSTILE, { exact: true }).waitFor();
+  for (const tab of ["BGL", "Pseudocode"]) {
+    await workspace(page).getByRole("tab", { name: tab }).click();
+    await workspace(page).locator("pre").getByText(HOSTILE).waitFor();
+  }
+  assert.equal(await page.locator("main img").count(), 0);
+  assert.deepEqual(page.errors, []);
+});
+
+test("connecting pins stores a wire, an incompatible pair is refused, a deleted wire is gone", async () => {
+  const page = await openPage();
+  const { ids } = await postAndOpen(page, "BP_Wire", "wire-");
+  const before = await graphOf(ids.Move);
+  await eventually(
+    async () => (await wires(page).count()) === before.edges.length,
+  );
+
+  // Float into string is refused; exec into exec is stored, after it, in the same order.
+  await dragWire(page, "wire-entry-speed", "wire-print-text");
+  await dragWire(page, "wire-branch-true", "wire-print-exec");
+  const added = await eventually(async () => {
+    const g = await graphOf(ids.Move);
+    return g.edges.length > before.edges.length ? g : null;
+  });
+  assert.equal(added.edges.length, before.edges.length + 1);
+  const edge = added.edges.find(
+    (e) => !before.edges.some((b) => b.id === e.id),
+  );
+  assert.deepEqual(
+    [edge.from_pin, edge.to_pin],
+    ["wire-branch-true", "wire-print-exec"],
+  );
+  await eventually(
+    async () => (await wires(page).count()) === added.edges.length,
+  );
+
+  const gone = before.edges.find((e) => e.from_pin === "wire-call-then");
+  const middle = await wireMiddle(page, gone.id);
+  await page.mouse.click(middle.x, middle.y);
+  await page
+    .locator(`.react-flow__edge.selected[data-id="${gone.id}"]`)
+    .waitFor({ state: "attached" });
+  await page.keyboard.press("Backspace");
+  await eventually(async () => {
+    const g = await graphOf(ids.Move);
+    return !g.edges.some((e) => e.id === gone.id);
+  });
+  assert.equal(
+    await page.locator(`.react-flow__edge[data-id="${gone.id}"]`).count(),
+    0,
+  );
+  assert.deepEqual(page.errors, []);
+});
+
+test("the BGL and Pseudocode tabs show what the text engines write", async () => {
+  const page = await openPage();
+  await postAndOpen(page, "BP_Text", "text-");
+  const tabs = [
+    [
+      "BGL",
+      "Copy BGL",
+      MOVE_BGL,
+      MOVE_BGL.replaceAll(" -> ", " → ").replaceAll("in  exec", "in exec"),
+    ],
+    ["Pseudocode", "Copy", MOVE_PSEUDOCODE, MOVE_PSEUDOCODE],
+  ];
+  for (const [tab, copy, text, shown] of tabs) {
+    await workspace(page).getByRole("tab", { name: tab }).click();
+    const pre = workspace(page).locator("pre");
+    await pre.waitFor();
+    assert.equal(await pre.textContent(), shown);
+    await workspace(page).getByRole("button", { name: copy }).click();
+    await workspace(page).getByRole("button", { name: "✓ Copied" }).waitFor();
+    assert.equal(
+      await page.evaluate(() => navigator.clipboard.readText()),
+      text,
+    );
+  }
+});
+
+test("the Variables tab lists member and local variables", async () => {
+  const page = await openPage();
+  await postAndOpen(page, "BP_Vars", "vars-");
+  await workspace(page).getByRole("tab", { name: "Variables" }).click();
+  const view = workspace(page).getByRole("region", { name: "Variables" });
+  await view.getByText("BP_Vars — 3 variables").waitFor();
+  for (const text of [
+    "Driving",
+    "MaxSpeed",
+    "= 1200.0",
+    "Wheels",
+    "Array<UObject>",
+    "array",
+    "Local Variables",
+    "fn Move",
+    "Steps",
+  ])
+    await view.getByText(text, { exact: true }).first().waitFor();
+  await view.getByLabel("Filter variables").fill("step");
+  await view.getByText("BP_Vars — 1 / 3 variables").waitFor();
+  assert.equal(await view.getByText("MaxSpeed", { exact: true }).count(), 0);
+});
+
+test("find marks matches in a text tab, survives switching and clears on close", async () => {
+  const page = await openPage();
+  await postAndOpen(page, "BP_Find", "find-");
+  await workspace(page).getByRole("tab", { name: "BGL" }).click();
+  await workspace(page).locator("pre").waitFor();
+  const marks = workspace(page).locator("mark.wv-search");
+  const occurrences = async (query) => {
+    const text = (
+      await workspace(page).locator("pre").textContent()
+    ).toLowerCase();
+    return text.split(query).length - 1;
+  };
+
+  await page.keyboard.press("Control+f");
+  await workspace(page).getByPlaceholder("Find…").fill("exec");
+  await eventually(
+    async () => (await marks.count()) === (await occurrences("exec")),
+  );
+  assert.ok((await marks.count()) > 0);
+  // Switching with the box open closes it; the view underneath keeps working.
+  await workspace(page).getByRole("tab", { name: "Pseudocode" }).click();
+  await workspace(page).locator("pre").getByText("fn Move").waitFor();
+  assert.equal(await workspace(page).getByPlaceholder("Find…").count(), 0);
+
+  await page.keyboard.press("Control+f");
+  await workspace(page).getByPlaceholder("Find…").fill("speed");
+  await eventually(
+    async () => (await marks.count()) === (await occurrences("speed")),
+  );
+  assert.ok((await marks.count()) > 0);
+  await workspace(page).getByPlaceholder("Find…").press("Escape");
+  await eventually(async () => (await marks.count()) === 0);
+  assert.deepEqual(page.errors, []);
+});
+
+test("a canvas-update for the open function reloads it, one for another function does not", async () => {
+  const page = await openPage();
+  const { ids } = await postAndOpen(page, "BP_Update", "update-");
+  await eventually(async () => (await cards(page).count()) === 4);
+  const loads = [];
+  page.on("request", (r) => {
+    if (r.url().endsWith("/ipc/get_function_graph")) loads.push(r.postData());
+  });
+  await postToPlugin(session.program, "/canvas_update", {
+    function_id: ids.Other,
+  });
+  await postToPlugin(session.program, "/canvas_update", {
+    function_id: ids.Move,
+  });
+  await eventually(async () => loads.length > 0);
+  // Events arrive in order: by the time the second has reloaded, the first has been passed by.
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.deepEqual(
+    loads.map((body) => JSON.parse(body).functionId),
+    [ids.Move],
+  );
+});
+
+test("the send dialog reaches the plug-in, shows its answer and its error", async () => {
+  const plugin = await startFakePlugin();
+  try {
+    const page = await openPage({ pluginPort: plugin.port });
+    await postAndOpen(page, "BP_Send", "send-");
+    await workspace(page).getByText("UE5 Connected").waitFor();
+
+    await workspace(page).getByRole("button", { name: "Apply to UE5" }).click();
+    const dialog = page.getByRole("dialog", { name: "Apply to UE5" });
+    assert.equal(await dialog.getByLabel("Blueprint").inputValue(), "BP_Send");
+    assert.equal(await dialog.getByLabel("Function").inputValue(), "Move");
+    assert.equal(
+      await dialog.getByLabel("Plugin Port").inputValue(),
+      String(plugin.port),
+    );
+    await dialog.getByRole("button", { name: "↑ Apply" }).click();
+    await dialog.getByText("✓ Applied to UE5 successfully").waitFor();
+    const sent = JSON.parse(plugin.received[0]);
+    assert.equal(sent.blueprint, "BP_Send");
+    assert.equal(sent.function, "Move");
+    assert.equal(sent.nodes.length, 4);
+
+    plugin.answerWith(500, "boom");
+    await dialog.getByRole("button", { name: "↑ Apply" }).click();
+    await dialog.getByText("✗ HTTP 500 Internal Server Error: boom").waitFor();
+    await dialog.getByText("Debug: payload sent").click();
+    await dialog.locator("pre").getByText('"function": "Move"').waitFor();
+
+    await dialog.getByRole("button", { name: "Cancel" }).click();
+    await plugin.stop();
+    await workspace(page).getByText("UE5 Offline").waitFor({ timeout: 8000 });
+  } finally {
+    await plugin.stop().catch(() => {});
+  }
+});
