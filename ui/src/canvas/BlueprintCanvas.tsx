@@ -24,6 +24,7 @@ import {
 import { createEdge, deleteEdge, getFunctionGraph, listen } from "../api";
 import { useAppStore } from "../store";
 import { BlueprintNode } from "./BlueprintNode";
+import { graphBounds } from "./bounds";
 import { buildCanvasGraph, placeholderGraph } from "./canvasGraph";
 import { CanvasNodeSearch } from "./CanvasNodeSearch";
 import { execWireColor } from "./colors";
@@ -57,6 +58,7 @@ const SAVE_DELAY_MS = 50;
 const RIGHT_DRAG_PX = 4;
 const BOX_MOVE_PX = 5;
 const UNMEASURED = { width: 200, height: 80 };
+const MOVING_WIRES_LIMIT = 300;
 
 export interface BlueprintCanvasProps {
   functionId: string;
@@ -109,19 +111,24 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
   const viewportOf = useRef<string | null>(null);
   const waypoints = useWaypoints(functionId, setEdges);
 
-  const restoreViewport = useCallback(
-    (id: string) => {
-      requestAnimationFrame(() => {
-        if (shown.current !== id) return;
-        const saved = readViewport(id);
-        if (saved === null) flow.fitView({ padding: FIT_PADDING });
-        else if (saved === "bad")
-          flow.fitView({ padding: FIT_PADDING, duration: 300 });
-        else flow.setViewport(saved);
-      });
-    },
-    [flow],
-  );
+  // The library hands out a new helper object once its viewport is ready; a load must not
+  // run again for that.
+  const flowRef = useRef(flow);
+  flowRef.current = flow;
+  const restoreViewport = useCallback((id: string, nodes: CanvasNode[]) => {
+    requestAnimationFrame(() => {
+      if (shown.current !== id) return;
+      const saved = readViewport(id);
+      const view = flowRef.current;
+      const bounds = graphBounds(nodes);
+      if (saved !== null && saved !== "bad") view.setViewport(saved);
+      else if (bounds)
+        view.fitBounds(bounds, {
+          padding: FIT_PADDING,
+          duration: saved === "bad" ? 300 : 0,
+        });
+    });
+  }, []);
 
   const load = useCallback(() => {
     const id = functionId;
@@ -159,7 +166,7 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
           (viewportOf.current !== id || !hadNodes)
         ) {
           viewportOf.current = id;
-          restoreViewport(id);
+          restoreViewport(id, built.nodes);
         }
       });
     // A new wire style reloads too: every wire takes its type and that style's waypoints.
@@ -455,7 +462,9 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
   return (
     <div
       data-context-menu=""
-      className="relative h-full w-full"
+      className={`relative h-full w-full ${
+        edges.length > MOVING_WIRES_LIMIT ? "wv-still-wires" : ""
+      }`}
       onMouseDownCapture={onMouseDownCapture}
       onMouseMoveCapture={onMouseMoveCapture}
       onMouseUpCapture={onMouseUpCapture}
@@ -480,8 +489,6 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
         panOnDrag={PAN_BUTTONS}
         selectionOnDrag
         onlyRenderVisibleElements
-        fitView
-        fitViewOptions={{ padding: 0.3 }}
         minZoom={0.05}
         proOptions={{ hideAttribution: true }}
         colorMode="dark"
