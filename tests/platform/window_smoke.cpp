@@ -9,10 +9,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
@@ -361,6 +364,93 @@ void check_clipboard(WebKitWebView* view) {
   check(seen == json_string("[Print_String_1] F"), "a copied text reaches the clipboard", seen);
 }
 
+// One POST to the plug-in server as the editor sends it; answers the whole response text.
+std::string post_to_plugin(int port, const std::string& path, const std::string& body) {
+  struct Socket {
+    int fd;
+    ~Socket() {
+      if (fd >= 0) close(fd);
+    }
+  } const socket_fd{socket(AF_INET, SOCK_STREAM, 0)};
+  const int fd = socket_fd.fd;
+  if (fd < 0) return "no socket";
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    return "no connection";
+  const std::string request =
+      "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+      "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+      "\r\nConnection: close\r\n\r\n" + body;
+  for (std::size_t sent = 0; sent < request.size();) {
+    const ssize_t n = send(fd, request.data() + sent, request.size() - sent, 0);
+    if (n <= 0) return "send failed";
+    sent += static_cast<std::size_t>(n);
+  }
+  std::string response;
+  char buffer[4096];
+  for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) response.append(buffer, n);
+  return response;
+}
+
+// A Blueprint posted to the plug-in server as the editor does it, then its function opened from
+// the sidebar: the canvas must draw its node cards and wires in this web view too.
+void check_function_canvas(WebKitWebView* view) {
+  std::ifstream config(wv::data_directory() / "config.json");
+  const std::string config_text((std::istreambuf_iterator<char>(config)),
+                                std::istreambuf_iterator<char>());
+  const int port = wv::parse_json(config_text).at("server_port").get<int>();
+  const std::string body = R"({"project": "Smoke Canvas", "blueprint": "BP_Smoke", "functions": [
+    {"name": "Drive", "nodes": [
+      {"id": "s-entry", "node_type": "FEntry", "name": "Drive", "x": 0, "y": 0, "pins": [
+        {"id": "s-entry-then", "name": "then", "direction": "output", "pin_type": "exec"},
+        {"id": "s-entry-speed", "name": "Speed", "direction": "output", "pin_type": "float"}]},
+      {"id": "s-cast", "node_type": "Cast", "name": "Cast<BP_Enemy>", "x": 300, "y": 0, "pins": [
+        {"id": "s-cast-exec", "name": "execute", "direction": "input", "pin_type": "exec"},
+        {"id": "s-cast-then", "name": "then", "direction": "output", "pin_type": "exec"},
+        {"id": "s-cast-value", "name": "Value", "direction": "input", "pin_type": "double"}]},
+      {"id": "s-print", "node_type": "F", "name": "Print String", "x": 600, "y": 0, "pins": [
+        {"id": "s-print-exec", "name": "execute", "direction": "input", "pin_type": "exec"}]}],
+     "edges": [
+      {"from_node": "s-entry", "from_pin": "s-entry-then", "to_node": "s-cast", "to_pin": "s-cast-exec"},
+      {"from_node": "s-entry", "from_pin": "s-entry-speed", "to_node": "s-cast", "to_pin": "s-cast-value"},
+      {"from_node": "s-cast", "from_pin": "s-cast-then", "to_node": "s-print", "to_pin": "s-print-exec"}]}]})";
+  const std::string answer = post_to_plugin(port, "/blueprint", body);
+  require(answer.starts_with("HTTP/1.1 200"), "a Blueprint posted to the plug-in server is taken",
+          answer);
+
+  const std::string row = "document.querySelector('[role=treeitem][aria-label=\"Drive\"]')";
+  require(page_wait(view, "return " + row + " !== null"), "its function shows in the sidebar");
+  // The sidebar's own steps after a received Blueprint end with its pseudocode pass; a click
+  // before then could be overtaken by them.
+  const std::string blueprint_id =
+      wv::parse_json(answer.substr(answer.find("\r\n\r\n") + 4)).at("blueprint_id");
+  require(page_wait(view,
+                    "const call = async (name, args) => JSON.parse("
+                    "await window.__wirevane.invoke(name, JSON.stringify(args)));"
+                    "const [fn] = await call('list_functions', {blueprintId: " +
+                        json_string(blueprint_id) +
+                        "});"
+                        "const cached = await call('get_bgl_cache', {functionId: fn.id});"
+                        "return !!cached?.pseudo_text;"),
+          "the sidebar has finished with the received Blueprint");
+  page_eval(view, row + ".click(); return true;");
+  check(page_wait(view, "return document.querySelectorAll('[data-node-card]').length === 3"),
+        "the opened function shows its three node cards",
+        page_eval(view, "return document.querySelectorAll('[data-node-card]').length"));
+  check(page_wait(view, "return document.querySelectorAll('.react-flow__edge').length === 3"),
+        "and its three wires",
+        page_eval(view, "return document.querySelectorAll('.react-flow__edge').length"));
+  const std::string titles = page_eval(
+      view,
+      "return [...document.querySelectorAll('[data-node-card] > div:first-child span:first-child')]"
+      ".map((s) => s.textContent)");
+  check(titles == R"(["Drive","Cast<BP_Enemy>","Print String"])",
+        "the cards show their names as text", titles);
+}
+
 void first_start(wv::App& app, wv::WindowHost& host) {
   WebKitWebView* view = host.web_view();
   GtkWindow* window = host.window();
@@ -420,7 +510,10 @@ void first_start(wv::App& app, wv::WindowHost& host) {
                     {wv::json::array({"canvas-update", wv::to_json_text(payload)})})),
         "the event's payload arrives unchanged", seen);
 
+  check_function_canvas(view);
   save_screenshot(window);
+  check(page_eval(view, "return document.querySelectorAll('[data-node-card]').length") == "3",
+        "the function is still open when the window is captured");
   check_title_bar(view, window);
 
   page_eval(view, "window.__stayed = true; location.assign('https://example.com/'); return true;");
