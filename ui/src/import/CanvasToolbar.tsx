@@ -114,7 +114,9 @@ function Panel({ id, onClose }: { id: PanelId; onClose: () => void }) {
       className="absolute bottom-full left-1/2 mb-2 flex h-[480px] w-[720px] -translate-x-1/2 flex-col overflow-hidden rounded-lg border border-border2 bg-bg2 shadow-2xl"
     >
       <header className="flex h-8 shrink-0 items-center justify-between border-b border-border px-3">
-        <span className="tx-xs text-fg2 uppercase tracking-wider">{label}</span>
+        <span className="text-fg2 tracking-wider [font-variant-caps:all-small-caps]">
+          {label}
+        </span>
         <button
           type="button"
           aria-label="Close"
