@@ -203,24 +203,41 @@ test("a name used twice gets (2); text without nodes and unknown text write noth
   assert.equal(await status.count(), 0);
 });
 
-test("megabytes of text without nodes end in the message and write nothing", async () => {
+// A paste as the browser delivers it: the field's value replaced in one input event. The text is
+// built in the page, so megabytes do not travel through the test driver.
+async function pasteRepeated(panel, head, unit, count) {
+  await panel.getByLabel("Text to import").evaluate(
+    (field, [head, unit, count]) => {
+      const setValue = Object.getOwnPropertyDescriptor(
+        HTMLTextAreaElement.prototype,
+        "value",
+      ).set;
+      setValue.call(field, head + unit.repeat(count));
+      field.dispatchEvent(new Event("input", { bubbles: true }));
+    },
+    [head, unit, count],
+  );
+}
+
+test("a megabyte of text without nodes ends in the message and writes nothing", async () => {
   const { bp } = await seedBlueprint(call, "Cellar", "BP_Barrel");
   const page = await openPage(session.browser, session.program.url);
   await openProject(page, "Cellar");
   const panel = await openPanel(page, "Import BGL");
-  const megabytes = 2_000_000;
-  const texts = [
-    "# BGL v2.0\n[" + "[".repeat(megabytes),
-    '# BGL v2.0\nin exec "then" -> ' + "a.".repeat(megabytes / 2),
-    "Begin Object Class=/Script/BlueprintGraph.K2Node_Knot\n" +
-      "(".repeat(megabytes),
+  const megabyte = 1_000_000;
+  const pastes = [
+    ["# BGL v2.0\n[", "[", megabyte],
+    ['# BGL v2.0\nin exec "then" -> ', "a.", megabyte / 2],
+    ["Begin Object Class=/Script/BlueprintGraph.K2Node_Knot\n", "(", megabyte],
   ];
-  for (const [i, text] of texts.entries()) {
-    await importText(panel, text, `Huge ${i}`);
+  for (const [i, [head, unit, count]] of pastes.entries()) {
+    await pasteRepeated(panel, head, unit, count);
+    await panel.getByLabel("Function name").fill(`Huge ${i}`);
+    await panel.getByRole("button", { name: "Import as Function" }).click();
     await panel
       .getByRole("status")
       .getByText("No nodes found in the pasted text — nothing imported")
-      .waitFor({ timeout: 60000 });
+      .waitFor();
     await panel.getByRole("button", { name: "Clear" }).click();
   }
   assert.deepEqual(await call("list_functions", { blueprintId: bp.id }), []);
