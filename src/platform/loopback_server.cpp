@@ -1,5 +1,6 @@
 #include "platform/loopback_server.h"
 
+#include <fcntl.h>
 #include <strings.h>
 
 #include <array>
@@ -84,6 +85,13 @@ std::string percent_decode(std::string_view part, bool plus_is_blank) {
 }
 
 std::string form_decode(std::string_view part) { return utf8_lossy(percent_decode(part, true)); }
+
+// Asio opens sockets without close-on-exec; a child process (the web view's helpers, the opener)
+// would otherwise hold the port open after this program has ended.
+void keep_from_children(int descriptor) {
+  const int flags = fcntl(descriptor, F_GETFD);
+  if (flags >= 0) fcntl(descriptor, F_SETFD, flags | FD_CLOEXEC);
+}
 
 }  // namespace
 
@@ -476,6 +484,7 @@ void LoopbackServer::Impl::accept() {
       });
       return;
     }
+    keep_from_children(socket.native_handle());
     beast::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
     const std::uint64_t id = ++next_id;
@@ -503,6 +512,7 @@ std::optional<std::string> LoopbackServer::bind(std::uint16_t port) {
   beast::error_code ec;
   tcp::acceptor& acceptor = impl_->acceptor;
   acceptor.open(endpoint.protocol(), ec);
+  if (!ec) keep_from_children(acceptor.native_handle());
   // Lets a restarted program take its port back at once; a second program still fails to bind.
   if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
   if (!ec) acceptor.bind(endpoint, ec);
