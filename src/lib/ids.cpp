@@ -1,18 +1,59 @@
 #include "lib/ids.h"
 
-#include <uuid/uuid.h>
+#include <sodium.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 namespace wv {
+namespace {
+
+// Random bytes are drawn from the system's secure source a page at a time, so a bulk write that
+// makes thousands of ids costs one system call per 256 of them rather than several per id.
+class RandomPool {
+ public:
+  void take(unsigned char* out, std::size_t size) {
+    if (used_ + size > bytes_.size()) refill();
+    std::copy_n(bytes_.data() + used_, size, out);
+    // Handed-out bytes are not kept.
+    sodium_memzero(bytes_.data() + used_, size);
+    used_ += size;
+  }
+
+ private:
+  void refill() {
+    static const bool ready = sodium_init() >= 0;
+    if (!ready) {
+      std::fputs("libsodium could not start\n", stderr);
+      std::abort();
+    }
+    randombytes_buf(bytes_.data(), bytes_.size());
+    used_ = 0;
+  }
+
+  std::array<unsigned char, 4096> bytes_{};
+  std::size_t used_ = sizeof bytes_;
+};
+
+}  // namespace
 
 std::string new_uuid() {
-  uuid_t raw;
-  uuid_generate_random(raw);
-  char text[37];
-  uuid_unparse_lower(raw, text);
+  thread_local RandomPool pool;
+  unsigned char raw[16];
+  pool.take(raw, sizeof raw);
+  raw[6] = static_cast<unsigned char>((raw[6] & 0x0F) | 0x40);  // version 4
+  raw[8] = static_cast<unsigned char>((raw[8] & 0x3F) | 0x80);  // RFC 4122 variant
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text(36, '-');
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < sizeof raw; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) ++at;
+    text[at++] = kHex[raw[i] >> 4];
+    text[at++] = kHex[raw[i] & 0x0F];
+  }
   return text;
 }
 
