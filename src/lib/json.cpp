@@ -100,6 +100,47 @@ std::string with_position(std::string_view text, std::string_view message, std::
 
 }  // namespace
 
+void append_json_string(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text, plain, i - plain);
+    plain = i + 1;
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 0x0F];
+    }
+  }
+  out.append(text, plain);
+  out += '"';
+}
+
 std::string to_json_text(const ojson& value) {
   return value.dump(-1, ' ', false, ojson::error_handler_t::replace);
 }
@@ -151,6 +192,157 @@ std::string describe_unexpected(const json& value) {
     default:
       return "map";
   }
+}
+
+}  // namespace wv
+
+namespace wv {
+namespace {
+
+// Writes the compact text of a value while nlohmann reads it, so no document is built. Objects
+// come out with their keys sorted and a repeated key keeping its last value, as a parsed value
+// writes them; an object whose keys arrive out of order is put in order when it closes.
+class CompactWriter {
+ public:
+  explicit CompactWriter(std::string& out)
+      : out_(out),
+        serializer_(nlohmann::detail::output_adapter<char>(out), ' ',
+                    json::error_handler_t::replace) {}
+
+  bool null() { return number(nullptr); }
+  bool boolean(bool value) { return number(value); }
+  bool number_integer(std::int64_t value) { return number(value); }
+  bool number_unsigned(std::uint64_t value) { return number(value); }
+  bool number_float(double value, const std::string&) { return number(value); }
+  bool string(std::string& value) {
+    element();
+    append_json_string(out_, value);
+    return true;
+  }
+  bool binary(json::binary_t&) { return false; }
+  bool start_object(std::size_t) { return open('{', true); }
+  bool start_array(std::size_t) { return open('[', false); }
+  bool key(std::string& key) {
+    Open& object = open_.back();
+    if (members_.size() > object.first_member) {
+      members_.back().end = offset();
+      out_ += ',';
+    }
+    const std::uint32_t at = offset();
+    append_json_string(out_, key);
+    if (members_.size() > object.first_member &&
+        !key_less(written_key(members_.back().start), written_key(at))) {
+      object.ordered = false;
+    }
+    members_.push_back({at, 0});
+    out_ += ':';
+    return true;
+  }
+  bool end_object() {
+    const Open& object = open_.back();
+    if (members_.size() > object.first_member) members_.back().end = offset();
+    if (!object.ordered) put_in_order(object);
+    members_.resize(object.first_member);
+    return close('}');
+  }
+  bool end_array() { return close(']'); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+    return false;
+  }
+
+ private:
+  struct Open {
+    std::uint32_t start;  // where its bracket stands in the text
+    bool object;
+    std::size_t first_member;  // its first entry in members_
+    std::size_t elements = 0;
+    bool ordered = true;
+  };
+  struct Member {
+    std::uint32_t start;
+    std::uint32_t end;
+  };
+
+  std::uint32_t offset() const { return static_cast<std::uint32_t>(out_.size()); }
+
+  // An array element is preceded by a comma; an object member's comma came with its key.
+  void element() {
+    if (open_.empty() || open_.back().object) return;
+    if (open_.back().elements++ > 0) out_ += ',';
+  }
+
+  bool number(const json& value) {
+    element();
+    serializer_.dump(value, false, false, 0);
+    return true;
+  }
+
+  bool open(char bracket, bool object) {
+    if (open_.size() + 1 >= kMaxDepth) return false;
+    element();
+    open_.push_back(Open{offset(), object, members_.size()});
+    out_ += bracket;
+    return true;
+  }
+
+  bool close(char bracket) {
+    out_ += bracket;
+    open_.pop_back();
+    return true;
+  }
+
+  // The key of the member that starts at `at`, between its quotes, still escaped; a quote
+  // inside it is always escaped.
+  std::string_view written_key(std::size_t at) const {
+    std::size_t end = at + 1;
+    while (out_[end] != '"') end += out_[end] == '\\' ? 2 : 1;
+    return std::string_view(out_).substr(at + 1, end - at - 1);
+  }
+
+  static bool key_less(std::string_view a, std::string_view b) {
+    if (a.find('\\') == std::string_view::npos && b.find('\\') == std::string_view::npos) {
+      return a < b;
+    }
+    return decoded(a) < decoded(b);
+  }
+
+  static std::string decoded(std::string_view written) {
+    return json::parse(wv::format("\"{}\"", written)).get<std::string>();
+  }
+
+  // Sorts the members by key, keeping the last of each repeated key, and writes them again.
+  void put_in_order(const Open& object) {
+    const auto first = members_.begin() + static_cast<std::ptrdiff_t>(object.first_member);
+    const auto key_of = [&](const Member& m) { return written_key(m.start); };
+    std::sort(first, members_.end(), [&](const Member& a, const Member& b) {
+      if (key_less(key_of(a), key_of(b))) return true;
+      if (key_less(key_of(b), key_of(a))) return false;
+      return a.start < b.start;
+    });
+    sorted_.clear();
+    for (auto m = first; m != members_.end(); ++m) {
+      if (m + 1 != members_.end() && !key_less(key_of(*m), key_of(*(m + 1)))) continue;
+      if (!sorted_.empty()) sorted_ += ',';
+      sorted_.append(out_, m->start, m->end - m->start);
+    }
+    out_.resize(object.start + 1);
+    out_ += sorted_;
+  }
+
+  std::string& out_;
+  nlohmann::detail::serializer<json> serializer_;
+  std::vector<Open> open_;
+  std::vector<Member> members_;  // of the open objects, innermost last
+  std::string sorted_;
+};
+
+}  // namespace
+
+bool write_compact_json(std::string_view text, std::string& out) {
+  // Compact text is seldom longer than what it was read from; growing would hold two copies.
+  out.reserve(out.size() + text.size());
+  CompactWriter writer(out);
+  return json::sax_parse(text, &writer);
 }
 
 }  // namespace wv

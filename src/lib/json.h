@@ -36,6 +36,15 @@ using ojson = nlohmann::ordered_json;  // records: fields in declared order
 std::string to_json_text(const ojson& value);
 std::string to_json_text(const json& value);
 
+// Appends text that is valid UTF-8 as a JSON string, escaped as to_json_text escapes it.
+void append_json_string(std::string& out, std::string_view text);
+
+// Appends the compact text of the one JSON value in `text`, the same as to_json_text of the
+// parsed value (keys sorted, a repeated key keeping its last value), written while reading so that
+// no document is built and the cost stays near the text's size whatever its shape. False, with
+// `out` holding a part, when the text is not one JSON value or nests 128 levels deep or deeper.
+bool write_compact_json(std::string_view text, std::string& out);
+
 // Parses one JSON value; nesting of 128 levels or deeper is refused. Duplicate keys keep the
 // last value. Throws Error with the parser's message.
 json parse_json(std::string_view text);

@@ -123,6 +123,15 @@ void Db::exec(const std::string& sql) const {
   }
 }
 
+Statement& PreparedStatements::operator()(std::string_view sql) {
+  const auto found = statements_.find(sql);
+  if (found != statements_.end()) {
+    found->second.reset();
+    return found->second;
+  }
+  return statements_.try_emplace(std::string(sql), db_.handle(), sql).first->second;
+}
+
 Transaction::Transaction(const Db& db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
 
 Transaction::~Transaction() {

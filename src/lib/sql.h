@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,6 +96,25 @@ class Db {
 
  private:
   std::unique_ptr<sqlite3, int (*)(sqlite3*)> db_;
+};
+
+// Statements prepared once and reset before each use, for writes that run the same few
+// statements for many rows.
+class PreparedStatements {
+ public:
+  explicit PreparedStatements(const Db& db) : db_(db) {}
+
+  // The statement for this text, reset, with its earlier values cleared.
+  Statement& operator()(std::string_view sql);
+
+  template <class... Values>
+  void run(std::string_view sql, const Values&... values) {
+    (*this)(sql).bind(values...).run();
+  }
+
+ private:
+  const Db& db_;
+  std::map<std::string, Statement, std::less<>> statements_;
 };
 
 // BEGIN IMMEDIATE on construction; COMMIT on commit(); ROLLBACK otherwise, and after a failed

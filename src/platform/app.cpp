@@ -11,12 +11,16 @@ void App::set_event_sink(EventSink sink) {
 }
 
 void App::emit(std::string_view event, const json& payload) const {
+  emit_text(event, to_json_text(payload));
+}
+
+void App::emit_text(std::string_view event, const std::string& payload) const {
   EventSink sink;
   {
     std::lock_guard lock(mutex_);
     sink = sink_;
   }
-  if (sink) sink(event, to_json_text(payload));
+  if (sink) sink(event, payload);
 }
 
 }  // namespace wv

@@ -42,6 +42,8 @@ class App {
 
   void set_event_sink(EventSink sink);
   void emit(std::string_view event, const json& payload) const;
+  // The same with the payload already written as compact JSON.
+  void emit_text(std::string_view event, const std::string& payload) const;
 
   WorkerPool& workers() { return workers_; }
   WorkerPool& command_thread() { return command_thread_; }

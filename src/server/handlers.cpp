@@ -23,18 +23,16 @@ HttpAnswer text_answer(int status, std::string text) {
   return {status, std::move(text), "text/plain; charset=utf-8"};
 }
 
-// Any one JSON value is relayed as it is; everything else as the empty object.
-json notification_payload(std::string_view body) {
-  if (body.starts_with("\xEF\xBB\xBF")) return json::object();
-  try {
-    return parse_json(body);
-  } catch (const Error&) {
-    return json::object();
-  }
+// Any one JSON value is relayed as it is; everything else as the empty object. The value is
+// written out while it is read, so no document is built whatever its shape.
+std::string notification_payload(std::string_view body) {
+  std::string payload;
+  if (body.starts_with("\xEF\xBB\xBF") || !write_compact_json(body, payload)) return "{}";
+  return payload;
 }
 
 HttpAnswer relay(const ServerState& state, std::string_view event, std::string_view body) {
-  state.app->emit(event, notification_payload(body));
+  state.app->emit_text(event, notification_payload(body));
   return json_answer(ojson{{"ok", true}});
 }
 

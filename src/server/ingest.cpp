@@ -37,18 +37,18 @@ std::string plain_number(double value) {
   return std::string(buffer, end.ptr);
 }
 
-std::optional<std::string> text_at(const json& object, const char* key) {
-  const auto it = object.find(key);
-  if (it == object.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
+// A list or object that the reader accepted, in the compact form it is stored in.
+void append_stored_json(std::string_view raw, std::string& out) { write_compact_json(raw, out); }
+
+std::string stored_json(std::string_view raw) {
+  std::string out;
+  append_stored_json(raw, out);
+  return out;
 }
 
-// The name of an asset entry: a non-empty text, or nothing when the entry is to be skipped.
-std::optional<std::string> entry_name(const json& entry) {
-  if (!entry.is_object()) return std::nullopt;
-  auto name = text_at(entry, "name");
-  if (name && name->empty()) return std::nullopt;
-  return name;
+// Whether a list that the reader accepted has no elements.
+bool is_empty_list(std::string_view raw) {
+  return raw.find_first_not_of(" \t\r\n", 1) == raw.size() - 1;
 }
 
 bool is_signature_free(std::string_view node_type) {
@@ -56,10 +56,15 @@ bool is_signature_free(std::string_view node_type) {
          node_type == "FResult";
 }
 
+// The name of an asset entry: a non-empty text, or nothing when the entry is to be skipped.
+const std::string* entry_name(const AssetEntry& entry) {
+  return entry.name && !entry.name->empty() ? &*entry.name : nullptr;
+}
+
 // One write. The statements repeated per row are prepared once and reset for each row.
 class Ingestion {
  public:
-  Ingestion(const Db& db, const BlueprintPayload& payload) : db_(db), payload_(payload) {}
+  Ingestion(const Db& db, const BlueprintPayload& payload) : db_(db), p_(payload) {}
 
   std::string run() {
     project_id_ = project();
@@ -67,75 +72,68 @@ class Ingestion {
     asset_data();
     blueprint_variables();
     asset_entries();
-    for (const FunctionPayload& function : payload_.functions) write_function(function);
+    for (const FunctionPayload& function : p_.functions) write_function(function);
     return blueprint_id_;
   }
 
  private:
-  Statement& reuse(std::optional<Statement>& slot, std::string_view sql) {
-    if (slot) {
-      slot->reset();
-    } else {
-      slot.emplace(db_.prepare(sql));
-    }
-    return *slot;
-  }
-
   std::string project() {
-    if (auto id = first_text(db_, "SELECT id FROM projects WHERE name = ?1", payload_.project)) {
+    if (auto id = first_text(db_, "SELECT id FROM projects WHERE name = ?1", p_.project)) {
       return *id;
     }
     const std::string id = new_uuid();
     db_.run(
         "INSERT INTO projects (id, name, directory, created_at, updated_at) VALUES (?1, ?2, ?2, "
         "unixepoch(), unixepoch())",
-        id, payload_.project);
+        id, p_.project);
     return id;
   }
 
   std::string blueprint() {
     if (auto id = first_text(db_, "SELECT id FROM blueprints WHERE project_id = ?1 AND name = ?2",
-                             project_id_, payload_.blueprint)) {
+                             project_id_, p_.blueprint)) {
       db_.run("UPDATE blueprints SET updated_at = unixepoch(), ue_path = ?2 WHERE id = ?1", *id,
-              payload_.blueprint_path);
+              p_.blueprint_path);
       return *id;
     }
     const std::string id = new_uuid();
     db_.run(
         "INSERT INTO blueprints (id, project_id, name, ue_path, created_at, updated_at) VALUES "
         "(?1, ?2, ?3, ?4, unixepoch(), unixepoch())",
-        id, project_id_, payload_.blueprint, payload_.blueprint_path);
+        id, project_id_, p_.blueprint, p_.blueprint_path);
     return id;
   }
 
   void asset_data() {
-    if (payload_.asset_type) {
-      db_.run("UPDATE blueprints SET asset_type = ?1 WHERE id = ?2", *payload_.asset_type,
-              blueprint_id_);
+    if (p_.asset_type) {
+      db_.run("UPDATE blueprints SET asset_type = ?1 WHERE id = ?2", *p_.asset_type, blueprint_id_);
     }
-    if (payload_.widget_tree) {
+    if (p_.widget_tree) {
       db_.run("UPDATE blueprints SET widget_tree = ?1 WHERE id = ?2",
-              to_json_text(json(*payload_.widget_tree)), blueprint_id_);
+              stored_json(p_.raw(*p_.widget_tree)), blueprint_id_);
     }
-    if (payload_.asset_type == "DataTable") {
-      const json table{{"columns", payload_.columns.value_or(std::vector<json>{})},
-                       {"rows", payload_.rows.value_or(std::vector<json>{})}};
-      db_.run("UPDATE blueprints SET data_table = ?1 WHERE id = ?2", to_json_text(table),
-              blueprint_id_);
+    if (p_.asset_type == "DataTable") {
+      std::string table = R"({"columns":)";
+      append_stored_json(p_.columns ? p_.raw(*p_.columns) : "[]", table);
+      table += R"(,"rows":)";
+      append_stored_json(p_.rows ? p_.raw(*p_.rows) : "[]", table);
+      table += '}';
+      db_.run("UPDATE blueprints SET data_table = ?1 WHERE id = ?2", table, blueprint_id_);
     }
   }
 
   void blueprint_variables() {
-    if (!payload_.variables) return;
-    for (const VariablePayload& v : *payload_.variables) {
-      insert_variable(v.name, v.type, v.default_value, v.category);
-    }
+    if (!p_.variables) return;
+    for_each_record(p_, *p_.variables, [&](const VariablePayload& v) {
+      insert_variable(p_.text(v.name), p_.text(v.type), p_.text(v.default_value),
+                      p_.text(v.category));
+    });
   }
 
-  void insert_variable(const std::string& name, const std::string& type,
-                       const std::optional<std::string>& default_value,
-                       const std::optional<std::string>& category) {
-    reuse(variable_, kInsertVariable)
+  template <class Default, class Category>
+  void insert_variable(std::string_view name, std::string_view type, const Default& default_value,
+                       const Category& category) {
+    statements_(kInsertVariable)
         .bind(new_uuid(), blueprint_id_, name, type, default_value, category)
         .run();
   }
@@ -143,29 +141,27 @@ class Ingestion {
   // Enumerations and structures list their entries in place of variables; the Blueprint's
   // variable rows, locals included, give way to them.
   void asset_entries() {
-    if (payload_.asset_type == "DataTable") return;
-    if (payload_.asset_type == "UserDefinedEnum") {
-      if (!payload_.values) return;
+    if (p_.asset_type == "DataTable") return;
+    if (p_.asset_type == "UserDefinedEnum") {
+      if (!p_.values) return;
       delete_all_variables();
-      for (const json& entry : *payload_.values) {
-        const auto name = entry_name(entry);
-        if (!name) continue;
-        const auto value = entry.find("value");
+      for_each_asset_entry(p_, *p_.values, [&](const AssetEntry& entry) {
+        const std::string* name = entry_name(entry);
+        if (!name) return;
         std::optional<std::string> number;
-        if (value != entry.end() && value->is_number()) number = plain_number(value->get<double>());
-        insert_variable(*name, "enum", number, std::nullopt);
-      }
+        if (entry.value_number) number = plain_number(*entry.value_number);
+        insert_variable(*name, "enum", number, Null{});
+      });
       return;
     }
-    if (!payload_.fields || payload_.fields->empty()) return;
+    if (!p_.fields || is_empty_list(p_.raw(*p_.fields))) return;
     delete_all_variables();
-    for (const json& entry : *payload_.fields) {
-      const auto name = entry_name(entry);
-      if (!name) continue;
-      const auto default_value =
-          entry.contains("default") ? text_at(entry, "default") : text_at(entry, "value");
-      insert_variable(*name, text_at(entry, "type").value_or(""), default_value, std::nullopt);
-    }
+    for_each_asset_entry(p_, *p_.fields, [&](const AssetEntry& entry) {
+      const std::string* name = entry_name(entry);
+      if (!name) return;
+      insert_variable(*name, entry.type.value_or(""),
+                      entry.has_default ? entry.default_text : entry.value_text, Null{});
+    });
   }
 
   void delete_all_variables() {
@@ -173,97 +169,103 @@ class Ingestion {
   }
 
   void write_function(const FunctionPayload& function) {
+    const TextValue name = p_.text(function.name);
     std::string id;
     if (auto found =
             first_text(db_, "SELECT id FROM functions WHERE blueprint_id = ?1 AND name = ?2",
-                       blueprint_id_, function.name)) {
+                       blueprint_id_, name)) {
       id = *found;
-      db_.run("UPDATE functions SET updated_at = unixepoch(), raw_content = ?2 WHERE id = ?1", id,
-              function.content);
+      statements_.run(
+          "UPDATE functions SET updated_at = unixepoch(), raw_content = ?2 WHERE id = ?1", id,
+          p_.text(function.content));
     } else {
       id = new_uuid();
-      db_.run(
+      statements_.run(
           "INSERT INTO functions (id, blueprint_id, name, raw_content, created_at, updated_at) "
           "VALUES (?1, ?2, ?3, ?4, unixepoch(), unixepoch())",
-          id, blueprint_id_, function.name, function.content);
+          id, blueprint_id_, name, p_.text(function.content));
     }
     if (function.nodes) write_graph(id, *function.nodes, function.edges);
     if (function.local_variables) write_locals(id, *function.local_variables);
   }
 
-  // The old pins go with their nodes and the old edges with their pins.
-  void write_graph(const std::string& function_id, const std::vector<NodePayload>& nodes,
-                   const std::optional<std::vector<EdgePayload>>& edges) {
-    db_.run("DELETE FROM nodes WHERE function_id = ?1", function_id);
-    db_.run("DELETE FROM bgl_cache WHERE function_id = ?1", function_id);
-    for (const NodePayload& node : nodes) {
+  // The old pins go with their nodes and the old edges with their pins. Each node's signature
+  // is written right after the node: it touches no row of the graph, so the rows come out the
+  // same as when all signatures follow the edges, without keeping the nodes until then.
+  void write_graph(const std::string& function_id, Records<NodePayload> nodes,
+                   const std::optional<Records<EdgePayload>>& edges) {
+    statements_.run("DELETE FROM nodes WHERE function_id = ?1", function_id);
+    statements_.run("DELETE FROM bgl_cache WHERE function_id = ?1", function_id);
+    for_each_record(p_, nodes, [&](const NodePayload& node) {
       std::optional<std::string> extra;
-      if (node.properties) extra = to_json_text(json(*node.properties));
-      reuse(node_, kInsertNode)
-          .bind(node.id, function_id, node.node_type, node.name, node.x, node.y, extra)
+      if (node.properties) extra = stored_json(p_.raw(node.properties->object));
+      const TextValue node_id = p_.text(node.id);
+      statements_(kInsertNode)
+          .bind(node_id, function_id, p_.text(node.node_type), p_.text(node.name), node.x, node.y,
+                extra)
           .run();
       std::int64_t order = 0;
       for (const PinPayload& pin : node.pins) {
-        reuse(pin_, kInsertPin)
-            .bind(pin.id, node.id, pin.name, pin.direction, pin.pin_type, pin.sub_type,
-                  pin.default_value, order++)
+        statements_(kInsertPin)
+            .bind(p_.text(pin.id), node_id, p_.text(pin.name), p_.text(pin.direction),
+                  p_.text(pin.pin_type), p_.text(pin.sub_type), p_.text(pin.default_value), order++)
             .run();
       }
-    }
-    if (edges) {
-      for (const EdgePayload& edge : *edges) {
-        reuse(edge_, kInsertEdge).bind(new_uuid(), function_id, edge.from_pin, edge.to_pin).run();
-      }
-    }
-    for (const NodePayload& node : nodes) write_signature(node);
+      write_signature(node);
+    });
+    if (!edges) return;
+    for_each_record(p_, *edges, [&](const EdgePayload& edge) {
+      statements_(kInsertEdge)
+          .bind(new_uuid(), function_id, p_.text(edge.from_pin), p_.text(edge.to_pin))
+          .run();
+    });
   }
 
   // Callable nodes with data pins are remembered by name for lookups. The class path is never
   // NULL: NULLs never match in the table's uniqueness, so each post would add another row.
   void write_signature(const NodePayload& node) {
-    if (is_signature_free(node.node_type)) return;
-    ojson pins = ojson::array();
+    if (is_signature_free(p_.text(node.node_type))) return;
+    std::string pins = "[";
     bool has_exec = false;
     for (const PinPayload& pin : node.pins) {
-      if (pin.pin_type == "exec") {
+      const TextValue pin_type = p_.text(pin.pin_type);
+      if (std::string_view(pin_type) == "exec") {
         has_exec = true;
         continue;
       }
-      pins.push_back(
-          ojson{{"direction", pin.direction}, {"name", pin.name}, {"pin_type", pin.pin_type}});
+      pins += pins.size() > 1 ? R"(,{"direction":)" : R"({"direction":)";
+      append_json_string(pins, p_.text(pin.direction));
+      pins += R"(,"name":)";
+      append_json_string(pins, p_.text(pin.name));
+      pins += R"(,"pin_type":)";
+      append_json_string(pins, pin_type);
+      pins += '}';
     }
-    if (pins.empty()) return;
-    std::string class_path;
-    if (node.properties) {
-      const auto it = node.properties->find("class_path");
-      if (it != node.properties->end() && it->second.is_string()) {
-        class_path = it->second.get<std::string>();
-      }
-    }
-    reuse(signature_, kInsertSignature)
-        .bind(new_uuid(), project_id_, node.name, class_path, !has_exec, to_json_text(pins))
+    if (pins.size() == 1) return;
+    pins += ']';
+    const std::optional<Text> class_path =
+        node.properties ? node.properties->class_path : std::nullopt;
+    statements_(kInsertSignature)
+        .bind(new_uuid(), project_id_, p_.text(node.name),
+              class_path ? p_.text(*class_path) : TextValue(std::string_view("")), !has_exec, pins)
         .run();
   }
 
-  void write_locals(const std::string& function_id, const std::vector<VariablePayload>& locals) {
-    db_.run("DELETE FROM variables WHERE function_id = ?1 AND is_local = 1", function_id);
-    for (const VariablePayload& v : locals) {
-      reuse(local_, kInsertLocal)
-          .bind(new_uuid(), blueprint_id_, function_id, v.name, v.type, v.default_value, v.category)
+  void write_locals(const std::string& function_id, Records<VariablePayload> locals) {
+    statements_.run("DELETE FROM variables WHERE function_id = ?1 AND is_local = 1", function_id);
+    for_each_record(p_, locals, [&](const VariablePayload& v) {
+      statements_(kInsertLocal)
+          .bind(new_uuid(), blueprint_id_, function_id, p_.text(v.name), p_.text(v.type),
+                p_.text(v.default_value), p_.text(v.category))
           .run();
-    }
+    });
   }
 
   const Db& db_;
-  const BlueprintPayload& payload_;
+  const BlueprintPayload& p_;
   std::string project_id_;
   std::string blueprint_id_;
-  std::optional<Statement> variable_;
-  std::optional<Statement> local_;
-  std::optional<Statement> node_;
-  std::optional<Statement> pin_;
-  std::optional<Statement> edge_;
-  std::optional<Statement> signature_;
+  PreparedStatements statements_{db_};
 };
 
 }  // namespace

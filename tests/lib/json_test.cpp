@@ -134,5 +134,37 @@ TEST(JsonWriter, FloatsKeepAFraction) {
             R"({"x":120.0,"y":0.5,"z":null})");
 }
 
+// The text written while reading is the one a parsed value writes.
+TEST(JsonWriter, CompactTextMatchesTheParsedValue) {
+  const std::string cases[] = {
+      R"( { "b" : 1 , "a" : [ true , false , null ] } )",
+      R"({"b": 1, "a": 2, "b": 3, "a": {"z": 0, "y": [], "z": {}}})",
+      R"([{"k": 1, "j": 2}, {"j": 3, "k": 4}, [], {}, [[{"c": "", "b": "", "a": ""}]]])",
+      R"({"a\"b": 1, "a\\b": 2, "a\u0001": 3, "a": 4, "\u00e9": 5, "e": 6, "a\n": 7})",
+      R"("tab\there \"quoted\" \\ \/ \u0000 \u001f \u007f \ud83d\ude00 \u00e9")",
+      R"([0, -0, 1.0, 1.50, 1e2, 1E15, 2.5e-7, 12345678901234567890, 123456789012345678901, -9223372036854775808])",
+      "null",
+      R"({"same": 1, "same": 2, "same": 3})",
+      "\t[\r\n]\n",
+  };
+  for (const std::string& text : cases) {
+    std::string written = "prefix ";
+    ASSERT_TRUE(write_compact_json(text, written)) << text;
+    EXPECT_EQ(written, "prefix " + to_json_text(parse_json(text))) << text;
+  }
+}
+
+TEST(JsonWriter, CompactTextRefusesWhatDoesNotParse) {
+  const std::string cases[] = {
+      "", "{", "{} x", "[1,]", "\"\xFF\"", std::string(128, '[') + std::string(128, ']'),
+  };
+  for (const std::string& text : cases) {
+    std::string written;
+    EXPECT_FALSE(write_compact_json(text, written)) << text;
+  }
+  std::string written;
+  EXPECT_TRUE(write_compact_json(std::string(127, '[') + std::string(127, ']'), written));
+}
+
 }  // namespace
 }  // namespace wv

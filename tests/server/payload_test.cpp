@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "lib/error.h"
 
@@ -38,8 +40,21 @@ std::string with_field(const std::string& key_and_value) {
   return R"({"project":"P","blueprint":"B","functions":[],)" + key_and_value + "}";
 }
 
+std::string text(const BlueprintPayload& p, Text t) { return std::string(p.text(t)); }
+std::optional<std::string> text(const BlueprintPayload& p, const std::optional<Text>& t) {
+  if (!t) return std::nullopt;
+  return text(p, *t);
+}
+// The records of a list, as the writing reads them again.
+template <class T>
+std::vector<T> records(const BlueprintPayload& p, const std::optional<Records<T>>& list) {
+  std::vector<T> out;
+  if (list) for_each_record(p, *list, [&](const T& record) { out.push_back(record); });
+  return out;
+}
+
 TEST(BlueprintPayload, ReadsEveryFieldWithItsAliases) {
-  const BlueprintPayload p = read_blueprint_payload(R"( {
+  const std::string body = R"( {
     "project": "MyGame", "blueprint": "BP_Door", "blueprint_path": "/Game/BP_Door",
     "comment": {"deep": [1, 2]}, "comment": null,
     "functions": [{"name": "Open", "content": "Begin Object", "local_variables": [],
@@ -54,33 +69,41 @@ TEST(BlueprintPayload, ReadsEveryFieldWithItsAliases) {
     "collision_channels": {"Pawn": "ECC_Pawn"}, "widget_tree": [], "asset_type": "Blueprint",
     "columns": null, "rows": [{"b": 1, "a": 2}], "fields": [1], "values": ["x"]
   }
-  )");
+  )";
+  const BlueprintPayload p = read_blueprint_payload(body);
   EXPECT_EQ(p.project, "MyGame");
   EXPECT_EQ(p.blueprint_path, "/Game/BP_Door");
   ASSERT_EQ(p.functions.size(), 1u);
   const FunctionPayload& f = p.functions[0];
-  EXPECT_EQ(f.content, "Begin Object");
+  EXPECT_EQ(text(p, f.content), "Begin Object");
   ASSERT_TRUE(f.local_variables);
-  EXPECT_TRUE(f.local_variables->empty());
-  ASSERT_TRUE(f.nodes);
-  const NodePayload& n = (*f.nodes)[0];
+  EXPECT_TRUE(records(p, f.local_variables).empty());
+  const std::vector<NodePayload> nodes = records(p, f.nodes);
+  ASSERT_EQ(nodes.size(), 1u);
+  const NodePayload& n = nodes[0];
   EXPECT_EQ(n.x, 100.0);
   EXPECT_EQ(n.y, -32.5);
   ASSERT_TRUE(n.properties);
-  EXPECT_EQ(json(*n.properties).dump(), R"({"class_path":"/Script/Engine","z":[2]})");
+  EXPECT_EQ(p.raw(n.properties->object), R"({"z": 1, "class_path": "/Script/Engine", "z": [2]})");
+  EXPECT_EQ(text(p, n.properties->class_path), "/Script/Engine");
+  ASSERT_EQ(n.pins.size(), 1u);
   const PinPayload& pin = n.pins[0];
-  EXPECT_EQ(pin.default_value, "1");
+  EXPECT_EQ(text(p, pin.default_value), "1");
   EXPECT_FALSE(pin.sub_type);
-  ASSERT_TRUE(f.edges);
-  EXPECT_EQ((*f.edges)[0].to_pin, "p2");
-  EXPECT_EQ((*f.edges)[1].from_node, "a");
-  ASSERT_TRUE(p.variables);
-  EXPECT_EQ((*p.variables)[0].type, "float");
-  EXPECT_EQ((*p.variables)[0].default_value, "600.0");
-  EXPECT_EQ((*p.variables)[1].category, "Door");
+  const std::vector<EdgePayload> edges = records(p, f.edges);
+  ASSERT_EQ(edges.size(), 2u);
+  EXPECT_EQ(text(p, edges[0].to_pin), "p2");
+  EXPECT_EQ(text(p, edges[1].from_pin), "b");
+  const std::vector<VariablePayload> variables = records(p, p.variables);
+  ASSERT_EQ(variables.size(), 2u);
+  EXPECT_EQ(text(p, variables[0].type), "float");
+  EXPECT_EQ(text(p, variables[0].default_value), "600.0");
+  EXPECT_EQ(text(p, variables[1].category), "Door");
   EXPECT_FALSE(p.columns);
   ASSERT_TRUE(p.rows);
-  EXPECT_EQ(json(*p.rows).dump(), R"([{"a":2,"b":1}])");
+  EXPECT_EQ(p.raw(*p.rows), R"([{"b": 1, "a": 2}])");
+  ASSERT_TRUE(p.widget_tree);
+  EXPECT_EQ(p.raw(*p.widget_tree), "[]");
 }
 
 TEST(BlueprintPayload, OptionalFieldsMayBeAbsentOrNullAndARecordMayBeAList) {
@@ -90,16 +113,101 @@ TEST(BlueprintPayload, OptionalFieldsMayBeAbsentOrNullAndARecordMayBeAList) {
   EXPECT_FALSE(minimal.blueprint_path || minimal.variables || minimal.asset_type ||
                minimal.widget_tree || minimal.fields || minimal.values);
 
-  const BlueprintPayload nulls = read_blueprint_payload(
-      with_field(R"("variables": null, "asset_type": null, "widget_tree": null)"));
+  const std::string nulls_body =
+      with_field(R"("variables": null, "asset_type": null, "widget_tree": null)");
+  const BlueprintPayload nulls = read_blueprint_payload(nulls_body);
   EXPECT_FALSE(nulls.variables || nulls.asset_type || nulls.widget_tree);
 
   const BlueprintPayload listed = read_blueprint_payload(
       R"(["P", "B", null, [["F", null, null, null, null]], null, null, null, "DataTable",
           [], [], null, null])");
-  EXPECT_EQ(listed.functions[0].name, "F");
+  EXPECT_EQ(text(listed, listed.functions[0].name), "F");
   EXPECT_EQ(listed.asset_type, "DataTable");
   EXPECT_FALSE(listed.functions[0].nodes);
+}
+
+// Texts are kept as where they lie; those written with escapes are decoded when taken.
+TEST(BlueprintPayload, TextsReadBackAsWrittenWhereverTheyStand) {
+  struct Case {
+    std::string node;
+    std::string name;
+    std::string pin_name;
+  };
+  const Case cases[] = {
+      {R"({"id":"n","node_type":"F","name":"Plain","x":0,"y":0,"pins":[]})", "Plain", ""},
+      {R"({"id":"n","node_type":"F","name":"say \"hi\"\\\n\u00e9\ud83d\ude00","x":0,"y":0,)"
+       R"("pins":[]})",
+       "say \"hi\"\\\n\xC3\xA9\xF0\x9F\x98\x80", ""},
+      {R"({"id":"n","node_type":"F","name":"","x":0,"y":0,"pins":[]})", "", ""},
+      // Texts right after numbers, in a record written as a list.
+      {R"(["n", "F", "After",1.5e2,-3 , [["p","\"Q\"","input","exec",null,null,null,null]],)"
+       R"( null])",
+       "After", "\"Q\""},
+      {"{ \"x\" : 1 ,\n \"name\"\t:\r\n\"Spaced\" , \"id\":\"n\",\"node_type\":\"F\",\"y\":2,"
+       "\"pins\":[{\"name\":\"a\\/b\",\"id\":\"p\",\"direction\":\"input\",\"pin_type\":"
+       "\"exec\"}]}",
+       "Spaced", "a/b"},
+  };
+  for (const Case& c : cases) {
+    const std::string body = with_node(c.node);
+    const BlueprintPayload p = read_blueprint_payload(body);
+    const std::vector<NodePayload> nodes = records(p, p.functions[0].nodes);
+    ASSERT_EQ(nodes.size(), 1u) << c.node;
+    EXPECT_EQ(text(p, nodes[0].name), c.name) << c.node;
+    EXPECT_EQ(text(p, nodes[0].id), "n") << c.node;
+    if (!c.pin_name.empty()) {
+      EXPECT_EQ(text(p, nodes[0].pins.at(0).name), c.pin_name) << c.node;
+    }
+  }
+}
+
+TEST(BlueprintPayload, PropertiesKeepTheLastClassPathWhenItIsAText) {
+  struct Case {
+    std::string properties;
+    std::optional<std::string> class_path;
+  };
+  const Case cases[] = {
+      {R"({"class_path": "/Script/A"})", "/Script/A"},
+      {R"({"class_path": "/Script/A", "class_path": "/Script/B"})", "/Script/B"},
+      {R"({"class_path": "/Script/A", "class_path": 5})", std::nullopt},
+      {R"({"class_path": ["/Script/A"]})", std::nullopt},
+      {R"({"inner": {"class_path": "/Script/A"}})", std::nullopt},
+      {R"({"class_path": {"x": 1}, "other": "y"})", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::string body =
+        with_node(R"({"id":"n","node_type":"F","name":"N","x":0,"y":0,"pins":[],"properties":)" +
+                  c.properties + "}");
+    const BlueprintPayload p = read_blueprint_payload(body);
+    const NodePayload node = records(p, p.functions[0].nodes).at(0);
+    ASSERT_TRUE(node.properties);
+    EXPECT_EQ(p.raw(node.properties->object), c.properties);
+    EXPECT_EQ(text(p, node.properties->class_path), c.class_path) << c.properties;
+  }
+}
+
+TEST(BlueprintPayload, AssetEntriesAreReadByKeyOneAtATime) {
+  const std::string body = with_field(
+      R"("fields": [1, "x", [{"name": "InList"}], {"name": "A", "type": "float", "value": "100"},
+          {"name": "B", "default": null, "value": 2.5, "name": "C"},
+          {"name": {"n": 1}, "type": ["t"], "default": "d", "extra": {"name": "no"}}, {}])");
+  const BlueprintPayload p = read_blueprint_payload(body);
+  std::vector<AssetEntry> entries;
+  for_each_asset_entry(p, *p.fields, [&](const AssetEntry& entry) { entries.push_back(entry); });
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].name, "A");
+  EXPECT_EQ(entries[0].type, "float");
+  EXPECT_FALSE(entries[0].has_default);
+  EXPECT_EQ(entries[0].value_text, "100");
+  EXPECT_FALSE(entries[0].value_number);
+  EXPECT_EQ(entries[1].name, "C");
+  EXPECT_TRUE(entries[1].has_default);
+  EXPECT_FALSE(entries[1].default_text);
+  EXPECT_EQ(entries[1].value_number, 2.5);
+  EXPECT_FALSE(entries[2].name);
+  EXPECT_FALSE(entries[2].type);
+  EXPECT_EQ(entries[2].default_text, "d");
+  EXPECT_FALSE(entries[3].name || entries[3].has_default);
 }
 
 struct FailureCase {
