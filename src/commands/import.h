@@ -15,12 +15,14 @@ namespace wv {
 // Reads an export folder into a new project, all of it or nothing; answers the new project's id.
 std::string import_project_folder(const Db& db, const std::filesystem::path& import_dir);
 
-// Where one import writes: the folder read, the new project and the time of every row.
+// Where one import writes: the folder read, the new project and the time of every row; the
+// statements it repeats are prepared once.
 struct ImportTarget {
   const Db& db;
   std::filesystem::path dir;
   std::string project_id;
   std::int64_t now = 0;
+  PreparedStatements& statements;
 };
 
 // The folders of an export, read inside the import's transaction; each throws its first

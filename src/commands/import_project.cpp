@@ -46,12 +46,12 @@ std::optional<std::string> read_notes(fs::path path) {
 }
 
 // Exported ids only connect the edges of one function file to its new pins.
-void import_graph(const Db& db, const std::string& function_id, const json& graph) {
+void import_graph(const ImportTarget& target, const std::string& function_id, const json& graph) {
   std::unordered_map<std::string, std::string> new_ids;
   for (const json& node : list_member(graph, "nodes")) {
     const std::string node_id = new_uuid();
     new_ids[text_member(node, "id").value_or("")] = node_id;
-    db.run(
+    target.statements.run(
         "INSERT INTO nodes (id, function_id, node_type, display_name, pos_x, pos_y, extra) VALUES "
         "(?1, ?2, ?3, ?4, ?5, ?6, ?7)",
         node_id, function_id, text_member(node, "node_type").value_or("F"),
@@ -61,7 +61,7 @@ void import_graph(const Db& db, const std::string& function_id, const json& grap
     for (const json& pin : list_member(node, "pins")) {
       const std::string pin_id = new_uuid();
       new_ids[text_member(pin, "id").value_or("")] = pin_id;
-      db.run(
+      target.statements.run(
           "INSERT INTO pins (id, node_id, name, direction, pin_type, sub_type, default_val, "
           "sort_order) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
           pin_id, node_id, text_member(pin, "name").value_or(""),
@@ -74,7 +74,7 @@ void import_graph(const Db& db, const std::string& function_id, const json& grap
     const auto from = new_ids.find(text_member(edge, "from_pin").value_or(""));
     const auto to = new_ids.find(text_member(edge, "to_pin").value_or(""));
     if (from == new_ids.end() || to == new_ids.end()) continue;
-    db.run(
+    target.statements.run(
         "INSERT OR IGNORE INTO edges (id, function_id, from_pin_id, to_pin_id) VALUES (?1, ?2, "
         "?3, ?4)",
         new_uuid(), function_id, from->second, to->second);
@@ -86,14 +86,14 @@ void import_function(const ImportTarget& target, const std::string& blueprint_id
   const json doc = read_json_file(path);
   const std::optional<std::string> notes = read_notes(path);
   const std::string function_id = new_uuid();
-  target.db.run(
+  target.statements.run(
       "INSERT INTO functions (id, blueprint_id, name, is_event, archived, completed, notes, "
       "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?8)",
       function_id, blueprint_id, text_member(doc, "name").value_or("Function"),
       flag_member(doc, "is_event"), flag_member(doc, "archived"), flag_member(doc, "completed"),
       notes, target.now);
   const json* graph = find_member(doc, "graph");
-  if (graph && graph->is_object()) import_graph(target.db, function_id, *graph);
+  if (graph && graph->is_object()) import_graph(target, function_id, *graph);
 }
 
 bool is_function_file(const fs::path& path) {
@@ -106,13 +106,13 @@ void import_blueprint(const ImportTarget& target, const fs::path& folder) {
   if (!has_entry(document)) return;
   const json doc = read_json_file(document);
   const std::string blueprint_id = new_uuid();
-  target.db.run(
+  target.statements.run(
       "INSERT INTO blueprints (id, project_id, name, bp_class, ue_path, created_at, updated_at) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)",
       blueprint_id, target.project_id, text_member(doc, "name").value_or("Blueprint"),
       text_member(doc, "bp_class"), text_member(doc, "ue_path"), target.now);
   for (const json& variable : list_member(doc, "variables")) {
-    target.db.run(
+    target.statements.run(
         "INSERT INTO variables (id, blueprint_id, name, var_type, default_value, category, "
         "is_replicated) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
         new_uuid(), blueprint_id, text_member(variable, "name").value_or(""),
@@ -170,7 +170,8 @@ std::string import_project_folder(const Db& db, const fs::path& import_dir) {
   const json project = read_json_file(project_file);
   const std::string name =
       free_project_name(db, text_member(project, "name").value_or("Imported Project"));
-  const ImportTarget target{db, import_dir, new_uuid(), now_seconds()};
+  PreparedStatements statements(db);
+  const ImportTarget target{db, import_dir, new_uuid(), now_seconds(), statements};
 
   Transaction transaction(db);
   db.run(
