@@ -1,11 +1,14 @@
-// Export and import time of a generated project of 200 Blueprints, 2,000 functions and 100,000
-// nodes (two pins each, a chain of edges per function, every fifth node a call into the next
-// Blueprint); prints each run and the files written per second.
-// Run: build-<tag>/export_bench [runs]
+// Export and import time of generated projects of 10,000 and 100,000 nodes (10 functions of 50
+// nodes per Blueprint, two pins each, a chain of edges per function, every fifth node a call into
+// the next Blueprint), medians of the runs: import time over export time, goal at most 2, and the
+// import time of 10 times the nodes over the smaller one's, goal at most 11 (linear).
+// Run: build/export_bench [runs]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "commands/export.h"
 #include "commands/import.h"
@@ -17,14 +20,13 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kBlueprints = 200;
 constexpr int kFunctionsPerBlueprint = 10;
 constexpr int kNodesPerFunction = 50;
 
-void generate(const wv::Db& db) {
+void generate(const wv::Db& db, int blueprints) {
   wv::Transaction transaction(db);
   db.run("INSERT INTO projects (id, name, directory) VALUES ('p', 'Bench', 'Bench')");
-  for (int b = 0; b < kBlueprints; ++b) {
+  for (int b = 0; b < blueprints; ++b) {
     const std::string bp = wv::format("b{}", b);
     db.run("INSERT INTO blueprints (id, project_id, name, bp_class) VALUES (?1, 'p', ?2, 'Actor')",
            bp, "BP_" + bp);
@@ -43,7 +45,7 @@ void generate(const wv::Db& db) {
             "INSERT INTO nodes (id, function_id, node_type, display_name, pos_x, pos_y, extra) "
             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, '{}')",
             node, fn, call ? "F" : "Op",
-            call ? wv::format("Function{}_{}", (b + 1) % kBlueprints, f) : std::string("Add"),
+            call ? wv::format("Function{}_{}", (b + 1) % blueprints, f) : std::string("Add"),
             n * 250.0, n * -12.5);
         db.run(
             "INSERT INTO pins (id, node_id, name, direction, pin_type, sort_order) VALUES (?1, "
@@ -70,37 +72,55 @@ std::size_t count_files(const fs::path& root) {
   return files;
 }
 
-}  // namespace
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
 
-int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
-  const fs::path dir = fs::temp_directory_path() / "wirevane-export-bench";
+struct Times {
+  double export_seconds;
+  double import_seconds;
+};
+
+Times measure(const fs::path& dir, int blueprints, int runs) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   const wv::Db db = wv::open_database((dir / "wirevane.db").string());
-
-  auto start = Clock::now();
-  generate(db);
-  std::printf("generated %d Blueprints, %d functions, %d nodes in %.2f s\n", kBlueprints,
-              kBlueprints * kFunctionsPerBlueprint,
-              kBlueprints * kFunctionsPerBlueprint * kNodesPerFunction, seconds_since(start));
-
+  generate(db, blueprints);
+  std::vector<double> exports, imports;
   fs::path root;
   for (int run = 0; run < runs; ++run) {
-    start = Clock::now();
+    fs::remove_all(dir / "exports");
+    const auto start = Clock::now();
     root = wv::write_project_export(db, "p", dir / "exports", true);
-    const double seconds = seconds_since(start);
-    const std::size_t files = count_files(root);
-    std::printf("export %d: %.3f s, %zu files, %.0f files/s\n", run + 1, seconds, files,
-                static_cast<double>(files) / seconds);
+    exports.push_back(seconds_since(start));
   }
-
   for (int run = 0; run < runs; ++run) {
-    start = Clock::now();
+    const auto start = Clock::now();
     const std::string id = wv::import_project_folder(db, root);
-    std::printf("import %d: %.3f s\n", run + 1, seconds_since(start));
+    imports.push_back(seconds_since(start));
     db.run("DELETE FROM projects WHERE id = ?1", id);
   }
+  const Times times{median(exports), median(imports)};
+  const double ratio = times.import_seconds / times.export_seconds;
+  std::printf(
+      "%7d nodes (%zu files): export %.3f s, import %.3f s: import / export %.2f, goal at most "
+      "2: %s\n",
+      blueprints * kFunctionsPerBlueprint * kNodesPerFunction, count_files(root),
+      times.export_seconds, times.import_seconds, ratio, ratio <= 2 ? "met" : "NOT MET");
+  return times;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 3;
+  const fs::path dir = fs::temp_directory_path() / "wirevane-export-bench";
+  const Times small = measure(dir, 20, runs);
+  const Times large = measure(dir, 200, runs);
+  const double growth = large.import_seconds / small.import_seconds;
+  std::printf("import of 10 times the nodes takes %.2f times as long: goal at most 11: %s\n",
+              growth, growth <= 11 ? "met" : "NOT MET");
   fs::remove_all(dir);
   return 0;
 }

@@ -1,8 +1,11 @@
-// POST /blueprint of generated Blueprints (1,000 and 10,000 nodes with pins and edges): nodes
-// stored per second, against a plain SQLite bulk insert of the same rows in one transaction with
-// reused prepared statements. Then the peak resident memory of build/wirevane while it ingests a
-// 50 MiB body. Prints only.
-// Run: build/ingest_bench [repetitions]
+// POST /blueprint against a plain SQLite bulk insert of the same rows (same schema, indexes and
+// connection settings, one transaction, each statement prepared once, every value made before the
+// clock starts), at 1,000, 10,000 and 80,000 nodes of a realistic Blueprint: the ingestion's rows
+// per second over the plain insert's, goal at least 0.70. Then build/wirevane as a child process:
+// its peak resident memory over the body for a realistic 50 MiB Blueprint (goal at most 2.5, and
+// well inside the 5 s busy time-out), and for 50 MiB bodies of one shape (a widget tree of empty
+// objects, notifications of the same), goal at most 4. Medians of the runs; prints only.
+// Run: build/ingest_bench [runs]
 #include <fcntl.h>
 #include <httplib.h>
 #include <poll.h>
@@ -24,6 +27,8 @@
 
 #include "lib/database.h"
 #include "lib/format.h"
+#include "lib/ids.h"
+#include "lib/json.h"
 #include "server/mod.h"
 #include "support/ports.h"
 
@@ -34,111 +39,313 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-constexpr int kDataPins = 2;  // besides the exec input and output of every node
-
-struct Generated {
-  std::string body;
-  int nodes;
-};
-
-// One function of `nodes` call nodes: exec in, exec out and kDataPins data inputs each, chained
-// by their exec pins; names repeat so that signatures are replaced as well as inserted.
-Generated generate(const std::string& blueprint, int nodes) {
-  std::string body = wv::format(
-      R"({"project":"Bench","blueprint":"{}","functions":[{"name":"Run","content":"clip","nodes":[)",
-      blueprint);
-  for (int i = 0; i < nodes; ++i) {
-    const std::string id = wv::format("{}-{}", blueprint, i);
-    if (i > 0) body += ',';
-    body += wv::format(R"({"id":"{}","node_type":"F","name":"Call{}","x":{}.5,"y":-{},)", id,
-                       i % 200, i * 16, i % 97);
-    body += R"("properties":{"class_path":"/Script/Game.Actor","function_name":"K2_Do"},"pins":[)";
-    body +=
-        wv::format(R"({"id":"{}-in","name":"execute","direction":"input","pin_type":"exec"},)", id);
-    body +=
-        wv::format(R"({"id":"{}-out","name":"then","direction":"output","pin_type":"exec"})", id);
-    for (int p = 0; p < kDataPins; ++p) {
-      body += wv::format(
-          R"(,{"id":"{}-d{}","name":"Value{}","direction":"input","pin_type":"float","default_value":"1.0"})",
-          id, p, p);
-    }
-    body += "]}";
-  }
-  body += R"(],"edges":[)";
-  for (int i = 1; i < nodes; ++i) {
-    if (i > 1) body += ',';
-    body += wv::format(
-        R"({"from_node":"{}-{}","from_pin":"{}-{}-out","to_node":"{}-{}","to_pin":"{}-{}-in"})",
-        blueprint, i - 1, blueprint, i - 1, blueprint, i, blueprint, i);
-  }
-  body += "]}]}";
-  return {std::move(body), nodes};
-}
+constexpr std::size_t kBodyLimit = 52'428'800;
+constexpr int kNodesPerFunction = 150;
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The same rows as the ingestion writes for one such Blueprint, in one transaction, each
-// statement prepared once.
-double plain_insert_seconds(const fs::path& dir, const std::string& blueprint, int nodes) {
-  fs::remove(dir / "plain.db");
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// A GUID as the editor writes it: 32 upper-case hex digits, different for every n.
+std::string guid(std::uint64_t n) {
+  std::uint64_t a = n * 0x9E3779B97F4A7C15ull;
+  a ^= a >> 31;
+  std::uint64_t b = (n + 1) * 0xBF58476D1CE4E5B9ull;
+  b ^= b >> 29;
+  char text[33];
+  std::snprintf(text, sizeof text, "%016llX%016llX", static_cast<unsigned long long>(a),
+                static_cast<unsigned long long>(b));
+  return text;
+}
+
+struct Pin {
+  std::string id, name, direction, pin_type;
+  std::optional<std::string> sub_type, default_value;
+  std::optional<std::string> linked_to;
+};
+
+struct Node {
+  std::string id, node_type, name;
+  double x, y;
+  std::optional<std::string> class_path;  // a call's properties carry it
+  std::vector<Pin> pins;
+};
+
+struct Edge {
+  std::string from_node, from_pin, to_node, to_pin;
+};
+
+struct Function {
+  std::string name, content;
+  std::vector<Node> nodes;
+  std::vector<Edge> edges;
+};
+
+// A Blueprint shaped like the editor's: events and calls chained by their exec pins, getters
+// feeding calls, GUIDs for ids, call properties, the graph's clipboard text, locals and members.
+struct Blueprint {
+  std::vector<Function> functions;
+  int nodes = 0;
+};
+
+Blueprint make_blueprint(int nodes) {
+  static const char* kTypes[] = {"F", "V", "F", "Br", "F", "Op", "Sv", "F"};
+  Blueprint bp;
+  std::uint64_t next = 1;
+  while (bp.nodes < nodes) {
+    Function fn;
+    fn.name = wv::format("Function_{}", bp.functions.size());
+    fn.content = wv::format(
+        "Begin Object Class=/Script/BlueprintGraph.K2Node_FunctionEntry "
+        "Name=\"K2Node_FunctionEntry_{}\"\r\n   FunctionReference=(MemberName=\"{}\")\r\nEnd "
+        "Object\r\n",
+        bp.functions.size(), fn.name);
+    const int count = std::min(kNodesPerFunction, nodes - bp.nodes);
+    for (int i = 0; i < count; ++i) {
+      Node node;
+      node.id = guid(next++);
+      node.node_type = i == 0 ? "FEntry" : kTypes[i % 8];
+      node.x = i * 320;
+      node.y = (i % 7) * -48.5;
+      const auto pin = [&](const char* name, const char* direction, const char* type) {
+        Pin p{guid(next++), name, direction, type, std::nullopt, std::nullopt, std::nullopt};
+        return p;
+      };
+      if (node.node_type == "F") {
+        node.name = wv::format("Apply Damage {}", i % 40);
+        node.class_path = "/Script/Engine.GameplayStatics";
+        node.pins = {pin("execute", "input", "exec"), pin("then", "output", "exec"),
+                     pin("Damaged Actor", "input", "object"), pin("Base Damage", "input", "float"),
+                     pin("ReturnValue", "output", "float")};
+        node.pins[2].sub_type = "/Script/Engine.Actor";
+        node.pins[3].default_value = "0.0";
+      } else if (node.node_type == "V") {
+        node.name = wv::format("Get Health {}", i % 10);
+        node.pins = {pin("Health", "output", "float")};
+      } else {
+        node.name = node.node_type == "FEntry" ? fn.name : wv::format("Node {}", i % 25);
+        node.pins = {pin("execute", "input", "exec"), pin("then", "output", "exec"),
+                     pin("Condition", "input", "bool")};
+        node.pins[2].default_value = "true";
+      }
+      fn.nodes.push_back(std::move(node));
+    }
+    // Each node's exec output to the next exec input, and each getter into the next call.
+    const auto find = [](Node& n, const char* name) -> Pin* {
+      for (Pin& p : n.pins) {
+        if (p.name == name) return &p;
+      }
+      return nullptr;
+    };
+    for (std::size_t i = 0; i + 1 < fn.nodes.size(); ++i) {
+      Node& from = fn.nodes[i];
+      Node& to = fn.nodes[i + 1];
+      Pin* out = find(from, from.node_type == "V" ? "Health" : "then");
+      Pin* in = find(to, from.node_type == "V" ? "Base Damage" : "execute");
+      if (!out || !in) continue;
+      out->linked_to = in->id;
+      in->linked_to = out->id;
+      fn.edges.push_back({from.id, out->id, to.id, in->id});
+    }
+    bp.nodes += count;
+    bp.functions.push_back(std::move(fn));
+  }
+  return bp;
+}
+
+std::string number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+std::string json_text(std::string_view text) {
+  std::string out;
+  wv::append_json_string(out, text);
+  return out;
+}
+
+std::string body_of(const Blueprint& bp, const std::string& name) {
+  std::string body = wv::format(
+      R"({{"project":"Bench","blueprint":{},"blueprint_path":"/Game/Bench/{}","functions":[)",
+      json_text(name), name);
+  for (std::size_t f = 0; f < bp.functions.size(); ++f) {
+    const Function& fn = bp.functions[f];
+    if (f > 0) body += ',';
+    body += wv::format(R"({"name":{},"content":{},"nodes":[)", json_text(fn.name),
+                       json_text(fn.content));
+    for (std::size_t n = 0; n < fn.nodes.size(); ++n) {
+      const Node& node = fn.nodes[n];
+      if (n > 0) body += ',';
+      body += wv::format(R"({"id":"{}","node_type":"{}","name":{},"x":{},"y":{},)", node.id,
+                         node.node_type, json_text(node.name), number(node.x), number(node.y));
+      if (node.class_path) {
+        body += wv::format(R"("properties":{"class_path":"{}","function_name":"ApplyDamage"},)",
+                           *node.class_path);
+      }
+      body += R"("pins":[)";
+      for (std::size_t p = 0; p < node.pins.size(); ++p) {
+        const Pin& pin = node.pins[p];
+        if (p > 0) body += ',';
+        body += wv::format(R"({"id":"{}","name":{},"direction":"{}","pin_type":"{}")", pin.id,
+                           json_text(pin.name), pin.direction, pin.pin_type);
+        if (pin.sub_type) body += wv::format(R"(,"sub_type":"{}")", *pin.sub_type);
+        if (pin.default_value) body += wv::format(R"(,"default_value":"{}")", *pin.default_value);
+        if (pin.linked_to) body += wv::format(R"(,"linked_to":["{}"])", *pin.linked_to);
+        body += '}';
+      }
+      body += "]}";
+    }
+    body += R"(],"edges":[)";
+    for (std::size_t e = 0; e < fn.edges.size(); ++e) {
+      const Edge& edge = fn.edges[e];
+      if (e > 0) body += ',';
+      body += wv::format(R"({"from_node":"{}","from_pin":"{}","to_node":"{}","to_pin":"{}"})",
+                         edge.from_node, edge.from_pin, edge.to_node, edge.to_pin);
+    }
+    body += R"(],"local_variables":[{"name":"Index","type":"int","default":"0"}]})";
+  }
+  body +=
+      R"(],"variables":[{"name":"Health","type":"float","default":"100.0","category":"Stats"}]})";
+  return body;
+}
+
+// The rows the ingestion writes for a Blueprint, with every value made up front.
+struct PlainRows {
+  struct NodeRow {
+    std::string id, function_id, node_type, name;
+    double x, y;
+    std::optional<std::string> extra;
+    std::vector<Pin> pins;
+    std::optional<std::string> signature_id, signature_pins, class_path;
+    bool pure;
+  };
+  std::vector<std::string> function_ids, local_ids;
+  std::vector<NodeRow> nodes;
+  std::vector<std::pair<std::string, Edge>> edges;  // edge id and its pins
+  std::vector<std::string> edge_functions;
+  std::size_t rows = 0;
+};
+
+PlainRows plain_rows(const Blueprint& bp) {
+  PlainRows rows;
+  rows.rows = 3;  // the project, the Blueprint and its variable
+  for (const Function& fn : bp.functions) {
+    const std::string function_id = wv::new_uuid();
+    rows.function_ids.push_back(function_id);
+    rows.local_ids.push_back(wv::new_uuid());
+    rows.rows += 2;
+    for (const Node& node : fn.nodes) {
+      PlainRows::NodeRow row{node.id,      function_id,  node.node_type, node.name,
+                             node.x,       node.y,       std::nullopt,   node.pins,
+                             std::nullopt, std::nullopt, std::nullopt,   true};
+      if (node.class_path) {
+        row.extra =
+            wv::format(R"({"class_path":"{}","function_name":"ApplyDamage"})", *node.class_path);
+      }
+      std::string pins;
+      for (const Pin& pin : node.pins) {
+        if (pin.pin_type == "exec") {
+          row.pure = false;
+          continue;
+        }
+        pins +=
+            wv::format(R"({}{"direction":"{}","name":{},"pin_type":"{}"})", pins.empty() ? "" : ",",
+                       pin.direction, json_text(pin.name), pin.pin_type);
+      }
+      const bool signature_free = node.node_type == "FEntry" || node.node_type == "Ev" ||
+                                  node.node_type == "Knot" || node.node_type == "FResult";
+      if (!pins.empty() && !signature_free) {
+        row.signature_id = wv::new_uuid();
+        row.signature_pins = "[" + pins + "]";
+        row.class_path = node.class_path.value_or("");
+        ++rows.rows;
+      }
+      rows.rows += 1 + node.pins.size();
+      rows.nodes.push_back(std::move(row));
+    }
+    for (const Edge& edge : fn.edges) {
+      rows.edges.emplace_back(wv::new_uuid(), edge);
+      rows.edge_functions.push_back(function_id);
+      ++rows.rows;
+    }
+  }
+  return rows;
+}
+
+// The plain insert, node by node with its pins and signature, then the edges, as the ingestion
+// orders them.
+double plain_seconds(const fs::path& dir, const Blueprint& bp, const PlainRows& rows) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
   const wv::Db db = wv::open_database((dir / "plain.db").string());
   const auto start = Clock::now();
   db.exec("BEGIN IMMEDIATE");
   db.run("INSERT INTO projects (id, name, directory) VALUES ('p', 'Bench', 'Bench')");
-  db.run("INSERT INTO blueprints (id, project_id, name) VALUES ('b', 'p', ?1)", blueprint);
+  db.run("INSERT INTO blueprints (id, project_id, name, ue_path) VALUES ('b', 'p', 'B', '/B')");
   db.run(
-      "INSERT INTO functions (id, blueprint_id, name, raw_content) VALUES ('f', 'b', 'Run', "
-      "'clip')");
+      "INSERT INTO variables (id, blueprint_id, name, var_type, default_value, category) VALUES "
+      "('v', 'b', 'Health', 'float', '100.0', 'Stats')");
+  wv::Statement function = db.prepare(
+      "INSERT INTO functions (id, blueprint_id, name, raw_content) VALUES (?1, 'b', ?2, ?3)");
+  wv::Statement local = db.prepare(
+      "INSERT INTO variables (id, blueprint_id, function_id, name, var_type, default_value, "
+      "is_local) VALUES (?1, 'b', ?2, ?3, 'int', '0', 1)");
   wv::Statement node = db.prepare(
       "INSERT INTO nodes (id, function_id, node_type, display_name, pos_x, pos_y, extra) VALUES "
-      "(?1, 'f', 'F', ?2, ?3, ?4, ?5)");
-  wv::Statement pin = db.prepare(
-      "INSERT INTO pins (id, node_id, name, direction, pin_type, default_val, sort_order) VALUES "
       "(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-  wv::Statement edge = db.prepare(
-      "INSERT INTO edges (id, function_id, from_pin_id, to_pin_id) VALUES (?1, 'f', ?2, ?3)");
+  wv::Statement pin = db.prepare(
+      "INSERT INTO pins (id, node_id, name, direction, pin_type, sub_type, default_val, "
+      "sort_order) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
   wv::Statement signature = db.prepare(
       "INSERT OR REPLACE INTO node_signatures (id, project_id, func_name, class_path, is_pure, "
-      "pins_json, source) VALUES (?1, 'p', ?2, '/Script/Game.Actor', 0, ?3, 'imported')");
-  const std::string extra = R"({"class_path":"/Script/Game.Actor","function_name":"K2_Do"})";
-  for (int i = 0; i < nodes; ++i) {
-    const std::string id = wv::format("{}-{}", blueprint, i);
-    node.reset();
-    node.bind(id, wv::format("Call{}", i % 200), i * 16 + 0.5, -static_cast<double>(i % 97), extra)
-        .run();
-    const auto add_pin = [&](const std::string& pin_id, const std::string& name, const char* dir,
-                             const char* type, std::optional<std::string> value, int order) {
-      pin.reset();
-      pin.bind(pin_id, id, name, dir, type, value, order).run();
-    };
-    add_pin(id + "-in", "execute", "input", "exec", std::nullopt, 0);
-    add_pin(id + "-out", "then", "output", "exec", std::nullopt, 1);
-    std::string pins_json = "[";
-    for (int p = 0; p < kDataPins; ++p) {
-      add_pin(wv::format("{}-d{}", id, p), wv::format("Value{}", p), "input", "float", "1.0",
-              p + 2);
-      pins_json += wv::format(R"({}{"direction":"input","name":"Value{}","pin_type":"float"})",
-                              p ? "," : "", p);
+      "pins_json, source) VALUES (?1, 'p', ?2, ?3, ?4, ?5, 'imported')");
+  wv::Statement edge = db.prepare(
+      "INSERT INTO edges (id, function_id, from_pin_id, to_pin_id) VALUES (?1, ?2, ?3, ?4)");
+  std::size_t at_node = 0;
+  std::size_t at_edge = 0;
+  for (std::size_t f = 0; f < bp.functions.size(); ++f) {
+    const Function& fn = bp.functions[f];
+    function.reset();
+    function.bind(rows.function_ids[f], fn.name, fn.content).run();
+    for (std::size_t n = 0; n < fn.nodes.size(); ++n) {
+      const PlainRows::NodeRow& row = rows.nodes[at_node++];
+      node.reset();
+      node.bind(row.id, row.function_id, row.node_type, row.name, row.x, row.y, row.extra).run();
+      std::int64_t order = 0;
+      for (const Pin& p : row.pins) {
+        pin.reset();
+        pin.bind(p.id, row.id, p.name, p.direction, p.pin_type, p.sub_type, p.default_value,
+                 order++)
+            .run();
+      }
+      if (row.signature_id) {
+        signature.reset();
+        signature.bind(*row.signature_id, row.name, *row.class_path, row.pure, *row.signature_pins)
+            .run();
+      }
     }
-    signature.reset();
-    signature.bind(wv::format("s{}", i), wv::format("Call{}", i % 200), pins_json + "]").run();
-  }
-  for (int i = 1; i < nodes; ++i) {
-    edge.reset();
-    edge.bind(wv::format("e{}", i), wv::format("{}-{}-out", blueprint, i - 1),
-              wv::format("{}-{}-in", blueprint, i))
-        .run();
+    for (std::size_t e = 0; e < fn.edges.size(); ++e, ++at_edge) {
+      const auto& [id, spec] = rows.edges[at_edge];
+      edge.reset();
+      edge.bind(id, rows.edge_functions[at_edge], spec.from_pin, spec.to_pin).run();
+    }
+    local.reset();
+    local.bind(rows.local_ids[f], rows.function_ids[f], "Index").run();
   }
   db.exec("COMMIT");
   return seconds_since(start);
 }
 
-double post_seconds(const fs::path& dir, const Generated& generated) {
-  fs::remove(dir / "wirevane.db");
-  fs::remove(dir / "wirevane.db-wal");
-  fs::remove(dir / "wirevane.db-shm");
+// POST /blueprint to a plug-in server on a fresh database, as the editor plug-in sends it.
+double post_seconds(const fs::path& dir, const std::string& body) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
   wv::App app;
   auto db = std::make_shared<wv::ServerDb>(wv::open_database((dir / "wirevane.db").string()));
   wv::PluginServer server(wv::ServerState{&app, db});
@@ -148,16 +355,11 @@ double post_seconds(const fs::path& dir, const Generated& generated) {
   client.set_read_timeout(std::chrono::seconds(300));
   while (!client.Get("/ping")) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   const auto start = Clock::now();
-  const auto res = client.Post("/blueprint", generated.body, "application/json");
+  const auto res = client.Post("/blueprint", body, "application/json");
   const double seconds = seconds_since(start);
   server.stop();
   serving.join();
   return res && res->status == 200 ? seconds : -1;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 // The program as a child process with its own home; standard error comes through a pipe.
@@ -177,6 +379,14 @@ struct Child {
       seen.append(buffer, static_cast<std::size_t>(n));
     }
     return true;
+  }
+  // Reads what the child wrote so far, so its pipe never fills.
+  void drain() const {
+    char buffer[65536];
+    while (true) {
+      pollfd pfd{err, POLLIN, 0};
+      if (poll(&pfd, 1, 0) <= 0 || read(err, buffer, sizeof buffer) <= 0) return;
+    }
   }
 };
 
@@ -223,74 +433,133 @@ double status_mib(pid_t pid, const std::string& key) {
   return -1;
 }
 
-void peak_memory(const fs::path& dir) {
+struct Peak {
+  double mib = -1;     // the process's peak resident memory
+  double before = -1;  // its peak before the post
+  double seconds = -1;
+  int status = 0;
+};
+
+// Posts the body to a freshly started program and reads its peak resident memory.
+Peak peak_of(const fs::path& dir, const std::string& path, const std::string& body) {
+  Peak peak;
   const fs::path program = fs::canonical("/proc/self/exe").parent_path() / "wirevane";
-  if (!fs::exists(program)) {
-    std::printf("peak memory: %s not found, skipped\n", program.c_str());
-    return;
-  }
   const fs::path home = dir / "home";
+  fs::remove_all(home);
   const fs::path data = home / "data" / "com.wirevane.app";
   fs::create_directories(data);
   const int port = wv::test::free_port();
   std::ofstream(data / "config.json") << "{\"server_port\": " << port << "}";
-
-  // About 50 MiB of Blueprint, under the 52,428,800-byte limit.
-  int nodes = 1000;
-  Generated big = generate("Huge", nodes);
-  nodes = static_cast<int>(nodes * (50.0 * 1024 * 1024 - 4096) / big.body.size());
-  big = generate("Huge", nodes);
-  while (big.body.size() > 52'428'800) big = generate("Huge", nodes -= 500);
-
   const Child child = spawn(program, home);
   std::string seen;
-  if (child.pid < 0 || !child.wait_for("HTTP server listening", seen)) {
-    std::printf("peak memory: the program did not start\n%s", seen.c_str());
-  } else {
-    const double at_rest = status_mib(child.pid, "VmHWM");
+  if (child.pid > 0 && child.wait_for("HTTP server listening", seen)) {
+    peak.before = status_mib(child.pid, "VmHWM");
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(std::chrono::seconds(600));
+    std::thread draining([&] {
+      while (kill(child.pid, 0) == 0 && peak.status == 0) {
+        child.drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    });
     const auto start = Clock::now();
-    const auto res = client.Post("/blueprint", big.body, "application/json");
-    const double seconds = seconds_since(start);
-    std::printf(
-        "peak resident memory ingesting a %.1f MiB body (%d nodes): %.1f MiB (%.1f MiB before); "
-        "status %d in %.2f s\n",
-        big.body.size() / 1048576.0, nodes, status_mib(child.pid, "VmHWM"), at_rest,
-        res ? res->status : 0, seconds);
+    const auto res = client.Post(path, body, "application/json");
+    peak.seconds = seconds_since(start);
+    peak.mib = status_mib(child.pid, "VmHWM");
+    peak.status = res ? res->status : -1;
+    draining.join();
   }
   if (child.pid > 0) {
     kill(child.pid, SIGKILL);
     waitpid(child.pid, nullptr, 0);
   }
   if (child.err >= 0) close(child.err);
+  return peak;
+}
+
+void report_peak(const fs::path& dir, int runs, const std::string& what, const std::string& path,
+                 const std::string& body, double limit, std::optional<double> seconds_limit = {}) {
+  std::vector<double> ratios, seconds, above;
+  int status = 0;
+  for (int r = 0; r < runs; ++r) {
+    const Peak peak = peak_of(dir, path, body);
+    status = peak.status;
+    ratios.push_back(peak.mib * 1048576.0 / static_cast<double>(body.size()));
+    above.push_back((peak.mib - peak.before) * 1048576.0 / static_cast<double>(body.size()));
+    seconds.push_back(peak.seconds);
+  }
+  const double ratio = median(ratios);
+  const double time = median(seconds);
+  std::printf(
+      "%s (%.1f MiB): peak resident memory / body %.2f, limit %.2f: %s (%.2f above the "
+      "program at rest); status %d in %.2f s",
+      what.c_str(), static_cast<double>(body.size()) / 1048576.0, ratio, limit,
+      ratio <= limit ? "within" : "OVER", median(above), status, time);
+  if (seconds_limit) {
+    std::printf(", limit %.0f s: %s", *seconds_limit, time < *seconds_limit ? "within" : "OVER");
+  }
+  std::printf("\n");
+}
+
+// The largest realistic Blueprint under the body limit.
+std::string realistic_50_mib(int& nodes) {
+  nodes = 80'000;
+  std::string body = body_of(make_blueprint(nodes), "BP_Huge");
+  nodes = static_cast<int>(nodes * (static_cast<double>(kBodyLimit) - 65536) /
+                           static_cast<double>(body.size()));
+  body = body_of(make_blueprint(nodes), "BP_Huge");
+  return body;
+}
+
+// A body of the limit's size made of `unit` repeated inside `head` and `tail`.
+std::string one_shape(const std::string& head, const std::string& unit, const std::string& tail) {
+  std::string body = head;
+  while (body.size() + unit.size() + 1 + tail.size() <= kBodyLimit) {
+    if (body.size() > head.size()) body += ',';
+    body += unit;
+  }
+  return body + tail;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 3;
   const fs::path dir = fs::temp_directory_path() / wv::format("wirevane-ingest-bench-{}", getpid());
   fs::remove_all(dir);
   fs::create_directories(dir);
 
-  for (const int nodes : {1'000, 10'000}) {
-    const Generated generated = generate("BP_Bench", nodes);
-    std::vector<double> posted;
-    std::vector<double> plain;
-    for (int r = 0; r < repetitions; ++r) {
-      posted.push_back(post_seconds(dir, generated));
-      plain.push_back(plain_insert_seconds(dir, "BP_Bench", nodes));
+  for (const int nodes : {1'000, 10'000, 80'000}) {
+    const Blueprint bp = make_blueprint(nodes);
+    const std::string body = body_of(bp, "B");
+    const PlainRows rows = plain_rows(bp);
+    std::vector<double> posted, plain;
+    for (int r = 0; r < runs; ++r) {
+      posted.push_back(post_seconds(dir / "post", body));
+      plain.push_back(plain_seconds(dir / "plain", bp, rows));
     }
     const double post = median(posted);
     const double bulk = median(plain);
+    const double rows_count = static_cast<double>(rows.rows);
     std::printf(
-        "%6d nodes (%d pins, %d edges, %.1f MiB): POST /blueprint %.1f ms = %.0f nodes/s; plain "
-        "bulk insert %.1f ms = %.0f nodes/s; ratio %.2f\n",
-        nodes, nodes * (2 + kDataPins), nodes - 1, generated.body.size() / 1048576.0, post * 1e3,
-        nodes / post, bulk * 1e3, nodes / bulk, post / bulk);
+        "%6d nodes (%zu rows, %.1f MiB): POST /blueprint %.0f rows/s, plain bulk insert %.0f "
+        "rows/s: ingestion / plain %.2f, goal at least 0.70: %s\n",
+        nodes, rows.rows, static_cast<double>(body.size()) / 1048576.0, rows_count / post,
+        rows_count / bulk, bulk / post, post > 0 && bulk / post >= 0.7 ? "met" : "NOT MET");
   }
-  peak_memory(dir);
+
+  int nodes = 0;
+  const std::string realistic = realistic_50_mib(nodes);
+  report_peak(dir, runs, wv::format("realistic Blueprint of {} nodes", nodes), "/blueprint",
+              realistic, 2.5, 5.0);
+  report_peak(
+      dir, runs, "widget tree of empty objects", "/blueprint",
+      one_shape(R"({"project":"P","blueprint":"W","functions":[],"widget_tree":[)", "{}", "]}"),
+      4.0);
+  report_peak(dir, runs, "notification of empty objects", "/functions_changed",
+              one_shape("[", "{}", "]"), 4.0);
+  report_peak(dir, runs, "notification of one-member objects", "/canvas_update",
+              one_shape("[", R"({"b":1,"a":2})", "]"), 4.0);
   fs::remove_all(dir);
   return 0;
 }
