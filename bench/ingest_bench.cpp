@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "lib/database.h"
+#include "lib/db_state.h"
 #include "lib/format.h"
 #include "lib/ids.h"
 #include "lib/json.h"
@@ -66,7 +67,6 @@ std::string guid(std::uint64_t n) {
 struct Pin {
   std::string id, name, direction, pin_type;
   std::optional<std::string> sub_type, default_value;
-  std::optional<std::string> linked_to;
 };
 
 struct Node {
@@ -113,7 +113,7 @@ Blueprint make_blueprint(int nodes) {
       node.x = i * 320;
       node.y = (i % 7) * -48.5;
       const auto pin = [&](const char* name, const char* direction, const char* type) {
-        Pin p{guid(next++), name, direction, type, std::nullopt, std::nullopt, std::nullopt};
+        Pin p{guid(next++), name, direction, type, std::nullopt, std::nullopt};
         return p;
       };
       if (node.node_type == "F") {
@@ -148,8 +148,6 @@ Blueprint make_blueprint(int nodes) {
       Pin* out = find(from, from.node_type == "V" ? "Health" : "then");
       Pin* in = find(to, from.node_type == "V" ? "Base Damage" : "execute");
       if (!out || !in) continue;
-      out->linked_to = in->id;
-      in->linked_to = out->id;
       fn.edges.push_back({from.id, out->id, to.id, in->id});
     }
     bp.nodes += count;
@@ -185,8 +183,7 @@ std::string body_of(const Blueprint& bp, const std::string& name) {
       body += wv::format(R"({"id":"{}","node_type":"{}","name":{},"x":{},"y":{},)", node.id,
                          node.node_type, json_text(node.name), number(node.x), number(node.y));
       if (node.class_path) {
-        body += wv::format(R"("properties":{"class_path":"{}","function_name":"ApplyDamage"},)",
-                           *node.class_path);
+        body += wv::format(R"("properties":{"class_path":"{}"},)", *node.class_path);
       }
       body += R"("pins":[)";
       for (std::size_t p = 0; p < node.pins.size(); ++p) {
@@ -196,7 +193,6 @@ std::string body_of(const Blueprint& bp, const std::string& name) {
                            json_text(pin.name), pin.direction, pin.pin_type);
         if (pin.sub_type) body += wv::format(R"(,"sub_type":"{}")", *pin.sub_type);
         if (pin.default_value) body += wv::format(R"(,"default_value":"{}")", *pin.default_value);
-        if (pin.linked_to) body += wv::format(R"(,"linked_to":["{}"])", *pin.linked_to);
         body += '}';
       }
       body += "]}";
@@ -245,8 +241,7 @@ PlainRows plain_rows(const Blueprint& bp) {
                              node.x,       node.y,       std::nullopt,   node.pins,
                              std::nullopt, std::nullopt, std::nullopt,   true};
       if (node.class_path) {
-        row.extra =
-            wv::format(R"({"class_path":"{}","function_name":"ApplyDamage"})", *node.class_path);
+        row.extra = wv::format(R"({"class_path":"{}"})", *node.class_path);
       }
       std::string pins;
       for (const Pin& pin : node.pins) {
@@ -283,7 +278,9 @@ PlainRows plain_rows(const Blueprint& bp) {
 double plain_seconds(const fs::path& dir, const Blueprint& bp, const PlainRows& rows) {
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const wv::Db db = wv::open_database((dir / "plain.db").string());
+  // The plug-in server's connection, with its settings.
+  const wv::ServerDb server(wv::open_database((dir / "plain.db").string()));
+  const wv::Db& db = server.db;
   const auto start = Clock::now();
   db.exec("BEGIN IMMEDIATE");
   db.run("INSERT INTO projects (id, name, directory) VALUES ('p', 'Bench', 'Bench')");

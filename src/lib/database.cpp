@@ -95,6 +95,10 @@ Db open_database(const std::string& path) {
   Db db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
   sqlite3_extended_result_codes(db.handle(), 1);
   sqlite3_busy_timeout(db.handle(), 5000);
+  // Imports and large Blueprints write indexes keyed by random ids all over; with the engine's
+  // 2 MiB of pages a long transaction spills dirty pages and reads them back again and again,
+  // so its time grows faster than its rows.
+  db.exec(wv::format("PRAGMA cache_size = -{}", kBulkCacheKib));
   for (const Step& step : kSteps) run_step(db, step);
   // The implementation column came last; an old file that refuses it still opens.
   if (!column_exists(db, "cpp_classes", "impl")) {

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "lib/format.h"
 #include "lib/sql.h"
 
 namespace wv {
@@ -13,9 +14,14 @@ struct DbState {
   Db db;
 };
 
-// The server's connection behind its own lock; never locked together with DbState.
+// The server's connection behind its own lock; never locked together with DbState. Its page
+// cache is smaller than the command side's: while a 50 MiB Blueprint is written its body is held
+// too, and the two together must stay within the server's memory bound.
 struct ServerDb {
-  explicit ServerDb(Db connection) : db(std::move(connection)) {}
+  static constexpr int kCacheKib = 12 * 1024;
+  explicit ServerDb(Db connection) : db(std::move(connection)) {
+    db.exec(wv::format("PRAGMA cache_size = -{}", kCacheKib));
+  }
   std::mutex mutex;
   Db db;
 };

@@ -17,6 +17,17 @@ void append(std::string& out, T value) {
   out += std::to_string(value);
 }
 
+// How many characters an argument adds, so the text is made in one allocation even when an
+// argument is large.
+inline std::size_t size_of(std::string_view value) { return value.size(); }
+inline std::size_t size_of(const char* value) { return std::string_view(value).size(); }
+inline std::size_t size_of(const std::string& value) { return value.size(); }
+inline std::size_t size_of(char) { return 1; }
+template <std::integral T>
+std::size_t size_of(T) {
+  return 20;
+}
+
 }  // namespace detail
 
 // Replaces each "{}" in the pattern with the next argument, in order, and "{{" / "}}" with one
@@ -24,7 +35,7 @@ void append(std::string& out, T value) {
 template <class... Args>
 std::string format(std::string_view pattern, const Args&... args) {
   std::string out;
-  out.reserve(pattern.size() + 16 * sizeof...(Args));
+  out.reserve(pattern.size() + (std::size_t{0} + ... + detail::size_of(args)));
   std::size_t pos = 0;
   // Copies literal text up to the next placeholder; false when the pattern has no more.
   auto literal = [&]() {

@@ -39,6 +39,13 @@ void Statement::bind_one(int index, std::string_view value) {
   }
 }
 
+void Statement::bind_one(int index, Borrowed value) {
+  if (sqlite3_bind_text64(stmt_.get(), index, value.text.data(), value.text.size(), SQLITE_STATIC,
+                          SQLITE_UTF8) != SQLITE_OK) {
+    fail();
+  }
+}
+
 void Statement::bind_one(int index, std::int64_t value) {
   if (sqlite3_bind_int64(stmt_.get(), index, value) != SQLITE_OK) fail();
 }

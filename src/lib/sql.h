@@ -18,6 +18,12 @@ namespace wv {
 // Null binds SQL NULL; used where a statement writes a nullable column from an absent value.
 struct Null {};
 
+// A text bound without a copy, for large values; it must stay unchanged until the statement has
+// run.
+struct Borrowed {
+  std::string_view text;
+};
+
 class Statement {
  public:
   Statement(sqlite3* db, std::string_view sql);
@@ -54,6 +60,7 @@ class Statement {
   void bind_one(int index, bool value) { bind_one(index, static_cast<std::int64_t>(value)); }
   void bind_one(int index, double value);
   void bind_one(int index, Null);
+  void bind_one(int index, Borrowed value);
   template <class T>
   void bind_one(int index, const std::optional<T>& value) {
     if (value) {

@@ -108,9 +108,11 @@ class Ingestion {
     if (p_.asset_type) {
       db_.run("UPDATE blueprints SET asset_type = ?1 WHERE id = ?2", *p_.asset_type, blueprint_id_);
     }
+    // The stored texts can be as large as the body: bound without a copy.
     if (p_.widget_tree) {
-      db_.run("UPDATE blueprints SET widget_tree = ?1 WHERE id = ?2",
-              stored_json(p_.raw(*p_.widget_tree)), blueprint_id_);
+      const std::string tree = stored_json(p_.raw(*p_.widget_tree));
+      db_.run("UPDATE blueprints SET widget_tree = ?1 WHERE id = ?2", Borrowed{tree},
+              blueprint_id_);
     }
     if (p_.asset_type == "DataTable") {
       std::string table = R"({"columns":)";
@@ -118,7 +120,8 @@ class Ingestion {
       table += R"(,"rows":)";
       append_stored_json(p_.rows ? p_.raw(*p_.rows) : "[]", table);
       table += '}';
-      db_.run("UPDATE blueprints SET data_table = ?1 WHERE id = ?2", table, blueprint_id_);
+      db_.run("UPDATE blueprints SET data_table = ?1 WHERE id = ?2", Borrowed{table},
+              blueprint_id_);
     }
   }
 
