@@ -117,7 +117,7 @@ Blueprint make_blueprint(int nodes) {
         return p;
       };
       if (node.node_type == "F") {
-        node.name = wv::format("Apply Damage {}", i % 40);
+        node.name = wv::format("Damage {}", i % 40);
         node.class_path = "/Script/Engine.GameplayStatics";
         node.pins = {pin("execute", "input", "exec"), pin("then", "output", "exec"),
                      pin("Damaged Actor", "input", "object"), pin("Base Damage", "input", "float"),
@@ -130,7 +130,7 @@ Blueprint make_blueprint(int nodes) {
       } else {
         node.name = node.node_type == "FEntry" ? fn.name : wv::format("Node {}", i % 25);
         node.pins = {pin("execute", "input", "exec"), pin("then", "output", "exec"),
-                     pin("Condition", "input", "bool")};
+                     pin("If", "input", "bool")};
         node.pins[2].default_value = "true";
       }
       fn.nodes.push_back(std::move(node));
@@ -146,7 +146,7 @@ Blueprint make_blueprint(int nodes) {
       Node& from = fn.nodes[i];
       Node& to = fn.nodes[i + 1];
       Pin* out = find(from, from.node_type == "V" ? "Health" : "then");
-      Pin* in = find(to, from.node_type == "V" ? "Base Damage" : "execute");
+      Pin* in = find(to, from.node_type == "V" ? "Damage" : "execute");
       if (!out || !in) continue;
       fn.edges.push_back({from.id, out->id, to.id, in->id});
     }

@@ -8,7 +8,7 @@
 namespace wv {
 
 // The page cache of a connection, in KiB: room for the dirty pages of a bulk write.
-inline constexpr int kBulkCacheKib = 64 * 1024;
+inline constexpr int kBulkCacheKib = 256 * 1024;
 
 // Opens (creating when missing) the database file and brings it to the current layout.
 // Throws Error with the engine's message.
