@@ -119,6 +119,28 @@ test("a provider key is saved and loaded back after a reload, never kept in the 
   assert.equal(await field.inputValue(), "");
 });
 
+test("a key typed before the stored one arrives is the one kept", async () => {
+  const page = await openPage();
+  let release;
+  const held = new Promise((r) => (release = r));
+  await page.route("**/ipc/load_api_key", async (route) => {
+    await held;
+    await route.continue();
+  });
+  await page.getByRole("button", { name: "Settings" }).click();
+  await page.getByRole("tab", { name: "AI" }).click();
+  const field = page.getByLabel("API Key", { exact: true });
+  await field.fill("sk-typed-first");
+  const answered = page.waitForResponse("**/ipc/load_api_key");
+  release();
+  await answered;
+  await field.press("Tab");
+  await page.getByText("saved", { exact: true }).waitFor();
+  assert.equal(await field.inputValue(), "sk-typed-first");
+  await field.fill("");
+  await field.press("Tab");
+});
+
 test("the theme survives a reload", async () => {
   const page = await openPage();
   const theme = () =>

@@ -29,14 +29,17 @@ function ApiKeyRow({ provider }: { provider: Exclude<AiProvider, "Ollama"> }) {
   const [visible, setVisible] = useState(false);
   const [saved, setSaved] = useState(false);
   const shown = useRef(provider);
+  // A key typed before the stored one arrives wins over it.
+  const typed = useRef(false);
 
   useEffect(() => {
     let live = true;
     shown.current = provider;
+    typed.current = false;
     if (field.current) field.current.value = "";
     setSaved(false);
     loadApiKey(provider).then((key) => {
-      if (!live || !field.current) return;
+      if (!live || !field.current || typed.current) return;
       field.current.value = key ?? "";
       setSaved(Boolean(key));
     });
@@ -66,7 +69,10 @@ function ApiKeyRow({ provider }: { provider: Exclude<AiProvider, "Ollama"> }) {
           autoComplete="off"
           spellCheck={false}
           placeholder={KEY_PLACEHOLDER[provider]}
-          onInput={() => setSaved(false)}
+          onInput={() => {
+            typed.current = true;
+            setSaved(false);
+          }}
           onBlur={save}
           className="w-44 bg-transparent px-2 py-1 tx-base text-fg outline-none"
         />
