@@ -8,10 +8,8 @@
 // Run from the page folder after a build:
 //   cd ui && WIREVANE_BIN=$PWD/../build/wirevane node ../bench/dependency_map_bench.mjs
 // Nothing here asserts a time.
-import { readFileSync } from "node:fs";
-import { request } from "node:http";
-import { join } from "node:path";
 import { launchBrowser, startProgram } from "../ui/e2e/program.mjs";
+import { postToPlugin } from "../ui/e2e/sidebarClient.mjs";
 
 const SIZES = [50, 500];
 const CALLS_PER_BLUEPRINT = 10;
@@ -20,32 +18,9 @@ const PAN_FRAMES = 120;
 const RATIO_LIMIT = 11;
 const FRAME_BUDGET_MS = 1000 / 60;
 
-function post(port, body) {
-  const text = JSON.stringify(body);
-  return new Promise((resolve, reject) => {
-    const req = request(
-      {
-        host: "127.0.0.1",
-        port,
-        path: "/blueprint",
-        method: "POST",
-        headers: {
-          "Content-Type": "application/json",
-          "Content-Length": Buffer.byteLength(text),
-        },
-      },
-      (res) => {
-        res.resume();
-        res.on("end", () =>
-          res.statusCode === 200
-            ? resolve()
-            : reject(new Error(`status ${res.statusCode}`)),
-        );
-      },
-    );
-    req.on("error", reject);
-    req.end(text);
-  });
+async function post(program, body) {
+  const answer = await postToPlugin(program, "/blueprint", body);
+  if (answer.status !== 200) throw new Error(`status ${answer.status}`);
 }
 
 const bpName = (project, i) => `${project}_BP_${String(i).padStart(4, "0")}`;
@@ -53,8 +28,6 @@ const fnName = (project, i) => `${project}_Fn_${String(i).padStart(4, "0")}`;
 
 /** Blueprint i owns one function and calls the functions of the next ten Blueprints around. */
 async function seed(program, project, size) {
-  const config = join(program.home, "data", "com.wirevane.app", "config.json");
-  const port = JSON.parse(readFileSync(config, "utf8")).server_port;
   for (let i = 0; i < size; i++) {
     const nodes = Array.from({ length: CALLS_PER_BLUEPRINT }, (_, k) => ({
       id: `${project}-${i}-call-${k}`,
@@ -64,7 +37,7 @@ async function seed(program, project, size) {
       y: 0,
       pins: [],
     }));
-    await post(port, {
+    await post(program, {
       project,
       blueprint: bpName(project, i),
       functions: [

@@ -7,10 +7,8 @@
 // Run from the page folder after a build:
 //   cd ui && WIREVANE_BIN=$PWD/../build/wirevane node ../bench/sidebar_page_bench.mjs
 // Nothing here asserts a time.
-import { request } from "node:http";
-import { readFileSync } from "node:fs";
-import { join } from "node:path";
 import { launchBrowser, startProgram } from "../ui/e2e/program.mjs";
+import { postToPlugin } from "../ui/e2e/sidebarClient.mjs";
 
 const FUNCTIONS = 10;
 const SIZES = [100, 1000];
@@ -18,43 +16,18 @@ const RUNS = 3;
 const KEYS = ["5", "7", "3", "9", "1", "8", "2"];
 const RATIO_LIMIT = 11;
 
-function post(port, body) {
-  const text = JSON.stringify(body);
-  return new Promise((resolve, reject) => {
-    const req = request(
-      {
-        host: "127.0.0.1",
-        port,
-        path: "/blueprint",
-        method: "POST",
-        headers: {
-          "Content-Type": "application/json",
-          "Content-Length": Buffer.byteLength(text),
-        },
-      },
-      (res) => {
-        res.resume();
-        res.on("end", () =>
-          res.statusCode === 200
-            ? resolve()
-            : reject(new Error(`status ${res.statusCode}`)),
-        );
-      },
-    );
-    req.on("error", reject);
-    req.end(text);
-  });
+async function post(program, body) {
+  const answer = await postToPlugin(program, "/blueprint", body);
+  if (answer.status !== 200) throw new Error(`status ${answer.status}`);
 }
 
 async function seed(program, project, blueprints) {
-  const config = join(program.home, "data", "com.wirevane.app", "config.json");
-  const port = JSON.parse(readFileSync(config, "utf8")).server_port;
   for (let b = 0; b < blueprints; b++) {
     const name = `BP_${String(b).padStart(4, "0")}`;
     const functions = Array.from({ length: FUNCTIONS }, (_, f) => ({
       name: `Fn_${String(b).padStart(4, "0")}_${f}`,
     }));
-    await post(port, { project, blueprint: name, functions });
+    await post(program, { project, blueprint: name, functions });
   }
 }
 
