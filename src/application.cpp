@@ -16,7 +16,7 @@
 #include "lib/paths.h"
 #include "platform/bridge.h"
 #include "platform/browser_host.h"
-#include "platform/window_host_gtk.h"
+#include "platform/window_module.h"
 #include "server/mod.h"
 
 namespace wv {
@@ -78,7 +78,7 @@ void run_application() {
   // Queued first on the command thread, so no page call runs before setup has ended.
   app.command_thread().post([] { setup_app(app); });
   const AppConfig& config = *app.state<AppConfig>();
-  if (auto window = WindowHost::open(app, bridge, config.window)) {
+  if (auto window = open_window(app, bridge, config.window)) {
     // The plug-in server's thread never ends: leave without joining it, as with a signal.
     const int code = window->run();
     std::fflush(nullptr);

@@ -30,6 +30,7 @@ class Program {
   void kill();
 
   const std::string& stderr_text() const { return err_; }
+  pid_t pid() const { return pid_; }
 
   // The program under test: $WIREVANE_BIN, set by the test runner.
   static std::filesystem::path binary();
