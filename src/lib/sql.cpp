@@ -113,6 +113,9 @@ double Statement::real(int column) const {
 }
 
 Db::Db(const std::string& path, int flags) : db_(nullptr, sqlite3_close) {
+  // Before the engine starts: without memory statistics its allocations take no global lock,
+  // which bulk writes otherwise pay for on every row. Refused, harmlessly, once it has started.
+  [[maybe_unused]] static const int no_statistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
   db_.reset(raw);

@@ -12,6 +12,7 @@
 #include "lib/error.h"
 #include "lib/format.h"
 #include "lib/json.h"
+#include "lib/quick_json.h"
 
 namespace wv {
 
@@ -921,25 +922,44 @@ class TrackingIterator {
 };
 
 // Runs the parser over `range` of the text with `root` taking the outermost value; throws Error
-// with the message of the first failure, or what a visit threw.
-void parse(std::string_view text, Span range, std::unique_ptr<Frame> root) {
+// with the message of the first failure, or what a visit threw. The quick reader goes first
+// where `quick` allows; false when it could not decide, before or after delivering events.
+bool parse(std::string_view text, Span range, std::unique_ptr<Frame> root, bool quick) {
   const char* const begin = text.data() + range.offset;
   const char* cursor = begin;
   Parser parser(text, cursor, range.offset);
   parser.push(std::move(root));
-  const TrackingIterator first(begin, &cursor);
-  const TrackingIterator last(begin + range.size, &cursor);
   try {
+    if (quick) {
+      switch (quick_sax_parse(begin, begin + range.size, cursor, parser)) {
+        case QuickRead::done:
+          return true;
+        case QuickRead::stopped:
+          throw Error(parser.message());
+        case QuickRead::unsure:
+          return false;
+      }
+    }
+    const TrackingIterator first(begin, &cursor);
+    const TrackingIterator last(begin + range.size, &cursor);
     if (!json::sax_parse(first, last, &parser)) throw Error(parser.message());
+    return true;
   } catch (const Stop& stop) {
     std::rethrow_exception(stop.failure);
+  }
+}
+
+// A list of a payload that the first reading checked: read the way that reading went.
+void parse_checked(const BlueprintPayload& payload, Span range, std::unique_ptr<Frame> root) {
+  if (!parse(payload.body, range, std::move(root), payload.quick)) {
+    throw Error("the payload changed between its two readings");
   }
 }
 
 template <class T>
 void stream(const BlueprintPayload& payload, Records<T> list,
             const std::function<void(const T&)>& visit) {
-  parse(payload.body, list.span, std::make_unique<RecordStreamFrame<T>>(visit));
+  parse_checked(payload, list.span, std::make_unique<RecordStreamFrame<T>>(visit));
 }
 
 // Takes the text out of one string literal.
@@ -983,10 +1003,20 @@ std::optional<TextValue> BlueprintPayload::text(const std::optional<Text>& text)
 BlueprintPayload read_blueprint_payload(std::string_view body) {
   // nlohmann skips a byte-order mark; a body that starts with one is not JSON.
   if (body.starts_with("\xEF\xBB\xBF")) throw Error("expected value at line 1 column 1");
+  const Span whole{0, static_cast<std::uint32_t>(body.size())};
   BlueprintPayload payload;
   payload.body = body;
-  parse(body, Span{0, static_cast<std::uint32_t>(body.size())},
-        std::make_unique<RootFrame<BlueprintPayload>>(payload));
+  try {
+    if (parse(body, whole, std::make_unique<RootFrame<BlueprintPayload>>(payload), true)) {
+      return payload;
+    }
+  } catch (const Error&) {
+    // Refused: read again below, so that the message and its position are the lexer's.
+  }
+  payload = BlueprintPayload{};
+  payload.body = body;
+  payload.quick = false;
+  parse(body, whole, std::make_unique<RootFrame<BlueprintPayload>>(payload), false);
   return payload;
 }
 
@@ -1007,7 +1037,7 @@ void for_each_record(const BlueprintPayload& payload, Records<VariablePayload> l
 
 void for_each_asset_entry(const BlueprintPayload& payload, Span list,
                           const std::function<void(const AssetEntry&)>& visit) {
-  parse(payload.body, list, std::make_unique<AssetListFrame>(visit));
+  parse_checked(payload, list, std::make_unique<AssetListFrame>(visit));
 }
 
 }  // namespace wv

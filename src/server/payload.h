@@ -100,6 +100,8 @@ class TextValue {
 // kept. It points into the body it was read from, which must outlive it.
 struct BlueprintPayload {
   std::string_view body;
+  // Whether the quick reader took the body; its lists are then read again the same way.
+  bool quick = true;
   std::string project;
   std::string blueprint;
   std::optional<std::string> blueprint_path;
