@@ -94,7 +94,7 @@ struct Blueprint {
 };
 
 Blueprint make_blueprint(int nodes) {
-  static const char* kTypes[] = {"F", "V", "F", "Br", "F", "Op", "Sv", "F"};
+  static const char* kTypes[] = {"F", "V", "F", "Br", "V", "Op", "Sv", "F"};
   Blueprint bp;
   std::uint64_t next = 1;
   while (bp.nodes < nodes) {

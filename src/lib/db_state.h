@@ -16,9 +16,10 @@ struct DbState {
 
 // The server's connection behind its own lock; never locked together with DbState. Its page
 // cache is smaller than the command side's: while a 50 MiB Blueprint is written its body is held
-// too, and the two together must stay within the server's memory bound.
+// too, and the two together must stay within the server's memory bound. 40 MiB holds the
+// random-id index pages that such a Blueprint keeps going back to.
 struct ServerDb {
-  static constexpr int kCacheKib = 12 * 1024;
+  static constexpr int kCacheKib = 40 * 1024;
   explicit ServerDb(Db connection) : db(std::move(connection)) {
     db.exec(wv::format("PRAGMA cache_size = -{}", kCacheKib));
   }

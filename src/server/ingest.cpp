@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "lib/ids.h"
 #include "lib/json.h"
@@ -61,6 +64,50 @@ const std::string* entry_name(const AssetEntry& entry) {
   return entry.name && !entry.name->empty() ? &*entry.name : nullptr;
 }
 
+// Signatures wait here and are written in batches. The table keeps one row per name and class
+// path, the one written last, so a batch need only write each key's last signature, in the order
+// of those last ones: the rows come out as if every node had written its own, for a fraction of
+// the writes when calls repeat.
+class PendingSignatures {
+ public:
+  struct Signature {
+    std::string name;
+    std::string class_path;
+    bool pure = false;
+    std::string pins;
+  };
+
+  void add(Signature signature) {
+    std::string key =
+        std::to_string(signature.name.size()) + ':' + signature.name + signature.class_path;
+    bytes_ += key.size() + signature.pins.size();
+    const auto [last, added] = last_.try_emplace(std::move(key), entries_.size());
+    if (!added) {
+      entries_[last->second].reset();
+      last->second = entries_.size();
+    }
+    entries_.emplace_back(std::move(signature));
+  }
+
+  bool full() const { return bytes_ > kBatchBytes; }
+
+  template <class Write>
+  void flush(Write&& write) {
+    for (const auto& entry : entries_) {
+      if (entry) write(*entry);
+    }
+    entries_.clear();
+    last_.clear();
+    bytes_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kBatchBytes = 1 << 20;
+  std::vector<std::optional<Signature>> entries_;  // emptied when a later one takes the key
+  std::unordered_map<std::string, std::size_t> last_;
+  std::size_t bytes_ = 0;
+};
+
 // One write. The statements repeated per row are prepared once and reset for each row.
 class Ingestion {
  public:
@@ -73,6 +120,7 @@ class Ingestion {
     blueprint_variables();
     asset_entries();
     for (const FunctionPayload& function : p_.functions) write_function(function);
+    write_signatures();
     return blueprint_id_;
   }
 
@@ -193,8 +241,8 @@ class Ingestion {
   }
 
   // The old pins go with their nodes and the old edges with their pins. Each node's signature
-  // is written right after the node: it touches no row of the graph, so the rows come out the
-  // same as when all signatures follow the edges, without keeping the nodes until then.
+  // is taken as the node is read: signatures touch no row of the graph, so the rows come out the
+  // same as when all of them follow the edges, without keeping the nodes until then.
   void write_graph(const std::string& function_id, Records<NodePayload> nodes,
                    const std::optional<Records<EdgePayload>>& edges) {
     statements_.run("DELETE FROM nodes WHERE function_id = ?1", function_id);
@@ -214,7 +262,7 @@ class Ingestion {
                   p_.text(pin.pin_type), p_.text(pin.sub_type), p_.text(pin.default_value), order++)
             .run();
       }
-      write_signature(node);
+      add_signature(node);
     });
     if (!edges) return;
     for_each_record(p_, *edges, [&](const EdgePayload& edge) {
@@ -226,7 +274,7 @@ class Ingestion {
 
   // Callable nodes with data pins are remembered by name for lookups. The class path is never
   // NULL: NULLs never match in the table's uniqueness, so each post would add another row.
-  void write_signature(const NodePayload& node) {
+  void add_signature(const NodePayload& node) {
     if (is_signature_free(p_.text(node.node_type))) return;
     std::string pins = "[";
     bool has_exec = false;
@@ -248,10 +296,18 @@ class Ingestion {
     pins += ']';
     const std::optional<Text> class_path =
         node.properties ? node.properties->class_path : std::nullopt;
-    statements_(kInsertSignature)
-        .bind(new_uuid(), project_id_, p_.text(node.name),
-              class_path ? p_.text(*class_path) : TextValue(std::string_view("")), !has_exec, pins)
-        .run();
+    signatures_.add({std::string(std::string_view(p_.text(node.name))),
+                     class_path ? std::string(std::string_view(p_.text(*class_path))) : "",
+                     !has_exec, std::move(pins)});
+    if (signatures_.full()) write_signatures();
+  }
+
+  void write_signatures() {
+    signatures_.flush([&](const PendingSignatures::Signature& s) {
+      statements_(kInsertSignature)
+          .bind(new_uuid(), project_id_, s.name, s.class_path, s.pure, s.pins)
+          .run();
+    });
   }
 
   void write_locals(const std::string& function_id, Records<VariablePayload> locals) {
@@ -269,6 +325,7 @@ class Ingestion {
   std::string project_id_;
   std::string blueprint_id_;
   PreparedStatements statements_{db_};
+  PendingSignatures signatures_;
 };
 
 }  // namespace

@@ -210,6 +210,28 @@ TEST_F(IngestTest, SignaturesAreKeptForCallableNodesWithDataPins) {
   }
 }
 
+// A name and class path keeps the signature of the node read last, and the rows stand in the
+// order of those last nodes, in one function or across several.
+TEST_F(IngestTest, RepeatedCallsLeaveTheLastSignatureOfEachName) {
+  int n = 0;
+  const auto call = [&](const char* name, const char* pin_type) {
+    const std::string id = "c" + std::to_string(n++);
+    return R"({"id": ")" + id + R"(", "node_type": "F", "name": ")" + name +
+           R"(", "x": 0, "y": 0, "properties": {"class_path": "/C"}, "pins": [{"id": ")" + id +
+           R"(-p", "name": "V", "direction": "input", "pin_type": ")" + pin_type + R"("}]})";
+  };
+  const std::string first = R"({"name": "F1", "nodes": [)" + call("A", "int") + "," +
+                            call("B", "int") + "," + call("A", "float") + "," + call("C", "int") +
+                            "]}";
+  const std::string second =
+      R"({"name": "F2", "nodes": [)" + call("B", "bool") + "," + call("A", "byte") + "]}";
+  ingest(blueprint(R"("functions": [)" + first + "," + second + "]"));
+  EXPECT_EQ(
+      text("SELECT group_concat(func_name || ':' || json_extract(pins_json, '$[0].pin_type'), "
+           "' ') FROM (SELECT * FROM node_signatures ORDER BY rowid)"),
+      "C:int B:bool A:byte");
+}
+
 TEST_F(IngestTest, AGraphIsReplacedOnlyWhenNodesAreSent) {
   ingest(blueprint(std::string(R"("functions": [)") + kGraph + "]"));
   db().run("INSERT INTO bgl_cache (function_id, bgl_text) SELECT id, '# BGL v2.0' FROM functions");
