@@ -86,6 +86,7 @@ void PluginServer::handle(HttpRequest request, Respond respond) {
   handlers_.post([this, route, request = std::move(request), respond = std::move(respond)] {
     respond(reply_of(route->on_query ? route->on_query(state_, request.query())
                                      : route->on_body(state_, request.body)));
+    state_.db->checkpoint_if_due();
   });
 }
 

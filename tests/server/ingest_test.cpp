@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lib/files.h"
@@ -230,6 +233,26 @@ TEST_F(IngestTest, RepeatedCallsLeaveTheLastSignatureOfEachName) {
       text("SELECT group_concat(func_name || ':' || json_extract(pins_json, '$[0].pin_type'), "
            "' ') FROM (SELECT * FROM node_signatures ORDER BY rowid)"),
       "C:int B:bool A:byte");
+}
+
+// The log a large post leaves is folded into the database file after the answer, as the engine
+// would have folded it at commit.
+TEST_F(IngestTest, ALargePostEndsUpInTheDatabaseFile) {
+  std::string nodes;
+  for (int i = 0; i < 8000; ++i) {
+    const std::string id = "node-" + std::to_string(i);
+    if (i > 0) nodes += ',';
+    nodes += R"({"id": ")" + id + R"(", "node_type": "V", "name": "Get )" + id +
+             R"(", "x": 0, "y": 0, "pins": [{"id": ")" + id +
+             R"(-out", "name": "Value", "direction": "output", "pin_type": "float"}]})";
+  }
+  ingest(blueprint(R"("functions": [{"name": "F", "nodes": [)" + nodes + "]}]"));
+  const auto stored = [&] { return std::filesystem::file_size(db_path()); };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (stored() < 1000 * 4096 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_GE(stored(), 1000u * 4096);
 }
 
 TEST_F(IngestTest, AGraphIsReplacedOnlyWhenNodesAreSent) {
