@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -92,6 +93,13 @@ class QuickReader {
 
  private:
   static constexpr std::size_t kUnknownSize = static_cast<std::size_t>(-1);
+
+  // The bytes a string holds as they are: ASCII but for controls, the quote and the backslash.
+  static constexpr auto kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+    return plain;
+  }();
 
   // Skips white space; false at the end of the text.
   bool skip_space() {
@@ -308,6 +316,8 @@ class QuickReader {
     text_.clear();
     const char* run = at_;  // bytes not yet copied
     while (at_ != end_) {
+      while (at_ != end_ && kPlain[static_cast<unsigned char>(*at_)]) ++at_;
+      if (at_ == end_) break;
       const auto c = static_cast<unsigned char>(*at_);
       if (c == '"') {
         text_.append(run, at_);
@@ -320,10 +330,8 @@ class QuickReader {
         ++at_;
         if (!read_escape()) return false;
         run = at_;
-      } else if (c < 0x20) {
-        return false;
       } else if (c < 0x80) {
-        ++at_;
+        return false;  // a control character
       } else if (!skip_utf8()) {
         return false;
       }
