@@ -42,12 +42,6 @@ struct HostileCase {
   int status;
 };
 
-std::string repeated(std::string_view line, int times) {
-  std::string text;
-  for (int i = 0; i < times; ++i) text += line;
-  return text;
-}
-
 // Each is answered from its head alone and the connection closed: a body it announces is never
 // sent, so a server that waited for it would not answer at all.
 TEST_F(BrowserHostHostileTest, HostileRequestsAreAnsweredFromTheirHeadAndClosed) {
@@ -73,7 +67,8 @@ TEST_F(BrowserHostHostileTest, HostileRequestsAreAnsweredFromTheirHeadAndClosed)
        request("POST", "/ipc/list_projects", auth() + "Host: attacker.example\r\n", "{}"), 400},
       {"events with a wrong token", request("GET", "/events?token=" + std::string(64, '0')), 401},
       {"a page request with a body", request("GET", "/", "Content-Length: 1073741824\r\n"), 413},
-      {"ten thousand header lines", request("GET", "/", repeated("X-Flood: a\r\n", 10'000)), 431},
+      {"ten thousand header lines", request("GET", "/", test::repeated("X-Flood: a\r\n", 10'000)),
+       431},
       {"one header line of 100 KiB",
        request("GET", "/", "Cookie: " + std::string(100 * 1024, 'a') + "\r\n"), 431},
   };

@@ -37,12 +37,6 @@ struct HostileCase {
   int status;
 };
 
-std::string repeated(std::string_view line, int times) {
-  std::string text;
-  for (int i = 0; i < times; ++i) text += line;
-  return text;
-}
-
 // Each is answered from its head alone and the connection closed: a body it announces is never
 // sent, so a server that waited for it would not answer at all.
 TEST_F(PluginServerHostileTest, HostileRequestsAreAnsweredFromTheirHeadAndClosed) {
@@ -67,12 +61,12 @@ TEST_F(PluginServerHostileTest, HostileRequestsAreAnsweredFromTheirHeadAndClosed
        403},
       {"a second Host after the right one",
        request("POST", "/blueprint", "Host: attacker.example\r\n", "{}"), 400},
-      {"ten thousand header lines", request("GET", "/ping", repeated("X-Flood: a\r\n", 10'000)),
-       431},
+      {"ten thousand header lines",
+       request("GET", "/ping", test::repeated("X-Flood: a\r\n", 10'000)), 431},
       {"one header line of 100 KiB",
        request("GET", "/ping", "X-Big: " + std::string(100 * 1024, 'a') + "\r\n"), 431},
-      {"more fields than a request needs", request("GET", "/ping", repeated("X-N: 1\r\n", 150)),
-       431},
+      {"more fields than a request needs",
+       request("GET", "/ping", test::repeated("X-N: 1\r\n", 150)), 431},
       {"no request at all", "\x16\x03\x01 not HTTP\r\n\r\n", 400},
   };
   for (const auto& c : cases) {

@@ -56,6 +56,13 @@ class RunningProgram {
   bool started_ = false;
 };
 
+// A line, or any text, `times` over: headers and bodies of hostile sizes.
+inline std::string repeated(std::string_view line, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += line;
+  return text;
+}
+
 // A request as sent on the wire: the request line, Host for the port, the extra header lines
 // (each ending in "\r\n"), and the body with its length.
 inline std::string raw_request(std::string_view method, std::string_view target, std::uint16_t port,
