@@ -3,7 +3,6 @@
 #include <array>
 #include <cctype>
 #include <exception>
-#include <iterator>
 #include <memory>
 #include <tuple>
 #include <type_traits>
@@ -892,33 +891,6 @@ class AssetListFrame : public SkipFrame {
 
  private:
   const std::function<void(const AssetEntry&)>& visit_;
-};
-
-// A byte pointer that tells the parser how far the lexer has read, for the error positions.
-class TrackingIterator {
- public:
-  using iterator_category = std::forward_iterator_tag;
-  using value_type = char;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const char*;
-  using reference = const char&;
-
-  TrackingIterator(const char* at, const char** cursor) : at_(at), cursor_(cursor) {}
-  reference operator*() const { return *at_; }
-  TrackingIterator& operator++() {
-    *cursor_ = ++at_;
-    return *this;
-  }
-  TrackingIterator operator++(int) {
-    TrackingIterator before = *this;
-    ++*this;
-    return before;
-  }
-  bool operator==(const TrackingIterator& other) const { return at_ == other.at_; }
-
- private:
-  const char* at_;
-  const char** cursor_;
 };
 
 // Runs the parser over `range` of the text with `root` taking the outermost value; throws Error

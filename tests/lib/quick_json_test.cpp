@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -46,32 +45,6 @@ struct Recorder {
   }
 };
 
-// Tells the recorder how far nlohmann's lexer has read.
-class Tracking {
- public:
-  using iterator_category = std::forward_iterator_tag;
-  using value_type = char;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const char*;
-  using reference = const char&;
-  Tracking(const char* at, const char** cursor) : at_(at), cursor_(cursor) {}
-  reference operator*() const { return *at_; }
-  Tracking& operator++() {
-    *cursor_ = ++at_;
-    return *this;
-  }
-  Tracking operator++(int) {
-    Tracking before = *this;
-    ++*this;
-    return before;
-  }
-  bool operator==(const Tracking& other) const { return at_ == other.at_; }
-
- private:
-  const char* at_;
-  const char** cursor_;
-};
-
 struct Reading {
   bool accepted = false;
   std::vector<std::string> events;
@@ -80,8 +53,8 @@ struct Reading {
 Reading by_nlohmann(const std::string& text, std::size_t refuse_at = -1) {
   const char* cursor = text.data();
   Recorder recorder{text.data(), &cursor, refuse_at, {}};
-  const Tracking first(text.data(), &cursor);
-  const Tracking last(text.data() + text.size(), &cursor);
+  const TrackingIterator first(text.data(), &cursor);
+  const TrackingIterator last(text.data() + text.size(), &cursor);
   const bool accepted = json::sax_parse(first, last, &recorder);
   return {accepted, recorder.events};
 }
