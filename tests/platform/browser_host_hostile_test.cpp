@@ -90,19 +90,11 @@ TEST_F(BrowserHostHostileTest, HostileRequestsAreAnsweredFromTheirHeadAndClosed)
 // Idle connections and ones that send their head a line at a time hold no worker: page calls and
 // assets are answered while they are open, and deadlines close them all.
 TEST_F(BrowserHostHostileTest, SlowAndIdleConnectionsAreClosedByDeadlines) {
-  std::vector<std::unique_ptr<test::LoopbackConnection>> idle;
-  std::vector<std::unique_ptr<test::LoopbackConnection>> trickling;
-  for (int i = 0; i < 128; ++i) {
-    idle.push_back(std::make_unique<test::LoopbackConnection>(port(), 10ms));
-    trickling.push_back(std::make_unique<test::LoopbackConnection>(port(), 10ms));
-    trickling.back()->send("POST /ipc/list_projects HTTP/1.1\r\n");
-  }
+  test::SlowClients slow(port(), "POST /ipc/list_projects HTTP/1.1\r\n");
   httplib::Client client("127.0.0.1", port());
   client.set_read_timeout(5s);
   for (int round = 0; round < 3; ++round) {
-    for (auto& connection : trickling) {
-      connection->send("X-Slow: " + std::to_string(round) + "\r\n");
-    }
+    slow.trickle("X-Slow: " + std::to_string(round) + "\r\n");
     const auto call = list_projects();
     ASSERT_TRUE(call) << round;
     EXPECT_EQ(call->status, 200);
@@ -111,20 +103,7 @@ TEST_F(BrowserHostHostileTest, SlowAndIdleConnectionsAreClosedByDeadlines) {
     EXPECT_EQ(page->status, 200);
     std::this_thread::sleep_for(300ms);
   }
-  // A line a second keeps a connection busy, never complete; give the deadlines 30 seconds.
-  std::size_t open = idle.size() + trickling.size();
-  for (int second = 0; second < 30 && open > 0; ++second) {
-    open = 0;
-    for (auto& connection : trickling) connection->send("X-Slow: more\r\n");
-    for (auto* group : {&idle, &trickling}) {
-      for (auto& connection : *group) {
-        connection->read_some();
-        open += connection->peer_closed() ? 0 : 1;
-      }
-    }
-    if (open > 0) std::this_thread::sleep_for(1s);
-  }
-  EXPECT_EQ(open, 0u);
+  EXPECT_EQ(slow.open_after_deadlines(), 0u);
 }
 
 // Every open stream gets the events, and page calls are answered meanwhile.

@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace wv::test {
@@ -78,5 +80,46 @@ inline std::string raw_exchange(std::uint16_t port, const std::vector<std::strin
   }
   return reply;
 }
+
+// 128 connections that say nothing and 128 that send a request line and then a header line now
+// and then, as slow clients do: none may hold a worker, and deadlines must close them all.
+class SlowClients {
+ public:
+  SlowClients(std::uint16_t port, const std::string& request_line) {
+    for (int i = 0; i < 128; ++i) {
+      idle_.push_back(std::make_unique<LoopbackConnection>(port, std::chrono::milliseconds(10)));
+      trickling_.push_back(
+          std::make_unique<LoopbackConnection>(port, std::chrono::milliseconds(10)));
+      trickling_.back()->send(request_line);
+    }
+  }
+
+  // One more header line on each trickling connection.
+  void trickle(const std::string& line) {
+    for (auto& connection : trickling_) connection->send(line);
+  }
+
+  // A line a second keeps a connection busy, never complete: trickles for up to 30 seconds and
+  // answers how many connections the server has not closed by then.
+  std::size_t open_after_deadlines() {
+    std::size_t open = idle_.size() + trickling_.size();
+    for (int second = 0; second < 30 && open > 0; ++second) {
+      open = 0;
+      trickle("X-Slow: more\r\n");
+      for (auto* group : {&idle_, &trickling_}) {
+        for (auto& connection : *group) {
+          connection->read_some();
+          open += connection->peer_closed() ? 0 : 1;
+        }
+      }
+      if (open > 0) std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    return open;
+  }
+
+ private:
+  std::vector<std::unique_ptr<LoopbackConnection>> idle_;
+  std::vector<std::unique_ptr<LoopbackConnection>> trickling_;
+};
 
 }  // namespace wv::test
