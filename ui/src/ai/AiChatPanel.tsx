@@ -7,6 +7,7 @@ import { applyAiBgl } from "./chatApply";
 import { runChat, type ChatEntry, type ChatSink } from "./chatRun";
 import { ChatMessageView } from "./ChatMessageView";
 import { copyText } from "./copyText";
+import { SEND_TO_CHAT_EVENT } from "./CopyOrChat";
 import { loadAiSettings } from "./settings";
 import { useChatWidth } from "./useChatWidth";
 
@@ -76,8 +77,8 @@ export function AiChatPanel() {
       setInput(prompt);
       window.setTimeout(() => field.current?.focus(), FOCUS_DELAY_MS);
     };
-    window.addEventListener("wv-send-to-chat", onSend);
-    return () => window.removeEventListener("wv-send-to-chat", onSend);
+    window.addEventListener(SEND_TO_CHAT_EVENT, onSend);
+    return () => window.removeEventListener(SEND_TO_CHAT_EVENT, onSend);
   }, []);
 
   useEffect(() => {

@@ -12,9 +12,10 @@ import {
   type AskSwitches,
   type AskTarget,
 } from "./askAiPrompt";
+import { COPIED_MS, useCopied } from "../workspace/useCopied";
 import { copyText } from "./copyText";
+import { CopyOrChat } from "./CopyOrChat";
 
-const COPIED_MS = 1800;
 const FOCUS_DELAY_MS = 60;
 
 function Pill({
@@ -68,7 +69,7 @@ export function AskAI({
     designer: true,
   });
   const [question, setQuestion] = useState("");
-  const [copied, setCopied] = useState(false);
+  const [copied, copy] = useCopied(COPIED_MS, copyText);
   const field = useRef<HTMLTextAreaElement>(null);
 
   useEffect(() => {
@@ -92,12 +93,6 @@ export function AskAI({
     };
     // The target object is rebuilt by every menu choice; its id is what names it.
   }, [target.id]);
-
-  useEffect(() => {
-    if (!copied) return;
-    const timer = window.setTimeout(() => setCopied(false), COPIED_MS);
-    return () => window.clearTimeout(timer);
-  }, [copied]);
 
   const prompt = () =>
     buildAskPrompt(target, context, switches, question, functions, blueprints);
@@ -208,34 +203,12 @@ export function AskAI({
             className="resize-none rounded-md border border-border2 bg-bg3 p-2 tx-base text-fg outline-none focus:border-accent"
           />
         </label>
-        <div className="flex justify-end gap-2">
-          <button
-            type="button"
-            onClick={() =>
-              copyText(prompt()).then(
-                () => setCopied(true),
-                () => {},
-              )
-            }
-            className="rounded-md border border-border2 px-3 py-1 tx-sm text-fg2 hover:bg-bg3"
-          >
-            {copied ? "✓ Copied!" : "Copy"}
-          </button>
-          <button
-            type="button"
-            onClick={() => {
-              window.dispatchEvent(
-                new CustomEvent("wv-send-to-chat", {
-                  detail: { prompt: prompt() },
-                }),
-              );
-              onClose();
-            }}
-            className="rounded-md bg-accent px-3 py-1 tx-sm font-semibold text-bg"
-          >
-            → Chat
-          </button>
-        </div>
+        <CopyOrChat
+          prompt={prompt}
+          copied={copied}
+          copy={copy}
+          onSent={onClose}
+        />
       </div>
     </div>,
     document.body,

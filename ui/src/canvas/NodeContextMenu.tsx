@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState } from "react";
+import { CopyOrChat } from "../ai/CopyOrChat";
 import { useCopied } from "../workspace/useCopied";
 import { nodeAiContext, type AiContextMode } from "./nodeAiContext";
 import type { CanvasEdge, CanvasNode } from "./types";
@@ -104,29 +105,7 @@ export function NodeContextMenu({
         }}
         className="resize-none rounded-md border border-border2 bg-bg3 p-2 tx-base text-fg outline-none focus:border-accent"
       />
-      <div className="flex justify-end gap-2">
-        <button
-          type="button"
-          onClick={() => copy(text())}
-          className="rounded-md border border-border2 px-3 py-1 tx-sm text-fg2 hover:bg-bg3"
-        >
-          {copied ? "✓ Copied!" : "Copy"}
-        </button>
-        <button
-          type="button"
-          onClick={() => {
-            window.dispatchEvent(
-              new CustomEvent("wv-send-to-chat", {
-                detail: { prompt: text() },
-              }),
-            );
-            onClose();
-          }}
-          className="rounded-md bg-accent px-3 py-1 tx-sm font-semibold text-bg"
-        >
-          → Chat
-        </button>
-      </div>
+      <CopyOrChat prompt={text} copied={copied} copy={copy} onSent={onClose} />
     </div>
   );
 }

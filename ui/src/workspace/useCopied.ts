@@ -1,9 +1,17 @@
 import { useEffect, useState } from "react";
 
-const COPIED_MS = 1800;
+export const COPIED_MS = 1800;
 
-/** Copies a text; `copied` stays true for `ms` (1.8 s) after a copy that worked. */
-export function useCopied(ms = COPIED_MS): [boolean, (text: string) => void] {
+const toClipboard = (text: string) => navigator.clipboard.writeText(text);
+
+/**
+ * Copies a text with `write` (the clipboard by default); `copied` stays true for `ms` (1.8 s)
+ * after a copy that worked.
+ */
+export function useCopied(
+  ms = COPIED_MS,
+  write: (text: string) => Promise<void> = toClipboard,
+): [boolean, (text: string) => void] {
   const [copied, setCopied] = useState(false);
   useEffect(() => {
     if (!copied) return;
@@ -12,7 +20,7 @@ export function useCopied(ms = COPIED_MS): [boolean, (text: string) => void] {
   }, [copied, ms]);
   const copy = (text: string) => {
     try {
-      navigator.clipboard.writeText(text).then(
+      write(text).then(
         () => setCopied(true),
         () => {},
       );
