@@ -3,7 +3,7 @@ import { AiChatPanel } from "./ai/AiChatPanel";
 import { CanvasToolbar } from "./import/CanvasToolbar";
 import { ActivityRail } from "./shell/ActivityRail";
 import { GlobalContextMenu } from "./shell/GlobalContextMenu";
-import { ChevronIcon } from "./shell/icons";
+import { ChevronIcon } from "./shared/icons";
 import { MainArea } from "./shell/MainArea";
 import { NewCardDialog } from "./planning/NewCardDialog";
 import { PathPrompt } from "./shell/PathPrompt";

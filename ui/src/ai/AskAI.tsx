@@ -12,7 +12,7 @@ import {
   type AskSwitches,
   type AskTarget,
 } from "./askAiPrompt";
-import { COPIED_MS, useCopied } from "../workspace/useCopied";
+import { COPIED_MS, useCopied } from "../shared/useCopied";
 import { copyText } from "./copyText";
 import { CopyOrChat } from "./CopyOrChat";
 

@@ -2,9 +2,7 @@
 // page asks for the path in a prompt of its own, and the host checks that the path is of the
 // kind the dialog asked for before it becomes the dialog's answer.
 import { invoke } from "./bridge";
-import type { OpenDialogOptions } from "./window";
-
-export type DialogAnswer = string | string[] | null;
+import type { DialogAnswer, OpenDialogOptions } from "./dialogTypes";
 
 export interface PathRequest {
   id: number;

@@ -1,7 +1,8 @@
 // The framework's operations on the program's own window and its open dialog. In a browser
 // the window operations answer null and do nothing, and the dialog is a prompt in the page.
 import { insideProgramWindow, invoke } from "./bridge";
-import { promptForPath, type DialogAnswer } from "./pathPrompt";
+import type { DialogAnswer, OpenDialogOptions } from "./dialogTypes";
+import { promptForPath } from "./pathPrompt";
 
 export const minimizeWindow = () => invoke<null>("plugin:window|minimize");
 export const toggleMaximizeWindow = () =>
@@ -10,17 +11,7 @@ export const closeWindow = () => invoke<null>("plugin:window|close");
 export const startDraggingWindow = () =>
   invoke<null>("plugin:window|start_dragging");
 
-export interface DialogFilter {
-  name: string;
-  extensions: string[];
-}
-
-export interface OpenDialogOptions {
-  title?: string;
-  directory?: boolean;
-  multiple?: boolean;
-  filters?: DialogFilter[];
-}
+export type { DialogFilter, OpenDialogOptions } from "./dialogTypes";
 
 /** The chosen path (a list with `multiple`), or null when the dialog was cancelled. */
 export const openDialog = (options: OpenDialogOptions) =>

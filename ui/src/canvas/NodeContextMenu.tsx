@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import { CopyOrChat } from "../ai/CopyOrChat";
-import { useCopied } from "../workspace/useCopied";
+import { useCopied } from "../shared/useCopied";
 import { nodeAiContext, type AiContextMode } from "./nodeAiContext";
 import type { CanvasEdge, CanvasNode } from "./types";
 

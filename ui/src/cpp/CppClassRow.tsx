@@ -1,8 +1,7 @@
 import { useEffect, useRef, useState, type ReactNode } from "react";
-import { FolderIcon } from "../sidebar/icons";
+import { CodeIcon, FolderIcon } from "../shared/icons";
 import type { CppClass } from "../types/cpp";
 import { removeClass, reparseFromDisk, revealClassFile } from "./classActions";
-import { CodeIcon } from "./icons";
 
 const drop = (error: unknown) => console.error(error);
 

@@ -12,7 +12,7 @@ import {
 } from "./classDisplay";
 import { CodeBlock } from "./CodeBlock";
 import { CppMethodCard } from "./CppMethodCard";
-import { CodeIcon } from "./icons";
+import { CodeIcon } from "../shared/icons";
 import { LazyBlock } from "./LazyBlock";
 
 // Cards are drawn in groups as they scroll near, so a class of thousands of methods opens at

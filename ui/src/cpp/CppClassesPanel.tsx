@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { listCppClasses } from "../api";
-import { PlusIcon } from "../sidebar/icons";
-import { RequestGate } from "../sidebar/requestGate";
+import { PlusIcon } from "../shared/icons";
+import { RequestGate } from "../shared/requestGate";
 import { useAppStore } from "../store";
 import type { CppClass } from "../types/cpp";
 import { CppClassRow } from "./CppClassRow";

@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { ArrowIcon } from "../sidebar/icons";
+import { ArrowIcon } from "../shared/icons";
 import type { CppMethod } from "../types/cpp";
 import { CodeBlock } from "./CodeBlock";
 

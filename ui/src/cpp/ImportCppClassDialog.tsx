@@ -1,7 +1,7 @@
 import { useId, useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { importCppClass, readTextFile, type DialogFilter } from "../api";
-import { FolderIcon } from "../sidebar/icons";
+import { FolderIcon } from "../shared/icons";
 import type { ParsedCppFile, ParsedMethod } from "../types/cpp";
 import {
   HEADER_FILTER,

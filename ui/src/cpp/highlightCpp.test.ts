@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { spans, visibleText } from "../workspace/htmlProbe";
+import { spans, visibleText } from "../shared/htmlProbe";
 import {
   cppChunkStarts,
   cppTokens,

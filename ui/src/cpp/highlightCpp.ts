@@ -1,7 +1,7 @@
 // The C++ highlighter of the class viewer: a scan that cuts the text into coloured pieces, and
 // the HTML of those pieces. Headers come from the user's disk and from the database, so every
 // piece is escaped before it is wrapped.
-import { escapeHtml } from "../workspace/html";
+import { escapeHtml } from "../shared/html";
 
 export const CPP_KEYWORDS: ReadonlySet<string> = new Set([
   "void",

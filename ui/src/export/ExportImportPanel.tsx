@@ -1,6 +1,6 @@
 import { useEffect, useState, type ReactNode } from "react";
 import { readStored, useAppStore, writeStored } from "../store";
-import { DownloadIcon, RefreshIcon, UploadIcon } from "../shell/icons";
+import { DownloadIcon, RefreshIcon, UploadIcon } from "../shared/icons";
 import { ActionButton, SettingRow, Switch } from "../shell/settingsControls";
 import { exportProject, importProject, reexportProject } from "./exportActions";
 import { autoExportKey, lastExportKey } from "./exportKeys";

@@ -12,7 +12,7 @@ import {
   SearchIcon,
   TooltipIcon,
   WireIcon,
-} from "./toolbarIcons";
+} from "../shared/icons";
 
 type PanelId = "import" | "bgl-library";
 

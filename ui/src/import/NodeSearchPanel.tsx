@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from "react";
-import { useCopied } from "../workspace/useCopied";
+import { useCopied } from "../shared/useCopied";
 import {
   DIM_TEXT_CLASS,
   NODE_TYPE_TEXT_CLASSES,

@@ -9,7 +9,7 @@ import { ConfirmDelete } from "./Modal";
 import { readExpandedGroups, writeExpandedGroups } from "./planningStorage";
 import { CheckIcon, ChevronRight, ExpandIcon, PlusIcon } from "./planningIcons";
 import { useProjectCards, useTickAfterMount } from "./useCards";
-import { VirtualRows } from "../sidebar/VirtualRows";
+import { VirtualRows } from "../shared/VirtualRows";
 
 const ROW_HEIGHT = 26;
 

@@ -4,7 +4,7 @@ import { useAppStore } from "../store";
 import type { Design } from "../types/planning";
 import { useDesignRowActions } from "./designActions";
 import { EditBox } from "./EditBox";
-import { VirtualRows } from "../sidebar/VirtualRows";
+import { VirtualRows } from "../shared/VirtualRows";
 
 const ROW_HEIGHT = 28;
 

@@ -1,5 +1,5 @@
 import { useMemo, useState } from "react";
-import { VirtualRows } from "../sidebar/VirtualRows";
+import { VirtualRows } from "../shared/VirtualRows";
 import { useAppStore } from "../store";
 import { connectionCounts } from "./dependencyLayout";
 import { useDependencies, useLiveBlueprints } from "./useDependencies";

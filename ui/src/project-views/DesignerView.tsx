@@ -1,6 +1,6 @@
 import { useEffect, useMemo, useState } from "react";
 import { getBlueprintWidgetTree } from "../api";
-import { VirtualRows } from "../sidebar/VirtualRows";
+import { VirtualRows } from "../shared/VirtualRows";
 import {
   countWidgets,
   matchingWidgets,

@@ -12,7 +12,7 @@ import {
   ProjectsIcon,
   SettingsIcon,
   SnapshotIcon,
-} from "./icons";
+} from "../shared/icons";
 
 const SECTION_ICONS: Record<RailSection, () => ReactNode> = {
   home: HomeIcon,

@@ -9,7 +9,7 @@ import {
   modelForProvider,
   type AiProvider,
 } from "./aiModels";
-import { EyeIcon } from "./icons";
+import { EyeIcon } from "../shared/icons";
 import { loadApiKey, saveApiKey } from "./providerKeys";
 import {
   SectionHeading,

@@ -14,7 +14,7 @@ import {
   CppIcon,
   DesignIcon,
   FunctionIcon,
-} from "./icons";
+} from "../shared/icons";
 import {
   MCP_CARDS,
   PROMPT_GROUPS,

@@ -10,8 +10,7 @@ import { useAppStore } from "../store";
 import { createBlueprintNamed } from "./catalogActions";
 import { mergeFunctions } from "./catalogLoads";
 import { moveFunctionTo } from "./catalogFlows";
-import { EyeIcon } from "../shell/icons";
-import { CollapseIcon, FolderIcon, PlusIcon } from "./icons";
+import { CollapseIcon, EyeIcon, FolderIcon, PlusIcon } from "../shared/icons";
 import { InlineCreate } from "./InlineCreate";
 import { logFailure, useSidebarUi, type MenuTarget } from "./sidebarUi";
 import { blueprintsMatching, buildTree, type TreeRow } from "./treeModel";
@@ -24,7 +23,7 @@ import {
   UngroupedRow,
 } from "./TreeRows";
 import { useReorderDrag } from "./useReorderDrag";
-import { VirtualRows } from "./VirtualRows";
+import { VirtualRows } from "../shared/VirtualRows";
 import type { Blueprint, BpFunction } from "../types/catalog";
 import { isDataAsset } from "../api/commands";
 

@@ -1,6 +1,6 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { createPortal } from "react-dom";
-import { BlueprintIcon, FunctionIcon } from "../shell/icons";
+import { BlueprintIcon, FunctionIcon } from "../shared/icons";
 import { useAppStore } from "../store";
 import {
   matchEntries,
@@ -9,7 +9,7 @@ import {
   type QuickOpenEntry,
 } from "./quickOpen";
 import type { TreeState } from "./treeState";
-import { VirtualRows } from "./VirtualRows";
+import { VirtualRows } from "../shared/VirtualRows";
 
 const ENTRY_HEIGHT = 30;
 const FOCUS_DELAY_MS = 30;

@@ -10,7 +10,7 @@ import {
 } from "./catalogFlows";
 import { createProjectNamed } from "./catalogActions";
 import { InlineCreate } from "./InlineCreate";
-import { PlusIcon, RefreshIcon } from "./icons";
+import { PlusIcon, ReloadIcon } from "../shared/icons";
 import { ProjectList } from "./ProjectList";
 import { SectionPanel } from "./sectionPanels";
 import { SidebarOverlays } from "./SidebarOverlays";
@@ -124,7 +124,7 @@ export function Sidebar() {
             title="Refresh"
             onClick={() => refresh(tree).catch(logFailure("Refresh failed:"))}
           >
-            <RefreshIcon />
+            <ReloadIcon />
           </HeaderButton>
         </header>
         {projectInputShown && (

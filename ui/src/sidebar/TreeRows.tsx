@@ -5,10 +5,17 @@ import type {
   MouseEvent,
   ReactNode,
 } from "react";
-import { BlueprintIcon, FunctionIcon } from "../shell/icons";
+import {
+  ArrowIcon,
+  AssetIcon,
+  BlueprintIcon,
+  CheckIcon,
+  FolderIcon,
+  FunctionIcon,
+  PlusIcon,
+} from "../shared/icons";
 import type { Blueprint, BpFunction, BpGroup } from "../types/catalog";
 import { isDataAsset } from "../api/commands";
-import { ArrowIcon, AssetIcon, CheckIcon, FolderIcon, PlusIcon } from "./icons";
 import type { DropPosition } from "./reorder";
 
 export const ROW_HEIGHT = 24;

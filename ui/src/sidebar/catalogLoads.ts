@@ -9,7 +9,7 @@ import {
 import { useAppStore } from "../store";
 import type { Project } from "../types/project";
 import type { Blueprint, BpFunction, BpGroup } from "../types/catalog";
-import { RequestGate } from "./requestGate";
+import { RequestGate } from "../shared/requestGate";
 
 const gate = new RequestGate();
 const ALL_FUNCTIONS = "functions";

@@ -1,6 +1,6 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { FIND_MARK_CLASS, markMatches } from "./findMarks";
-import { useCopied } from "./useCopied";
+import { useCopied } from "../shared/useCopied";
 
 export interface TextViewProps {
   functionId: string;

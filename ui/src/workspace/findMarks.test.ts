@@ -1,7 +1,7 @@
 import { describe, expect, test } from "vitest";
 import { markMatches } from "./findMarks";
-import { escapeHtml } from "./html";
-import { markTexts, visibleText } from "./htmlProbe";
+import { escapeHtml } from "../shared/html";
+import { markTexts, visibleText } from "../shared/htmlProbe";
 
 const marks = (html: string) => ({
   text: visibleText(html),

@@ -1,6 +1,6 @@
 // Find marks for the text tabs, added to the HTML before it is rendered: React then owns every
 // mark, so typing, switching or reloading with the find box open never meets a stale node.
-import { escapeHtml, unescapeHtml } from "./html";
+import { escapeHtml, unescapeHtml } from "../shared/html";
 
 export const FIND_MARK_CLASS = "wv-search";
 

@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import { highlightBgl, highlightPseudocode } from "./highlight";
-import { spans, visibleText } from "./htmlProbe";
+import { spans, visibleText } from "../shared/htmlProbe";
 
 const HOSTILE = [
   "<img src=x onerror=alert(1)>",

@@ -1,6 +1,6 @@
 // Colouring of the BGL and pseudocode tabs: text in, HTML out. Every piece of the text is escaped
 // before it is wrapped, since node names come from the editor plug-in and from AI answers.
-import { escapeHtml, span } from "./html";
+import { escapeHtml, span } from "../shared/html";
 
 const DIM = "text-fg3";
 const MAIN = "text-fg";
