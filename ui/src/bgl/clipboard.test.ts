@@ -98,6 +98,34 @@ describe("parseClipboardText", () => {
     expect(graph.nodes[2].pins).toEqual([]);
   });
 
+  test.each([
+    [
+      "a quoted class",
+      'Class="/Script/BlueprintGraph.K2Node_VariableGet" Name="Get"',
+    ],
+    ["a bare name", "Class=/Script/BlueprintGraph.K2Node_VariableGet Name=Get"],
+    ["both", 'Class="/Script/BlueprintGraph.K2Node_VariableGet" Name=Get'],
+  ])("a header with %s reads like the usual one", (_, header) => {
+    const getter = node("K2Node_VariableGet", "Get", [
+      variable("Health"),
+      dataOut("C1", "Health", "float"),
+    ]);
+    const text = (form: string) =>
+      clipboardText(
+        form,
+        printString("Print", [dataIn("B1", "InString", "string", "Get C1")]),
+      );
+    const quoted = parseClipboardText(
+      text(getter.replace(/^Begin Object [^\n]*/, `Begin Object ${header}`)),
+    );
+    expect(quoted).toEqual(parseClipboardText(text(getter)));
+    expect(quoted.nodes.map((n) => n.displayName)).toEqual([
+      "Get Health",
+      "Print String",
+    ]);
+    expect(quoted.edges.map((e) => e.id)).toEqual(["Get:C1→Print:B1"]);
+  });
+
   test("positions come from the node's own level only", () => {
     const text = [
       'Begin Object Class=/Script/BlueprintGraph.K2Node_CallFunction Name="Call"',

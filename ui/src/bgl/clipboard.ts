@@ -80,23 +80,39 @@ export function parseClipboardNode(blockText: string): ClipboardNode | null {
   return node;
 }
 
-/** `Begin Object Class=/Script/Package.K2Node_X Name="K2Node_X_3"` */
+/**
+ * `Begin Object Class=/Script/Package.K2Node_X Name="K2Node_X_3"`; the editor may quote the
+ * class or leave the name bare, and either form reads the same.
+ */
 function readHeader(line: string): { nodeClass: string; name: string } | null {
   const head = "Begin Object Class=";
   if (!line.startsWith(head)) return null;
-  let pathEnd = head.length;
-  while (pathEnd < line.length && !/\s/.test(line[pathEnd])) pathEnd++;
-  const path = line.slice(head.length, pathEnd);
-  const nodeClass = path.slice(path.lastIndexOf(".") + 1);
+  const path = headerValue(line, head.length);
+  if (!path) return null;
+  const nodeClass = path.value.slice(path.value.lastIndexOf(".") + 1);
   if (!NODE_CLASS_PREFIXES.some((p) => nodeClass.startsWith(p))) return null;
   for (let i = 0; i < nodeClass.length; i++)
     if (!isWordChar(nodeClass.charCodeAt(i))) return null;
-  let at = pathEnd;
+  let at = path.end;
   while (at < line.length && /\s/.test(line[at])) at++;
-  if (at === pathEnd || !line.startsWith('Name="', at)) return null;
-  const close = line.indexOf('"', at + 6);
-  if (close < 0) return null;
-  return { nodeClass, name: line.slice(at + 6, close) };
+  if (at === path.end || !line.startsWith("Name=", at)) return null;
+  const name = headerValue(line, at + 5);
+  return name && { nodeClass, name: name.value };
+}
+
+/** A quoted value up to its closing quote, or a bare one up to white space. */
+function headerValue(
+  line: string,
+  start: number,
+): { value: string; end: number } | null {
+  if (line[start] === '"') {
+    const close = line.indexOf('"', start + 1);
+    if (close < 0) return null;
+    return { value: line.slice(start + 1, close), end: close + 1 };
+  }
+  let end = start;
+  while (end < line.length && !/\s/.test(line[end])) end++;
+  return { value: line.slice(start, end), end };
 }
 
 /** NodePosX / NodePosY from the node's own level, not from its sub-objects. */
