@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "commands/dispatcher.h"
+#include "commands/not_found.h"
 #include "lib/ids.h"
 #include "lib/rows.h"
 #include "lib/text_case.h"
@@ -103,6 +104,7 @@ ojson rename_blueprint(const Call& call) {
   const auto id = call.arg<std::string>("id");
   const auto name = call.arg<std::string>("name");
   const auto db = call.db();
+  require_item(*db, kBlueprintItem, id);
   const std::int64_t now = now_seconds();
   db->run("UPDATE blueprints SET name = ?1, updated_at = ?2 WHERE id = ?3", name, now, id);
   return nullptr;

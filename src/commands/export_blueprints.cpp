@@ -3,6 +3,7 @@
 #include "commands/export.h"
 #include "commands/export_files.h"
 #include "commands/graph_read.h"
+#include "commands/not_found.h"
 #include "lib/error.h"
 #include "lib/format.h"
 #include "lib/unicode.h"
@@ -183,7 +184,7 @@ std::string name_of(const std::vector<Row>& rows, const std::vector<std::string>
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].id == id) return names[i];
   }
-  throw Error("Function not found: Query returned no rows");
+  throw not_found("Function");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <array>
 
 #include "commands/dispatcher.h"
+#include "commands/not_found.h"
 #include "lib/ids.h"
 
 namespace wv {
@@ -65,6 +66,7 @@ ojson rename_function(const Call& call) {
   const auto id = call.arg<std::string>("id");
   const auto name = call.arg<std::string>("name");
   const auto db = call.db();
+  require_item(*db, kFunctionItem, id);
   db->run("UPDATE functions SET name = ?1, updated_at = ?2 WHERE id = ?3", name, now_seconds(), id);
   return nullptr;
 }
@@ -73,6 +75,7 @@ ojson set_function_completed(const Call& call) {
   const auto id = call.arg<std::string>("id");
   const auto completed = call.arg<bool>("completed");
   const auto db = call.db();
+  require_item(*db, kFunctionItem, id);
   db->run("UPDATE functions SET completed = ?1 WHERE id = ?2", completed, id);
   return nullptr;
 }
@@ -81,6 +84,7 @@ ojson move_function(const Call& call) {
   const auto function_id = call.arg<std::string>("functionId");
   const auto target_blueprint_id = call.arg<std::string>("targetBlueprintId");
   const auto db = call.db();
+  require_item(*db, kFunctionItem, function_id);
   db->run("UPDATE functions SET blueprint_id = ?1, updated_at = ?2 WHERE id = ?3",
           target_blueprint_id, now_seconds(), function_id);
   return nullptr;

@@ -1,6 +1,7 @@
 #include <array>
 
 #include "commands/dispatcher.h"
+#include "commands/not_found.h"
 #include "lib/ids.h"
 #include "lib/text_case.h"
 
@@ -109,6 +110,7 @@ ojson create_group(const Call& call) {
 ojson update_group(const Call& call) {
   const auto input = call.arg<UpdateGroupInput>("input");
   const auto db = call.db();
+  require_item(*db, kGroupItem, input.id);
   if (input.name) db->run("UPDATE bp_groups SET name = ?1 WHERE id = ?2", *input.name, input.id);
   if (input.prefix_rule) {
     db->run("UPDATE bp_groups SET prefix_rule = ?1 WHERE id = ?2", *input.prefix_rule, input.id);

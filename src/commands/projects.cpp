@@ -1,6 +1,7 @@
 #include <array>
 
 #include "commands/dispatcher.h"
+#include "commands/not_found.h"
 #include "lib/ids.h"
 
 namespace wv {
@@ -62,6 +63,7 @@ ojson rename_project(const Call& call) {
   const auto id = call.arg<std::string>("id");
   const auto name = call.arg<std::string>("name");
   const auto db = call.db();
+  require_item(*db, kProjectItem, id);
   const std::int64_t now = now_seconds();
   // The name is the directory too: it stays the project's unique key.
   db->run("UPDATE projects SET name = ?1, directory = ?1, updated_at = ?2 WHERE id = ?3", name, now,

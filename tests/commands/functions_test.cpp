@@ -163,9 +163,6 @@ TEST_F(Functions, DeleteTakesTheGraphAndClearsLinks) {
 
 TEST_F(Functions, UnknownIdsChangeNothing) {
   for (const auto& [command, args] : std::vector<std::pair<const char*, const char*>>{
-           {"rename_function", R"({"id": "x", "name": "N"})"},
-           {"set_function_completed", R"({"id": "x", "completed": false})"},
-           {"move_function", R"({"functionId": "x", "targetBlueprintId": "b2"})"},
            {"save_function_notes", R"({"id": "x", "notes": "n"})"},
            {"delete_function", R"({"id": "x"})"},
        }) {

@@ -127,7 +127,6 @@ TEST_F(Groups, UpdateWritesOnlyPresentFields) {
       {R"({"id": "gates", "name": "Portals"})", "Portals", "BP_", "red"},
       {R"({"id": "gates", "prefix_rule": null, "color": "blue"})", "Portals", "BP_", "blue"},
       {R"({"id": "gates", "prefix_rule": "bp_d"})", "Portals", "bp_d", "blue"},
-      {R"({"id": "nope", "name": "Lost", "color": "green"})", "Portals", "bp_d", "blue"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "lib/error.h"
+#include "lib/sql.h"
+
+namespace wv {
+
+// An item that commands act on by its id, and how to look it up.
+struct ItemKind {
+  std::string_view name;
+  std::string_view lookup;
+};
+
+inline constexpr ItemKind kProjectItem{"Project", "SELECT 1 FROM projects WHERE id = ?1"};
+inline constexpr ItemKind kBlueprintItem{"Blueprint", "SELECT 1 FROM blueprints WHERE id = ?1"};
+inline constexpr ItemKind kGroupItem{"Group", "SELECT 1 FROM bp_groups WHERE id = ?1"};
+inline constexpr ItemKind kFunctionItem{"Function", "SELECT 1 FROM functions WHERE id = ?1"};
+
+// The error of a command whose item is not there: "Function not found: " and the cause.
+inline Error not_found(std::string_view kind, std::string_view cause = "Query returned no rows") {
+  return Error(std::string(kind) + " not found: " + std::string(cause));
+}
+
+// Checked before a change, so a page acting on an item that is gone hears so and nothing is
+// written.
+inline void require_item(const Db& db, const ItemKind& kind, const std::string& id) {
+  try {
+    db.one(kind.lookup, id);
+  } catch (const Error& e) {
+    throw not_found(kind.name, e.message);
+  }
+}
+
+}  // namespace wv
