@@ -1,6 +1,7 @@
 #include "commands/export_files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -217,6 +218,11 @@ void write_text_file(const fs::path& path, std::string_view text) {
 
 void write_json_file(const fs::path& path, const json& value) {
   write_text_file(path, export_json_text(value));
+}
+
+void remove_file(const fs::path& path) {
+  refuse_nul(path.native());
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw Error(os_error_text(errno));
 }
 
 bool has_entry(const fs::path& path) {

@@ -74,6 +74,8 @@ std::string export_json_text(const json& value);
 void create_folder(const std::filesystem::path& path);
 void write_text_file(const std::filesystem::path& path, std::string_view text);
 void write_json_file(const std::filesystem::path& path, const json& value);
+// Removes a file; one that is not there is no failure.
+void remove_file(const std::filesystem::path& path);
 // Whether the file system reports an entry at the path, links followed; a failing query is no.
 bool has_entry(const std::filesystem::path& path);
 // Whether anything at all is at the path, a link that leads nowhere included.

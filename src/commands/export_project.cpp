@@ -2,6 +2,7 @@
 
 #include "commands/export.h"
 #include "commands/export_files.h"
+#include "commands/not_found.h"
 #include "lib/format.h"
 
 namespace wv {
@@ -24,7 +25,7 @@ ProjectRow read_project(const Db& db, const std::string& project_id) {
                project_id);
     return {row.text(0), row.text(1), row.optional_text(2), row.integer(3), row.integer(4)};
   } catch (const Error& e) {
-    throw Error("Project not found: " + e.message);
+    throw not_found("Project", e.message);
   }
 }
 
@@ -45,12 +46,11 @@ fs::path write_project_export(const Db& db, const std::string& project_id,
   const ProjectRow project = read_project(db, project_id);
   const fs::path root = choose_root(export_dir, sanitize_file_name(project.name), overwrite);
   create_folder(root);
-  write_json_file(root / "_project.json", json{{"created_at", project.created_at},
-                                               {"directory", project.directory},
-                                               {"id", project.id},
-                                               {"name", project.name},
-                                               {"updated_at", project.updated_at},
-                                               {kExportMarker, kExportFormatVersion}});
+  // The project file marks a finished export, and the import asks for it: an earlier export's
+  // goes before anything is rewritten and this one's comes last, so a folder whose export was
+  // cut short is never taken for a whole project.
+  const fs::path project_file = root / "_project.json";
+  remove_file(project_file);
 
   // Function notes link to the cards by file name, so the names are settled first.
   const CardStems card_stems = card_file_stems(db, project.id);
@@ -63,6 +63,12 @@ fs::path write_project_export(const Db& db, const std::string& project_id,
   write_dependency_map_section(db, root, project.id, project.name, blueprints);
   write_snapshot_section(db, root, project.name, blueprints, designs);
   write_cpp_section(db, root, project.id);
+  write_json_file(project_file, json{{"created_at", project.created_at},
+                                     {"directory", project.directory},
+                                     {"id", project.id},
+                                     {"name", project.name},
+                                     {"updated_at", project.updated_at},
+                                     {kExportMarker, kExportFormatVersion}});
   return root;
 }
 
@@ -87,7 +93,7 @@ void write_function_export(const Db& db, const std::string& function_id,
     project_id = row.text(6);
     project = row.text(7);
   } catch (const Error& e) {
-    throw Error("Function not found: " + e.message);
+    throw not_found("Function", e.message);
   }
 
   // Always the plain project folder: the numbered folders of a full export are not followed.

@@ -343,6 +343,43 @@ TEST_F(ExportProject, Failures) {
             "file name contained an unexpected NUL byte");
 }
 
+// A file where a Blueprint's folder belongs stops the writer after the Blueprints before it, as
+// a killed program would.
+TEST_F(ExportProject, AnExportCutShortIsNeverImported) {
+  const fs::path root = base() / "My Game";
+  const auto import = [&] {
+    return f.invoke("import_project", json{{"importDir", root.string()}}.dump());
+  };
+  const auto block = [&] {
+    fs::remove_all(root / "blueprints/BP_Util");
+    put_file(root / "blueprints/BP_Util", "in the way");
+  };
+  const std::string refused = "Not a valid Wirevane export: _project.json not found";
+
+  // A first export, and a later one over a finished export.
+  block();
+  EXPECT_FALSE(run("p1", true).ok);
+  EXPECT_TRUE(fs::exists(root / "blueprints/BP_Hero/Fire.json"));
+  EXPECT_EQ(import().body, refused);
+
+  fs::remove(root / "blueprints/BP_Util");
+  exported(true);
+  EXPECT_TRUE(import().ok);
+  block();
+  EXPECT_FALSE(run("p1", true).ok);
+  EXPECT_EQ(import().body, refused);
+  EXPECT_EQ(f.db().one("SELECT COUNT(*) FROM projects").integer(0), 2);
+
+  // Rewriting one function neither finishes a folder nor unfinishes one.
+  const std::string fire = json{{"functionId", "f1"}, {"exportDir", base().string()}}.dump();
+  EXPECT_EQ(f.ok("auto_export_function", fire), nullptr);
+  EXPECT_EQ(import().body, refused);
+  fs::remove(root / "blueprints/BP_Util");
+  exported(true);
+  EXPECT_EQ(f.ok("auto_export_function", fire), nullptr);
+  EXPECT_TRUE(import().ok);
+}
+
 class AutoExport : public ExportProject {
  protected:
   Outcome run_auto(const std::string& function_id) {
