@@ -10,7 +10,8 @@
 namespace {
 
 // A header of `bytes` size made of one Unreal class block repeated, each block with its own
-// method names, and the matching implementation text.
+// method names, and the matching implementation text; both carry comments and string literals,
+// which the parsers step over.
 struct Sources {
   std::string header;
   std::string impl;
@@ -22,12 +23,14 @@ Sources make_sources(std::size_t bytes) {
     const std::string n = std::to_string(i);
     s.header += "UCLASS()\nclass MYGAME_API AThing" + n +
                 " : public AActor\n{\n\tGENERATED_BODY()\n" +
+                "\t/** Fires once; see {Power}. */\n" +
                 "\tUFUNCTION(BlueprintCallable, Category = \"Combat\")\n\tvoid Fire" + n +
                 "(float Power);\n\tvirtual void Tick" + n + "(float Dt) override;\n" +
                 "\tint32 Count" + n + "() const { return Items.Num(); }\n};\n";
     s.impl += "void AThing" + n + "::Fire" + n +
-              "(float Power)\n{\n\tif (Power > 0) { Shoot(); }\n}\n" + "void AThing" + n +
-              "::Tick" + n + "(float Dt)\n{\n\tSuper::Tick(Dt);\n}\n";
+              "(float Power)\n{\n\t// Only when charged }\n\tif (Power > 0) { Shoot(TEXT(\"}\")); "
+              "}\n}\n" +
+              "void AThing" + n + "::Tick" + n + "(float Dt)\n{\n\tSuper::Tick(Dt);\n}\n";
   }
   return s;
 }

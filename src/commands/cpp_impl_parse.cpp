@@ -4,6 +4,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "commands/cpp_code.h"
 #include "commands/cpp_parse.h"
 #include "lib/unicode.h"
 
@@ -216,8 +217,8 @@ std::vector<std::size_t> definition_lines(std::span<const ParsedMethod> methods,
 }
 
 // For each start, the block from the first "{" at or after it through the "}" that brings the
-// brace count back to zero; every brace counts, in comments and strings too. A block that never
-// closes is none. One sweep serves all starts, so many methods over one long text stay linear.
+// brace count back to zero. A block that never closes is none. One sweep serves all starts, so
+// many methods over one long text stay linear.
 std::vector<std::optional<std::string_view>> blocks_after(std::string_view text,
                                                           std::span<const std::size_t> starts) {
   std::vector<std::size_t> order;
@@ -279,10 +280,15 @@ std::vector<std::optional<std::string_view>> blocks_after(std::string_view text,
 
 std::vector<ParsedMethod> parse_cpp_impl(std::vector<ParsedMethod> methods,
                                          std::string_view content) {
-  const std::vector<std::size_t> starts = definition_lines(methods, content);
-  const auto blocks = blocks_after(content, starts);
+  // Names and braces in comments and literals are no code: the search runs over the code alone
+  // and the bodies are cut from the text at the same places.
+  const std::string code = blank_non_code(content);
+  const std::vector<std::size_t> starts = definition_lines(methods, code);
+  const auto blocks = blocks_after(code, starts);
   for (std::size_t i = 0; i < methods.size(); ++i) {
-    if (blocks[i]) methods[i].body.emplace(*blocks[i]);
+    if (!blocks[i]) continue;
+    const auto at = static_cast<std::size_t>(blocks[i]->data() - code.data());
+    methods[i].body.emplace(content.substr(at, blocks[i]->size()));
   }
   return methods;
 }

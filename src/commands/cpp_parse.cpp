@@ -4,6 +4,7 @@
 #include <array>
 #include <unordered_set>
 
+#include "commands/cpp_code.h"
 #include "lib/unicode.h"
 
 namespace wv {
@@ -95,28 +96,66 @@ std::string file_stem(std::optional<std::string_view> path) {
   return std::string(dot == 0 || dot == std::string_view::npos ? last : last.substr(0, dot));
 }
 
+// One line of the header: its code, with comments and literals blanked, and its text, the same
+// bytes of the header as it is. Rules look at the code; what they keep is cut from the text.
+struct Line {
+  std::string_view code;
+  std::string_view text;
+
+  // The text under a part of the code.
+  std::string_view text_of(std::string_view part) const {
+    return text.substr(static_cast<std::size_t>(part.data() - code.data()), part.size());
+  }
+};
+
 // Lines split at "\n" (one "\r" before it dropped), each trimmed of white space; text after the
 // last "\n" is a line only when it is not empty.
-std::vector<std::string_view> trimmed_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
+std::vector<Line> trimmed_lines(std::string_view code, std::string_view text) {
+  std::vector<Line> lines;
   std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t newline = text.find('\n', start);
-    const std::size_t end = newline == std::string_view::npos ? text.size() : newline;
-    std::string_view line = text.substr(start, end - start);
+  while (start < code.size()) {
+    const std::size_t newline = code.find('\n', start);
+    const std::size_t end = newline == std::string_view::npos ? code.size() : newline;
+    std::string_view line = code.substr(start, end - start);
     if (newline != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(trim_spaces(line));
+    line = trim_spaces(line);
+    lines.push_back(
+        {line, text.substr(static_cast<std::size_t>(line.data() - code.data()), line.size())});
     if (newline == std::string_view::npos) break;
     start = newline + 1;
   }
   return lines;
 }
 
+// A lone "=", not part of "==", "!=", "<=" or ">=".
+bool is_assignment(std::string_view line, std::size_t pos) {
+  if (pos > 0 && std::string_view("=!<>").find(line[pos - 1]) != std::string_view::npos) {
+    return false;
+  }
+  return pos + 1 >= line.size() || line[pos + 1] != '=';
+}
+
 // The last word before a "(" that starts a word with an ASCII letter or "_" and is no skip word.
+// Words inside a default value ("= Make()" up to the next "," or ")" of its list) are passed
+// over: a default argument never names the method.
 std::optional<std::string_view> extract_method_name(std::string_view line) {
   std::optional<std::string_view> name;
+  // Parenthesis depth, and the depth of the list whose default value is being read (0: none).
+  // Inside a default nothing else counts until it ends, so one depth is enough.
+  std::size_t depth = 0;
+  std::size_t default_depth = 0;
   std::size_t pos = 0;
   while (pos < line.size()) {
+    const char c = line[pos];
+    if (c == '(') {
+      ++depth;
+    } else if (c == ')' && depth > 0) {
+      if (depth-- == default_depth) default_depth = 0;
+    } else if (c == ',' && depth == default_depth) {
+      default_depth = 0;
+    } else if (c == '=' && depth > 0 && default_depth == 0 && is_assignment(line, pos)) {
+      default_depth = depth;
+    }
     const CodePoint cp = decode_utf8(line, pos);
     if (!is_word_char(cp.value)) {
       pos += cp.size;
@@ -125,21 +164,20 @@ std::optional<std::string_view> extract_method_name(std::string_view line) {
     // Runs are taken whole, so every run starts after a non-word character.
     const std::size_t end = word_end(line, pos);
     const std::size_t after = skip_spaces(line, end);
-    if (is_name_start(line[pos]) && after < line.size() && line[after] == '(') {
+    if (default_depth == 0 && is_name_start(line[pos]) && after < line.size() &&
+        line[after] == '(') {
       const std::string_view word = line.substr(pos, end - pos);
       if (std::find(kSkipWords.begin(), kSkipWords.end(), word) == kSkipWords.end()) name = word;
-      pos = after + 1;
-    } else {
-      pos = end;
     }
+    pos = end;
   }
   return name;
 }
 
-std::string_view without_trailing_semicolons(std::string_view text) {
-  const std::size_t kept = text.find_last_not_of(';');
-  return trim_spaces(kept == std::string_view::npos ? std::string_view()
-                                                    : text.substr(0, kept + 1));
+// The line without the ";" that end it, trimmed.
+std::string_view without_trailing_semicolons(std::string_view line) {
+  const std::size_t kept = line.find_last_not_of(';');
+  return trim_spaces(line.substr(0, kept == std::string_view::npos ? 0 : kept + 1));
 }
 
 struct Found {
@@ -150,15 +188,18 @@ struct Found {
 
 // Splits a line at its first "{": the signature before it, the block as the body when it holds
 // more than the two braces.
-Found split_method_text(std::string_view name, std::string_view line) {
-  const std::size_t brace = line.find('{');
-  if (brace == std::string_view::npos) return {name, without_trailing_semicolons(line), {}};
-  std::string_view signature = line.substr(0, brace);
-  const std::size_t kept = signature.find_last_not_of(" \t");
-  signature = kept == std::string_view::npos ? std::string_view() : signature.substr(0, kept + 1);
-  const std::string_view body = trim_spaces(line.substr(brace));
+Found split_method_text(std::string_view name, const Line& line) {
+  const std::size_t brace = line.code.find('{');
+  if (brace == std::string_view::npos) {
+    return {name, line.text_of(without_trailing_semicolons(line.code)), {}};
+  }
+  const std::string_view before = line.code.substr(0, brace);
+  const std::size_t kept = before.find_last_not_of(" \t");
+  const std::string_view signature =
+      line.text.substr(0, kept == std::string_view::npos ? 0 : kept + 1);
+  const std::string_view body = trim_spaces(line.code.substr(brace));
   if (body.size() < 3) return {name, signature, {}};
-  return {name, signature, body};
+  return {name, signature, line.text_of(body)};
 }
 
 bool starts_with_any(std::string_view line, std::span<const std::string_view> prefixes) {
@@ -167,36 +208,37 @@ bool starts_with_any(std::string_view line, std::span<const std::string_view> pr
 }
 
 // The method, if any, that line i declares or defines.
-std::optional<Found> method_at(std::span<const std::string_view> lines, std::size_t i) {
-  const std::string_view line = lines[i];
-  if (line.empty()) return std::nullopt;
-  if (line.starts_with("UFUNCTION")) {
+std::optional<Found> method_at(std::span<const Line> lines, std::size_t i) {
+  const std::string_view code = lines[i].code;
+  if (code.empty()) return std::nullopt;
+  if (code.starts_with("UFUNCTION")) {
     // The declaration follows the macro within three lines; the line taken is examined again on
     // its own turn.
     for (std::size_t next = i + 1; next < lines.size() && next <= i + 3; ++next) {
-      if (lines[next].empty()) continue;
-      const auto name = extract_method_name(lines[next]);
+      if (lines[next].code.empty()) continue;
+      const auto name = extract_method_name(lines[next].code);
       if (!name) return std::nullopt;
-      return split_method_text(*name, lines[next]);
+      return split_method_text(lines[next].text_of(*name), lines[next]);
     }
     return std::nullopt;
   }
-  if (!line.starts_with("//") && contains(line, "(") && contains(line, "{")) {
-    if (starts_with_any(line, kBlockStarts)) return std::nullopt;
-    const auto name = extract_method_name(line);
+  if (contains(code, "(") && contains(code, "{")) {
+    if (starts_with_any(code, kBlockStarts)) return std::nullopt;
+    const auto name = extract_method_name(code);
     if (!name) return std::nullopt;
-    return split_method_text(*name, line);
+    return split_method_text(lines[i].text_of(*name), lines[i]);
   }
-  const bool declaration = line.starts_with("virtual ") || contains(line, "override");
-  if (!declaration || !line.ends_with(';') || line.starts_with("//")) return std::nullopt;
-  const auto name = extract_method_name(line);
+  const bool declaration = code.starts_with("virtual ") || contains(code, "override");
+  if (!declaration || !code.ends_with(';')) return std::nullopt;
+  const auto name = extract_method_name(code);
   if (!name) return std::nullopt;
-  return Found{*name, without_trailing_semicolons(line), {}};
+  return Found{lines[i].text_of(*name), lines[i].text_of(without_trailing_semicolons(code)), {}};
 }
 
 // The methods in order of first appearance, one per name.
 std::vector<ParsedMethod> header_methods(std::string_view content) {
-  const std::vector<std::string_view> lines = trimmed_lines(content);
+  const std::string code = blank_non_code(content);
+  const std::vector<Line> lines = trimmed_lines(code, content);
   std::unordered_set<std::string_view> seen;
   std::vector<ParsedMethod> methods;
   for (std::size_t i = 0; i < lines.size(); ++i) {

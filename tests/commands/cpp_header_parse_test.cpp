@@ -96,7 +96,7 @@ TEST(CppHeaderParse, ReadsDeclarationsAndInlineBodies) {
       {"virtual ~UMyThing();", {"UMyThing | virtual ~UMyThing() | -"}},
       {"virtual void Reset() = 0;;", {"Reset | virtual void Reset() = 0 | -"}},
       {"virtual void SetLabel(FString L = GetDefaultLabel());",
-       {"GetDefaultLabel | virtual void SetLabel(FString L = GetDefaultLabel()) | -"}},
+       {"SetLabel | virtual void SetLabel(FString L = GetDefaultLabel()) | -"}},
       {"virtual void Foo(TFunction<void(int32)> Cb);",
        {"Foo | virtual void Foo(TFunction<void(int32)> Cb) | -"}},
       {"FORCEINLINE int32 Num() const { return Items.Num(); }",
@@ -116,9 +116,7 @@ TEST(CppHeaderParse, ReadsDeclarationsAndInlineBodies) {
       {"virtual\tvoid Foo();", {}},
       {"virtual\tvoid Foo() override;", {"Foo | virtual\tvoid Foo() override | -"}},
       {"// virtual void Old() override;\n// Draw() { }", {}},
-      // The look-ahead takes the next non-empty line as it is, comments included.
-      {"UFUNCTION()\n// Fires(); then reloads\nvoid Fire();",
-       {"Fires | // Fires(); then reloads | -"}},
+      {"UFUNCTION()\n// Fires(); then reloads\nvoid Fire();", {"Fire | void Fire() | -"}},
       {"UFUNCTION()\nif (Check()) {", {"Check | if (Check()) | -"}},
       {"virtual bool operator()(int32 X) override;",
        {"operator | virtual bool operator()(int32 X) override | -"}},
@@ -133,6 +131,34 @@ TEST(CppHeaderParse, ReadsDeclarationsAndInlineBodies) {
       {"virtual void éFoo() override;", {}},
       {"virtual void Foo_2 (int32) override;", {"Foo_2 | virtual void Foo_2 (int32) override | -"}},
       {"\u00A0virtual void Padded();\u3000", {"Padded | virtual void Padded() | -"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(methods_of(c.header), c.methods) << c.header;
+  }
+}
+
+TEST(CppHeaderParse, CommentsAndLiteralsMakeNoMethods) {
+  const MethodCase cases[] = {
+      {"/*\n  Fake() { }\n*/", {}},
+      {"/* Fake() { } */ virtual void After() override;",
+       {"After | virtual void After() override | -"}},
+      {"virtual void SetLabel(FString L = TEXT(\"a { b }\"));",
+       {"SetLabel | virtual void SetLabel(FString L = TEXT(\"a { b }\")) | -"}},
+      {"UFUNCTION()\nvoid SetLabel(FString L = TEXT(\"a { b }\"), TCHAR C = '{');",
+       {"SetLabel | void SetLabel(FString L = TEXT(\"a { b }\"), TCHAR C = '{') | -"}},
+      {"virtual void Move(FVector V = FVector(0,0,0), float T = Now()) override;",
+       {"Move | virtual void Move(FVector V = FVector(0,0,0), float T = Now()) override | -"}},
+      {"virtual void Parse(FString J = R\"x({ \"a\": \"}\" })x\");",
+       {"Parse | virtual void Parse(FString J = R\"x({ \"a\": \"}\" })x\") | -"}},
+      {"FVector V = FVector(0,0,0);\nFVector Offset = FVector(0, 0, 0); // { note }", {}},
+      {"virtual void Fire() override; // { comment }", {"Fire | virtual void Fire() override | -"}},
+      {"UFUNCTION() // { why }\nvoid Fire(); // { comment }", {"Fire | void Fire() | -"}},
+      {"int32 Get() const { return 1'000; } // { note }",
+       {"Get | int32 Get() const | { return 1'000; }"}},
+      {"TCHAR Open() const /* { */ { return '{'; }",
+       {"Open | TCHAR Open() const | { return '{'; }"}},
+      // Comparisons in a condition are no default values.
+      {"UFUNCTION()\nif (A == Check()) {", {"Check | if (A == Check()) | -"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(methods_of(c.header), c.methods) << c.header;
@@ -196,8 +222,11 @@ TEST(CppHeaderParse, ReadsARealHeaderWithEitherLineEnd) {
 }
 
 TEST(CppHeaderParse, SurvivesHostileText) {
+  // A comment that never closes runs to the end of the text.
+  EXPECT_EQ(parse_cpp_header("/* unterminated { comment\nvirtual void A() override;", std::nullopt)
+                .methods.size(),
+            0u);
   const std::string cases[] = {
-      "/* unterminated { comment\nvirtual void A() override;",
       "\"unterminated { string\nvirtual void B() override;",
       "}}}}{{{\nvirtual void C() override;\n{{{{",
       "virtual void D(\xff\xfe) override;",

@@ -44,17 +44,9 @@ TEST(CppImplParse, TakesTheBlockAfterTheFirstLineNamingTheMethod) {
        {method("Fire")},
        "void AMyActor::Fire();\nvoid AMyActor::Other() { A(); }\n",
        {"{ A(); }"}},
-      {"a brace in a string ends the block early",
-       {method("Log")},
-       "void A::Log() { Print(\"}\"); Done(); }",
-       {"{ Print(\"}"}},
-      {"a brace in a comment keeps the walk going",
-       {method("Open")},
-       "void A::Open() {\n// {\n}\n}\nX",
-       {"{\n// {\n}\n}"}},
       {"a block that never closes keeps the old body",
        {method("Open", "{ old; }")},
-       "void A::Open() {\n/* { */\n}\n",
+       "void A::Open() {\n{\n}\n",
        {"{ old; }"}},
       {"white space before the parenthesis, line breaks included",
        {method("Fire"), method("Aim")},
@@ -116,6 +108,35 @@ TEST(CppImplParse, TakesTheBlockAfterTheFirstLineNamingTheMethod) {
       EXPECT_EQ(result[i].name, c.methods[i].name) << c.what;
       EXPECT_EQ(result[i].signature, c.methods[i].signature) << c.what;
     }
+  }
+}
+
+TEST(CppImplParse, CommentsAndLiteralsNeitherNameAMethodNorCountTheirBraces) {
+  const ImplCase cases[] = {
+      {"a brace in a line comment",
+       {method("BeginPlay")},
+       "void A::BeginPlay()\n{\n\t// }\n\tSuper::BeginPlay();\n}\nvoid A::Next() {}",
+       {"{\n\t// }\n\tSuper::BeginPlay();\n}"}},
+      {"braces in a block comment",
+       {method("Open")},
+       "void A::Open() {\n/* { */\n}\n",
+       {"{\n/* { */\n}"}},
+      {"braces in strings, characters and raw strings",
+       {method("Log")},
+       "void A::Log() { Print(\"}\\\"}\"); Key('}'); Key('\\''); Parse(R\"x({\"a\": \"}\"})x\"); }",
+       {"{ Print(\"}\\\"}\"); Key('}'); Key('\\''); Parse(R\"x({\"a\": \"}\"})x\"); }"}},
+      {"digit separators are no character literals",
+       {method("Big")},
+       "int32 A::Big() { return 1'000'000; }\nvoid A::Other() { '}'; }",
+       {"{ return 1'000'000; }"}},
+      {"a definition in a comment or a string",
+       {method("Fire")},
+       "// A::Fire() { Old(); }\nLog(TEXT(\"A::Fire() {\"));\n/* A::Fire()\n{ Older(); } */\n"
+       "void A::Fire() { New(); }",
+       {"{ New(); }"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(bodies(parse_cpp_impl(c.methods, c.content)), c.bodies) << c.what;
   }
 }
 

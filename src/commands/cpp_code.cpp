@@ -1,0 +1,126 @@
+#include "commands/cpp_code.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace wv {
+namespace {
+
+constexpr std::size_t kNone = std::string_view::npos;
+// The longest delimiter a raw string literal may have.
+constexpr std::size_t kMaxRawDelimiter = 16;
+
+bool is_ascii_word(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The identifier-like run that ends at pos (exclusive), number parts included.
+std::string_view run_before(std::string_view text, std::size_t pos) {
+  std::size_t start = pos;
+  while (start > 0 &&
+         (is_ascii_word(text[start - 1]) || text[start - 1] == '\'' || text[start - 1] == '.')) {
+    --start;
+  }
+  return text.substr(start, pos - start);
+}
+
+// A quote after a number's digits separates them (1'000'000); any other opens a literal.
+bool is_digit_separator(std::string_view text, std::size_t quote) {
+  const std::string_view run = run_before(text, quote);
+  return !run.empty() && (is_digit(run.front()) || run.front() == '.');
+}
+
+bool is_raw_prefix(std::string_view word) {
+  return word == "R" || word == "LR" || word == "uR" || word == "UR" || word == "u8R";
+}
+
+// The end of a line comment: its line break, unless a backslash continues it onto the next line.
+std::size_t line_comment_end(std::string_view text, std::size_t start) {
+  for (std::size_t pos = start;;) {
+    const std::size_t newline = text.find('\n', pos);
+    if (newline == kNone) return text.size();
+    std::size_t last = newline;
+    if (last > start && text[last - 1] == '\r') --last;
+    if (last == start || text[last - 1] != '\\') return newline;
+    pos = newline + 1;
+  }
+}
+
+// The end of a quoted literal opened at `open`: after its closing quote, or at the end of its line
+// when it is never closed.
+std::size_t quoted_end(std::string_view text, std::size_t open) {
+  const char quote = text[open];
+  for (std::size_t pos = open + 1; pos < text.size(); ++pos) {
+    const char c = text[pos];
+    if (c == '\\') {
+      ++pos;
+      if (pos < text.size() && text[pos] == '\n') return pos;
+    } else if (c == quote) {
+      return pos + 1;
+    } else if (c == '\n') {
+      return pos;
+    }
+  }
+  return text.size();
+}
+
+// The end of R"delim( ... )delim" opened at the quote; kNone when the delimiter is not valid.
+std::size_t raw_end(std::string_view text, std::size_t quote) {
+  const std::size_t paren = text.find('(', quote + 1);
+  if (paren == kNone || paren - quote - 1 > kMaxRawDelimiter) return kNone;
+  const std::string_view delimiter = text.substr(quote + 1, paren - quote - 1);
+  for (const char c : delimiter) {
+    if (c == ' ' || c == ')' || c == '\\' || c == '\t' || c == '\n' || c == '\r') return kNone;
+  }
+  const std::string closing = ")" + std::string(delimiter) + "\"";
+  const std::size_t close = text.find(closing, paren + 1);
+  return close == kNone ? text.size() : close + closing.size();
+}
+
+}  // namespace
+
+std::string blank_non_code(std::string_view text) {
+  std::string code(text);
+  const auto blank = [&](std::size_t from, std::size_t to) {
+    for (std::size_t pos = from; pos < to; ++pos) {
+      if (code[pos] != '\n' && code[pos] != '\r') code[pos] = ' ';
+    }
+  };
+  // The next of each character that may open a comment or a literal, each found with a fast
+  // single-character search and looked for again only once passed.
+  constexpr char kOpeners[] = {'/', '"', '\''};
+  std::size_t next[] = {text.find(kOpeners[0]), text.find(kOpeners[1]), text.find(kOpeners[2])};
+  for (std::size_t pos = 0; pos < text.size();) {
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (next[i] != kNone && next[i] < pos) next[i] = text.find(kOpeners[i], pos);
+    }
+    pos = std::min({next[0], next[1], next[2]});
+    if (pos == kNone) break;
+    std::size_t end = pos + 1;
+    if (text[pos] == '/') {
+      if (text.substr(pos, 2) == "//") {
+        end = line_comment_end(text, pos);
+      } else if (text.substr(pos, 2) == "/*") {
+        const std::size_t close = text.find("*/", pos + 2);
+        end = close == kNone ? text.size() : close + 2;
+      } else {
+        pos = end;
+        continue;
+      }
+    } else if (text[pos] == '\'' && is_digit_separator(text, pos)) {
+      pos = end;
+      continue;
+    } else {
+      const bool raw = text[pos] == '"' && is_raw_prefix(run_before(text, pos));
+      const std::size_t raw_close = raw ? raw_end(text, pos) : kNone;
+      end = raw_close != kNone ? raw_close : quoted_end(text, pos);
+    }
+    blank(pos, end);
+    pos = end;
+  }
+  return code;
+}
+
+}  // namespace wv
