@@ -151,7 +151,7 @@ std::optional<std::string_view> extract_method_name(std::string_view line) {
       ++depth;
     } else if (c == ')' && depth > 0) {
       if (depth-- == default_depth) default_depth = 0;
-    } else if (c == ',' && depth == default_depth) {
+    } else if (c == ',' && default_depth != 0 && depth == default_depth) {
       default_depth = 0;
     } else if (c == '=' && depth > 0 && default_depth == 0 && is_assignment(line, pos)) {
       default_depth = depth;
