@@ -31,11 +31,11 @@ describe("recentRows", () => {
     expect(gone.map((e) => e.fnId)).toEqual(["f2"]);
   });
 
-  it("an entry whose Blueprint could not be listed is hidden but not forgotten", () => {
+  it("a listed Blueprint without the function outweighs a stale store record", () => {
     const { rows, gone } = recentRows(
       entries,
       { functions: [], listed: new Set(["b1"]) },
-      [],
+      [fn("f2", "b1")],
       [],
     );
     expect(rows).toEqual([]);

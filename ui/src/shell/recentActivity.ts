@@ -32,9 +32,11 @@ export async function listRecentHomes(
 }
 
 /**
- * The rows to offer: each entry whose function is known, named as it is now (the store's
- * records win over the listed ones, being newer). `gone` holds the entries whose Blueprint
- * answered without them; an entry whose Blueprint could not be listed is neither shown nor gone.
+ * The rows to offer, named as they are now. A Blueprint that answered decides whether the
+ * function is still there (the store may hold a record deleted elsewhere); the store's record
+ * names it, being the newest, and finds a function moved to another Blueprint. `gone` holds
+ * the entries whose Blueprint answered without them; an entry whose Blueprint has not answered
+ * is shown only from the store, and never counted as gone.
  */
 export function recentRows(
   entries: readonly RecentFunction[],
@@ -42,15 +44,21 @@ export function recentRows(
   loaded: readonly BpFunction[],
   blueprints: readonly Blueprint[],
 ): { rows: RecentRow[]; gone: RecentFunction[] } {
-  const known = new Map<string, BpFunction>();
-  for (const fn of found.functions) known.set(fn.id, fn);
-  for (const fn of loaded) known.set(fn.id, fn);
   const rows: RecentRow[] = [];
   const gone: RecentFunction[] = [];
   for (const entry of entries) {
-    const fn = known.get(entry.fnId);
+    const local = loaded.find((f) => f.id === entry.fnId);
+    const fresh = found.functions.find((f) => f.id === entry.fnId);
+    const answered = found.listed.has(entry.bpId);
+    const fn = !answered
+      ? local
+      : fresh
+        ? (local ?? fresh)
+        : local && local.blueprint_id !== entry.bpId
+          ? local
+          : undefined;
     if (!fn) {
-      if (found.listed.has(entry.bpId)) gone.push(entry);
+      if (answered) gone.push(entry);
       continue;
     }
     const blueprintName =
