@@ -2,7 +2,9 @@
 // 10 functions each, posted as the editor plug-in posts them, shown in headless Chromium
 // through the browser host. Prints the time from a click on the project to its rendered tree
 // (all functions loaded), and from a keystroke in the filter to the updated tree, for both
-// sizes and their ratio; ten times the data should cost at most 11 times the time.
+// sizes and their ratio; ten times the data should cost at most 11 times the time. Then, in a
+// project of 300 Blueprints, the time from the tree's first row after a reload of the page to
+// the last function (in the last Blueprint) shown again in the workspace, beside its 1 s limit.
 //
 // Run from the page folder after a build:
 //   cd ui && WIREVANE_BIN=$PWD/../build/wirevane node ../bench/sidebar_page_bench.mjs
@@ -15,6 +17,9 @@ const SIZES = [100, 1000];
 const RUNS = 3;
 const KEYS = ["5", "7", "3", "9", "1", "8", "2"];
 const RATIO_LIMIT = 11;
+const RESTORE_BLUEPRINTS = 300;
+const RESTORE_LIMIT_MS = 1000;
+const FRAME_MS = 1000 / 60;
 
 async function post(program, body) {
   const answer = await postToPlugin(program, "/blueprint", body);
@@ -115,6 +120,64 @@ async function measure(browser, url, project) {
   return { activation: median(activation), keystroke: median(keystroke) };
 }
 
+/** Tree shown to the workspace header naming the last function again, after a reload. */
+async function restoreMs(browser, url, project) {
+  const last = String(RESTORE_BLUEPRINTS - 1).padStart(4, "0");
+  const expected = `BP_${last}/Fn_${last}_${FUNCTIONS - 1}`;
+  const { page, context } = await openPage(browser, url);
+  await page
+    .getByRole("list", { name: "Projects" })
+    .getByText(project, { exact: true })
+    .click();
+  await page.keyboard.press("Control+o");
+  await page
+    .getByPlaceholder("Search blueprints and functions…")
+    .fill(`Fn_${last}_${FUNCTIONS - 1}`);
+  await page
+    .getByRole("option", { name: new RegExp(`Fn_${last}_${FUNCTIONS - 1}`) })
+    .click({ timeout: 120000 });
+  await page.waitForFunction(
+    (text) =>
+      document.querySelector('main section[aria-label="Blueprints"] h1')
+        ?.textContent === text,
+    expected,
+  );
+  // Each frame notes when the tree first shows a row and when the header names the function.
+  await page.addInitScript((text) => {
+    const poll = () => {
+      const now = performance.now();
+      if (
+        !window.__treeAt &&
+        document.querySelector('[role="tree"] [role="treeitem"]')
+      )
+        window.__treeAt = now;
+      if (
+        document.querySelector('main section[aria-label="Blueprints"] h1')
+          ?.textContent === text
+      )
+        window.__restoredAt = now;
+      else requestAnimationFrame(poll);
+    };
+    requestAnimationFrame(poll);
+  }, expected);
+  const times = [];
+  for (let r = 0; r < RUNS; r++) {
+    await page.reload();
+    await page.waitForFunction(() => window.__restoredAt !== undefined);
+    const { treeAt, restoredAt } = await page.evaluate(() => ({
+      treeAt: window.__treeAt ?? 0,
+      restoredAt: window.__restoredAt,
+    }));
+    times.push({ tree: treeAt, restored: restoredAt });
+  }
+  await context.close();
+  return {
+    tree: median(times.map((t) => t.tree)),
+    restored: median(times.map((t) => t.restored)),
+    after: median(times.map((t) => t.restored - t.tree)),
+  };
+}
+
 const program = await startProgram();
 const browser = await launchBrowser();
 try {
@@ -137,6 +200,20 @@ try {
   );
   line("activation to rendered tree", "activation");
   line("filter keystroke to updated tree", "keystroke");
+
+  await seed(program, "Restore", RESTORE_BLUEPRINTS);
+  const restore = await restoreMs(browser, program.url, "Restore");
+  // Frames are the measure's grain: a restore in the tree's own frame counts as one frame.
+  const after = Math.max(restore.after, FRAME_MS);
+  console.log(
+    `${"reload to tree / to last function".padEnd(34)} ${RESTORE_BLUEPRINTS} BPs ` +
+      `${restore.tree.toFixed(1).padStart(7)} ms / ${restore.restored.toFixed(1)} ms`,
+  );
+  console.log(
+    `${"tree to restored last function".padEnd(34)} ${RESTORE_BLUEPRINTS} BPs ` +
+      `${restore.after.toFixed(1).padStart(7)} ms   (limit ${RESTORE_LIMIT_MS} ms: ` +
+      `${(RESTORE_LIMIT_MS / after).toFixed(2)}x inside it)`,
+  );
 } finally {
   await browser.close();
   await program.stop();

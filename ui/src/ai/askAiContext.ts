@@ -53,6 +53,16 @@ export function functionTexts(
   return { pseudocode, bgl };
 }
 
+// Each piece stands on its own: a part that fails to load leaves the others in the context.
+function orNull<T>(request: Promise<T>): Promise<T | null> {
+  return request.catch((error: unknown) => {
+    console.error("[AskAI] context load failed:", error);
+    return null;
+  });
+}
+
+const NO_GRAPH: FunctionGraph = { nodes: [], edges: [], raw_content: null };
+
 export async function loadAskContext(target: AskTarget): Promise<AskContext> {
   const blueprintId =
     target.kind === "blueprint" ? target.id : (target.blueprintId ?? "");
@@ -60,21 +70,22 @@ export async function loadAskContext(target: AskTarget): Promise<AskContext> {
     ? loadWidgetTree(blueprintId)
     : Promise.resolve(null);
   const context: AskContext = { ...EMPTY_ASK_CONTEXT };
-  try {
-    if (target.kind === "function") {
-      const [graph, cache, variables] = await Promise.all([
-        getFunctionGraph(target.id),
-        getBglCache(target.id),
-        listVariables(blueprintId),
-      ]);
-      Object.assign(context, functionTexts(graph, cache, target.name), {
+  if (target.kind === "function") {
+    const [graph, cache, variables] = await Promise.all([
+      orNull(getFunctionGraph(target.id)),
+      orNull(getBglCache(target.id)),
+      orNull(listVariables(blueprintId)),
+    ]);
+    // Without the graph, the cached texts are what is known of the function.
+    Object.assign(
+      context,
+      functionTexts(graph ?? NO_GRAPH, cache, target.name),
+      {
         variables,
-      });
-    } else {
-      context.variables = await listVariables(blueprintId);
-    }
-  } catch (error) {
-    console.error("[AskAI] context load failed:", error);
+      },
+    );
+  } else {
+    context.variables = await orNull(listVariables(blueprintId));
   }
   context.widgetTree = await widgetTree;
   return context;

@@ -1,6 +1,8 @@
-import { useEffect, useState, type ReactNode } from "react";
+import { useEffect, useMemo, useState, type ReactNode } from "react";
 import { listCards, listCppClasses, listDesigns } from "../api";
+import { loadFunctionHome } from "../sidebar/catalogFlows";
 import {
+  forgetRecentFunctions,
   loadRecentFunctions,
   useAppStore,
   type RailSection,
@@ -24,7 +26,16 @@ import {
   promptText,
   tileSubtitles,
 } from "./homeContent";
+import {
+  listRecentHomes,
+  recentRows,
+  type ListedFunctions,
+  type RecentRow,
+} from "./recentActivity";
 import { formatRelativeTime } from "./relativeTime";
+import { useToast } from "./ToastProvider";
+
+const NOTHING_LISTED: ListedFunctions = { functions: [], listed: new Set() };
 
 const COPIED_MS = 1800;
 
@@ -64,6 +75,7 @@ function useProjectLists(projectId: string | null) {
   const [classes, setClasses] = useState(0);
   const [designs, setDesigns] = useState(0);
   const [recent, setRecent] = useState<RecentFunction[]>([]);
+  const [found, setFound] = useState<ListedFunctions>(NOTHING_LISTED);
 
   useEffect(() => {
     if (!projectId) return;
@@ -83,13 +95,16 @@ function useProjectLists(projectId: string | null) {
       keep((list) => setDesigns(list.length)),
       () => {},
     );
-    setRecent(loadRecentFunctions(projectId));
+    const entries = loadRecentFunctions(projectId);
+    setRecent(entries);
+    setFound(NOTHING_LISTED);
+    listRecentHomes(entries).then(keep(setFound));
     return () => {
       live = false;
     };
   }, [projectId]);
 
-  return { cards, classes, designs, recent };
+  return { cards, classes, designs, recent, setRecent, found };
 }
 
 export function HomeView() {
@@ -100,7 +115,21 @@ export function HomeView() {
     (s) => s.blueprints.find((b) => b.id === s.activeBlueprintId) ?? null,
   );
   const setSection = useAppStore((s) => s.setActiveRailSection);
-  const { cards, classes, designs, recent } = useProjectLists(projectId);
+  const { cards, classes, designs, recent, setRecent, found } =
+    useProjectLists(projectId);
+  const toast = useToast();
+  const { rows: recentList, gone } = useMemo(
+    () => recentRows(recent, found, functions, blueprints),
+    [recent, found, functions, blueprints],
+  );
+
+  // Functions deleted elsewhere leave the stored list too.
+  useEffect(() => {
+    if (projectId && gone.length > 0)
+      forgetRecentFunctions(projectId, (e) =>
+        gone.some((g) => g.fnId === e.fnId),
+      );
+  }, [projectId, gone]);
   const [copied, setCopied] = useState<string | null>(null);
 
   useEffect(() => {
@@ -162,11 +191,27 @@ export function HomeView() {
     },
   ];
 
-  const openRecent = (entry: RecentFunction) => {
-    const s = useAppStore.getState();
-    s.setActiveBlueprint(entry.bpId);
-    s.setActiveFunction(entry.fnId);
-    s.setActiveRailSection("blueprints");
+  // The function is looked up once more: it may have gone since the list was shown.
+  const openRecent = ({ fn }: RecentRow) => {
+    loadFunctionHome(fn.blueprint_id, fn.id).then(
+      (exists) => {
+        const s = useAppStore.getState();
+        if (!exists) {
+          if (s.activeProjectId)
+            forgetRecentFunctions(s.activeProjectId, (e) => e.fnId === fn.id);
+          setRecent((list) => list.filter((e) => e.fnId !== fn.id));
+          toast.show("Function not found", "error");
+          return;
+        }
+        s.setActiveBlueprint(fn.blueprint_id);
+        s.setActiveFunction(fn.id);
+        s.setActiveRailSection("blueprints");
+      },
+      (error: unknown) => {
+        console.error(error);
+        toast.show(String(error), "error");
+      },
+    );
   };
 
   const copyPrompt = (key: string, text: string) => {
@@ -212,23 +257,23 @@ export function HomeView() {
           </Section>
         )}
 
-        {projectId && recent.length > 0 && (
+        {projectId && recentList.length > 0 && (
           <Section title="Recent Activity">
             <ul className="divide-y divide-border rounded-lg border border-border bg-bg2">
-              {recent.map((entry) => (
-                <li key={entry.fnId}>
+              {recentList.map((row) => (
+                <li key={row.entry.fnId}>
                   <button
                     type="button"
-                    onClick={() => openRecent(entry)}
+                    onClick={() => openRecent(row)}
                     className="flex w-full items-center gap-2 px-3 py-2 text-left tx-base hover:bg-bg3"
                   >
                     <span className="text-fg3">
                       <ClockIcon />
                     </span>
-                    <span className="font-medium text-fg">{entry.fnName}</span>
-                    <span className="text-fg3">in {entry.bpName}</span>
+                    <span className="font-medium text-fg">{row.fn.name}</span>
+                    <span className="text-fg3">in {row.blueprintName}</span>
                     <span className="ml-auto tx-sm text-fg3">
-                      {formatRelativeTime(entry.ts)}
+                      {formatRelativeTime(row.entry.ts)}
                     </span>
                   </button>
                 </li>

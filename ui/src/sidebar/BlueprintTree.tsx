@@ -12,7 +12,13 @@ import { mergeFunctions } from "./catalogLoads";
 import { moveFunctionTo } from "./catalogFlows";
 import { CollapseIcon, EyeIcon, FolderIcon, PlusIcon } from "../shared/icons";
 import { InlineCreate } from "./InlineCreate";
-import { logFailure, useSidebarUi, type MenuTarget } from "./sidebarUi";
+import { useToast } from "../shell/ToastProvider";
+import {
+  failureText,
+  logFailure,
+  useSidebarUi,
+  type MenuTarget,
+} from "./sidebarUi";
 import { blueprintsMatching, buildTree, type TreeRow } from "./treeModel";
 import {
   BlueprintRow,
@@ -72,6 +78,7 @@ export function BlueprintTree() {
 
 function ProjectTree({ projectId }: { projectId: string }) {
   const ui = useSidebarUi();
+  const toast = useToast();
   const { tree, setOverlay } = ui;
   const snap = useSyncExternalStore(tree.subscribe, tree.snapshot);
   const blueprints = useAppStore((s) => s.blueprints);
@@ -156,7 +163,12 @@ function ProjectTree({ projectId }: { projectId: string }) {
       e.preventDefault();
       const id = e.dataTransfer.getData("text/plain") || draggedFn;
       setDropTarget(null);
-      if (id) moveFunctionTo(id, bp.id).catch(logFailure());
+      if (!id) return;
+      const name = store().functions.find((f) => f.id === id)?.name;
+      moveFunctionTo(id, bp.id).catch((error: unknown) => {
+        console.error(error);
+        toast.show(failureText(error, name), "error");
+      });
     },
   });
 
@@ -321,16 +333,10 @@ function ProjectTree({ projectId }: { projectId: string }) {
         <InlineCreate
           placeholder="Blueprint name…"
           onCreate={(text) =>
-            createBlueprintNamed(text, tree).then(
-              (created) => {
-                if (created) ui.setBlueprintInputShown(false);
-                return created;
-              },
-              (error: unknown) => {
-                console.error(error);
-                return false;
-              },
-            )
+            createBlueprintNamed(text, tree).then((created) => {
+              if (created) ui.setBlueprintInputShown(false);
+              return created;
+            })
           }
           onHide={() => ui.setBlueprintInputShown(false)}
         />

@@ -67,3 +67,13 @@ export function DialogButtons({ children }: { children: ReactNode }) {
 
 export const inputClass =
   "w-full rounded-md border border-border2 bg-bg3 px-2 py-1 tx-base text-fg outline-none focus:border-accent";
+
+/** The dialog's own line for a failed action. */
+export function DialogError({ text }: { text: string | null }) {
+  if (text === null) return null;
+  return (
+    <p role="alert" className="tx-sm break-words text-red">
+      {text}
+    </p>
+  );
+}

@@ -8,8 +8,18 @@ import {
   renameTarget,
 } from "./catalogActions";
 import { moveFunctionTo } from "./catalogFlows";
-import { Dialog, DialogButton, DialogButtons, inputClass } from "./Dialog";
-import { logFailure, type DeleteTarget, type NamedTarget } from "./sidebarUi";
+import {
+  Dialog,
+  DialogButton,
+  DialogButtons,
+  DialogError,
+  inputClass,
+} from "./Dialog";
+import {
+  useActionError,
+  type DeleteTarget,
+  type NamedTarget,
+} from "./sidebarUi";
 
 const KIND_TITLES = {
   project: "Project",
@@ -17,14 +27,6 @@ const KIND_TITLES = {
   blueprint: "Blueprint",
   function: "Function",
 } as const;
-
-/** Runs a creation; the dialog closes only when it went through. */
-function creating(create: () => Promise<boolean>, close: () => void) {
-  return () =>
-    create().then((created) => {
-      if (created) close();
-    }, logFailure());
-}
 
 export function NewFunctionDialog({
   blueprintId,
@@ -34,10 +36,9 @@ export function NewFunctionDialog({
   onClose: () => void;
 }) {
   const [name, setName] = useState("");
-  const create = creating(
-    () => createFunctionNamed(blueprintId, name),
-    onClose,
-  );
+  const { error, run } = useActionError();
+  const create = () =>
+    run(() => createFunctionNamed(blueprintId, name), onClose, name.trim());
   return (
     <Dialog title="New Function" onClose={onClose}>
       <input
@@ -47,10 +48,11 @@ export function NewFunctionDialog({
         value={name}
         onChange={(e) => setName(e.target.value)}
         onKeyDown={(e) => {
-          if (e.key === "Enter") void create();
+          if (e.key === "Enter") create();
         }}
         className={inputClass}
       />
+      <DialogError text={error} />
       <DialogButtons>
         <DialogButton label="Cancel" onClick={onClose} />
         <DialogButton label="Create" kind="primary" onClick={create} />
@@ -62,9 +64,11 @@ export function NewFunctionDialog({
 export function NewGroupDialog({ onClose }: { onClose: () => void }) {
   const [name, setName] = useState("");
   const [prefix, setPrefix] = useState("");
-  const create = creating(() => createGroupNamed(name, prefix), onClose);
+  const { error, run } = useActionError();
+  const create = () =>
+    run(() => createGroupNamed(name, prefix), onClose, name.trim());
   const onKeyDown = (e: KeyboardEvent) => {
-    if (e.key === "Enter") void create();
+    if (e.key === "Enter") create();
     if (e.key === "Escape") onClose();
   };
   return (
@@ -95,6 +99,7 @@ export function NewGroupDialog({ onClose }: { onClose: () => void }) {
           Blueprints whose name starts with this prefix will be auto-assigned.
         </span>
       </label>
+      <DialogError text={error} />
       <DialogButtons>
         <DialogButton label="Cancel" onClick={onClose} />
         <DialogButton label="Create" kind="primary" onClick={create} />
@@ -111,9 +116,11 @@ export function RenameDialog({
   onClose: () => void;
 }) {
   const [name, setName] = useState(target.name);
+  const { error, run } = useActionError();
+  // The dialog stays open on a failure, with the typed name and what went wrong.
   const rename = () => {
     if (name.trim() === "") return;
-    renameTarget(target, name).catch(logFailure()).finally(onClose);
+    run(() => renameTarget(target, name), onClose, name.trim());
   };
   return (
     <Dialog title={`Rename ${KIND_TITLES[target.kind]}`} onClose={onClose}>
@@ -127,6 +134,7 @@ export function RenameDialog({
         }}
         className={inputClass}
       />
+      <DialogError text={error} />
       <DialogButtons>
         <DialogButton label="Cancel" onClick={onClose} />
         <DialogButton label="Rename" kind="primary" onClick={rename} />
@@ -149,15 +157,15 @@ export function DeleteDialog({
   target: DeleteTarget;
   onClose: () => void;
 }) {
-  const remove = () => {
-    deleteTarget(target).catch(logFailure()).finally(onClose);
-  };
+  const { error, run } = useActionError();
+  const remove = () => run(() => deleteTarget(target), onClose);
   return (
     <Dialog title={`Delete ${KIND_TITLES[target.kind]}?`} onClose={onClose}>
       <p className="tx-base text-fg2">
         "{target.name}" will be permanently deleted.
         {DELETE_EXTRAS[target.kind]}
       </p>
+      <DialogError text={error} />
       <DialogButtons>
         <DialogButton label="Cancel" onClick={onClose} />
         <DialogButton label="Delete" kind="danger" onClick={remove} />
@@ -179,11 +187,9 @@ export function MoveDialog({
   const currentId = useAppStore(
     (s) => s.functions.find((f) => f.id === functionId)?.blueprint_id,
   );
-  const moveTo = (blueprintId: string) => {
-    moveFunctionTo(functionId, blueprintId)
-      .catch(logFailure())
-      .finally(onClose);
-  };
+  const { error, run } = useActionError();
+  const moveTo = (blueprintId: string) =>
+    run(() => moveFunctionTo(functionId, blueprintId), onClose, functionName);
   return (
     <Dialog title={`Move "${functionName}" to…`} onClose={onClose}>
       <div className="flex min-h-0 flex-col gap-0.5 overflow-y-auto">
@@ -202,6 +208,7 @@ export function MoveDialog({
             </button>
           ))}
       </div>
+      <DialogError text={error} />
       <DialogButtons>
         <DialogButton label="Cancel" onClick={onClose} />
       </DialogButtons>

@@ -8,7 +8,8 @@ import {
   toggleBlueprintCompleted,
   toggleFunctionCompleted,
 } from "./catalogActions";
-import { logFailure, type MenuTarget, type Overlay } from "./sidebarUi";
+import { useToast } from "../shell/ToastProvider";
+import { failureText, type MenuTarget, type Overlay } from "./sidebarUi";
 
 export type MenuEntry =
   | {
@@ -196,13 +197,18 @@ export function RowMenu({
     return () => window.removeEventListener("mousedown", onPress);
   }, [setOverlay]);
 
+  const toast = useToast();
+  const failed = (error: unknown) => {
+    console.error(error);
+    toast.show(failureText(error), "error");
+  };
   const choose = (entry: Extract<MenuEntry, { kind: "item" }>) => {
     if (entry.closeAfter) {
-      Promise.resolve(entry.run()).then(close, logFailure());
+      Promise.resolve(entry.run()).then(close, failed);
       return;
     }
     close();
-    Promise.resolve(entry.run()).catch(logFailure());
+    Promise.resolve(entry.run()).catch(failed);
   };
 
   return createPortal(

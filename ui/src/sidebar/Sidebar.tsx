@@ -96,16 +96,10 @@ export function Sidebar() {
   useSidebarKeys(ui);
 
   const createProject = (text: string) =>
-    createProjectNamed(text).then(
-      (created) => {
-        if (created) setProjectInputShown(false);
-        return created;
-      },
-      (error: unknown) => {
-        console.error(error);
-        return false;
-      },
-    );
+    createProjectNamed(text).then((created) => {
+      if (created) setProjectInputShown(false);
+      return created;
+    });
 
   return (
     <SidebarContext value={ui}>

@@ -17,7 +17,12 @@ import {
   setFunctionCompleted,
   updateGroup,
 } from "../api";
-import { useAppStore } from "../store";
+import {
+  forgetRecentFunctions,
+  useAppStore,
+  type RecentFunction,
+} from "../store";
+import type { Blueprint } from "../types/catalog";
 import {
   loadBlueprints,
   loadGroups,
@@ -31,9 +36,9 @@ import type { TreeState } from "./treeState";
 
 const store = () => useAppStore.getState();
 
-async function reloadBlueprints(): Promise<void> {
+async function reloadBlueprints(): Promise<Blueprint[]> {
   const projectId = store().activeProjectId;
-  if (projectId !== null) await loadBlueprints(projectId);
+  return projectId === null ? [] : loadBlueprints(projectId);
 }
 
 /** False when the text is blank and nothing was sent. */
@@ -90,31 +95,42 @@ export async function createGroupNamed(
   return true;
 }
 
+const NOT_FOUND: Record<NamedTarget["kind"], string> = {
+  project: "Project not found",
+  group: "Group not found",
+  blueprint: "Blueprint not found",
+  function: "Function not found",
+};
+
+/** Renames an item; an item that is gone by the reload after it is reported, never shown as renamed. */
 export async function renameTarget(
   target: NamedTarget,
   text: string,
 ): Promise<void> {
   const name = text.trim();
   if (name === "") return;
+  let reloaded: { id: string }[];
   switch (target.kind) {
     case "project":
       await renameProject(target.id, name);
-      await loadProjects();
-      return;
+      reloaded = await loadProjects();
+      break;
     case "function":
       await renameFunction(target.id, name);
-      await reloadAllFunctions(false);
-      return;
+      reloaded = await reloadAllFunctions(false);
+      break;
     case "group": {
       await updateGroup({ id: target.id, name });
       const projectId = store().activeProjectId;
-      if (projectId !== null) await loadGroups(projectId);
-      return;
+      reloaded = projectId === null ? [] : await loadGroups(projectId);
+      break;
     }
     case "blueprint":
       await renameBlueprint(target.id, name);
-      await reloadBlueprints();
+      reloaded = await reloadBlueprints();
   }
+  if (!reloaded.some((item) => item.id === target.id))
+    throw new Error(NOT_FOUND[target.kind]);
 }
 
 export async function deleteTarget(target: DeleteTarget): Promise<void> {
@@ -129,15 +145,23 @@ export async function deleteTarget(target: DeleteTarget): Promise<void> {
     case "function": {
       const wasOpen = store().activeFunctionId === target.id;
       await deleteFunction(target.id);
+      forgetRecent((e) => e.fnId === target.id);
       await reloadAllFunctions(true);
       if (wasOpen) store().setActiveFunction(null);
       return;
     }
     case "blueprint":
       await deleteBlueprint(target.id);
+      forgetRecent((e) => e.bpId === target.id);
       forgetBlueprint(target.id);
       await reloadBlueprints();
   }
+}
+
+// Home's recent list offers only functions that still exist.
+function forgetRecent(gone: (entry: RecentFunction) => boolean): void {
+  const projectId = store().activeProjectId;
+  if (projectId !== null) forgetRecentFunctions(projectId, gone);
 }
 
 // The deleted Blueprint's own functions leave the store, and with them the workspace if one of

@@ -1,12 +1,19 @@
 // The sidebar's multi-step loads: the start-up restore, activating a project, the two
 // catalogue events, Refresh and moving a function.
-import { listBlueprints, moveFunction } from "../api";
-import { loadLastSelection, useAppStore } from "../store";
+import { listBlueprints, listFunctions, moveFunction } from "../api";
+import {
+  loadLastSelection,
+  recentBlueprintOf,
+  selectOpenFunction,
+  useAppStore,
+} from "../store";
+import type { BpFunction } from "../types/catalog";
 import {
   loadBlueprints,
   loadGroups,
   loadProjects,
   mergeFunctions,
+  putFunctions,
   replaceFunctions,
 } from "./catalogLoads";
 import { readBlueprintReceived, readFunctionsChanged } from "./payloads";
@@ -26,19 +33,52 @@ export async function restoreSelection(
   const { projectId, functionId } = loadLastSelection();
   if (projectId === null || !projects.some((p) => p.id === projectId)) return;
   store().setActiveProject(projectId);
-  const blueprints = await loadBlueprints(projectId);
-  if (functionId === null) return;
-  for (const bp of blueprints) {
-    const fresh = await mergeFunctions(bp.id, (fns) =>
-      fns.some((f) => f.id === functionId),
-    );
-    if (!fresh.some((f) => f.id === functionId)) continue;
-    if (store().activeProjectId !== projectId) return;
-    store().setActiveBlueprint(bp.id);
-    store().setActiveFunction(functionId);
-    tree.expand([bp.id], projectId);
+  if (functionId === null) {
+    await loadBlueprints(projectId);
     return;
   }
+  const holds = (fns: BpFunction[]) => fns.some((f) => f.id === functionId);
+  // The recent list names the Blueprint that held the function when it was last opened, so one
+  // lookup finds it; only a function moved since then is searched for in every Blueprint.
+  const hinted = recentBlueprintOf(projectId, functionId);
+  const [blueprints, hintedList] = await Promise.all([
+    loadBlueprints(projectId),
+    hinted === null ? [] : listFunctions(hinted),
+  ]);
+  let found =
+    hinted !== null &&
+    holds(hintedList) &&
+    blueprints.some((bp) => bp.id === hinted)
+      ? { id: hinted, list: hintedList }
+      : undefined;
+  if (!found) {
+    const rest = blueprints.filter((bp) => bp.id !== hinted);
+    const lists = await Promise.all(rest.map((bp) => listFunctions(bp.id)));
+    const at = lists.findIndex(holds);
+    if (at >= 0) found = { id: rest[at].id, list: lists[at] };
+  }
+  // A function that is gone stays closed; the saved selection already forgot it.
+  if (!found || store().activeProjectId !== projectId) return;
+  putFunctions(found.id, found.list);
+  store().setActiveBlueprint(found.id);
+  store().setActiveFunction(functionId);
+  tree.expand([found.id], projectId);
+}
+
+/**
+ * Loads the functions of the Blueprint that should hold the function, to open it; false when
+ * the function is no longer there.
+ */
+export async function loadFunctionHome(
+  blueprintId: string,
+  functionId: string,
+): Promise<boolean> {
+  const projectId = store().activeProjectId;
+  const fresh = await listFunctions(blueprintId);
+  if (!fresh.some((f) => f.id === functionId)) return false;
+  if (store().activeProjectId !== projectId) return false;
+  putFunctions(blueprintId, fresh);
+  return true;
 }
 
 /** Loads a newly active project: groups, Blueprints, and the functions of its open Blueprints. */
@@ -89,6 +129,9 @@ export async function onBlueprintReceived(
   tree.expand([bp.id], project.id);
   store().setActiveBlueprint(bp.id);
   const functions = await mergeFunctions(bp.id);
+  // A re-post of the open function's Blueprint may carry new nodes: its views load again.
+  if (functions.some((f) => f.id === store().activeFunctionId))
+    store().bumpGraphRevision();
   void cachePseudocodeOf(functions);
 }
 
@@ -100,8 +143,10 @@ export async function refresh(tree: TreeState): Promise<void> {
     loadBlueprints(projectId),
     loadGroups(projectId),
   ]);
+  // The open function's record stays loaded, so the workspace keeps naming it.
+  const openHome = selectOpenFunction(store())?.blueprint_id;
   const open = blueprints
-    .filter((bp) => tree.isExpanded(bp.id))
+    .filter((bp) => tree.isExpanded(bp.id) || bp.id === openHome)
     .map((bp) => bp.id);
   await replaceFunctions(open, true);
 }
@@ -110,13 +155,15 @@ export async function refresh(tree: TreeState): Promise<void> {
  * Reloads the functions of every Blueprint of the active project, one Blueprint after another;
  * the Blueprint list itself is stored only when asked.
  */
-export async function reloadAllFunctions(storeBlueprints: boolean) {
+export async function reloadAllFunctions(
+  storeBlueprints: boolean,
+): Promise<BpFunction[]> {
   const projectId = store().activeProjectId;
-  if (projectId === null) return;
+  if (projectId === null) return [];
   const blueprints = storeBlueprints
     ? await loadBlueprints(projectId)
     : await listBlueprints(projectId);
-  await replaceFunctions(
+  return replaceFunctions(
     blueprints.map((bp) => bp.id),
     true,
   );
@@ -130,5 +177,7 @@ export async function moveFunctionTo(
   const fn = store().functions.find((f) => f.id === functionId);
   if (!fn || fn.blueprint_id === targetBlueprintId) return;
   await moveFunction(functionId, targetBlueprintId);
-  await reloadAllFunctions(true);
+  const listed = await reloadAllFunctions(true);
+  if (!listed.some((f) => f.id === functionId))
+    throw new Error("Function not found");
 }

@@ -79,6 +79,15 @@ export async function mergeFunctions(
   return fresh;
 }
 
+/** Puts a Blueprint's functions, listed here, in place of its old entries; earlier loads of them no longer land. */
+export function putFunctions(blueprintId: string, fresh: BpFunction[]): void {
+  gate.begin(functionsOf(blueprintId));
+  const others = store().functions.filter(
+    (f) => f.blueprint_id !== blueprintId,
+  );
+  store().setFunctions([...others, ...fresh]);
+}
+
 /**
  * Replaces the whole functions list with those of the given Blueprints, listed all at once or
  * one after another. A Blueprint reloaded on its own after this request began keeps its newer
@@ -87,7 +96,7 @@ export async function mergeFunctions(
 export async function replaceFunctions(
   blueprintIds: readonly string[],
   oneByOne: boolean,
-): Promise<void> {
+): Promise<BpFunction[]> {
   const projectId = store().activeProjectId;
   const ticket = gate.begin(ALL_FUNCTIONS);
   let lists: BpFunction[][];
@@ -97,15 +106,17 @@ export async function replaceFunctions(
   } else {
     lists = await Promise.all(blueprintIds.map((id) => listFunctions(id)));
   }
+  const listed = lists.flat();
   if (
     !gate.isLatest(ALL_FUNCTIONS, ticket) ||
     store().activeProjectId !== projectId
   )
-    return;
+    return listed;
   const newer = (blueprintId: string) =>
     gate.latest(functionsOf(blueprintId)) > ticket;
   store().setFunctions([
-    ...lists.flat().filter((f) => !newer(f.blueprint_id)),
+    ...listed.filter((f) => !newer(f.blueprint_id)),
     ...store().functions.filter((f) => newer(f.blueprint_id)),
   ]);
+  return listed;
 }

@@ -1,5 +1,5 @@
 // What the sidebar's parts share: the tree state and the one open menu, dialog or palette.
-import { createContext, useContext } from "react";
+import { createContext, useContext, useRef, useState } from "react";
 import type { AskTarget } from "../ai/askAiPrompt";
 import type { TreeState } from "./treeState";
 
@@ -53,10 +53,53 @@ export function useSidebarUi(): SidebarUi {
   return ui;
 }
 
-/** Logs a failed sidebar action; the sidebar shows no error messages. */
+/** Logs a failure of work the user did not ask for (loads after events, background reloads). */
 export const logFailure =
   (prefix?: string) =>
   (error: unknown): void => {
     if (prefix) console.error(prefix, error);
     else console.error(error);
   };
+
+// Names come from outside: isolated, so direction marks in them cannot reorder the sentence.
+const isolated = (name: string) => `\u2068${name}\u2069`;
+
+/** What the user reads about a failed action; a taken name is said so in words. */
+export function failureText(error: unknown, name?: string): string {
+  const text = error instanceof Error ? error.message : String(error);
+  if (name !== undefined && text.includes("UNIQUE"))
+    return `The name "${isolated(name)}" is already in use.`;
+  return text;
+}
+
+/**
+ * Runs a user's action once at a time: on success `done` runs (unless the action answered
+ * false, nothing sent); a failure is logged and kept as the error line to show.
+ */
+export function useActionError() {
+  const [error, setError] = useState<string | null>(null);
+  const busy = useRef(false);
+  const run = (
+    action: () => Promise<boolean | void>,
+    done: () => void,
+    name?: string,
+  ) => {
+    if (busy.current) return;
+    busy.current = true;
+    setError(null);
+    action()
+      .then(
+        (sent) => {
+          if (sent !== false) done();
+        },
+        (e: unknown) => {
+          console.error(e);
+          setError(failureText(e, name));
+        },
+      )
+      .finally(() => {
+        busy.current = false;
+      });
+  };
+  return { error, run, clearError: () => setError(null) };
+}

@@ -83,6 +83,8 @@ export interface AppState extends ExportWork {
   canvasTooltipEnabled: boolean;
   canvasFocusMode: boolean;
   canvasTooltipInfo: NodeTooltipInfo | null;
+  /** Counter; each increase makes the open function's views load its graph again. */
+  graphRevision: number;
   activeSnapshotBpId: string | null;
   navBack: NavEntry[];
   navForward: NavEntry[];
@@ -121,6 +123,7 @@ export interface AppState extends ExportWork {
   toggleCanvasFocusMode: () => void;
   showCanvasTooltip: (info: NodeTooltipInfo) => void;
   hideCanvasTooltip: () => void;
+  bumpGraphRevision: () => void;
   setExportWork: (work: Partial<ExportWork>) => void;
 }
 
@@ -165,6 +168,7 @@ export const useAppStore = create<AppState>()((set, get) => ({
   canvasTooltipEnabled: readStored("wv_canvas_tooltip") !== "false",
   canvasFocusMode: readStored("wv_canvas_focus") === "true",
   canvasTooltipInfo: null,
+  graphRevision: 0,
   activeSnapshotBpId: null,
   busyExport: false,
   busyReexport: false,
@@ -298,5 +302,23 @@ export const useAppStore = create<AppState>()((set, get) => ({
   },
   showCanvasTooltip: (info) => set({ canvasTooltipInfo: info }),
   hideCanvasTooltip: () => set({ canvasTooltipInfo: null }),
+  bumpGraphRevision: () => set((s) => ({ graphRevision: s.graphRevision + 1 })),
   setExportWork: (work) => set(work),
 }));
+
+/** The open function's record, when it is loaded. */
+export const selectOpenFunction = (s: AppState): BpFunction | undefined =>
+  s.activeFunctionId === null
+    ? undefined
+    : s.functions.find((f) => f.id === s.activeFunctionId);
+
+/**
+ * The open function's own Blueprint, whichever row is selected: what the workspace names and
+ * sends must never pair one Blueprint's function with another Blueprint.
+ */
+export const selectOpenFunctionBlueprint = (
+  s: AppState,
+): Blueprint | undefined => {
+  const fn = selectOpenFunction(s);
+  return fn && s.blueprints.find((b) => b.id === fn.blueprint_id);
+};

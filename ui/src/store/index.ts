@@ -1,4 +1,9 @@
-export { useAppStore, RAIL_SECTIONS } from "./appStore";
+export {
+  useAppStore,
+  RAIL_SECTIONS,
+  selectOpenFunction,
+  selectOpenFunctionBlueprint,
+} from "./appStore";
 export type {
   AppState,
   CardKindFilter,
@@ -10,7 +15,13 @@ export type {
   WorkspaceTab,
 } from "./appStore";
 export { readStored, writeStored, removeStored } from "./storage";
-export { loadRecentFunctions, recordRecentFunction, recentKey } from "./recent";
+export {
+  forgetRecentFunctions,
+  loadRecentFunctions,
+  recentBlueprintOf,
+  recordRecentFunction,
+  recentKey,
+} from "./recent";
 export type { RecentFunction } from "./recent";
 export { saveLastSelection, loadLastSelection } from "./lastSelection";
 export { sharedUiFlags } from "./sharedUiFlags";

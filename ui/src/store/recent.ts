@@ -62,3 +62,25 @@ export function recordRecentFunction(
     JSON.stringify([entry, ...kept].slice(0, MAX_RECENT)),
   );
 }
+
+/** The Blueprint that held the function when it was last opened, as the recent list says. */
+export function recentBlueprintOf(
+  projectId: string,
+  functionId: string,
+): string | null {
+  return (
+    loadRecentFunctions(projectId).find((e) => e.fnId === functionId)?.bpId ??
+    null
+  );
+}
+
+/** Drops the entries of functions that no longer exist from the project's list. */
+export function forgetRecentFunctions(
+  projectId: string,
+  gone: (entry: RecentFunction) => boolean,
+): void {
+  const list = loadRecentFunctions(projectId);
+  const kept = list.filter((e) => !gone(e));
+  if (kept.length !== list.length)
+    writeStored(recentKey(projectId), JSON.stringify(kept));
+}

@@ -1,6 +1,10 @@
 import { useState, type ReactNode } from "react";
 import { BlueprintCanvas } from "../canvas/BlueprintCanvas";
-import { useAppStore } from "../store";
+import {
+  selectOpenFunction,
+  selectOpenFunctionBlueprint,
+  useAppStore,
+} from "../store";
 import { withoutAiTag } from "./aiTag";
 import { BglView } from "./BglView";
 import { ChatToggle } from "./ChatToggle";
@@ -31,10 +35,11 @@ export function FunctionWorkspace({ find }: { find: FindState }) {
   const blueprint = useAppStore((s) =>
     s.blueprints.find((b) => b.id === s.activeBlueprintId),
   );
-  const fn = useAppStore((s) =>
-    s.functions.find((f) => f.id === s.activeFunctionId),
-  );
-  const functionId = useAppStore((s) => s.activeFunctionId);
+  // Only a function whose record is loaded opens: an id that names no function shows nothing.
+  const fn = useAppStore(selectOpenFunction);
+  const fnBlueprint = useAppStore(selectOpenFunctionBlueprint);
+  const graphRevision = useAppStore((s) => s.graphRevision);
+  const functionId = fn?.id ?? null;
   const blueprintId = useAppStore((s) => s.activeBlueprintId);
   const connected = usePluginStatus();
   const [port, setPort] = useState(storedPluginPort);
@@ -42,6 +47,8 @@ export function FunctionWorkspace({ find }: { find: FindState }) {
 
   const functionName = fn?.name ?? "";
   const blueprintName = blueprint?.name ?? "";
+  // The header and everything sent name the open function's own Blueprint.
+  const shownBlueprint = fn ? fnBlueprint : blueprint;
   const query = find.open ? find.query : null;
 
   let content: ReactNode;
@@ -52,6 +59,7 @@ export function FunctionWorkspace({ find }: { find: FindState }) {
       content = (
         <div className="h-full bg-[radial-gradient(var(--color-border2)_1px,transparent_1px)] bg-[size:24px_24px]">
           <BlueprintCanvas
+            key={graphRevision}
             functionId={functionId}
             functionName={functionName}
           />
@@ -61,10 +69,10 @@ export function FunctionWorkspace({ find }: { find: FindState }) {
       const View = activeTab === "bgl" ? BglView : PseudocodeView;
       content = (
         <View
-          key={activeTab}
+          key={`${activeTab}:${graphRevision}`}
           functionId={functionId}
           functionName={functionName}
-          blueprintName={blueprint ? blueprintName : null}
+          blueprintName={fnBlueprint?.name ?? null}
           query={query}
         />
       );
@@ -87,10 +95,12 @@ export function FunctionWorkspace({ find }: { find: FindState }) {
     <section aria-label="Blueprints" className="flex h-full min-h-0 flex-col">
       <header className="flex h-10 shrink-0 items-center gap-3 border-b border-border px-4">
         <h1 className="min-w-0 flex-1 truncate tx-md font-semibold text-fg">
-          {blueprint || fn ? (
+          {shownBlueprint || fn ? (
             <>
-              {blueprint?.name}
-              {blueprint && fn && <span className="px-1.5 text-fg3">/</span>}
+              {shownBlueprint?.name}
+              {shownBlueprint && fn && (
+                <span className="px-1.5 text-fg3">/</span>
+              )}
               {fn && <span className="text-accent">{fn.name}</span>}
             </>
           ) : (
@@ -148,10 +158,10 @@ export function FunctionWorkspace({ find }: { find: FindState }) {
         {content}
       </div>
       <StatusBar connected={connected} fn={fn} />
-      {sending && (
+      {sending && fn && (
         <SendToUe5Dialog
           functionId={functionId}
-          blueprintName={blueprintName}
+          blueprintName={fnBlueprint?.name ?? ""}
           functionName={withoutAiTag(functionName)}
           port={port}
           onPortChange={setPort}

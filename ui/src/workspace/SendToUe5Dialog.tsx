@@ -102,7 +102,14 @@ export function SendToUe5Dialog({
   const blank = bp === "" || fn === "";
 
   const send = async () => {
-    if (sending || blank || !functionId || !/^\d+$/.test(port.trim())) return;
+    if (sending || blank || !functionId) return;
+    if (!/^\d+$/.test(port.trim())) {
+      setShown({
+        outcome: { ok: false, error: "The plugin port must be a number" },
+        debugPayload: null,
+      });
+      return;
+    }
     setSending(true);
     setShown(null);
     let next: Shown;
@@ -116,6 +123,7 @@ export function SendToUe5Dialog({
         }),
       );
     } catch (e) {
+      console.error(e);
       next = { outcome: { ok: false, error: String(e) }, debugPayload: null };
     }
     if (!live.current) return;
