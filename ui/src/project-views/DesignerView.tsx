@@ -2,10 +2,10 @@ import { useEffect, useMemo, useState } from "react";
 import { getBlueprintWidgetTree } from "../api";
 import { VirtualRows } from "../shared/VirtualRows";
 import {
-  countWidgets,
   matchingWidgets,
   parseWidgetTree,
   type WidgetNode,
+  type WidgetTree,
 } from "./shapes";
 import { ViewMessage } from "./ViewMessage";
 import { WIDGET_ROW_HEIGHT, WidgetTreeRow } from "./WidgetTreeRow";
@@ -50,7 +50,7 @@ export function DesignerView({
   blueprintName: string;
   searchQuery?: string;
 }) {
-  const [tree, setTree] = useState<WidgetNode[] | null>(null);
+  const [stored, setStored] = useState<WidgetTree | null>(null);
   const [loading, setLoading] = useState(true);
   const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(new Set());
 
@@ -63,7 +63,7 @@ export function DesignerView({
       .catch(() => null)
       .then((parsed) => {
         if (!live) return;
-        setTree(parsed);
+        setStored(parsed);
         setLoading(false);
       });
     return () => {
@@ -71,6 +71,7 @@ export function DesignerView({
     };
   }, [blueprintId]);
 
+  const tree = stored?.roots ?? null;
   const tops = useMemo(
     () => (tree && searchQuery ? matchingWidgets(tree, searchQuery) : tree),
     [tree, searchQuery],
@@ -79,7 +80,7 @@ export function DesignerView({
     () => visibleRows(tops ?? [], collapsed),
     [tops, collapsed],
   );
-  const total = useMemo(() => (tree ? countWidgets(tree) : 0), [tree]);
+  const total = stored?.total ?? 0;
 
   // A new query lays out new rows, each expanded again.
   useEffect(() => setCollapsed(new Set()), [searchQuery]);
