@@ -1,4 +1,5 @@
 import type { ChatEntry } from "./chatRun";
+import { Isolated } from "../shared/Isolated";
 
 const LABEL_CLASS = "mb-0.5 tx-xs font-semibold text-fg3";
 
@@ -88,7 +89,7 @@ export function ChatMessageView({
           }`}
         >
           {message.loading && <Spinner />}
-          {message.text}
+          <Isolated text={message.text} />
         </div>
       )}
     </div>

@@ -9,6 +9,7 @@ import {
 } from "./shapes";
 import { ViewMessage } from "./ViewMessage";
 import { WIDGET_ROW_HEIGHT, WidgetTreeRow } from "./WidgetTreeRow";
+import { Isolated } from "../shared/Isolated";
 
 interface Row {
   widget: WidgetNode;
@@ -104,12 +105,12 @@ export function DesignerView({
   return (
     <div className="flex h-full min-h-0 flex-col">
       <div className="flex shrink-0 items-center gap-2 border-b border-border px-3 py-2 tx-sm">
-        <span className="font-semibold text-fg">Designer</span>
-        <span className="text-fg3">·</span>
-        <span className="min-w-0 truncate font-mono text-fg2">
-          {blueprintName}
+        <span className="shrink-0 font-semibold text-fg">Designer</span>
+        <span className="shrink-0 text-fg3">·</span>
+        <Isolated text={blueprintName} cut className="font-mono text-fg2" />
+        <span className="ml-auto shrink-0 whitespace-nowrap text-fg3">
+          {total} widgets
         </span>
-        <span className="ml-auto shrink-0 text-fg3">{total} widgets</span>
       </div>
       <div className="flex shrink-0 border-b border-border py-1 tx-xs uppercase text-fg3">
         <span className="w-[90px] shrink-0" style={{ marginLeft: 28 }}>

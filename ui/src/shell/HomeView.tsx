@@ -25,6 +25,7 @@ import {
   tileSubtitles,
 } from "./homeContent";
 import { formatRelativeTime } from "./relativeTime";
+import { Isolated } from "../shared/Isolated";
 
 const COPIED_MS = 1800;
 
@@ -225,9 +226,15 @@ export function HomeView() {
                     <span className="text-fg3">
                       <ClockIcon />
                     </span>
-                    <span className="font-medium text-fg">{entry.fnName}</span>
-                    <span className="text-fg3">in {entry.bpName}</span>
-                    <span className="ml-auto tx-sm text-fg3">
+                    <Isolated
+                      text={entry.fnName}
+                      cut
+                      className="shrink-0 basis-auto font-medium text-fg"
+                    />
+                    <span className="flex min-w-0 gap-1 text-fg3">
+                      in <Isolated text={entry.bpName} cut />
+                    </span>
+                    <span className="ml-auto shrink-0 tx-sm whitespace-nowrap text-fg3">
                       {formatRelativeTime(entry.ts)}
                     </span>
                   </button>
@@ -298,7 +305,7 @@ export function HomeView() {
             activeBlueprint && (
               <span className="tx-sm text-fg3">
                 active:{" "}
-                <span className="text-accent">{activeBlueprint.name}</span>
+                <Isolated text={activeBlueprint.name} className="text-accent" />
               </span>
             )
           }

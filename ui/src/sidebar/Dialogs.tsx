@@ -10,6 +10,7 @@ import {
 import { moveFunctionTo } from "./catalogFlows";
 import { Dialog, DialogButton, DialogButtons, inputClass } from "./Dialog";
 import { logFailure, type DeleteTarget, type NamedTarget } from "./sidebarUi";
+import { Isolated } from "../shared/Isolated";
 
 const KIND_TITLES = {
   project: "Project",
@@ -155,7 +156,7 @@ export function DeleteDialog({
   return (
     <Dialog title={`Delete ${KIND_TITLES[target.kind]}?`} onClose={onClose}>
       <p className="tx-base text-fg2">
-        "{target.name}" will be permanently deleted.
+        "<Isolated text={target.name} />" will be permanently deleted.
         {DELETE_EXTRAS[target.kind]}
       </p>
       <DialogButtons>
@@ -185,7 +186,14 @@ export function MoveDialog({
       .finally(onClose);
   };
   return (
-    <Dialog title={`Move "${functionName}" to…`} onClose={onClose}>
+    <Dialog
+      title={
+        <>
+          Move "<Isolated text={functionName} />" to…
+        </>
+      }
+      onClose={onClose}
+    >
       <div className="flex min-h-0 flex-col gap-0.5 overflow-y-auto">
         {blueprints
           .filter((bp) => !bp.archived)
@@ -197,7 +205,7 @@ export function MoveDialog({
               onClick={() => moveTo(bp.id)}
               className="flex items-center justify-between gap-2 rounded px-2 py-1 text-left tx-base text-fg enabled:hover:bg-bg3 disabled:text-fg3"
             >
-              <span className="truncate">{bp.name}</span>
+              <Isolated text={bp.name} cut />
               {bp.id === currentId && <span className="tx-xs">current</span>}
             </button>
           ))}
