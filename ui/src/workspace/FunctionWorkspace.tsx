@@ -91,18 +91,12 @@ export function FunctionWorkspace({ find }: { find: FindState }) {
           {blueprint || fn ? (
             <>
               {blueprint && (
-                <Isolated text={blueprint.name} cut className="shrink" />
+                <Isolated text={blueprint.name} cut className="max-w-[50%]" />
               )}
               {blueprint && fn && (
                 <span className="shrink-0 px-1.5 text-fg3">/</span>
               )}
-              {fn && (
-                <Isolated
-                  text={fn.name}
-                  cut
-                  className="shrink-[0.5] text-accent"
-                />
-              )}
+              {fn && <Isolated text={fn.name} cut className="text-accent" />}
             </>
           ) : (
             <span className="text-fg3">Select a function to start</span>
@@ -128,7 +122,7 @@ export function FunctionWorkspace({ find }: { find: FindState }) {
       <nav
         role="tablist"
         aria-label="Function tabs"
-        className="flex h-8 shrink-0 items-end gap-1 overflow-x-auto border-b border-border px-3"
+        className="flex h-8 shrink-0 items-end gap-0.5 overflow-x-auto border-b border-border px-2"
       >
         {tabsShown(blueprint).map((t) => (
           <button
@@ -137,7 +131,7 @@ export function FunctionWorkspace({ find }: { find: FindState }) {
             role="tab"
             aria-selected={t.id === activeTab}
             onClick={() => setActiveTab(t.id)}
-            className={`shrink-0 border-b-2 px-3 pb-1.5 tx-sm whitespace-nowrap ${
+            className={`shrink-0 border-b-2 px-2 pb-1.5 tx-sm whitespace-nowrap ${
               t.id === activeTab
                 ? "border-accent text-fg"
                 : "border-transparent text-fg2 hover:text-fg"
