@@ -20,7 +20,9 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -167,21 +169,99 @@ bool varied(const GdkPixbuf* shot) {
   return false;
 }
 
-// The web process paints a little after the page's own frames: capture until it shows.
-void save_screenshot(GtkWindow* window) {
+struct Box {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// The box of the element the expression names, in window pixels: the page fills the frameless
+// window at scale 1.
+Box page_box(WebKitWebView* view, const std::string& element) {
+  const std::string seen =
+      page_eval(view, "const el = " + element +
+                          "; if (!el) return null; const r = el.getBoundingClientRect();"
+                          "return [r.x, r.y, r.width, r.height].map(Math.round)");
+  const wv::json box = wv::parse_json(seen);
+  if (!box.is_array()) return {};
+  return {box[0].get<int>(), box[1].get<int>(), box[2].get<int>(), box[3].get<int>()};
+}
+
+// How many hues (in six sectors of the colour wheel) the box paints in strong colour, each
+// counted once it covers a few pixels. Text and icons of one colour give at most one; a colour
+// emoji gives several.
+int strong_hues(const GdkPixbuf* shot, const Box& box) {
+  constexpr int kSpread = 80;
+  constexpr int kPixels = 3;
+  int sectors[6] = {};
+  const guchar* pixels = gdk_pixbuf_read_pixels(shot);
+  const int channels = gdk_pixbuf_get_n_channels(shot);
+  const int stride = gdk_pixbuf_get_rowstride(shot);
+  const int right = std::min(box.x + box.width, gdk_pixbuf_get_width(shot));
+  const int bottom = std::min(box.y + box.height, gdk_pixbuf_get_height(shot));
+  for (int y = std::max(box.y, 0); y < bottom; ++y) {
+    for (int x = std::max(box.x, 0); x < right; ++x) {
+      const guchar* p = pixels + y * stride + x * channels;
+      const int r = p[0], g = p[1], b = p[2];
+      const int high = std::max({r, g, b});
+      const int spread = high - std::min({r, g, b});
+      if (spread < kSpread) continue;
+      double hue = high == r   ? (g - b) / double(spread)
+                   : high == g ? 2 + (b - r) / double(spread)
+                               : 4 + (r - g) / double(spread);
+      hue = std::fmod(hue * 60 + 360 + 30, 360);
+      ++sectors[static_cast<int>(hue / 60) % 6];
+    }
+  }
+  return static_cast<int>(
+      std::count_if(std::begin(sectors), std::end(sectors), [](int n) { return n >= kPixels; }));
+}
+
+// The web process paints a little after the page's own frames, so a capture can show an older
+// state: capture until the element shows at least that many strong hues.
+Pixbuf capture_painted(WebKitWebView* view, GtkWindow* window, const std::string& element,
+                       int hues) {
   Pixbuf shot(nullptr, g_object_unref);
   const auto deadline = Clock::now() + kPatience;
   while (Clock::now() < deadline) {
+    const Box box = page_box(view, element);
     shot = capture(window);
-    if (shot && varied(shot.get())) break;
+    if (shot && box.width > 0 && strong_hues(shot.get(), box) >= hues) break;
     pause(std::chrono::milliseconds(100));
   }
+  return shot;
+}
+
+// Kept once the window shows the opened function's node cards in their colours.
+void save_screenshot(WebKitWebView* view, GtkWindow* window) {
+  const std::string header = "document.querySelector('[data-node-card] > div:first-child')";
+  Pixbuf shot = capture_painted(view, window, header, 1);
   check(shot != nullptr, "the window can be captured");
   if (!shot) return;
   check(varied(shot.get()), "the captured window shows the painted page");
+  check(strong_hues(shot.get(), page_box(view, header)) >= 1,
+        "the capture shows the opened function's node cards");
   const std::string path = screenshot_path().string();
   check(gdk_pixbuf_save(shot.get(), path.c_str(), "png", nullptr, nullptr), "screenshot kept");
   std::cerr << "        screenshot: " << path << "\n";
+}
+
+// The joker card paints in four; a box, even with coloured fringes, in fewer than three.
+constexpr int kEmojiHues = 3;
+
+// Home's tips use emoji as icons: with a colour-emoji font they paint in several colours, where
+// a missing font leaves a box in the text's one colour.
+void check_emoji(WebKitWebView* view, GtkWindow* window) {
+  page_eval(view, "document.querySelector('[title=\"Home\"]').click(); return true;");
+  const std::string icon =
+      "[...document.querySelectorAll('span')].find((s) => s.textContent === '\\u{1F0CF}')";
+  require(page_wait(view,
+                    "const el = " + icon + "; el?.scrollIntoView({block: 'center'}); return !!el"),
+          "Home shows its emoji icons");
+  Pixbuf shot = capture_painted(view, window, icon, kEmojiHues);
+  const int hues = shot ? strong_hues(shot.get(), page_box(view, icon)) : 0;
+  check(hues >= kEmojiHues, "an emoji paints in colour", std::to_string(hues) + " strong hue(s)");
 }
 
 // The file dialog with that title, once it is shown.
@@ -511,9 +591,8 @@ void first_start(wv::App& app, wv::WindowHost& host) {
         "the event's payload arrives unchanged", seen);
 
   check_function_canvas(view);
-  save_screenshot(window);
-  check(page_eval(view, "return document.querySelectorAll('[data-node-card]').length") == "3",
-        "the function is still open when the window is captured");
+  save_screenshot(view, window);
+  check_emoji(view, window);
   check_title_bar(view, window);
 
   page_eval(view, "window.__stayed = true; location.assign('https://example.com/'); return true;");

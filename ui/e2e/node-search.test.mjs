@@ -63,6 +63,17 @@ test("an empty signature table says so, without a count", async () => {
     ),
     "Search node name…",
   );
+
+  // Typing searches an empty table: the panel keeps saying why there is nothing to find.
+  const searched = page.waitForResponse(
+    (r) =>
+      r.url().includes("search_signatures") &&
+      r.request().postDataJSON().query === "Print",
+  );
+  await panel.getByPlaceholder("Search node name…").fill("Print");
+  await searched;
+  await panel.getByText("No signatures indexed yet.").waitFor();
+  assert.equal(await panel.getByText("No results").count(), 0);
 });
 
 test("posted signatures are found, inspected and copied as a BGL snippet", async () => {

@@ -67,8 +67,9 @@ export function App() {
             />
           </aside>
           <SidebarToggle width={width} />
-          <main className="min-w-0 flex-1 bg-bg">
+          <main className="relative min-w-0 flex-1 bg-bg">
             <MainArea />
+            <CanvasToolbar />
           </main>
           <AiChatPanel />
         </div>
@@ -76,7 +77,6 @@ export function App() {
       <SettingsDrawer />
       <NewCardDialog />
       <PathPrompt />
-      <CanvasToolbar />
     </UpdateGate>
   );
 }

@@ -10,6 +10,7 @@ import { copyText } from "./copyText";
 import { SEND_TO_CHAT_EVENT } from "./CopyOrChat";
 import { loadAiSettings } from "./settings";
 import { useChatWidth } from "./useChatWidth";
+import { Isolated } from "../shared/Isolated";
 
 const FOCUS_DELAY_MS = 80;
 
@@ -195,9 +196,14 @@ export function AiChatPanel() {
       >
         {messages.length === 0 && (
           <p className="m-auto px-4 text-center tx-sm text-fg3">
-            {attachedName !== null
-              ? `Ask anything about "${attachedName}", or describe new logic to generate BGL`
-              : "Ask anything, or use @ to attach a function for BGL generation"}
+            {attachedName !== null ? (
+              <>
+                Ask anything about "<Isolated text={attachedName} />
+                ", or describe new logic to generate BGL
+              </>
+            ) : (
+              "Ask anything, or use @ to attach a function for BGL generation"
+            )}
           </p>
         )}
         {messages.map((m) => (
@@ -216,7 +222,7 @@ export function AiChatPanel() {
       <div className="shrink-0 border-t border-border p-2">
         {attachedName !== null && (
           <div className="mb-1.5 flex w-fit max-w-full items-center gap-1 rounded-full border border-accent bg-accent/15 px-2 py-0.5 tx-xs text-accent">
-            <span className="truncate">{attachedName}</span>
+            <Isolated text={attachedName} cut />
             <button
               type="button"
               title="Remove"

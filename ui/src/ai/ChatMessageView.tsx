@@ -1,5 +1,5 @@
-import { highlightBgl } from "../workspace/highlight";
 import type { ChatEntry } from "./chatRun";
+import { Isolated } from "../shared/Isolated";
 
 const LABEL_CLASS = "mb-0.5 tx-xs font-semibold text-fg3";
 
@@ -12,7 +12,7 @@ function Spinner() {
   );
 }
 
-/** One message. Answers are untrusted: text is rendered as text; a BGL block is escaped by its highlighter. */
+/** One message. Answers are untrusted: text, the BGL block included, is rendered as text. */
 export function ChatMessageView({
   message,
   provider,
@@ -43,10 +43,14 @@ export function ChatMessageView({
       <div className={LABEL_CLASS}>{label}</div>
       {bgl !== undefined ? (
         <div className="rounded-md border border-border bg-bg3">
+          {/* As written, not highlighted: the highlighter draws "->" as an arrow, and text
+              selected here by hand must stay valid BGL. */}
           <pre
+            aria-label="BGL"
             className="max-h-[240px] overflow-auto p-2 font-mono tx-xs whitespace-pre text-fg"
-            dangerouslySetInnerHTML={{ __html: highlightBgl(bgl) }}
-          />
+          >
+            {bgl}
+          </pre>
           <div className="flex gap-2 border-t border-border p-1.5">
             <button
               type="button"
@@ -85,7 +89,7 @@ export function ChatMessageView({
           }`}
         >
           {message.loading && <Spinner />}
-          {message.text}
+          <Isolated text={message.text} />
         </div>
       )}
     </div>

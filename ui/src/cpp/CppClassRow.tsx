@@ -2,6 +2,7 @@ import { useEffect, useRef, useState, type ReactNode } from "react";
 import { CodeIcon, FolderIcon } from "../shared/icons";
 import type { CppClass } from "../types/cpp";
 import { removeClass, reparseFromDisk, revealClassFile } from "./classActions";
+import { Isolated } from "../shared/Isolated";
 
 const drop = (error: unknown) => console.error(error);
 
@@ -83,9 +84,11 @@ export function CppClassRow({
           <CodeIcon />
         </span>
         <span className="flex min-w-0 flex-col">
-          <span className="truncate tx-base">{cls.name}</span>
+          <Isolated text={cls.name} cut className="tx-base" />
           {cls.parent && (
-            <span className="truncate tx-xs text-fg3">: {cls.parent}</span>
+            <span className="truncate tx-xs text-fg3" title={cls.parent}>
+              : <Isolated text={cls.parent} />
+            </span>
           )}
         </span>
       </button>

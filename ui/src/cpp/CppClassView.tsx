@@ -14,6 +14,7 @@ import { CodeBlock } from "./CodeBlock";
 import { CppMethodCard } from "./CppMethodCard";
 import { CodeIcon } from "../shared/icons";
 import { LazyBlock } from "./LazyBlock";
+import { Isolated } from "../shared/Isolated";
 
 // Cards are drawn in groups as they scroll near, so a class of thousands of methods opens at
 // once; a drawn group stays, with its cards' open state.
@@ -146,9 +147,14 @@ export function CppClassView({ searchQuery }: { searchQuery?: string }) {
         <span className="text-accent">
           <CodeIcon />
         </span>
-        <span className="truncate tx-md font-semibold text-fg">{cls.name}</span>
+        <Isolated text={cls.name} cut className="tx-md font-semibold text-fg" />
         {cls.parent && (
-          <span className="truncate tx-base text-fg2">: {cls.parent}</span>
+          <span
+            className="min-w-0 truncate tx-base text-fg2"
+            title={cls.parent}
+          >
+            : <Isolated text={cls.parent} />
+          </span>
         )}
         {cls.file_path && (
           <span

@@ -2,6 +2,7 @@ import { useState } from "react";
 import { ArrowIcon } from "../shared/icons";
 import type { CppMethod } from "../types/cpp";
 import { CodeBlock } from "./CodeBlock";
+import { Isolated } from "../shared/Isolated";
 
 const label = "mb-1 tx-xs font-semibold tracking-wide text-fg3 uppercase";
 
@@ -17,9 +18,11 @@ export function CppMethodCard({ m }: { m: CppMethod }) {
       >
         <div className="mb-1 flex items-center gap-2">
           <span className="h-2 w-2 shrink-0 rounded-full bg-fg3" />
-          <span className="truncate tx-base font-semibold text-fg">
-            {m.name}
-          </span>
+          <Isolated
+            text={m.name}
+            cut
+            className="tx-base font-semibold text-fg"
+          />
         </div>
         <CodeBlock text={m.signature} wrap />
       </article>
@@ -37,9 +40,11 @@ export function CppMethodCard({ m }: { m: CppMethod }) {
         className="flex w-full items-center gap-2 px-3 py-2 text-left hover:bg-bg3"
       >
         <span className="h-2 w-2 shrink-0 rounded-full bg-accent shadow-[0_0_6px_var(--color-accent)]" />
-        <span className="min-w-0 flex-1 truncate tx-base font-semibold text-fg">
-          {m.name}
-        </span>
+        <Isolated
+          text={m.name}
+          cut
+          className="flex-1 tx-base font-semibold text-fg"
+        />
         <span
           className={`text-fg3 transition-transform ${expanded ? "rotate-90" : ""}`}
         >

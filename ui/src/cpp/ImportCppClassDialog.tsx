@@ -11,6 +11,7 @@ import {
   SOURCE_FILTER,
 } from "./importFlow";
 import { LazyBlock } from "./LazyBlock";
+import { Isolated } from "../shared/Isolated";
 
 type Step = "paste" | "preview" | "importing";
 
@@ -191,9 +192,12 @@ function Preview({ parsed }: { parsed: ParsedCppFile }) {
     <div className="flex flex-col gap-2">
       <div className="rounded-md border border-border bg-bg3 px-3 py-2 tx-base">
         <div className="text-fg">
-          Class: <span className="text-accent">{parsed.class_name}</span>
+          Class: <Isolated text={parsed.class_name} className="text-accent" />
           {parsed.parent !== null && (
-            <span className="text-fg2"> extends {parsed.parent}</span>
+            <span className="text-fg2">
+              {" "}
+              extends <Isolated text={parsed.parent} />
+            </span>
           )}
         </div>
         <div className="text-fg2">{parsed.methods.length} methods found</div>

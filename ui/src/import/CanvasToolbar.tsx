@@ -1,5 +1,4 @@
-import { useState, type ReactNode } from "react";
-import { createPortal } from "react-dom";
+import { useCallback, useEffect, useState, type ReactNode } from "react";
 import { useAppStore, type AppState } from "../store";
 import { ImportTool } from "./ImportTool";
 import { NodeSearchPanel } from "./NodeSearchPanel";
@@ -111,7 +110,7 @@ function Panel({ id, onClose }: { id: PanelId; onClose: () => void }) {
     <section
       role="dialog"
       aria-label={label}
-      className="absolute bottom-full left-1/2 mb-2 flex h-[480px] w-[720px] -translate-x-1/2 flex-col overflow-hidden rounded-lg border border-border2 bg-bg2 shadow-2xl"
+      className="pointer-events-auto mb-2 flex h-[480px] max-h-full min-h-0 w-[720px] max-w-[calc(100%-16px)] flex-col overflow-hidden rounded-lg border border-border2 bg-bg2 shadow-2xl"
     >
       <header className="flex h-8 shrink-0 items-center justify-between border-b border-border px-3">
         <span className="text-fg2 tracking-wider [font-variant-caps:all-small-caps]">
@@ -134,38 +133,65 @@ function Panel({ id, onClose }: { id: PanelId; onClose: () => void }) {
   );
 }
 
-/** The floating bar over every section: the import and node search panels, and canvas switches. */
+/** Closes the open panel on Escape. */
+function useEscape(open: boolean, close: () => void) {
+  useEffect(() => {
+    if (!open) return;
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key === "Escape") close();
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [open, close]);
+}
+
+/**
+ * The floating bar over every section: the import and node search panels, and canvas switches.
+ * It lives in the main area, centred over it and below every overlay of the page, so the
+ * sidebar and the chat stay uncovered and dialogs dim it like the rest.
+ */
 export function CanvasToolbar() {
   const [open, setOpen] = useState<PanelId | null>(null);
-  return createPortal(
-    <div
-      role="toolbar"
-      aria-label="Canvas toolbar"
-      className="fixed bottom-8 left-1/2 z-40 flex -translate-x-1/2 items-center gap-1 rounded-xl border border-border2 bg-bg2/80 p-1 backdrop-blur"
-    >
-      {open && <Panel key={open} id={open} onClose={() => setOpen(null)} />}
-      {PANELS.map((p) => (
-        <button
-          key={p.id}
-          type="button"
-          title={p.label}
-          aria-label={p.label}
-          aria-pressed={open === p.id}
-          onClick={() => setOpen(open === p.id ? null : p.id)}
-          className={`flex h-10 w-10 items-center justify-center rounded-lg ${
-            open === p.id
-              ? "bg-accent/20 text-accent"
-              : "text-fg2 hover:bg-bg4 hover:text-fg"
-          }`}
-        >
-          {p.icon}
-        </button>
-      ))}
-      <span className="mx-1 h-6 w-px bg-border2" aria-hidden="true" />
-      {BUTTONS.map((b) => (
-        <PreferenceButton key={b.key} button={b} />
-      ))}
-    </div>,
-    document.body,
+  const section = useAppStore((s) => s.activeRailSection);
+  const [panelSection, setPanelSection] = useState(section);
+  // A panel belongs to the section it was opened in.
+  if (section !== panelSection) {
+    setPanelSection(section);
+    setOpen(null);
+  }
+  const close = useCallback(() => setOpen(null), []);
+  useEscape(open !== null, close);
+
+  return (
+    <div className="pointer-events-none absolute inset-x-0 top-2 bottom-8 z-30 flex flex-col items-center justify-end">
+      {open && <Panel key={open} id={open} onClose={close} />}
+      <div
+        role="toolbar"
+        aria-label="Canvas toolbar"
+        className="pointer-events-auto flex max-w-[calc(100%-16px)] flex-wrap items-center justify-center gap-1 rounded-xl border border-border2 bg-bg2/80 p-1 backdrop-blur"
+      >
+        {PANELS.map((p) => (
+          <button
+            key={p.id}
+            type="button"
+            title={p.label}
+            aria-label={p.label}
+            aria-pressed={open === p.id}
+            onClick={() => setOpen(open === p.id ? null : p.id)}
+            className={`flex h-10 w-10 items-center justify-center rounded-lg ${
+              open === p.id
+                ? "bg-accent/20 text-accent"
+                : "text-fg2 hover:bg-bg4 hover:text-fg"
+            }`}
+          >
+            {p.icon}
+          </button>
+        ))}
+        <span className="mx-1 h-6 w-px bg-border2" aria-hidden="true" />
+        {BUTTONS.map((b) => (
+          <PreferenceButton key={b.key} button={b} />
+        ))}
+      </div>
+    </div>
   );
 }

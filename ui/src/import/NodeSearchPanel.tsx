@@ -126,7 +126,7 @@ export function NodeSearchPanel() {
           className="ml-auto w-64 rounded border border-border2 bg-bg3 px-2 py-1 text-fg"
         />
       </div>
-      {empty && query === "" ? (
+      {empty ? (
         <div className="p-4 text-fg2">
           <p>No signatures indexed yet.</p>
           <p>Import a Blueprint from UE5 to populate the library.</p>

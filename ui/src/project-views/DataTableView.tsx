@@ -9,6 +9,7 @@ import {
   type TableRow,
 } from "./shapes";
 import { ViewMessage } from "./ViewMessage";
+import { Isolated } from "../shared/Isolated";
 
 const ROW_HEIGHT = 26;
 const OVERSCAN = 10;
@@ -61,9 +62,7 @@ export function DataTableView({
   return (
     <div className="flex h-full min-h-0 flex-col">
       <div className="flex shrink-0 items-center gap-2 border-b border-border px-3 py-2 tx-sm">
-        <span className="min-w-0 truncate font-mono text-fg">
-          {blueprintName}
-        </span>
+        <Isolated text={blueprintName} cut className="font-mono text-fg" />
         <span className="shrink-0 text-fg3">
           {plural(table.rows.length, "row")} ·{" "}
           {plural(table.columns.length, "column")}
@@ -121,12 +120,22 @@ function TableBody({
                 key={i}
                 className="px-3 py-1.5 text-left font-normal whitespace-nowrap"
               >
-                <span
-                  className="mr-1.5 inline-block h-2 w-2 rounded-full"
-                  style={{ background: columnTypeColor(c.type) }}
-                />
-                <span className="font-semibold text-fg">{c.name}</span>{" "}
-                <span className="font-mono tx-xs text-fg3">{c.type}</span>
+                <div className="flex max-w-[240px] items-center gap-1.5">
+                  <span
+                    className="inline-block h-2 w-2 shrink-0 rounded-full"
+                    style={{ background: columnTypeColor(c.type) }}
+                  />
+                  <Isolated
+                    text={c.name}
+                    cut
+                    className="shrink font-semibold text-fg"
+                  />
+                  <Isolated
+                    text={c.type}
+                    cut
+                    className="shrink-[2] font-mono tx-xs text-fg3"
+                  />
+                </div>
               </th>
             ))}
           </tr>
@@ -135,7 +144,7 @@ function TableBody({
           {rows.length === 0 && (
             <tr>
               <td colSpan={span} className="px-3 py-3 text-center text-fg3">
-                No rows match "{query}"
+                No rows match "<Isolated text={query ?? ""} />"
               </td>
             </tr>
           )}
@@ -152,7 +161,7 @@ function TableBody({
                   className="max-w-[240px] truncate px-3 font-mono text-fg"
                   title={row.name}
                 >
-                  {row.name}
+                  <Isolated text={row.name} />
                 </td>
                 {table.columns.map((c, j) => {
                   const value = row.fields.get(c.name);
@@ -166,7 +175,7 @@ function TableBody({
                       className="max-w-[240px] truncate px-3 text-fg"
                       title={value}
                     >
-                      {value}
+                      <Isolated text={value} />
                     </td>
                   );
                 })}

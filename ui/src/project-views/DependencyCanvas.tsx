@@ -115,7 +115,7 @@ export function DependencyCanvas({
   query,
   onSelect,
 }: {
-  projectId: string;
+  projectId: string | null;
   layout: DependencyLayout;
   activeId: string | null;
   loading: boolean;

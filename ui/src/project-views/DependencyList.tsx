@@ -3,6 +3,7 @@ import { VirtualRows } from "../shared/VirtualRows";
 import { useAppStore } from "../store";
 import { connectionCounts } from "./dependencyLayout";
 import { useDependencies, useLiveBlueprints } from "./useDependencies";
+import { Isolated } from "../shared/Isolated";
 
 const ROW_HEIGHT = 26;
 
@@ -79,9 +80,7 @@ export function DependencyList() {
                   active ? "border-accent bg-bg3" : "border-transparent"
                 }`}
               >
-                <span className="min-w-0 flex-1 truncate text-fg">
-                  {bp.name}
-                </span>
+                <Isolated text={bp.name} cut className="flex-1 text-fg" />
                 {out > 0 && (
                   <span className="shrink-0 tx-xs text-accent">→ {out}</span>
                 )}

@@ -56,16 +56,14 @@ export function DependencyMap({ searchQuery }: { searchQuery?: string }) {
         </button>
       </div>
       <div className="flex min-h-0 flex-1">
-        {projectId !== null && (
-          <DependencyCanvas
-            projectId={projectId}
-            layout={layout}
-            activeId={activeId}
-            loading={loading}
-            query={searchQuery}
-            onSelect={(id) => useAppStore.getState().setActiveBlueprint(id)}
-          />
-        )}
+        <DependencyCanvas
+          projectId={projectId}
+          layout={layout}
+          activeId={activeId}
+          loading={loading}
+          query={searchQuery}
+          onSelect={(id) => useAppStore.getState().setActiveBlueprint(id)}
+        />
         <aside
           aria-label="Connections"
           className="relative shrink-0 overflow-y-auto border-l border-border bg-bg"

@@ -18,6 +18,7 @@ import {
   openFunctionNamed,
 } from "./dependencyJumps";
 import { plural } from "./shapes";
+import { Isolated } from "../shared/Isolated";
 
 /** The functions of the active Blueprint; none without one or when the load fails. */
 function useFunctionsOf(blueprintId: string | null) {
@@ -58,7 +59,7 @@ function ConnectionBoxes({
       {groups.map((g) => (
         <div key={g.name} className="rounded border border-border bg-bg2">
           <div className="flex justify-between gap-2 border-b border-border px-2 py-1 tx-sm">
-            <span className="truncate font-mono text-fg">{g.name}</span>
+            <Isolated text={g.name} cut className="font-mono text-fg" />
             <span className="shrink-0 text-fg3">
               {plural(g.entries.length, "call")}
             </span>
@@ -76,9 +77,11 @@ function ConnectionBoxes({
                     }`}
                   >
                     <span aria-hidden="true">{arrow}</span>
-                    <span className="min-w-0 flex-1 truncate font-mono">
-                      {e.fn_name}
-                    </span>
+                    <Isolated
+                      text={e.fn_name}
+                      cut
+                      className="flex-1 font-mono"
+                    />
                     {cast && (
                       <span className="rounded border border-border px-1 tx-xs not-italic">
                         type
@@ -125,8 +128,11 @@ export function DependencySidePanel({
   return (
     <div className="flex flex-col gap-4 p-3">
       <div className="flex flex-col gap-1.5">
-        <h2 className="truncate font-mono tx-md font-semibold text-fg">
-          {blueprint.name}
+        <h2
+          className="truncate font-mono tx-md font-semibold text-fg"
+          title={blueprint.name}
+        >
+          <Isolated text={blueprint.name} />
         </h2>
         <span className="tx-sm text-fg2">
           {plural(blueprint.function_count, "function")}
@@ -165,7 +171,7 @@ export function DependencySidePanel({
                   onClick={() => openFunction(blueprint.id, fn)}
                   className="flex w-full items-center justify-between rounded px-2 py-0.5 text-left font-mono tx-sm text-fg2 hover:bg-bg3 hover:text-fg"
                 >
-                  <span className="truncate">{fn.name}</span>
+                  <Isolated text={fn.name} cut />
                   <span className="text-fg3">→</span>
                 </button>
               </li>

@@ -2,13 +2,14 @@ import { useEffect, useMemo, useState } from "react";
 import { getBlueprintWidgetTree } from "../api";
 import { VirtualRows } from "../shared/VirtualRows";
 import {
-  countWidgets,
   matchingWidgets,
   parseWidgetTree,
   type WidgetNode,
+  type WidgetTree,
 } from "./shapes";
 import { ViewMessage } from "./ViewMessage";
 import { WIDGET_ROW_HEIGHT, WidgetTreeRow } from "./WidgetTreeRow";
+import { Isolated } from "../shared/Isolated";
 
 interface Row {
   widget: WidgetNode;
@@ -50,7 +51,7 @@ export function DesignerView({
   blueprintName: string;
   searchQuery?: string;
 }) {
-  const [tree, setTree] = useState<WidgetNode[] | null>(null);
+  const [stored, setStored] = useState<WidgetTree | null>(null);
   const [loading, setLoading] = useState(true);
   const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(new Set());
 
@@ -63,7 +64,7 @@ export function DesignerView({
       .catch(() => null)
       .then((parsed) => {
         if (!live) return;
-        setTree(parsed);
+        setStored(parsed);
         setLoading(false);
       });
     return () => {
@@ -71,6 +72,7 @@ export function DesignerView({
     };
   }, [blueprintId]);
 
+  const tree = stored?.roots ?? null;
   const tops = useMemo(
     () => (tree && searchQuery ? matchingWidgets(tree, searchQuery) : tree),
     [tree, searchQuery],
@@ -79,7 +81,7 @@ export function DesignerView({
     () => visibleRows(tops ?? [], collapsed),
     [tops, collapsed],
   );
-  const total = useMemo(() => (tree ? countWidgets(tree) : 0), [tree]);
+  const total = stored?.total ?? 0;
 
   // A new query lays out new rows, each expanded again.
   useEffect(() => setCollapsed(new Set()), [searchQuery]);
@@ -103,12 +105,12 @@ export function DesignerView({
   return (
     <div className="flex h-full min-h-0 flex-col">
       <div className="flex shrink-0 items-center gap-2 border-b border-border px-3 py-2 tx-sm">
-        <span className="font-semibold text-fg">Designer</span>
-        <span className="text-fg3">·</span>
-        <span className="min-w-0 truncate font-mono text-fg2">
-          {blueprintName}
+        <span className="shrink-0 font-semibold text-fg">Designer</span>
+        <span className="shrink-0 text-fg3">·</span>
+        <Isolated text={blueprintName} cut className="font-mono text-fg2" />
+        <span className="ml-auto shrink-0 whitespace-nowrap text-fg3">
+          {total} widgets
         </span>
-        <span className="ml-auto shrink-0 text-fg3">{total} widgets</span>
       </div>
       <div className="flex shrink-0 border-b border-border py-1 tx-xs uppercase text-fg3">
         <span className="w-[90px] shrink-0" style={{ marginLeft: 28 }}>

@@ -15,6 +15,7 @@ import {
 } from "./snapshot";
 import { ProgressBar, StatusDot, StepDots } from "./SnapshotDrawing";
 import { useSnapshot } from "./useSnapshot";
+import { Isolated } from "../shared/Isolated";
 
 const capitalised = (s: string) => s.charAt(0).toUpperCase() + s.slice(1);
 
@@ -83,11 +84,11 @@ function BlueprintRow({
       >
         <Arrow open={open} />
         <StatusDot done={entry.withBgl} total={entry.totalFns} />
-        <span
-          className={`min-w-0 flex-1 truncate ${chosen ? "text-accent" : "text-fg"}`}
-        >
-          {entry.name}
-        </span>
+        <Isolated
+          text={entry.name}
+          cut
+          className={`flex-1 ${chosen ? "text-accent" : "text-fg"}`}
+        />
         <span className="font-mono tx-xs text-fg2">
           {entry.withBgl}/{entry.totalFns}
         </span>
@@ -104,7 +105,7 @@ function BlueprintRow({
           {completed.map((f) => (
             <li key={f.id} className="flex items-center gap-1.5 text-fg2">
               <span className="text-green">✓</span>
-              <span className="truncate font-mono">{f.name}</span>
+              <Isolated text={f.name} cut className="font-mono" />
             </li>
           ))}
           {entry.emptyFns.map((name, i) => (
@@ -113,7 +114,7 @@ function BlueprintRow({
               className="flex items-center gap-1.5 text-fg2"
             >
               <span className="inline-block h-2 w-2 border border-fg3" />
-              <span className="truncate font-mono">{name}</span>
+              <Isolated text={name} cut className="font-mono" />
               <span className="tx-xs text-fg3">pending</span>
             </li>
           ))}

@@ -4,6 +4,7 @@ import type { BpFunction } from "../types/catalog";
 import { liveFunctionsOf, percent } from "./snapshot";
 import { ProgressBar } from "./SnapshotDrawing";
 import { ViewMessage } from "./ViewMessage";
+import { Isolated } from "../shared/Isolated";
 
 function Figure({
   value,
@@ -50,7 +51,7 @@ function FunctionLinks({
               onClick={() => onOpen(fn)}
               className="flex w-full items-center justify-between rounded px-2 py-1 text-left font-mono tx-sm text-fg hover:bg-bg3"
             >
-              <span className="truncate">{fn.name}</span>
+              <Isolated text={fn.name} cut />
               <span className="text-fg3">→</span>
             </button>
           </li>
@@ -95,8 +96,11 @@ export function SnapshotBlueprintPanel({
   return (
     <div className="flex h-full flex-col gap-4 overflow-y-auto p-5">
       <div className="flex items-center gap-3">
-        <h2 className="min-w-0 truncate tx-lg font-semibold text-fg">
-          {blueprint.name}
+        <h2
+          className="min-w-0 truncate tx-lg font-semibold text-fg"
+          title={blueprint.name}
+        >
+          <Isolated text={blueprint.name} />
         </h2>
         <button
           type="button"

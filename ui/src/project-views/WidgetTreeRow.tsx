@@ -1,4 +1,5 @@
 import { widgetTypeColor, type WidgetNode } from "./shapes";
+import { Isolated } from "../shared/Isolated";
 
 export const WIDGET_ROW_HEIGHT = 24;
 
@@ -49,9 +50,9 @@ export function WidgetTreeRow({
         style={{ color: widgetTypeColor(widget.type) }}
         title={widget.type}
       >
-        {widget.type}
+        <Isolated text={widget.type} />
       </span>
-      <span className="font-mono text-fg">{widget.name}</span>
+      <Isolated text={widget.name} className="font-mono text-fg" />
       {widget.is_variable && <Badge text="BindWidget" />}
       {widget.visibility !== undefined && widget.visibility !== "Visible" && (
         <Badge text={widget.visibility} />

@@ -2,6 +2,7 @@ import { describe, expect, test } from "vitest";
 import {
   cellText,
   columnTypeColor,
+  countStoredWidgets,
   countWidgets,
   matchingRows,
   matchingWidgets,
@@ -55,12 +56,13 @@ describe("widget tree text", () => {
   });
 
   test("an empty list is a tree without widgets", () => {
-    expect(parseWidgetTree("[]")).toEqual([]);
+    expect(parseWidgetTree("[]")).toEqual({ roots: [], total: 0 });
   });
 
   test("a canvas holding a box with two texts counts four widgets", () => {
-    const tree = parseWidgetTree(JSON.stringify(canvas))!;
+    const { roots: tree, total } = parseWidgetTree(JSON.stringify(canvas))!;
     expect(countWidgets(tree)).toBe(4);
+    expect(total).toBe(4);
     expect(tree[0].children[0].children[1].visibility).toBe("Collapsed");
     expect(tree[0].children[0].children[0].is_variable).toBe(true);
   });
@@ -115,6 +117,8 @@ describe("widget nodes of broken shapes", () => {
       const tree = readWidgetTree(nested(deep))!;
       expect(depthOf(tree)).toBe(kept);
       expect(countWidgets(tree)).toBe(kept);
+      // The header still counts what was stored below the drawing depth.
+      expect(countStoredWidgets(nested(deep))).toBe(deep);
       expect(matchingWidgets(tree, "b0")).toHaveLength(deep === kept ? 1 : 0);
     },
   );

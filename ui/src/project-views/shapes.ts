@@ -86,11 +86,35 @@ export function readWidgetTree(parsed: unknown): WidgetNode[] | null {
   return roots;
 }
 
-/** The stored widget-tree text as roots; text that is empty or not JSON gives none. */
-export function parseWidgetTree(text: string | null | undefined) {
+/** Every widget of a parsed tree, at any depth: the count does not stop where drawing does. */
+export function countStoredWidgets(parsed: unknown): number {
+  let count = 0;
+  const pending: unknown[] = Array.isArray(parsed) ? [parsed] : [];
+  for (let list = pending.pop(); list; list = pending.pop()) {
+    for (const raw of list as unknown[]) {
+      if (!isObject(raw)) continue;
+      count++;
+      if (Array.isArray(raw.children)) pending.push(raw.children);
+    }
+  }
+  return count;
+}
+
+export interface WidgetTree {
+  roots: WidgetNode[];
+  /** Every widget stored, those below the drawing depth included. */
+  total: number;
+}
+
+/** The stored widget-tree text as a tree; text that is empty or not JSON gives none. */
+export function parseWidgetTree(
+  text: string | null | undefined,
+): WidgetTree | null {
   if (typeof text !== "string" || text === "") return null;
   try {
-    return readWidgetTree(JSON.parse(text));
+    const parsed: unknown = JSON.parse(text);
+    const roots = readWidgetTree(parsed);
+    return roots && { roots, total: countStoredWidgets(parsed) };
   } catch {
     return null;
   }

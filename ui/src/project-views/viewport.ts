@@ -45,11 +45,15 @@ export function parseViewport(text: string | null): Viewport {
   return { ...view, scale: clampScale(view.scale) };
 }
 
-export const readViewport = (projectId: string) =>
-  parseViewport(readStored(viewportKey(projectId)));
+/** Without a project the map still pans and zooms, but keeps nothing. */
+export const readViewport = (projectId: string | null) =>
+  projectId === null
+    ? DEFAULT_VIEWPORT
+    : parseViewport(readStored(viewportKey(projectId)));
 
-export function storeViewport(projectId: string, vp: Viewport): void {
-  writeStored(viewportKey(projectId), JSON.stringify(vp));
+export function storeViewport(projectId: string | null, vp: Viewport): void {
+  if (projectId !== null)
+    writeStored(viewportKey(projectId), JSON.stringify(vp));
 }
 
 /** One wheel step: zooms by the fixed factor about the point (px, py) of the canvas. */

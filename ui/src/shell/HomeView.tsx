@@ -36,6 +36,7 @@ import { formatRelativeTime } from "./relativeTime";
 import { useToast } from "./ToastProvider";
 
 const NOTHING_LISTED: ListedFunctions = { functions: [], listed: new Set() };
+import { Isolated } from "../shared/Isolated";
 
 const COPIED_MS = 1800;
 
@@ -270,9 +271,15 @@ export function HomeView() {
                     <span className="text-fg3">
                       <ClockIcon />
                     </span>
-                    <span className="font-medium text-fg">{row.fn.name}</span>
-                    <span className="text-fg3">in {row.blueprintName}</span>
-                    <span className="ml-auto tx-sm text-fg3">
+                    <Isolated
+                      text={row.fn.name}
+                      cut
+                      className="shrink-0 basis-auto font-medium text-fg"
+                    />
+                    <span className="flex min-w-0 gap-1 text-fg3">
+                      in <Isolated text={row.blueprintName} cut />
+                    </span>
+                    <span className="ml-auto shrink-0 tx-sm whitespace-nowrap text-fg3">
                       {formatRelativeTime(row.entry.ts)}
                     </span>
                   </button>
@@ -343,7 +350,7 @@ export function HomeView() {
             activeBlueprint && (
               <span className="tx-sm text-fg3">
                 active:{" "}
-                <span className="text-accent">{activeBlueprint.name}</span>
+                <Isolated text={activeBlueprint.name} className="text-accent" />
               </span>
             )
           }

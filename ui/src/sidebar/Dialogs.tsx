@@ -20,6 +20,7 @@ import {
   type DeleteTarget,
   type NamedTarget,
 } from "./sidebarUi";
+import { Isolated } from "../shared/Isolated";
 
 const KIND_TITLES = {
   project: "Project",
@@ -162,7 +163,7 @@ export function DeleteDialog({
   return (
     <Dialog title={`Delete ${KIND_TITLES[target.kind]}?`} onClose={onClose}>
       <p className="tx-base text-fg2">
-        "{target.name}" will be permanently deleted.
+        "<Isolated text={target.name} />" will be permanently deleted.
         {DELETE_EXTRAS[target.kind]}
       </p>
       <DialogError text={error} />
@@ -191,7 +192,14 @@ export function MoveDialog({
   const moveTo = (blueprintId: string) =>
     run(() => moveFunctionTo(functionId, blueprintId), onClose, functionName);
   return (
-    <Dialog title={`Move "${functionName}" to…`} onClose={onClose}>
+    <Dialog
+      title={
+        <>
+          Move "<Isolated text={functionName} />" to…
+        </>
+      }
+      onClose={onClose}
+    >
       <div className="flex min-h-0 flex-col gap-0.5 overflow-y-auto">
         {blueprints
           .filter((bp) => !bp.archived)
@@ -203,7 +211,7 @@ export function MoveDialog({
               onClick={() => moveTo(bp.id)}
               className="flex items-center justify-between gap-2 rounded px-2 py-1 text-left tx-base text-fg enabled:hover:bg-bg3 disabled:text-fg3"
             >
-              <span className="truncate">{bp.name}</span>
+              <Isolated text={bp.name} cut />
               {bp.id === currentId && <span className="tx-xs">current</span>}
             </button>
           ))}

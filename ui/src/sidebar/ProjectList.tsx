@@ -1,6 +1,7 @@
 import { useAppStore } from "../store";
 import { useProjectListHeight } from "./projectListHeight";
 import { useSidebarUi } from "./sidebarUi";
+import { Isolated } from "../shared/Isolated";
 
 export function ProjectList() {
   const projects = useAppStore((s) => s.projects);
@@ -40,13 +41,13 @@ export function ProjectList() {
                   },
                 });
               }}
-              className={`w-full truncate rounded-md px-2 py-1 text-left tx-base ${
+              className={`flex w-full rounded-md px-2 py-1 text-left tx-base ${
                 p.id === activeProjectId
                   ? "bg-bg3 text-accent"
                   : "text-fg2 hover:bg-bg3 hover:text-fg"
               }`}
             >
-              {p.name}
+              <Isolated text={p.name} cut />
             </button>
           </li>
         ))}

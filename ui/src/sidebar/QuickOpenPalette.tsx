@@ -10,6 +10,7 @@ import {
 } from "./quickOpen";
 import type { TreeState } from "./treeState";
 import { VirtualRows } from "../shared/VirtualRows";
+import { Isolated } from "../shared/Isolated";
 
 const ENTRY_HEIGHT = 30;
 const FOCUS_DELAY_MS = 30;
@@ -131,11 +132,13 @@ export function QuickOpenPalette({
                       <FunctionIcon size={13} />
                     )}
                   </span>
-                  <span className="truncate">{entry.name}</span>
+                  <Isolated text={entry.name} cut />
                   {entry.kind === "function" && (
-                    <span className="truncate tx-sm text-fg3">
-                      {entry.blueprintName}
-                    </span>
+                    <Isolated
+                      text={entry.blueprintName}
+                      cut
+                      className="tx-sm text-fg3"
+                    />
                   )}
                 </div>
               );

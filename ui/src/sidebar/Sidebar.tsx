@@ -17,6 +17,7 @@ import { SidebarOverlays } from "./SidebarOverlays";
 import { useSidebarKeys } from "./sidebarKeys";
 import { logFailure, SidebarContext, type Overlay } from "./sidebarUi";
 import { TreeState } from "./treeState";
+import { Isolated } from "../shared/Isolated";
 
 function HeaderButton({
   title,
@@ -105,9 +106,17 @@ export function Sidebar() {
     <SidebarContext value={ui}>
       <div data-context-menu="true" className="flex h-full flex-col">
         <header className="flex shrink-0 items-center gap-1 px-3 pt-2.5 pb-1.5">
-          <span className="min-w-0 flex-1 truncate tx-md font-semibold text-fg">
-            {projectName ?? "No project"}
-          </span>
+          {projectName === undefined ? (
+            <span className="min-w-0 flex-1 truncate tx-md font-semibold text-fg">
+              No project
+            </span>
+          ) : (
+            <Isolated
+              text={projectName}
+              cut
+              className="flex-1 tx-md font-semibold text-fg"
+            />
+          )}
           <HeaderButton
             title="New project"
             onClick={() => setProjectInputShown((shown) => !shown)}

@@ -14,6 +14,7 @@ import {
   FunctionIcon,
   PlusIcon,
 } from "../shared/icons";
+import { Isolated } from "../shared/Isolated";
 import type { Blueprint, BpFunction, BpGroup } from "../types/catalog";
 import { isDataAsset } from "../api/commands";
 import type { DropPosition } from "./reorder";
@@ -96,9 +97,7 @@ export function GroupRow({
       <span style={{ color: group.color ?? "var(--color-fg3)" }}>
         <FolderIcon />
       </span>
-      <span className="min-w-0 flex-1 truncate tx-sm uppercase">
-        {group.name}
-      </span>
+      <Isolated text={group.name} cut className="flex-1 tx-sm uppercase" />
       <span className="tx-xs text-fg3">{count}</span>
       <Line at={reorder.line} />
     </RowButton>
@@ -177,7 +176,7 @@ export function BlueprintRow({
           <BlueprintIcon size={12} />
         )}
       </span>
-      <span className="min-w-0 flex-1 truncate">{blueprint.name}</span>
+      <Isolated text={blueprint.name} cut className="flex-1" />
       {state.holdsOpenFunction && (
         <span
           aria-hidden="true"
@@ -228,7 +227,7 @@ export function FunctionRow({
       <span className="text-orange">
         <FunctionIcon size={12} />
       </span>
-      <span className="min-w-0 flex-1 truncate">{fn.name}</span>
+      <Isolated text={fn.name} cut className="flex-1" />
       {fn.completed && (
         <span className="text-green">
           <CheckIcon />

@@ -9,7 +9,7 @@ export function ChatToggle() {
       type="button"
       aria-pressed={chatOpen}
       onClick={toggleChat}
-      className={`rounded-md border px-2.5 py-0.5 tx-sm ${
+      className={`shrink-0 rounded-md border px-2.5 py-0.5 tx-sm whitespace-nowrap ${
         chatOpen
           ? "border-accent bg-accent/15 text-accent"
           : "border-border2 text-fg2 hover:bg-bg3 hover:text-fg"

@@ -19,6 +19,7 @@ import { tabsShown } from "./tabs";
 import type { FindState } from "./useFindBox";
 import { usePluginStatus } from "./usePluginStatus";
 import { VariablesView } from "./VariablesView";
+import { Isolated } from "../shared/Isolated";
 
 function Empty({ text }: { text: string }) {
   return (
@@ -94,21 +95,27 @@ export function FunctionWorkspace({ find }: { find: FindState }) {
   return (
     <section aria-label="Blueprints" className="flex h-full min-h-0 flex-col">
       <header className="flex h-10 shrink-0 items-center gap-3 border-b border-border px-4">
-        <h1 className="min-w-0 flex-1 truncate tx-md font-semibold text-fg">
+        <h1 className="flex min-w-0 flex-1 tx-md font-semibold whitespace-nowrap text-fg">
           {shownBlueprint || fn ? (
             <>
-              {shownBlueprint?.name}
-              {shownBlueprint && fn && (
-                <span className="px-1.5 text-fg3">/</span>
+              {shownBlueprint && (
+                <Isolated
+                  text={shownBlueprint.name}
+                  cut
+                  className="max-w-[50%]"
+                />
               )}
-              {fn && <span className="text-accent">{fn.name}</span>}
+              {shownBlueprint && fn && (
+                <span className="shrink-0 px-1.5 text-fg3">/</span>
+              )}
+              {fn && <Isolated text={fn.name} cut className="text-accent" />}
             </>
           ) : (
             <span className="text-fg3">Select a function to start</span>
           )}
         </h1>
         {functionId && (
-          <span className="flex items-center gap-1.5 tx-sm text-fg2">
+          <span className="flex shrink-0 items-center gap-1.5 tx-sm whitespace-nowrap text-fg2">
             <span className="h-1.5 w-1.5 rounded-full bg-green" />
             Saved
           </span>
@@ -118,7 +125,7 @@ export function FunctionWorkspace({ find }: { find: FindState }) {
           <button
             type="button"
             onClick={() => setSending(true)}
-            className="rounded-md bg-accent px-2.5 py-0.5 tx-sm font-semibold text-bg hover:opacity-90"
+            className="shrink-0 rounded-md bg-accent px-2.5 py-0.5 tx-sm font-semibold whitespace-nowrap text-bg hover:opacity-90"
           >
             Apply to UE5
           </button>
@@ -127,7 +134,7 @@ export function FunctionWorkspace({ find }: { find: FindState }) {
       <nav
         role="tablist"
         aria-label="Function tabs"
-        className="flex h-8 shrink-0 items-end gap-1 border-b border-border px-3"
+        className="flex h-8 shrink-0 items-end gap-0.5 overflow-x-auto border-b border-border px-2"
       >
         {tabsShown(blueprint).map((t) => (
           <button
@@ -136,7 +143,7 @@ export function FunctionWorkspace({ find }: { find: FindState }) {
             role="tab"
             aria-selected={t.id === activeTab}
             onClick={() => setActiveTab(t.id)}
-            className={`border-b-2 px-3 pb-1.5 tx-sm ${
+            className={`shrink-0 border-b-2 px-2 pb-1.5 tx-sm whitespace-nowrap ${
               t.id === activeTab
                 ? "border-accent text-fg"
                 : "border-transparent text-fg2 hover:text-fg"

@@ -1,4 +1,5 @@
 import type { BpFunction } from "../types/catalog";
+import { Isolated } from "../shared/Isolated";
 
 /** The 22 px bar under the workspace: the plug-in's state and the open function. */
 export function StatusBar({
@@ -9,24 +10,24 @@ export function StatusBar({
   fn: BpFunction | undefined;
 }) {
   return (
-    <footer className="flex h-[22px] shrink-0 items-center gap-2 border-t border-border bg-bg2 px-3 tx-xs text-fg3">
+    <footer className="flex h-[22px] shrink-0 items-center gap-2 border-t border-border bg-bg2 px-3 tx-xs whitespace-nowrap text-fg3">
       <span
         className={`h-1.5 w-1.5 rounded-full ${
           connected ? "bg-green shadow-[0_0_6px_var(--color-green)]" : "bg-fg3"
         }`}
       />
-      <span className={connected ? "text-green" : ""}>
+      <span className={`shrink-0 ${connected ? "text-green" : ""}`}>
         {connected ? "UE5 Connected" : "UE5 Offline"}
       </span>
       {fn && (
         <>
           <span>|</span>
-          <span>{fn.node_count} nodes</span>
+          <span className="shrink-0">{fn.node_count} nodes</span>
           <span>|</span>
-          <span className="truncate text-accent">{fn.name}</span>
+          <Isolated text={fn.name} cut className="text-accent" />
         </>
       )}
-      <span className="ml-auto">SQLite</span>
+      <span className="ml-auto pl-2">SQLite</span>
       <span>|</span>
       <span>Wirevane v2.0</span>
     </footer>

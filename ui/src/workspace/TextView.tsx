@@ -1,6 +1,7 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { FIND_MARK_CLASS, markMatches } from "./findMarks";
 import { useCopied } from "../shared/useCopied";
+import { Isolated } from "../shared/Isolated";
 
 export interface TextViewProps {
   functionId: string;
@@ -55,9 +56,19 @@ export function TextView({
   return (
     <section aria-label={label} className="flex h-full min-h-0 flex-col">
       <div className="flex h-8 shrink-0 items-center justify-between border-b border-border px-3 tx-sm">
-        <span className="truncate text-fg2">
-          {blueprintName ? `${blueprintName} / ` : ""}
-          {functionName}
+        <span
+          className="min-w-0 truncate text-fg2"
+          title={
+            blueprintName ? `${blueprintName} / ${functionName}` : functionName
+          }
+        >
+          {blueprintName && (
+            <>
+              <Isolated text={blueprintName} />
+              {" / "}
+            </>
+          )}
+          <Isolated text={functionName} />
         </span>
         <button
           type="button"

@@ -8,6 +8,7 @@ import {
   typeColor,
   variableCount,
 } from "./variables";
+import { Isolated } from "../shared/Isolated";
 
 interface Loaded {
   vars: Variable[];
@@ -41,14 +42,14 @@ function VariableRow({
         className="h-2 w-2 shrink-0 rounded-full"
         style={{ background: color }}
       />
-      <span className="shrink-0 text-fg">{name}</span>
+      <Isolated text={name} className="shrink-0 text-fg" />
       <span className="shrink-0 font-mono" style={{ color }}>
-        {displayType(type)}
+        <Isolated text={displayType(type)} />
       </span>
       {badge && <Badge text={badge} />}
       {defaultValue !== null && defaultValue !== "" && (
         <span className="min-w-0 truncate text-fg3" title={defaultValue}>
-          = {defaultValue}
+          = <Isolated text={defaultValue} />
         </span>
       )}
       {replicated && <Badge text="rep" />}
@@ -108,8 +109,8 @@ export function VariablesView({
   return (
     <section aria-label="Variables" className="flex h-full min-h-0 flex-col">
       <div className="flex h-8 shrink-0 items-center justify-between gap-2 border-b border-border px-3 tx-sm">
-        <span className="truncate text-fg2">
-          {blueprintName} —{" "}
+        <span className="truncate text-fg2" title={blueprintName}>
+          <Isolated text={blueprintName} /> —{" "}
           {variableCount(shown.shown, shown.total, filter !== "")}
         </span>
         {query === null && (
