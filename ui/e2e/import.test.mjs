@@ -199,9 +199,9 @@ const SHARED_KNOTS = [
 ].join("\n");
 
 test("reroute nodes that share pin ids are imported whole, each with its own wires", async () => {
-  const { bp } = await seedBlueprint(call, "Tower", "BP_Lamp");
+  const { bp } = await seedBlueprint(call, "Attic", "BP_Lamp");
   const page = await openPage(session.browser, session.program.url);
-  await openProject(page, "Tower");
+  await openProject(page, "Attic");
   const panel = await openPanel(page, "Import BGL");
   await importText(panel, SHARED_KNOTS, "Glow");
   await panel
