@@ -1,7 +1,9 @@
 // POST /blueprint against a plain SQLite bulk insert of the same rows (same schema, indexes and
 // connection settings, one transaction, each statement prepared once, every value made before the
 // clock starts), at 1,000, 10,000 and 80,000 nodes of a realistic Blueprint: the ingestion's rows
-// per second over the plain insert's, goal at least 0.70. Then build/wirevane as a child process:
+// per second over the plain insert's, goal at least 0.70. A Blueprint of 10,000 nodes posted
+// again under another name with the same node and pin ids (a duplicated asset): the first post's
+// time over the repeated post's, goal at least 1.0. Then build/wirevane as a child process:
 // its peak resident memory over the body for a realistic 50 MiB Blueprint (goal at most 2.5, and
 // well inside the 5 s busy time-out), and for 50 MiB bodies of one shape (a widget tree of empty
 // objects, notifications of the same), goal at most 4. Medians of the runs; prints only.
@@ -93,10 +95,11 @@ struct Blueprint {
   int nodes = 0;
 };
 
-Blueprint make_blueprint(int nodes) {
+// Ids are drawn from `first_id` on: Blueprints made from different ones share none.
+Blueprint make_blueprint(int nodes, std::uint64_t first_id = 1) {
   static const char* kTypes[] = {"F", "V", "F", "Br", "V", "Op", "Sv", "F"};
   Blueprint bp;
-  std::uint64_t next = 1;
+  std::uint64_t next = first_id;
   while (bp.nodes < nodes) {
     Function fn;
     fn.name = wv::format("Function_{}", bp.functions.size());
@@ -214,12 +217,13 @@ std::string body_of(const Blueprint& bp, const std::string& name) {
 // The rows the ingestion writes for a Blueprint, with every value made up front.
 struct PlainRows {
   struct NodeRow {
-    std::string id, function_id, node_type, name;
+    std::string id, sent_id, function_id, node_type, name;
     double x, y;
     std::optional<std::string> extra;
     std::vector<Pin> pins;
     std::optional<std::string> signature_id, signature_pins, class_path;
     bool pure;
+    std::vector<std::string> pin_ids;  // beside `pins`, scoped to the function
   };
   std::vector<std::string> function_ids, local_ids;
   std::vector<NodeRow> nodes;
@@ -233,18 +237,20 @@ PlainRows plain_rows(const Blueprint& bp) {
   rows.rows = 3;  // the project, the Blueprint and its variable
   for (const Function& fn : bp.functions) {
     const std::string function_id = wv::new_uuid();
+    const wv::ScopedIds ids(function_id);
     rows.function_ids.push_back(function_id);
     rows.local_ids.push_back(wv::new_uuid());
     rows.rows += 2;
     for (const Node& node : fn.nodes) {
-      PlainRows::NodeRow row{node.id,      function_id,  node.node_type, node.name,
-                             node.x,       node.y,       std::nullopt,   node.pins,
-                             std::nullopt, std::nullopt, std::nullopt,   true};
+      PlainRows::NodeRow row{
+          ids.of(node.id), node.id,   function_id,  node.node_type, node.name,    node.x, node.y,
+          std::nullopt,    node.pins, std::nullopt, std::nullopt,   std::nullopt, true};
       if (node.class_path) {
         row.extra = wv::format(R"({"class_path":"{}"})", *node.class_path);
       }
       std::string pins;
       for (const Pin& pin : node.pins) {
+        row.pin_ids.push_back(ids.of(pin.id));
         if (pin.pin_type == "exec") {
           row.pure = false;
           continue;
@@ -264,7 +270,9 @@ PlainRows plain_rows(const Blueprint& bp) {
       rows.rows += 1 + node.pins.size();
       rows.nodes.push_back(std::move(row));
     }
-    for (const Edge& edge : fn.edges) {
+    for (Edge edge : fn.edges) {
+      edge.from_pin = ids.of(edge.from_pin);
+      edge.to_pin = ids.of(edge.to_pin);
       rows.edges.emplace_back(wv::new_uuid(), edge);
       rows.edge_functions.push_back(function_id);
       ++rows.rows;
@@ -294,11 +302,11 @@ double plain_seconds(const fs::path& dir, const Blueprint& bp, const PlainRows& 
       "INSERT INTO variables (id, blueprint_id, function_id, name, var_type, default_value, "
       "is_local) VALUES (?1, 'b', ?2, ?3, 'int', '0', 1)");
   wv::Statement node = db.prepare(
-      "INSERT INTO nodes (id, function_id, node_type, display_name, pos_x, pos_y, extra) VALUES "
-      "(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+      "INSERT INTO nodes (id, function_id, node_type, display_name, pos_x, pos_y, extra, sent_id) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
   wv::Statement pin = db.prepare(
       "INSERT INTO pins (id, node_id, name, direction, pin_type, sub_type, default_val, "
-      "sort_order) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+      "sort_order, sent_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
   wv::Statement signature = db.prepare(
       "INSERT OR REPLACE INTO node_signatures (id, project_id, func_name, class_path, is_pure, "
       "pins_json, source) VALUES (?1, 'p', ?2, ?3, ?4, ?5, 'imported')");
@@ -313,12 +321,14 @@ double plain_seconds(const fs::path& dir, const Blueprint& bp, const PlainRows& 
     for (std::size_t n = 0; n < fn.nodes.size(); ++n) {
       const PlainRows::NodeRow& row = rows.nodes[at_node++];
       node.reset();
-      node.bind(row.id, row.function_id, row.node_type, row.name, row.x, row.y, row.extra).run();
-      std::int64_t order = 0;
-      for (const Pin& p : row.pins) {
+      node.bind(row.id, row.function_id, row.node_type, row.name, row.x, row.y, row.extra,
+                row.sent_id)
+          .run();
+      for (std::size_t i = 0; i < row.pins.size(); ++i) {
+        const Pin& p = row.pins[i];
         pin.reset();
-        pin.bind(p.id, row.id, p.name, p.direction, p.pin_type, p.sub_type, p.default_value,
-                 order++)
+        pin.bind(row.pin_ids[i], row.id, p.name, p.direction, p.pin_type, p.sub_type,
+                 p.default_value, static_cast<std::int64_t>(i), p.id)
             .run();
       }
       if (row.signature_id) {
@@ -357,6 +367,35 @@ double post_seconds(const fs::path& dir, const std::string& body) {
   server.stop();
   serving.join();
   return res && res->status == 200 ? seconds : -1;
+}
+
+// Two posts in a row to one plug-in server on a fresh database: the seconds of each.
+std::pair<double, double> post_pair_seconds(const fs::path& dir, const std::string& first,
+                                            const std::string& second) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  wv::App app;
+  auto db = std::make_shared<wv::ServerDb>(wv::open_database((dir / "wirevane.db").string()));
+  wv::PluginServer server(wv::ServerState{&app, db});
+  if (server.bind(0)) return {-1, -1};
+  std::thread serving([&] { server.serve(); });
+  httplib::Client client("127.0.0.1", server.port());
+  client.set_read_timeout(std::chrono::seconds(300));
+  while (!client.Get("/ping")) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  const auto timed = [&](const std::string& body) {
+    const auto start = Clock::now();
+    const auto res = client.Post("/blueprint", body, "application/json");
+    const double seconds = seconds_since(start);
+    return res && res->status == 200 ? seconds : -1;
+  };
+  const double one = timed(first);
+  // The first post's log is folded after its answer, under the connection's lock; the second
+  // post would wait for that, which is no cost of its own.
+  db->checkpoint_if_due();
+  const double two = timed(second);
+  server.stop();
+  serving.join();
+  return {one, two};
 }
 
 // The program as a child process with its own home; standard error comes through a pipe.
@@ -543,6 +582,30 @@ int main(int argc, char** argv) {
         "rows/s: ingestion / plain %.2f, goal at least 0.70: %s\n",
         nodes, rows.rows, static_cast<double>(body.size()) / 1048576.0, rows_count / post,
         rows_count / bulk, bulk / post, post > 0 && bulk / post >= 0.7 ? "met" : "NOT MET");
+  }
+
+  {
+    // A duplicated asset arrives with the ids of the first: its post costs what the first did.
+    // Beside it, a second Blueprint with ids of its own shows what any second post costs.
+    const Blueprint bp = make_blueprint(10'000);
+    const std::string door = body_of(bp, "BP_Door");
+    const std::string copy = body_of(bp, "BP_DoorCopy");
+    const std::string other = body_of(make_blueprint(10'000, 1'000'000), "BP_Window");
+    std::vector<double> firsts, repeats, seconds;
+    for (int r = 0; r < runs; ++r) {
+      const auto [first, repeated] = post_pair_seconds(dir / "pair", door, copy);
+      firsts.push_back(first);
+      repeats.push_back(repeated);
+      seconds.push_back(post_pair_seconds(dir / "pair", door, other).second);
+    }
+    const double first = median(firsts);
+    const double repeated = median(repeats);
+    std::printf(
+        "%6d nodes posted again under another Blueprint with the same ids: first post %.3f s, "
+        "repeated-id post %.3f s (a second post with ids of its own %.3f s): first / repeated "
+        "%.2f, goal at least 1.00: %s\n",
+        bp.nodes, first, repeated, median(seconds), first / repeated,
+        first > 0 && repeated > 0 && first / repeated >= 1.0 ? "met" : "NOT MET");
   }
 
   int nodes = 0;

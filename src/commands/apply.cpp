@@ -89,15 +89,19 @@ void write_node(const Db& db, const std::string& function_id, const ApplyNode& n
   }
 }
 
-// A link to a pin the input does not hold is dropped without a word.
+// A link to a pin the input does not hold is dropped without a word. Pasted text can name the
+// same two pins more than once (reroute nodes copied together share their pin ids), and a link
+// written twice is still one wire: it is stored once.
 void write_edge(const Db& db, const std::string& function_id, const ApplyEdge& edge,
                 const PinTable& pin_ids) {
   const auto from = pin_ids.find(edge.from_bgl_id);
   if (from == pin_ids.end()) return;
   const auto to = pin_ids.find(edge.to_bgl_id);
   if (to == pin_ids.end()) return;
-  db.run("INSERT INTO edges (id, function_id, from_pin_id, to_pin_id) VALUES (?1, ?2, ?3, ?4)",
-         new_uuid(), function_id, from->second, to->second);
+  db.run(
+      "INSERT OR IGNORE INTO edges (id, function_id, from_pin_id, to_pin_id) VALUES (?1, ?2, ?3, "
+      "?4)",
+      new_uuid(), function_id, from->second, to->second);
 }
 
 // The old graph goes and the new one comes in one transaction: a failure part-way leaves the

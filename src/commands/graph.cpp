@@ -34,6 +34,13 @@ constexpr std::array kCommands = {
     Command{"cache_pseudocode", Run::sync, cache_pseudocode},
 };
 
+// The canvas names a pin as get_function_graph shows it: by the id the editor sent, which is
+// stored scoped to the function, or by its row id.
+std::string stored_pin_id(const Db& db, const std::string& function_id, const std::string& shown) {
+  std::string scoped = ScopedIds(function_id).of(shown);
+  return first_text(db, "SELECT id FROM pins WHERE id = ?1", scoped) ? scoped : shown;
+}
+
 }  // namespace
 
 ojson get_function_graph(const Call& call) {
@@ -55,7 +62,8 @@ ojson create_edge(const Call& call) {
   const auto db = call.db();
   const std::string id = new_uuid();
   db->run("INSERT INTO edges (id, function_id, from_pin_id, to_pin_id) VALUES (?1, ?2, ?3, ?4)", id,
-          input.function_id, input.from_pin_id, input.to_pin_id);
+          input.function_id, stored_pin_id(*db, input.function_id, input.from_pin_id),
+          stored_pin_id(*db, input.function_id, input.to_pin_id));
   return id;
 }
 

@@ -260,6 +260,7 @@ struct NodeRow {
   double x;
   double y;
   std::optional<std::string> extra;
+  std::string sent_id;  // what the plug-in knows it by: the id it sent, else the row's
 };
 
 // The entry's parameters, or for any other node the inputs that carry a default.
@@ -285,7 +286,7 @@ json node_pins(const Db& db, const NodeRow& node) {
 
 json node_object(const Db& db, const NodeRow& row) {
   json node{
-      {"id", row.id}, {"name", row.name}, {"type", row.node_type}, {"x", row.x}, {"y", row.y}};
+      {"id", row.sent_id}, {"name", row.name}, {"type", row.node_type}, {"x", row.x}, {"y", row.y}};
   json pins = node_pins(db, row);
   if (!pins.empty()) node["pins"] = std::move(pins);
   if (row.node_type != "F") return node;
@@ -301,15 +302,15 @@ json node_object(const Db& db, const NodeRow& row) {
 
 json read_nodes(const Db& db, const std::string& function_id) {
   Statement stmt = db.prepare(
-      "SELECT id, node_type, display_name, pos_x, pos_y, extra FROM nodes WHERE function_id = ?1 "
-      "ORDER BY rowid");
+      "SELECT id, node_type, display_name, pos_x, pos_y, extra, ifnull(sent_id, id) FROM nodes "
+      "WHERE function_id = ?1 ORDER BY rowid");
   stmt.bind(function_id);
   std::vector<NodeRow> rows;
   read_readable_rows(
       stmt,
       [&](const Statement& row) {
         rows.push_back({row.text(0), row.text(1), row.text(2), row.real(3), row.real(4),
-                        row.optional_text(5)});
+                        row.optional_text(5), row.text(6)});
       },
       FirstStep::ends_the_list);
   json nodes = json::array();
@@ -319,10 +320,12 @@ json read_nodes(const Db& db, const std::string& function_id) {
 
 json read_connections(const Db& db, const std::string& function_id) {
   Statement stmt = db.prepare(
-      "SELECT fp.node_id, fp.name, tp.node_id, tp.name\n"
+      "SELECT ifnull(fn.sent_id, fn.id), fp.name, ifnull(tn.sent_id, tn.id), tp.name\n"
       "  FROM edges e\n"
       "  JOIN pins fp ON fp.id = e.from_pin_id\n"
+      "  JOIN nodes fn ON fn.id = fp.node_id\n"
       "  JOIN pins tp ON tp.id = e.to_pin_id\n"
+      "  JOIN nodes tn ON tn.id = tp.node_id\n"
       "  WHERE e.function_id = ?1");
   stmt.bind(function_id);
   json connections = json::array();

@@ -57,6 +57,10 @@ const Step kSteps[] = {
      "ALTER TABLE functions ADD COLUMN completed INTEGER NOT NULL DEFAULT 0;"},
     {nullptr, nullptr, schema::kCppClasses},
     {nullptr, nullptr, schema::kVariableScope, true, "idx_variables_local_name"},
+    // The id the editor sent for a node or pin, whose row id is then scoped to its function; NULL
+    // where the row id is the one shown (rows the program made, rows stored before the scoping).
+    {"nodes", "sent_id", "ALTER TABLE nodes ADD COLUMN sent_id TEXT;"},
+    {"pins", "sent_id", "ALTER TABLE pins ADD COLUMN sent_id TEXT;"},
 };
 
 bool index_exists(const Db& db, const char* name) {

@@ -11,6 +11,14 @@
 namespace wv {
 namespace {
 
+void start_sodium() {
+  static const bool ready = sodium_init() >= 0;
+  if (!ready) {
+    std::fputs("libsodium could not start\n", stderr);
+    std::abort();
+  }
+}
+
 // Random bytes are drawn from the system's secure source a page at a time, so a bulk write that
 // makes thousands of ids costs one system call per 256 of them rather than several per id.
 class RandomPool {
@@ -25,11 +33,7 @@ class RandomPool {
 
  private:
   void refill() {
-    static const bool ready = sodium_init() >= 0;
-    if (!ready) {
-      std::fputs("libsodium could not start\n", stderr);
-      std::abort();
-    }
+    start_sodium();
     randombytes_buf(bytes_.data(), bytes_.size());
     used_ = 0;
   }
@@ -38,14 +42,10 @@ class RandomPool {
   std::size_t used_ = sizeof bytes_;
 };
 
-}  // namespace
-
-std::string new_uuid() {
-  thread_local RandomPool pool;
-  unsigned char raw[16];
-  pool.take(raw, sizeof raw);
-  raw[6] = static_cast<unsigned char>((raw[6] & 0x0F) | 0x40);  // version 4
-  raw[8] = static_cast<unsigned char>((raw[8] & 0x3F) | 0x80);  // RFC 4122 variant
+// Sixteen bytes as a hyphenated UUID of the given version, RFC 4122 variant.
+std::string uuid_text(unsigned char (&raw)[16], unsigned version) {
+  raw[6] = static_cast<unsigned char>((raw[6] & 0x0F) | (version << 4));
+  raw[8] = static_cast<unsigned char>((raw[8] & 0x3F) | 0x80);
   static constexpr char kHex[] = "0123456789abcdef";
   std::string text(36, '-');
   std::size_t at = 0;
@@ -55,6 +55,39 @@ std::string new_uuid() {
     text[at++] = kHex[raw[i] & 0x0F];
   }
   return text;
+}
+
+// A text's length before the text itself, so that no two (scope, id) pairs hash the same input.
+void hash_text(crypto_generichash_state& state, std::string_view text) {
+  unsigned char length[8];
+  const std::uint64_t size = text.size();
+  for (int i = 0; i < 8; ++i) length[i] = static_cast<unsigned char>(size >> (8 * i));
+  crypto_generichash_update(&state, length, sizeof length);
+  crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(text.data()),
+                            text.size());
+}
+
+}  // namespace
+
+std::string new_uuid() {
+  thread_local RandomPool pool;
+  unsigned char raw[16];
+  pool.take(raw, sizeof raw);
+  return uuid_text(raw, 4);
+}
+
+ScopedIds::ScopedIds(std::string_view scope) {
+  start_sodium();
+  crypto_generichash_init(&scope_, nullptr, 0, 16);
+  hash_text(scope_, scope);
+}
+
+std::string ScopedIds::of(std::string_view sent) const {
+  crypto_generichash_state state = scope_;
+  hash_text(state, sent);
+  unsigned char raw[16];
+  crypto_generichash_final(&state, raw, sizeof raw);
+  return uuid_text(raw, 8);
 }
 
 std::int64_t now_seconds() {

@@ -20,11 +20,11 @@ constexpr std::string_view kInsertLocal =
     "INSERT OR REPLACE INTO variables (id, blueprint_id, function_id, name, var_type, "
     "default_value, category, is_replicated, is_local) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, 1)";
 constexpr std::string_view kInsertNode =
-    "INSERT OR REPLACE INTO nodes (id, function_id, node_type, display_name, pos_x, pos_y, extra) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+    "INSERT OR REPLACE INTO nodes (id, function_id, node_type, display_name, pos_x, pos_y, extra, "
+    "sent_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
 constexpr std::string_view kInsertPin =
-    "INSERT INTO pins (id, node_id, name, direction, pin_type, sub_type, default_val, sort_order) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+    "INSERT INTO pins (id, node_id, name, direction, pin_type, sub_type, default_val, sort_order, "
+    "sent_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
 constexpr std::string_view kInsertEdge =
     "INSERT OR IGNORE INTO edges (id, function_id, from_pin_id, to_pin_id) VALUES (?1, ?2, ?3, "
     "?4)";
@@ -240,26 +240,32 @@ class Ingestion {
     if (function.local_variables) write_locals(id, *function.local_variables);
   }
 
-  // The old pins go with their nodes and the old edges with their pins. Each node's signature
-  // is taken as the node is read: signatures touch no row of the graph, so the rows come out the
+  // The old pins go with their nodes and the old edges with their pins. The editor's ids are
+  // unique only within the function, so rows take ids scoped to it: a duplicated asset, or the
+  // same asset in another project, never reaches this function's rows. Each node's signature is
+  // taken as the node is read: signatures touch no row of the graph, so the rows come out the
   // same as when all of them follow the edges, without keeping the nodes until then.
   void write_graph(const std::string& function_id, Records<NodePayload> nodes,
                    const std::optional<Records<EdgePayload>>& edges) {
     statements_.run("DELETE FROM nodes WHERE function_id = ?1", function_id);
     statements_.run("DELETE FROM bgl_cache WHERE function_id = ?1", function_id);
+    const ScopedIds ids(function_id);
     for_each_record(p_, nodes, [&](const NodePayload& node) {
       std::optional<std::string> extra;
       if (node.properties) extra = stored_json(p_.raw(node.properties->object));
-      const TextValue node_id = p_.text(node.id);
+      const TextValue sent_id = p_.text(node.id);
+      const std::string node_id = ids.of(sent_id);
       statements_(kInsertNode)
           .bind(node_id, function_id, p_.text(node.node_type), p_.text(node.name), node.x, node.y,
-                extra)
+                extra, sent_id)
           .run();
       std::int64_t order = 0;
       for (const PinPayload& pin : node.pins) {
+        const TextValue sent_pin = p_.text(pin.id);
         statements_(kInsertPin)
-            .bind(p_.text(pin.id), node_id, p_.text(pin.name), p_.text(pin.direction),
-                  p_.text(pin.pin_type), p_.text(pin.sub_type), p_.text(pin.default_value), order++)
+            .bind(ids.of(sent_pin), node_id, p_.text(pin.name), p_.text(pin.direction),
+                  p_.text(pin.pin_type), p_.text(pin.sub_type), p_.text(pin.default_value), order++,
+                  sent_pin)
             .run();
       }
       add_signature(node);
@@ -267,7 +273,8 @@ class Ingestion {
     if (!edges) return;
     for_each_record(p_, *edges, [&](const EdgePayload& edge) {
       statements_(kInsertEdge)
-          .bind(new_uuid(), function_id, p_.text(edge.from_pin), p_.text(edge.to_pin))
+          .bind(new_uuid(), function_id, ids.of(p_.text(edge.from_pin)),
+                ids.of(p_.text(edge.to_pin)))
           .run();
     });
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "commands/graph_fixture.h"
@@ -136,25 +137,33 @@ TEST_F(ApplyTest, AFailurePartWayKeepsThePreviousGraph) {
 
   json sideways = two_nodes();
   sideways[1]["pins"][0]["direction"] = "sideways";
-  struct Case {
-    const char* what;
-    json nodes;
-    json edges;
-    const char* error;
+  const Outcome outcome = apply(sideways, json::array(), {{"bgl_text", "new"}});
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_NE(outcome.body.find("CHECK constraint failed"), std::string::npos) << outcome.body;
+  EXPECT_EQ(graph(), before);
+  EXPECT_EQ(cache()["bgl_text"], "old");
+  EXPECT_EQ(updated_at(), 0);
+}
+
+// Reroute nodes copied together share their two pin ids, so several links of a paste can name
+// the same pair of pins; every node lands and each pair is wired once.
+TEST_F(ApplyTest, RepeatedPinIdsStoreEveryNodeAndEachWireOnce) {
+  const auto knot = [](const char* id) {
+    return node(id, "Reroute", json::array({pin("A", "input"), pin("B", "output")}));
   };
-  const Case cases[] = {
-      {"pin direction", sideways, json::array(), "CHECK constraint failed"},
-      {"link listed twice", two_nodes(),
-       json::array({edge("N1.then", "N2.exec"), edge("N1.then", "N2.exec")}), "UNIQUE"},
-  };
-  for (const Case& c : cases) {
-    const Outcome outcome = apply(c.nodes, c.edges, {{"bgl_text", "new"}});
-    EXPECT_FALSE(outcome.ok) << c.what;
-    EXPECT_NE(outcome.body.find(c.error), std::string::npos) << c.what << ": " << outcome.body;
-    EXPECT_EQ(graph(), before) << c.what;
-    EXPECT_EQ(cache()["bgl_text"], "old") << c.what;
-    EXPECT_EQ(updated_at(), 0) << c.what;
-  }
+  const json nodes =
+      json::array({node("X", "Start", json::array({pin("x-out", "output")})), knot("K1"),
+                   knot("K2"), node("Y", "Left", json::array({pin("y-in", "input")})),
+                   node("W", "Right", json::array({pin("w-in", "input")}))});
+  const json edges = json::array({edge("x-out", "A"), edge("B", "y-in"), edge("x-out", "A"),
+                                  edge("B", "w-in"), edge("B", "y-in")});
+  const Outcome outcome = apply(nodes, edges, {{"bgl_text", "pasted"}});
+  ASSERT_TRUE(outcome.ok) << outcome.body;
+  EXPECT_EQ(graph()["nodes"].size(), 5u);
+  std::vector<std::string> linked = linked_pins();
+  std::sort(linked.begin(), linked.end());
+  EXPECT_EQ(linked, (std::vector<std::string>{"B>w-in", "B>y-in", "x-out>A"}));
+  EXPECT_EQ(cache()["bgl_text"], "pasted");
 }
 
 TEST_F(ApplyTest, AFunctionThatDoesNotExist) {

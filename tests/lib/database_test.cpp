@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "commands/graph_read.h"
+#include "lib/json.h"
+#include "server/ingest.h"
+#include "server/payload.h"
 #include "support/fixture.h"
 
 namespace wv {
@@ -170,6 +174,60 @@ TEST_F(DatabaseTest, OldFileIsUpgradedToTheNewLayout) {
   const Statement fn = upgraded.one("SELECT source, completed FROM functions WHERE id = 'f'");
   EXPECT_EQ(fn.text(0), "ue5");
   EXPECT_EQ(fn.integer(1), 0);
+}
+
+// A file written before node and pin ids were scoped to their function holds the ids the
+// plug-in sent as row ids. It opens with its graph as it was, and the writes of the scoped ids
+// meet those rows without taking any of them.
+TEST_F(DatabaseTest, AFileFromBeforeScopedIdsKeepsItsGraphs) {
+  {
+    const Db before = open_database(path("unscoped.db"));
+    before.exec(R"sql(
+      ALTER TABLE nodes DROP COLUMN sent_id;
+      ALTER TABLE pins DROP COLUMN sent_id;
+      INSERT INTO projects (id, name, directory) VALUES ('p', 'P', 'P');
+      INSERT INTO blueprints (id, project_id, name) VALUES ('b', 'p', 'BP_Door');
+      INSERT INTO functions (id, blueprint_id, name) VALUES ('f', 'b', 'Open');
+      INSERT INTO nodes (id, function_id, node_type, display_name) VALUES ('n1', 'f', 'Seq', 'A'),
+        ('n2', 'f', 'Seq', 'B');
+      INSERT INTO pins (id, node_id, name, direction, pin_type) VALUES
+        ('n1-out', 'n1', 'out', 'output', 'exec'), ('n2-in', 'n2', 'in', 'input', 'exec');
+      INSERT INTO edges (id, function_id, from_pin_id, to_pin_id) VALUES ('e', 'f', 'n1-out', 'n2-in');
+    )sql");
+  }
+  const Db db = open_database(path("unscoped.db"));
+  EXPECT_EQ(layout(db), layout(open_database(path("new.db"))));
+  const json graph = read_function_graph<json>(db, "f", BadRow::fails);
+  EXPECT_EQ(graph["nodes"][1]["id"], "n2");
+  EXPECT_EQ(graph["nodes"][1]["pins"][0]["id"], "n2-in");
+  EXPECT_EQ(graph["edges"], json::parse(R"([{"id": "e", "from_node": "n1", "from_pin": "n1-out",
+                                             "to_node": "n2", "to_pin": "n2-in"}])"));
+
+  const auto post = [&](const char* blueprint) {
+    const std::string body = std::string(R"({"project": "P", "blueprint": ")") + blueprint +
+                             R"(", "functions": [{"name": "Open", "nodes": [
+        {"id": "n1", "node_type": "Seq", "name": "A", "x": 0, "y": 0, "pins": [
+          {"id": "n1-out", "name": "out", "direction": "output", "pin_type": "exec"}]},
+        {"id": "n2", "node_type": "Seq", "name": "B", "x": 0, "y": 0, "pins": [
+          {"id": "n2-in", "name": "in", "direction": "input", "pin_type": "exec"}]}],
+        "edges": [["n1", "n1-out", "n2", "n2-in"]]}]})";
+    Transaction tx(db);
+    save_blueprint_payload(db, read_blueprint_payload(body));
+    tx.commit();
+  };
+  const auto without_edge_ids = [&](const char* function_id) {
+    json g = read_function_graph<json>(db, function_id, BadRow::fails);
+    for (json& edge : g["edges"]) edge.erase("id");
+    return g;
+  };
+  json expected = graph;
+  expected["edges"][0].erase("id");
+  post("BP_DoorCopy");
+  EXPECT_EQ(read_function_graph<json>(db, "f", BadRow::fails), graph);
+  // The old rows' own function, posted again, shows the same ids.
+  post("BP_Door");
+  EXPECT_EQ(without_edge_ids("f"), expected);
+  EXPECT_EQ(db.one("SELECT COUNT(*) FROM nodes WHERE sent_id IS NULL").integer(0), 0);
 }
 
 TEST_F(DatabaseTest, AFailedStepKeepsEarlierStepsAndALaterOpenFinishes) {

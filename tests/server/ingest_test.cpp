@@ -138,16 +138,17 @@ TEST_F(IngestTest, StoresTheGraphWithItsPinsEdgesAndSignatures) {
   EXPECT_EQ(text("SELECT widget_tree FROM blueprints"), R"([{"a":[true],"b":1}])");
   EXPECT_EQ(text("SELECT raw_content FROM functions"), "clip");
   const Statement node = db().one(
-      "SELECT function_id, node_type, display_name, pos_x, pos_y, extra FROM nodes WHERE id = "
-      "'n1'");
+      "SELECT function_id, node_type, display_name, pos_x, pos_y, extra, id FROM nodes WHERE "
+      "sent_id = 'n1'");
   EXPECT_EQ(node.real(3), 120.0);
   EXPECT_EQ(node.real(4), -40.5);
   EXPECT_EQ(node.text(5), R"({"class_path":"/Script/Game.Car","function_name":"SetSpeed"})");
-  EXPECT_TRUE(is_null("SELECT extra FROM nodes WHERE id = 'entry'"));
-  EXPECT_EQ(text("SELECT group_concat(name || ':' || sort_order || ':' || ifnull(default_val, "
-                 "'-'), ' ') FROM (SELECT name, sort_order, default_val FROM pins WHERE node_id = "
-                 "'n1' ORDER BY sort_order)"),
-            "execute:0:- then:1:- Value:2:1.0");
+  EXPECT_TRUE(is_null("SELECT extra FROM nodes WHERE sent_id = 'entry'"));
+  EXPECT_EQ(text("SELECT group_concat(sent_id || ':' || name || ':' || sort_order || ':' || "
+                 "ifnull(default_val, '-'), ' ') FROM (SELECT sent_id, name, sort_order, "
+                 "default_val FROM pins WHERE node_id = '" +
+                 node.text(6) + "' ORDER BY sort_order)"),
+            "n1-exec:execute:0:- n1-then:then:1:- n1-value:Value:2:1.0");
   EXPECT_EQ(count("SELECT COUNT(*) FROM edges"), 1);
 
   // The entry node has a data pin but never gets a signature.
@@ -280,19 +281,29 @@ TEST_F(IngestTest, AGraphIsReplacedOnlyWhenNodesAreSent) {
                        {"id": "solo", "node_type": "G", "name": "Get", "x": 1, "y": 2, "pins": []}]}])"));
   EXPECT_EQ(count("SELECT COUNT(*) FROM functions"), 1);
   EXPECT_EQ(text("SELECT raw_content FROM functions"), "later");
-  EXPECT_EQ(text("SELECT group_concat(id) FROM nodes"), "solo");
+  EXPECT_EQ(text("SELECT group_concat(sent_id) FROM nodes"), "solo");
 }
 
-TEST_F(IngestTest, ANodeSentForAnotherFunctionMovesWithItsPins) {
-  ingest(blueprint(std::string(R"("functions": [)") + kGraph + "]"));
-  ingest(blueprint(R"("functions": [{"name": "G", "nodes": [
-      {"id": "n1", "node_type": "F", "name": "Moved", "x": 0, "y": 0, "pins": []}]}])"));
-  EXPECT_EQ(text("SELECT f.name FROM nodes n JOIN functions f ON f.id = n.function_id WHERE n.id = "
-                 "'n1'"),
-            "G");
-  EXPECT_EQ(count("SELECT COUNT(*) FROM pins WHERE node_id = 'n1'"), 0);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM edges"), 0);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM nodes WHERE id = 'entry'"), 1);
+// Rows take ids scoped to their function: the same sent ids in two functions are two sets of
+// rows, each wired within itself, and a later post finds its own rows again.
+TEST_F(IngestTest, SentIdsAreRowsOfTheirOwnFunction) {
+  std::string copy = kGraph;
+  copy.replace(copy.find(R"("name": "F")"), 11, R"("name": "G")");
+  const std::string body = blueprint(std::string(R"("functions": [)") + kGraph + "," + copy + "]");
+  const auto rows = [&] {
+    return text(
+        "SELECT group_concat(v, ' ') FROM (SELECT f.name || '.' || n.sent_id || '=' || "
+        "n.id AS v FROM nodes n JOIN functions f ON f.id = n.function_id ORDER BY 1)");
+  };
+  ingest(body);
+  const std::string first = rows();
+  ingest(body);
+  EXPECT_EQ(rows(), first);
+  EXPECT_EQ(count("SELECT COUNT(DISTINCT id) FROM nodes"), 4);
+  EXPECT_EQ(count("SELECT COUNT(DISTINCT id) FROM pins"), 10);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM edges e JOIN pins p ON p.id = e.from_pin_id JOIN nodes n "
+                  "ON n.id = p.node_id WHERE n.function_id = e.function_id"),
+            2);
 }
 
 struct VariableCase {
@@ -373,16 +384,16 @@ TEST_F(IngestTest, AFailingStatementLeavesTheDatabaseAsItWas) {
        "UNIQUE constraint failed: pins.id"},
       {blueprint(R"("functions": [{"name": "G", "nodes": [
           {"id": "g1", "node_type": "F", "name": "X", "x": 0, "y": 0, "pins": [
-            {"id": "n1-value", "name": "A", "direction": "input", "pin_type": "int"}]}]}])"),
-       "UNIQUE constraint failed: pins.id"},
-      {blueprint(R"("functions": [{"name": "G", "nodes": [
-          {"id": "g1", "node_type": "F", "name": "X", "x": 0, "y": 0, "pins": [
             {"id": "q", "name": "A", "direction": "both", "pin_type": "int"}]}]}])"),
        "CHECK constraint failed: direction IN ('input','output')"},
       {blueprint(
            R"("functions": [{"name": "F", "nodes": [], "edges": [["a", "nowhere", "b", "gone"]]}])"),
        "FOREIGN KEY constraint failed"},
       {R"({"project": "New", "blueprint": "B", "functions": [{"name": "G", "nodes": [], "edges": [["a", "nowhere", "b", "gone"]]}]})",
+       "FOREIGN KEY constraint failed"},
+      // Pins of another function are not this one's to wire.
+      {blueprint(
+           R"("functions": [{"name": "G", "nodes": [], "edges": [["entry", "entry-then", "n1", "n1-exec"]]}])"),
        "FOREIGN KEY constraint failed"},
   };
   const std::size_t events_before = events().size();

@@ -159,6 +159,69 @@ test("editor clipboard text is imported with a BGL cache written from it, rerout
   assert.equal(await page.locator(".react-flow__node").count(), 3);
 });
 
+// A getter feeding two reroute nodes copied together, which carry the same two pin ids, each on
+// to its own Print String.
+const pinLine = (id, name, category, more = "") =>
+  `   CustomProperties Pin (PinId=${id},PinName="${name}",PinType.PinCategory="${category}",${more}PersistentGuid=00000000000000000000000000000000,bHidden=False,)`;
+const block = (nodeClass, name, lines) => [
+  `Begin Object Class=/Script/BlueprintGraph.${nodeClass} Name="${name}"`,
+  "   NodePosX=0",
+  "   NodePosY=0",
+  ...lines,
+  "End Object",
+];
+const SHARED_KNOTS = [
+  ...block("K2Node_VariableGet", "K2Node_VariableGet_0", [
+    '   VariableReference=(MemberName="Health",bSelfContext=True)',
+    pinLine("A1", "Health", "float", 'Direction="EGPD_Output",'),
+  ]),
+  ...[0, 1].flatMap((i) => [
+    ...block("K2Node_Knot", `K2Node_Knot_${i}`, [
+      pinLine(
+        "C1",
+        "InputPin",
+        "float",
+        "LinkedTo=(K2Node_VariableGet_0 A1,),",
+      ),
+      pinLine("C2", "OutputPin", "float", 'Direction="EGPD_Output",'),
+    ]),
+    ...block("K2Node_CallFunction", `K2Node_CallFunction_${i}`, [
+      '   FunctionReference=(MemberName="PrintString")',
+      pinLine(
+        `B${i}`,
+        "InString",
+        "string",
+        `LinkedTo=(K2Node_Knot_${i} C2,),`,
+      ),
+    ]),
+  ]),
+  "",
+].join("\n");
+
+test("reroute nodes that share pin ids are imported whole, each with its own wires", async () => {
+  const { bp } = await seedBlueprint(call, "Attic", "BP_Lamp");
+  const page = await openPage(session.browser, session.program.url);
+  await openProject(page, "Attic");
+  const panel = await openPanel(page, "Import BGL");
+  await importText(panel, SHARED_KNOTS, "Glow");
+  await panel
+    .getByRole("status")
+    .getByText('"Glow" imported to BP_Lamp (5 nodes, UE5)')
+    .waitFor();
+
+  const fn = await functionNamed(bp.id, "Glow");
+  const graph = await call("get_function_graph", { functionId: fn.id });
+  const names = new Map(
+    graph.nodes.map((n, i) => [n.id, `${n.node_type}${i}`]),
+  );
+  assert.deepEqual(
+    graph.edges
+      .map((e) => `${names.get(e.from_node)}>${names.get(e.to_node)}`)
+      .sort(),
+    ["G0>Knot1", "G0>Knot3", "Knot1>F2", "Knot3>F4"],
+  );
+});
+
 test("a name used twice gets (2); text without nodes and unknown text write nothing", async () => {
   const { bp } = await seedBlueprint(call, "Tower", "BP_Stairs");
   const page = await openPage(session.browser, session.program.url);
@@ -248,16 +311,16 @@ test("a failing apply leaves no new function behind", async () => {
   const page = await openPage(session.browser, session.program.url);
   await openProject(page, "Dungeon");
   const panel = await openPanel(page, "Import BGL");
-  // A link listed twice is refused by the edge table's uniqueness: the apply fails part-way.
+  // A pin of neither direction is refused by the pin table's check: the apply fails part-way.
   await page.route("**/ipc/apply_bgl_to_canvas", async (route) => {
     const body = route.request().postDataJSON();
-    body.input.edges.push(body.input.edges[0]);
+    body.input.nodes.at(-1).pins[0].direction = "sideways";
     await route.continue({ postData: JSON.stringify(body) });
   });
   await importText(panel, BGL, "Spikes");
   await panel
     .getByRole("status")
-    .getByText(/UNIQUE|constraint/)
+    .getByText(/CHECK constraint/)
     .waitFor();
   assert.equal(await functionNamed(bp.id, "Spikes"), undefined);
 });

@@ -1,12 +1,15 @@
 import { expect, test } from "vitest";
 import {
   clipboardText,
+  dataIn,
+  dataOut,
   event,
   execIn,
   execOut,
   node,
   printString,
   uniquePinIds,
+  variable,
 } from "../bgl/testClipboard";
 import {
   detectImportFormat,
@@ -126,4 +129,45 @@ test.each<[string, string, number | null]>([
 ])("%s", (_, text, nodes) => {
   const plan = planImport(text);
   expect(plan === null ? null : plan.nodes.length).toBe(nodes);
+});
+
+test("reroute nodes that share their pin ids each keep their own wires", () => {
+  const knot = (name: string) =>
+    node("K2Node_Knot", name, [
+      dataIn("C1", "InputPin", "float", "K2Node_VariableGet_0 A1"),
+      dataOut("C2", "OutputPin", "float"),
+    ]);
+  const text = clipboardText(
+    node("K2Node_VariableGet", "K2Node_VariableGet_0", [
+      variable("Health"),
+      dataOut("A1", "Health", "float"),
+    ]),
+    knot("K2Node_Knot_0"),
+    knot("K2Node_Knot_1"),
+    printString("K2Node_CallFunction_0", [
+      dataIn("B1", "In String", "string", "K2Node_Knot_0 C2"),
+    ]),
+    printString("K2Node_CallFunction_1", [
+      dataIn("B2", "In String", "string", "K2Node_Knot_1 C2"),
+    ]),
+  );
+  const plan = planImport(text)!;
+  expect(plan.nodes).toHaveLength(5);
+  // The pins' nodes as the back end finds them: by pin id, a later pin taking an earlier's place.
+  const owner = new Map<string, string>();
+  for (const n of plan.nodes)
+    for (const p of n.pins) owner.set(p.bgl_id, n.bgl_id);
+  expect(owner.size).toBe(
+    plan.nodes.reduce((count, n) => count + n.pins.length, 0),
+  );
+  expect(
+    plan.edges.map(
+      (e) => `${owner.get(e.from_bgl_id)} > ${owner.get(e.to_bgl_id)}`,
+    ),
+  ).toEqual([
+    "K2Node_VariableGet_0 > K2Node_Knot_0",
+    "K2Node_VariableGet_0 > K2Node_Knot_1",
+    "K2Node_Knot_0 > K2Node_CallFunction_0",
+    "K2Node_Knot_1 > K2Node_CallFunction_1",
+  ]);
 });

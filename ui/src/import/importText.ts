@@ -5,7 +5,7 @@ import { parseClipboardText } from "../bgl/clipboard";
 import { clipboardGraphToApply } from "../bgl/clipboardApply";
 import { renderBGL } from "../bgl/clipboardBgl";
 import { parseImportBgl } from "../bgl/importBgl";
-import type { ApplyGraph } from "../bgl/types";
+import type { ApplyGraph, ClipboardGraph } from "../bgl/types";
 
 export type ImportFormat = "bgl" | "clipboard" | "unknown";
 
@@ -83,7 +83,35 @@ export function planImport(text: string): ImportPlan | null {
   if (format !== "clipboard") return null;
   const parsed = parseClipboardText(text);
   return {
-    ...clipboardGraphToApply(parsed.nodes, parsed.edges),
+    ...ownPinIds(parsed, clipboardGraphToApply(parsed.nodes, parsed.edges)),
     bglText: renderBGL(parsed.nodes, parsed.edges),
+  };
+}
+
+/**
+ * Reroute nodes copied together carry the same pin ids, and a wire named by its pins alone would
+ * land on whichever of them came last. A pin id that several nodes hold becomes each node's own
+ * ("<node>:<pin>"; the editor's pin ids hold no colon), and every wire takes the ids of its own
+ * two nodes. The applied graph lists its nodes and wires in the order of the parsed ones.
+ */
+function ownPinIds(parsed: ClipboardGraph, graph: ApplyGraph): ApplyGraph {
+  const holders = new Map<string, number>();
+  for (const node of parsed.nodes)
+    for (const pin of new Set(node.pins.map((p) => p.id)))
+      holders.set(pin, (holders.get(pin) ?? 0) + 1);
+  const own = (node: string, pin: string) =>
+    (holders.get(pin) ?? 0) > 1 ? `${node}:${pin}` : pin;
+  return {
+    nodes: graph.nodes.map((node) => ({
+      ...node,
+      pins: node.pins.map((pin) => ({
+        ...pin,
+        bgl_id: own(node.bgl_id, pin.bgl_id),
+      })),
+    })),
+    edges: parsed.edges.map((edge) => ({
+      from_bgl_id: own(edge.fromNode, edge.fromPin),
+      to_bgl_id: own(edge.toNode, edge.toPin),
+    })),
   };
 }
