@@ -44,6 +44,8 @@ const tree = (page) =>
 const workspace = (page) =>
   page.getByRole("main").getByRole("region", { name: "Blueprints" });
 const cards = (page) => page.locator("[data-node-card]");
+const textBody = (page, tab) =>
+  workspace(page).getByLabel(`${tab} text`, { exact: true });
 const wires = (page) => page.locator(".react-flow__edge");
 
 /** Posts a Blueprint while the page is open and opens its function from the sidebar. */
@@ -109,7 +111,7 @@ test("an opened function shows every stored node and wire, names as plain text",
   await cards(page).getByText(HOSTILE, { exact: true }).waitFor();
   for (const tab of ["BGL", "Pseudocode"]) {
     await workspace(page).getByRole("tab", { name: tab }).click();
-    await workspace(page).locator("pre").getByText(HOSTILE).waitFor();
+    await textBody(page, tab).getByText(HOSTILE).waitFor();
   }
   assert.equal(await page.locator("main img").count(), 0);
   assert.deepEqual(page.errors, []);
@@ -174,9 +176,9 @@ test("the BGL and Pseudocode tabs show what the text engines write", async () =>
   ];
   for (const [tab, copy, text, shown] of tabs) {
     await workspace(page).getByRole("tab", { name: tab }).click();
-    const pre = workspace(page).locator("pre");
-    await pre.waitFor();
-    assert.equal(await pre.textContent(), shown);
+    const body = textBody(page, tab);
+    await body.waitFor();
+    assert.equal(await body.textContent(), shown);
     await workspace(page).getByRole("button", { name: copy }).click();
     await workspace(page).getByRole("button", { name: "✓ Copied" }).waitFor();
     assert.equal(
@@ -213,30 +215,29 @@ test("find marks matches in a text tab, survives switching and clears on close",
   const page = await openPage();
   await postAndOpen(page, "BP_Find", "find-");
   await workspace(page).getByRole("tab", { name: "BGL" }).click();
-  await workspace(page).locator("pre").waitFor();
+  await textBody(page, "BGL").waitFor();
   const marks = workspace(page).locator("mark.wv-search");
-  const occurrences = async (query) => {
-    const text = (
-      await workspace(page).locator("pre").textContent()
-    ).toLowerCase();
+  const occurrences = async (query, tab) => {
+    const text = (await textBody(page, tab).textContent()).toLowerCase();
     return text.split(query).length - 1;
   };
 
   await page.keyboard.press("Control+f");
   await workspace(page).getByPlaceholder("Find…").fill("exec");
   await eventually(
-    async () => (await marks.count()) === (await occurrences("exec")),
+    async () => (await marks.count()) === (await occurrences("exec", "BGL")),
   );
   assert.ok((await marks.count()) > 0);
   // Switching with the box open closes it; the view underneath keeps working.
   await workspace(page).getByRole("tab", { name: "Pseudocode" }).click();
-  await workspace(page).locator("pre").getByText("fn Move").waitFor();
+  await textBody(page, "Pseudocode").getByText("fn Move").waitFor();
   assert.equal(await workspace(page).getByPlaceholder("Find…").count(), 0);
 
   await page.keyboard.press("Control+f");
   await workspace(page).getByPlaceholder("Find…").fill("speed");
   await eventually(
-    async () => (await marks.count()) === (await occurrences("speed")),
+    async () =>
+      (await marks.count()) === (await occurrences("speed", "Pseudocode")),
   );
   assert.ok((await marks.count()) > 0);
   await workspace(page).getByPlaceholder("Find…").press("Escape");
