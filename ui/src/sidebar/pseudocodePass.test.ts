@@ -32,7 +32,8 @@ const invoke = vi.fn(async (name: string, args: Record<string, unknown>) => {
     graphCalls.push(id);
     const graph = graphs[id];
     if (graph === "fail") throw "no such function";
-    return graph;
+    // The answer as the browser host gives it: bytes of JSON.
+    return new TextEncoder().encode(JSON.stringify(graph)).buffer;
   }
   if (name === "cache_pseudocode") {
     stored.set(id, args.pseudoText as string);
@@ -42,6 +43,7 @@ const invoke = vi.fn(async (name: string, args: Record<string, unknown>) => {
 });
 vi.mock("../api/bridge", () => ({
   invoke,
+  invokeUnparsed: invoke,
   listen: vi.fn(),
   insideProgramWindow: () => false,
 }));

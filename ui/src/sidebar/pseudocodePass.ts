@@ -2,13 +2,9 @@
 // exports find it without opening each function. One pass serves every received Blueprint, one
 // function at a time: the back end runs commands in arrival order, so a burst of Blueprints must
 // not put hundreds of the pass's calls ahead of the user's. The text engines run in a worker.
-import { cachePseudocode, getFunctionGraph } from "../api";
+import { cachePseudocode, invokeUnparsed, type UnparsedAnswer } from "../api";
 import type { BpFunction } from "../types/catalog";
-import {
-  pseudocodeOf,
-  pseudocodeSource,
-  type PseudocodeSource,
-} from "./pseudocodeText";
+import { pseudocodeOfAnswer } from "./pseudocodeText";
 
 /** The longest pause after one function: the pass takes at most about half of the back end. */
 const MAX_PAUSE_MS = 250;
@@ -33,9 +29,9 @@ class TextMaker {
     }
   }
 
-  make(source: PseudocodeSource): Promise<string | null> {
+  make(answer: UnparsedAnswer, name: string): Promise<string | null> {
     const worker = this.worker;
-    if (!worker) return Promise.resolve(pseudocodeOf(source));
+    if (!worker) return Promise.resolve(pseudocodeOfAnswer(answer, name));
     return new Promise((resolve) => {
       worker.onmessage = (event: MessageEvent<string | null>) =>
         resolve(event.data);
@@ -44,12 +40,13 @@ class TextMaker {
         event.preventDefault();
         this.end();
         try {
-          resolve(pseudocodeOf(source));
+          resolve(pseudocodeOfAnswer(answer, name));
         } catch {
           resolve(null);
         }
       };
-      worker.postMessage(source);
+      // Copied, not moved: a quick copy, and the page keeps the bytes should the worker fail.
+      worker.postMessage({ answer, name });
     });
   }
 
@@ -60,9 +57,11 @@ class TextMaker {
 }
 
 async function cacheOne(fn: BpFunction, maker: TextMaker): Promise<void> {
-  const source = pseudocodeSource(await getFunctionGraph(fn.id), fn.name);
-  if (source === null) return;
-  const text = await maker.make(source);
+  // The graph's answer is read in the worker: a large graph would hold the page while it is read.
+  const answer = await invokeUnparsed("get_function_graph", {
+    functionId: fn.id,
+  });
+  const text = await maker.make(answer, fn.name);
   if (text) await cachePseudocode(fn.id, text);
 }
 
