@@ -245,6 +245,83 @@ test("find marks matches in a text tab, survives switching and clears on close",
   assert.deepEqual(page.errors, []);
 });
 
+// A chain of 2,000 calls; the one near the end has a name that looks like markup.
+function longChain(prefix) {
+  const nodes = [];
+  const edges = [];
+  for (let i = 0; i < 2000; i++) {
+    const id = `${prefix}${i}`;
+    nodes.push({
+      id,
+      node_type: i === 0 ? "FEntry" : "F",
+      name: i === 0 ? "Long" : i === 1990 ? `${HOSTILE} Late` : `Call ${i}`,
+      x: i * 10,
+      y: 0,
+      pins: [
+        {
+          id: `${id}-in`,
+          name: "execute",
+          direction: "input",
+          pin_type: "exec",
+        },
+        {
+          id: `${id}-out`,
+          name: "then",
+          direction: "output",
+          pin_type: "exec",
+        },
+      ],
+    });
+    if (i > 0)
+      edges.push({
+        from_node: `${prefix}${i - 1}`,
+        from_pin: `${prefix}${i - 1}-out`,
+        to_node: id,
+        to_pin: `${id}-in`,
+      });
+  }
+  return { name: "Long", nodes, edges };
+}
+
+test("find in a text of 2,000 nodes brings the first match into the middle, marked and escaped", async () => {
+  const page = await openPage();
+  const answer = await postToPlugin(session.program, "/blueprint", {
+    project: "Racing BP_Long",
+    blueprint: "BP_Long",
+    functions: [longChain("long-")],
+  });
+  assert.equal(answer.status, 200);
+  await tree(page).getByRole("treeitem", { name: "Long", exact: true }).click();
+  await workspace(page).getByRole("tab", { name: "BGL" }).click();
+  const body = textBody(page, "BGL");
+  await body.getByText("# BGL v2.0").waitFor();
+
+  await page.keyboard.press("Control+f");
+  await workspace(page).getByPlaceholder("Find…").fill("<IMG src");
+  const mark = body.locator("mark.wv-search");
+  await eventually(async () => (await mark.count()) === 1);
+  assert.equal(await mark.textContent(), "<img src");
+  // The mark sits in the middle of the text's box, once the smooth scroll has ended.
+  await eventually(async () => {
+    const [m, b] = [await mark.boundingBox(), await body.boundingBox()];
+    const middle = b.y + b.height / 2;
+    return m && Math.abs(m.y + m.height / 2 - middle) < m.height * 2;
+  });
+  assert.equal(await body.locator("img").count(), 0);
+  // Every match among the lines drawn is marked, and only matches are.
+  await workspace(page).getByPlaceholder("Find…").fill("CALL 1");
+  await eventually(async () => {
+    const drawn = (await body.textContent()).toLowerCase();
+    const texts = await mark.allTextContents();
+    return (
+      texts.length > 1 &&
+      texts.length === drawn.split("call 1").length - 1 &&
+      texts.every((t) => t === "Call 1")
+    );
+  });
+  assert.deepEqual(page.errors, []);
+});
+
 test("a canvas-update for the open function reloads it, one for another function does not", async () => {
   const page = await openPage();
   const { ids } = await postAndOpen(page, "BP_Update", "update-");
