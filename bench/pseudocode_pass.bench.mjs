@@ -1,7 +1,9 @@
 // The background pseudocode pass after Blueprints arrive, in headless Chromium through the
 // browser host, with the page open as the editor plug-in posts:
-// 1. a 36 MB Blueprint (10 functions of 5,000 stored nodes) while a canvas is open: the longest
-//    task of the page from the post until every function's pseudocode is cached (limit 100 ms);
+// 1. a Blueprint of 10 functions of 5,000 stored nodes (its size is printed; the 36 MB one that
+//    first showed the stall had longer texts) while a canvas is open: the longest
+//    task of the page, and the longest run of its own scripts, from the post until every
+//    function's pseudocode is cached (limit 100 ms);
 // 2. a project of 300 Blueprints of 20 functions, posted one after another: while its pass runs,
 //    the time from a click on Collapse all, a click on Expand all and a filter keystroke (each
 //    input event's time) to the first frame after the tree changed (limit 100 ms).
@@ -134,9 +136,15 @@ async function bigPost(program, browser) {
   await page.locator("[data-node-card]").first().waitFor();
   await page.evaluate(() => {
     window.__tasks = [];
+    window.__scripts = [];
     new PerformanceObserver((list) => {
       for (const e of list.getEntries()) window.__tasks.push(e.duration);
     }).observe({ type: "longtask" });
+    new PerformanceObserver((list) => {
+      for (const frame of list.getEntries())
+        for (const script of frame.scripts)
+          window.__scripts.push(script.duration);
+    }).observe({ type: "long-animation-frame" });
   });
   const functions = Array.from({ length: BIG_FUNCTIONS }, (_, f) =>
     chainFunction(`Big${f}`, BIG_NODES, `big${f}`),
@@ -147,7 +155,10 @@ async function bigPost(program, browser) {
   const { blueprint_id } = await post(program, body);
   await waitUntil(() => cached(program, blueprint_id));
   const seconds = (Date.now() - began) / 1000;
-  const tasks = await page.evaluate(() => window.__tasks);
+  const [tasks, scripts] = await page.evaluate(() => [
+    window.__tasks,
+    window.__scripts,
+  ]);
   await page.close();
   console.log(
     `${(bytes / 1e6).toFixed(1)} MB Blueprint, ${BIG_FUNCTIONS} x ${BIG_NODES} nodes, canvas open: ` +
@@ -155,6 +166,9 @@ async function bigPost(program, browser) {
       `${tasks.filter((t) => t > LIMIT_MS).length} over ${LIMIT_MS} ms`,
   );
   beside("longest page task from post to cached", Math.max(0, ...tasks));
+  // Driven through DevTools, Chromium also decodes a copy of every answer for its network panel
+  // on the page's thread; the page's own scripts are timed apart from that.
+  beside("longest run of the page's own scripts", Math.max(0, ...scripts));
 }
 
 /** Times one input on the page: its event's time to the frame after the tree changed. */
