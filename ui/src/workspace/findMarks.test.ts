@@ -65,7 +65,7 @@ describe("a long text, marked line by line as the text tabs draw it", () => {
         expect(byLine.join("\n")).toBe(whole);
         // Marks add no text, and markup in a name stays text.
         expect(visibleText(whole)).not.toBeNull();
-      expect(visibleText(whole)).toBe(visibleText(colour(text)));
+        expect(visibleText(whole)).toBe(visibleText(colour(text)));
       }
     },
   );
