@@ -105,6 +105,34 @@ test("export into a folder picked in the page's prompt, then re-export into it",
   assert.equal(existsSync(join(base, "Shooter (2)")), false);
 });
 
+test("at 1024 x 640 the progress of the fill, then the outcome, are in sight from the first function", async () => {
+  const { bp } = await seedProject("Small Screen");
+  await seedFunction(command, bp.id, "Reload", ["PrintString"]);
+  const base = tempFolder();
+  const page = await openSettings("Small Screen", base);
+  await page.setViewportSize({ width: 1024, height: 640 });
+  await page.evaluate(() => {
+    window.__lines = [];
+    new MutationObserver(() => {
+      const text = document.querySelector('[role="status"]')?.textContent;
+      if (text && text !== window.__lines.at(-1)) window.__lines.push(text);
+    }).observe(document.body, {
+      subtree: true,
+      childList: true,
+      characterData: true,
+    });
+  });
+
+  await page.getByRole("button", { name: 'Export "Small Screen"' }).click();
+  const line = status(page).getByText(/^Exported to:/);
+  await line.waitFor();
+  const lines = await page.evaluate(() => window.__lines);
+  assert.equal(lines[0], "Preparing 0 / 2 functions…");
+  assert.ok(lines.includes("Preparing 2 / 2 functions…"), lines.join(" | "));
+  const box = await line.boundingBox();
+  assert.ok(box && box.y >= 0 && box.y + box.height <= 640, String(box?.y));
+});
+
 test("a failing export shows the command's own text and keeps the re-export target unset", async () => {
   await seedProject("Blocked");
   const base = tempFolder();

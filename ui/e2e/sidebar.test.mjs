@@ -99,6 +99,7 @@ test("a Blueprint posted by the plug-in shows selected and expanded, with its ps
     blueprintId: blueprint_id,
   });
   const idOf = (name) => functions.find((f) => f.name === name).id;
+  const passTexts = {};
   for (const name of ["OpenDoor", "CloseDoor"]) {
     const cached = await eventually(async () => {
       const entry = await command(session.program, "get_bgl_cache", {
@@ -106,12 +107,23 @@ test("a Blueprint posted by the plug-in shows selected and expanded, with its ps
       });
       return entry?.pseudo_text ? entry : null;
     });
-    assert.notEqual(cached.pseudo_text, "");
+    passTexts[name] = cached.pseudo_text;
   }
   const empty = await command(session.program, "get_bgl_cache", {
     functionId: idOf("Empty"),
   });
   assert.equal(empty?.pseudo_text ?? "", "");
+
+  // The pass makes its texts away from the page; the Pseudocode tab makes them on it.
+  const workspace = page.getByRole("main");
+  await workspace.getByRole("tab", { name: "Pseudocode" }).click();
+  for (const name of ["OpenDoor", "CloseDoor"]) {
+    await row(page, name).click();
+    const body = workspace.getByLabel("Pseudocode text", { exact: true });
+    await eventually(
+      async () => (await body.textContent()) === passTexts[name],
+    );
+  }
 });
 
 test("a name that looks like markup shows as its own text", async () => {

@@ -44,6 +44,8 @@ const tree = (page) =>
 const workspace = (page) =>
   page.getByRole("main").getByRole("region", { name: "Blueprints" });
 const cards = (page) => page.locator("[data-node-card]");
+const textBody = (page, tab) =>
+  workspace(page).getByLabel(`${tab} text`, { exact: true });
 const wires = (page) => page.locator(".react-flow__edge");
 
 /** Posts a Blueprint while the page is open and opens its function from the sidebar. */
@@ -109,7 +111,7 @@ test("an opened function shows every stored node and wire, names as plain text",
   await cards(page).getByText(HOSTILE, { exact: true }).waitFor();
   for (const tab of ["BGL", "Pseudocode"]) {
     await workspace(page).getByRole("tab", { name: tab }).click();
-    await workspace(page).locator("pre").getByText(HOSTILE).waitFor();
+    await textBody(page, tab).getByText(HOSTILE).waitFor();
   }
   assert.equal(await page.locator("main img").count(), 0);
   assert.deepEqual(page.errors, []);
@@ -174,9 +176,9 @@ test("the BGL and Pseudocode tabs show what the text engines write", async () =>
   ];
   for (const [tab, copy, text, shown] of tabs) {
     await workspace(page).getByRole("tab", { name: tab }).click();
-    const pre = workspace(page).locator("pre");
-    await pre.waitFor();
-    assert.equal(await pre.textContent(), shown);
+    const body = textBody(page, tab);
+    await body.waitFor();
+    assert.equal(await body.textContent(), shown);
     await workspace(page).getByRole("button", { name: copy }).click();
     await workspace(page).getByRole("button", { name: "✓ Copied" }).waitFor();
     assert.equal(
@@ -213,34 +215,110 @@ test("find marks matches in a text tab, survives switching and clears on close",
   const page = await openPage();
   await postAndOpen(page, "BP_Find", "find-");
   await workspace(page).getByRole("tab", { name: "BGL" }).click();
-  await workspace(page).locator("pre").waitFor();
+  await textBody(page, "BGL").waitFor();
   const marks = workspace(page).locator("mark.wv-search");
-  const occurrences = async (query) => {
-    const text = (
-      await workspace(page).locator("pre").textContent()
-    ).toLowerCase();
+  const occurrences = async (query, tab) => {
+    const text = (await textBody(page, tab).textContent()).toLowerCase();
     return text.split(query).length - 1;
   };
 
   await page.keyboard.press("Control+f");
   await workspace(page).getByPlaceholder("Find…").fill("exec");
   await eventually(
-    async () => (await marks.count()) === (await occurrences("exec")),
+    async () => (await marks.count()) === (await occurrences("exec", "BGL")),
   );
   assert.ok((await marks.count()) > 0);
   // Switching with the box open closes it; the view underneath keeps working.
   await workspace(page).getByRole("tab", { name: "Pseudocode" }).click();
-  await workspace(page).locator("pre").getByText("fn Move").waitFor();
+  await textBody(page, "Pseudocode").getByText("fn Move").waitFor();
   assert.equal(await workspace(page).getByPlaceholder("Find…").count(), 0);
 
   await page.keyboard.press("Control+f");
   await workspace(page).getByPlaceholder("Find…").fill("speed");
   await eventually(
-    async () => (await marks.count()) === (await occurrences("speed")),
+    async () =>
+      (await marks.count()) === (await occurrences("speed", "Pseudocode")),
   );
   assert.ok((await marks.count()) > 0);
   await workspace(page).getByPlaceholder("Find…").press("Escape");
   await eventually(async () => (await marks.count()) === 0);
+  assert.deepEqual(page.errors, []);
+});
+
+// A chain of 2,000 calls; the one near the end has a name that looks like markup.
+function longChain(prefix) {
+  const nodes = [];
+  const edges = [];
+  for (let i = 0; i < 2000; i++) {
+    const id = `${prefix}${i}`;
+    nodes.push({
+      id,
+      node_type: i === 0 ? "FEntry" : "F",
+      name: i === 0 ? "Long" : i === 1990 ? `${HOSTILE} Late` : `Call ${i}`,
+      x: i * 10,
+      y: 0,
+      pins: [
+        {
+          id: `${id}-in`,
+          name: "execute",
+          direction: "input",
+          pin_type: "exec",
+        },
+        {
+          id: `${id}-out`,
+          name: "then",
+          direction: "output",
+          pin_type: "exec",
+        },
+      ],
+    });
+    if (i > 0)
+      edges.push({
+        from_node: `${prefix}${i - 1}`,
+        from_pin: `${prefix}${i - 1}-out`,
+        to_node: id,
+        to_pin: `${id}-in`,
+      });
+  }
+  return { name: "Long", nodes, edges };
+}
+
+test("find in a text of 2,000 nodes brings the first match into the middle, marked and escaped", async () => {
+  const page = await openPage();
+  const answer = await postToPlugin(session.program, "/blueprint", {
+    project: "Racing BP_Long",
+    blueprint: "BP_Long",
+    functions: [longChain("long-")],
+  });
+  assert.equal(answer.status, 200);
+  await tree(page).getByRole("treeitem", { name: "Long", exact: true }).click();
+  await workspace(page).getByRole("tab", { name: "BGL" }).click();
+  const body = textBody(page, "BGL");
+  await body.getByText("# BGL v2.0").waitFor();
+
+  await page.keyboard.press("Control+f");
+  await workspace(page).getByPlaceholder("Find…").fill("<IMG src");
+  const mark = body.locator("mark.wv-search");
+  await eventually(async () => (await mark.count()) === 1);
+  assert.equal(await mark.textContent(), "<img src");
+  // The mark sits in the middle of the text's box, once the smooth scroll has ended.
+  await eventually(async () => {
+    const [m, b] = [await mark.boundingBox(), await body.boundingBox()];
+    const middle = b.y + b.height / 2;
+    return m && Math.abs(m.y + m.height / 2 - middle) < m.height * 2;
+  });
+  assert.equal(await body.locator("img").count(), 0);
+  // Every match among the lines drawn is marked, and only matches are.
+  await workspace(page).getByPlaceholder("Find…").fill("CALL 1");
+  await eventually(async () => {
+    const drawn = (await body.textContent()).toLowerCase();
+    const texts = await mark.allTextContents();
+    return (
+      texts.length > 1 &&
+      texts.length === drawn.split("call 1").length - 1 &&
+      texts.every((t) => t === "Call 1")
+    );
+  });
   assert.deepEqual(page.errors, []);
 });
 

@@ -31,7 +31,7 @@ describe("browser transport", () => {
         }),
     );
     vi.stubGlobal("fetch", fetchMock);
-    const { invoke } = await freshBridge();
+    const { invoke, invokeUnparsed } = await freshBridge();
     const call = invoke("create_project", {
       input: { name: "a b", directory: "a b" },
     });
@@ -49,6 +49,14 @@ describe("browser transport", () => {
     expect(JSON.parse(init.body as string)).toEqual({
       input: { name: "a b", directory: "a b" },
     });
+
+    // The unread answer is the same JSON, left as bytes; refusals are the same texts.
+    const unread = invokeUnparsed("get_function_graph", { functionId: "f" });
+    if (rejects !== undefined) await expect(unread).rejects.toBe(rejects);
+    else {
+      const bytes = (await unread) as ArrayBuffer;
+      expect(JSON.parse(new TextDecoder().decode(bytes))).toEqual(resolves);
+    }
   });
 
   test("command names are URL-encoded", async () => {
@@ -72,8 +80,9 @@ describe("window transport", () => {
       subscribe: (cb: typeof deliver) => (deliver = cb),
     };
     vi.stubGlobal("window", { location: { hash: "" }, __wirevane: bridge });
-    const { invoke, listen } = await freshBridge();
+    const { invoke, invokeUnparsed, listen } = await freshBridge();
     await expect(invoke("echo", { a: 1 })).resolves.toEqual({ a: 1 });
+    await expect(invokeUnparsed("echo", { a: 1 })).resolves.toBe('{"a":1}');
 
     const seen: unknown[] = [];
     const stop = await listen("canvas-update", (p) => seen.push(p));

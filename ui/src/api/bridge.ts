@@ -4,8 +4,15 @@
 export type Unlisten = () => void;
 export type EventHandler<T> = (payload: T) => void;
 
+/** A command's answer as it arrived, JSON not yet read: bytes over HTTP, a text in the window. */
+export type UnparsedAnswer = ArrayBuffer | string;
+
 interface Transport {
   invoke(name: string, args: Record<string, unknown>): Promise<unknown>;
+  invokeUnparsed(
+    name: string,
+    args: Record<string, unknown>,
+  ): Promise<UnparsedAnswer>;
   listen(event: string, cb: EventHandler<unknown>): Unlisten;
 }
 
@@ -32,6 +39,7 @@ function windowTransport(bridge: WindowBridge): Transport {
     async invoke(name, args) {
       return JSON.parse(await bridge.invoke(name, JSON.stringify(args)));
     },
+    invokeUnparsed: (name, args) => bridge.invoke(name, JSON.stringify(args)),
     listen(event, cb) {
       let set = handlers.get(event);
       if (!set) handlers.set(event, (set = new Set()));
@@ -49,20 +57,29 @@ function tokenFromLocation(): string {
 function browserTransport(token: string): Transport {
   let source: EventSource | null = null;
   const events = () => (source ??= new EventSource(`/events?token=${token}`));
+  const post = (name: string, args: Record<string, unknown>) =>
+    fetch(`/ipc/${encodeURIComponent(name)}`, {
+      method: "POST",
+      headers: {
+        Authorization: `Bearer ${token}`,
+        "Content-Type": "application/json",
+      },
+      body: JSON.stringify(args),
+    });
+  const refusal = async (response: Response) => {
+    if (response.status === 400) return JSON.parse(await response.text());
+    return `${response.status} ${response.statusText}`;
+  };
   return {
     async invoke(name, args) {
-      const response = await fetch(`/ipc/${encodeURIComponent(name)}`, {
-        method: "POST",
-        headers: {
-          Authorization: `Bearer ${token}`,
-          "Content-Type": "application/json",
-        },
-        body: JSON.stringify(args),
-      });
-      const text = await response.text();
-      if (response.status === 200) return JSON.parse(text);
-      if (response.status === 400) throw JSON.parse(text) as string;
-      throw `${response.status} ${response.statusText}`;
+      const response = await post(name, args);
+      if (response.status !== 200) throw await refusal(response);
+      return JSON.parse(await response.text());
+    },
+    async invokeUnparsed(name, args) {
+      const response = await post(name, args);
+      if (response.status !== 200) throw await refusal(response);
+      return response.arrayBuffer();
     },
     listen(event, cb) {
       const handler = (e: MessageEvent<string>) => cb(JSON.parse(e.data));
@@ -91,6 +108,17 @@ export function invoke<T>(
   args: Record<string, unknown> = {},
 ): Promise<T> {
   return current().invoke(name, args) as Promise<T>;
+}
+
+/**
+ * Calls a back-end command and leaves its answer unread, for a large answer that a worker
+ * reads away from the page's thread; rejects like `invoke`.
+ */
+export function invokeUnparsed(
+  name: string,
+  args: Record<string, unknown> = {},
+): Promise<UnparsedAnswer> {
+  return current().invokeUnparsed(name, args);
 }
 
 /** Subscribes to a back-end event; resolves to the function that ends the subscription. */

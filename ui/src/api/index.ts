@@ -1,5 +1,5 @@
-export { invoke, listen } from "./bridge";
-export type { Unlisten, EventHandler } from "./bridge";
+export { invoke, invokeUnparsed, listen } from "./bridge";
+export type { Unlisten, EventHandler, UnparsedAnswer } from "./bridge";
 export * from "./commands";
 export * from "./window";
 export {

@@ -1,4 +1,4 @@
-import { useEffect, useState, type ReactNode } from "react";
+import { useEffect, useRef, useState, type ReactNode } from "react";
 import { readStored, useAppStore, writeStored } from "../store";
 import { DownloadIcon, RefreshIcon, UploadIcon } from "../shared/icons";
 import { ActionButton, SettingRow, Switch } from "../shell/settingsControls";
@@ -58,6 +58,14 @@ export function ExportImportPanel({
       : (readStored(lastExportKey(activeProjectId)) ?? "");
   const canReexport = lastExport !== "" && activeProjectId !== null;
   const exporting = busyExport || busyReexport;
+
+  // The drawer may end above the status line (at 640 pixels it does): bring it into sight when it
+  // starts to speak, so the fill's progress and the outcome are seen where the user clicked.
+  const statusLine = useRef<HTMLDivElement>(null);
+  const speaking = (progress ?? status) !== null;
+  useEffect(() => {
+    if (speaking) statusLine.current?.scrollIntoView({ block: "nearest" });
+  }, [speaking]);
 
   useEffect(() => {
     if (!status) return;
@@ -150,6 +158,7 @@ export function ExportImportPanel({
 
       {(progress ?? status) && (
         <div
+          ref={statusLine}
           role="status"
           className={`tx-sm ${
             progress ? "text-fg2" : status?.ok ? "text-green" : "text-red"

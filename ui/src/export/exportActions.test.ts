@@ -251,6 +251,8 @@ test("progress shows while the caches fill and is gone when the export runs", as
   };
   await exportProject("p", "/out");
   unsubscribe();
+  // The line speaks before the first function is read.
+  expect(seen.find((line) => line !== null)).toBe("Preparing 0 / 2 functions…");
   expect(seen).toContain("Preparing 1 / 2 functions…");
   expect(seen).toContain("Preparing 2 / 2 functions…");
 });

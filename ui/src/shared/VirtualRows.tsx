@@ -1,4 +1,10 @@
-import { useEffect, useRef, useState, type ReactNode } from "react";
+import {
+  useEffect,
+  useRef,
+  useState,
+  type ReactNode,
+  type RefObject,
+} from "react";
 
 const OVERSCAN = 8;
 
@@ -14,6 +20,8 @@ export function VirtualRows({
   label,
   role,
   fitContent = false,
+  rowsWidth,
+  scrollerRef,
   className = "",
 }: {
   count: number;
@@ -25,9 +33,14 @@ export function VirtualRows({
   role?: string;
   /** As tall as its rows, down to what its parent allows, instead of filling the parent. */
   fitContent?: boolean;
+  /** A least width of the rows (a CSS length), so a wide row out of sight still scrolls sideways. */
+  rowsWidth?: string;
+  /** The scrolling element, for a view that scrolls it to a place of its own choosing. */
+  scrollerRef?: RefObject<HTMLDivElement | null>;
   className?: string;
 }) {
-  const box = useRef<HTMLDivElement>(null);
+  const ownBox = useRef<HTMLDivElement>(null);
+  const box = scrollerRef ?? ownBox;
   const [scrollTop, setScrollTop] = useState(0);
   const [viewHeight, setViewHeight] = useState(0);
 
@@ -66,7 +79,13 @@ export function VirtualRows({
       style={fitContent ? { height: count * rowHeight } : undefined}
       className={`min-h-0 overflow-y-auto ${fitContent ? "shrink" : "flex-1"} ${className}`}
     >
-      <div style={{ height: count * rowHeight, position: "relative" }}>
+      <div
+        style={{
+          height: count * rowHeight,
+          position: "relative",
+          minWidth: rowsWidth,
+        }}
+      >
         <div
           style={{
             position: "absolute",

@@ -1,7 +1,8 @@
-import { useEffect, useMemo, useRef, useState } from "react";
-import { FIND_MARK_CLASS, markMatches } from "./findMarks";
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { findIndex, firstMatch, markMatches } from "./findMarks";
 import { useCopied } from "../shared/useCopied";
 import { Isolated } from "../shared/Isolated";
+import { VirtualRows } from "../shared/VirtualRows";
 
 export interface TextViewProps {
   functionId: string;
@@ -10,9 +11,41 @@ export interface TextViewProps {
   query: string | null;
 }
 
+const LINE_CLASS = "font-mono tx-sm leading-relaxed whitespace-pre";
+
+/** Height of one line and width of one character in the view's monospaced type. */
+function useLineMetrics() {
+  const probe = useRef<HTMLSpanElement>(null);
+  const [metrics, setMetrics] = useState({ height: 0, char: 0 });
+  useLayoutEffect(() => {
+    const el = probe.current;
+    if (!el) return;
+    const measure = () => {
+      const box = el.getBoundingClientRect();
+      setMetrics({ height: box.height, char: box.width / 10 });
+    };
+    measure();
+    // The type size follows the interface density, which can change while the view is open.
+    const observer = new ResizeObserver(measure);
+    observer.observe(el);
+    return () => observer.disconnect();
+  }, []);
+  const probeElement = (
+    <span
+      ref={probe}
+      aria-hidden
+      className={`${LINE_CLASS} pointer-events-none invisible absolute`}
+    >
+      0000000000
+    </span>
+  );
+  return { metrics, probeElement };
+}
+
 /**
  * A function's text, loaded anew for every function; an answer that arrives after the user
- * moved on to another function is dropped.
+ * moved on to another function is dropped. Only the lines in sight are drawn, each coloured and
+ * marked as it comes into sight, so a text of a few thousand nodes answers a keystroke at once.
  */
 export function TextView({
   functionId,
@@ -27,11 +60,13 @@ export function TextView({
   label: string;
   copyLabel: string;
   load: (functionId: string, functionName: string) => Promise<string>;
+  /** Colours a text line by line: the HTML of a line is that of the line alone. */
   highlight: (text: string) => string;
 }) {
   const [text, setText] = useState<string | null>(null);
   const [copied, copy] = useCopied();
-  const body = useRef<HTMLPreElement>(null);
+  const scroller = useRef<HTMLDivElement>(null);
+  const { metrics, probeElement } = useLineMetrics();
 
   useEffect(() => {
     let live = true;
@@ -42,19 +77,55 @@ export function TextView({
     };
   }, [functionId, functionName, load]);
 
-  const html = useMemo(
-    () => (text === null ? null : markMatches(highlight(text), query)),
-    [text, query, highlight],
+  const index = useMemo(() => (text === null ? null : findIndex(text)), [text]);
+  const widest = useMemo(
+    () => index?.lines.reduce((most, l) => Math.max(most, l.length), 0) ?? 0,
+    [index],
   );
 
+  // The first match is brought smoothly to the middle of the view, as far as the view scrolls.
   useEffect(() => {
-    body.current
-      ?.querySelector(`mark.${FIND_MARK_CLASS}`)
-      ?.scrollIntoView({ behavior: "smooth", block: "center" });
-  }, [html]);
+    const el = scroller.current;
+    const match = index && firstMatch(index, query);
+    if (!el || !match || metrics.height === 0) return;
+    const style = getComputedStyle(el);
+    const padTop = parseFloat(style.paddingTop) || 0;
+    const padLeft = parseFloat(style.paddingLeft) || 0;
+    const top =
+      padTop +
+      match.line * metrics.height -
+      (el.clientHeight - metrics.height) / 2;
+    const from = padLeft + match.column * metrics.char;
+    const to = from + (query?.length ?? 0) * metrics.char;
+    let left = el.scrollLeft;
+    if (from < left) left = from;
+    else if (to > left + el.clientWidth) left = to - el.clientWidth;
+    el.scrollTo({ top: Math.max(0, top), left, behavior: "smooth" });
+  }, [index, query, metrics]);
+
+  // Each line but the last keeps its line feed, so the text read or selected from the view is
+  // the text itself; a line feed that ends a line draws nothing.
+  const renderLine = (i: number) => {
+    const lines = index!.lines;
+    const end = i < lines.length - 1 ? "\n" : "";
+    return (
+      <div
+        key={i}
+        className={LINE_CLASS}
+        style={{ height: metrics.height }}
+        dangerouslySetInnerHTML={{
+          __html: markMatches(highlight(lines[i]), query) + end,
+        }}
+      />
+    );
+  };
 
   return (
-    <section aria-label={label} className="flex h-full min-h-0 flex-col">
+    <section
+      aria-label={label}
+      className="relative flex h-full min-h-0 flex-col"
+    >
+      {probeElement}
       <div className="flex h-8 shrink-0 items-center justify-between border-b border-border px-3 tx-sm">
         <span
           className="min-w-0 truncate text-fg2"
@@ -79,13 +150,17 @@ export function TextView({
           {copied ? "✓ Copied" : copyLabel}
         </button>
       </div>
-      {html === null ? (
+      {index === null || metrics.height === 0 ? (
         <div className="p-4 tx-sm text-fg3">Loading…</div>
       ) : (
-        <pre
-          ref={body}
-          className="min-h-0 flex-1 overflow-auto p-4 font-mono tx-sm leading-relaxed whitespace-pre text-fg"
-          dangerouslySetInnerHTML={{ __html: html }}
+        <VirtualRows
+          label={`${label} text`}
+          count={index.lines.length}
+          rowHeight={metrics.height}
+          renderRow={renderLine}
+          rowsWidth={`${widest * metrics.char}px`}
+          scrollerRef={scroller}
+          className="p-4 text-fg"
         />
       )}
     </section>

@@ -1,11 +1,13 @@
-// Find marks for the text tabs, added to the HTML before it is rendered: React then owns every
-// mark, so typing, switching or reloading with the find box open never meets a stale node.
+// Find marks for the text tabs, added to the HTML of each line before it is rendered: React then
+// owns every mark, so typing, switching or reloading with the find box open never meets a stale
+// node. A query never holds a line feed, so marking line by line marks what marking the whole
+// text would, and only the lines in sight need it.
 import { escapeHtml, unescapeHtml } from "../shared/html";
 
 export const FIND_MARK_CLASS = "wv-search";
 
 // Lower-cases one UTF-16 unit at a time, so offsets in the folded text are offsets in the text.
-function fold(text: string): string {
+export function fold(text: string): string {
   let out = "";
   for (const c of text) {
     const lower = c.toLowerCase();
@@ -53,4 +55,41 @@ export function markMatches(html: string, query: string | null): string {
       return out + escapeHtml(text.slice(pos));
     })
     .join("");
+}
+
+/** A text split into lines, with what finding the first match needs computed once. */
+export interface FindIndex {
+  lines: string[];
+  /** Offset of each line's first character in the text. */
+  starts: number[];
+  folded: string;
+}
+
+export function findIndex(text: string): FindIndex {
+  const lines = text.split("\n");
+  const starts: number[] = [];
+  let at = 0;
+  for (const line of lines) {
+    starts.push(at);
+    at += line.length + 1;
+  }
+  return { lines, starts, folded: fold(text) };
+}
+
+/** Line and column of the first match of the query, or null when there is none. */
+export function firstMatch(
+  index: FindIndex,
+  query: string | null,
+): { line: number; column: number } | null {
+  if (!query) return null;
+  const at = index.folded.indexOf(fold(query));
+  if (at < 0) return null;
+  let low = 0;
+  let high = index.starts.length - 1;
+  while (low < high) {
+    const mid = (low + high + 1) >> 1;
+    if (index.starts[mid] <= at) low = mid;
+    else high = mid - 1;
+  }
+  return { line: low, column: at - index.starts[low] };
 }

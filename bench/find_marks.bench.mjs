@@ -1,0 +1,163 @@
+// Find in the text tabs of a 2,000-node function, in headless Chromium through the browser host:
+// a five-letter query typed one key at a time into the find box over the BGL and the Pseudocode
+// tab. Prints, per tab, the slowest and the median time from a keystroke (its input event's
+// time) to the first frame after the marks changed, beside the limit of 150 ms as limit ÷ time.
+// Nothing here asserts a time.
+//
+// Run from the page folder after building the program:
+//   cd ui && WIREVANE_BIN=$PWD/../build/wirevane node ../bench/find_marks.bench.mjs
+import { launchBrowser, startProgram } from "../ui/e2e/program.mjs";
+import { command, postToPlugin } from "../ui/e2e/sidebarClient.mjs";
+
+const NODES = 2000;
+const QUERY = "value";
+const LIMIT_MS = 150;
+const ROUNDS = 3;
+
+// A chain of calls, each with a data input fed by its neighbour's output every other node.
+function bigFunction(name, n) {
+  const nodes = [];
+  const edges = [];
+  for (let i = 0; i < n; i++) {
+    const id = `${name}-${i}`;
+    nodes.push({
+      id,
+      node_type: i === 0 ? "FEntry" : "F",
+      name: i === 0 ? name : `Call ${i % 37}`,
+      x: (i % 40) * 320,
+      y: Math.floor(i / 40) * 180,
+      pins: [
+        {
+          id: `${id}-in`,
+          name: "execute",
+          direction: "input",
+          pin_type: "exec",
+        },
+        {
+          id: `${id}-out`,
+          name: "then",
+          direction: "output",
+          pin_type: "exec",
+        },
+        {
+          id: `${id}-v`,
+          name: "Value",
+          direction: "input",
+          pin_type: "float",
+          default_value: "1.5",
+        },
+        {
+          id: `${id}-r`,
+          name: "Result",
+          direction: "output",
+          pin_type: "float",
+        },
+      ],
+    });
+    if (i === 0) continue;
+    const prev = `${name}-${i - 1}`;
+    edges.push({
+      from_node: prev,
+      from_pin: `${prev}-out`,
+      to_node: id,
+      to_pin: `${id}-in`,
+    });
+    if (i % 2 === 0)
+      edges.push({
+        from_node: prev,
+        from_pin: `${prev}-r`,
+        to_node: id,
+        to_pin: `${id}-v`,
+      });
+  }
+  return { name, nodes, edges };
+}
+
+async function openFunction(browser, url, name) {
+  const page = await browser.newPage({
+    viewport: { width: 1280, height: 800 },
+  });
+  await page.route("**/version.json", (route) => route.abort());
+  await page.goto(url);
+  await page
+    .getByRole("list", { name: "Projects" })
+    .getByText("Find Bench")
+    .click();
+  await page.getByRole("treeitem", { name, exact: true }).click();
+  return page;
+}
+
+/** Types the query key by key into the open find box; answers each key's time to its frame. */
+async function typeQuery(page, tab) {
+  const main = page.getByRole("main");
+  await main.getByRole("tab", { name: tab }).click();
+  const body = main.getByLabel(`${tab} text`, { exact: true });
+  await body.waitFor({ timeout: 120_000 });
+  await page.keyboard.press("Control+f");
+  const box = main.getByPlaceholder("Find…");
+  await box.waitFor();
+  await page.evaluate((label) => {
+    const body = document.querySelector(`[aria-label="${label}"]`);
+    const input = document.querySelector('input[placeholder="Find…"]');
+    window.__times = [];
+    let start = 0;
+    input.addEventListener("keydown", (e) => (start = e.timeStamp), true);
+    new MutationObserver(() => {
+      if (!start) return;
+      const began = start;
+      start = 0;
+      requestAnimationFrame(() =>
+        window.__times.push(performance.now() - began),
+      );
+    }).observe(body, { subtree: true, childList: true, characterData: true });
+  }, `${tab} text`);
+  for (const [i, key] of [...QUERY].entries()) {
+    await box.press(key);
+    await page.waitForFunction((n) => window.__times.length > n, i, {
+      timeout: 60_000,
+    });
+  }
+  const marks = await body.locator("mark.wv-search").count();
+  if (marks === 0) throw new Error(`no marks for "${QUERY}" in ${tab}`);
+  await box.press("Escape");
+  return page.evaluate(() => window.__times);
+}
+
+const median = (values) =>
+  [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+const program = await startProgram();
+const browser = await launchBrowser();
+try {
+  const name = "Big";
+  const answer = await postToPlugin(program, "/blueprint", {
+    project: "Find Bench",
+    blueprint: "BP_Find",
+    functions: [bigFunction(name, NODES)],
+  });
+  if (answer.status !== 200) throw new Error(`post: ${answer.status}`);
+  const projects = await command(program, "list_projects");
+  if (!projects.some((p) => p.name === "Find Bench"))
+    throw new Error("no project");
+
+  console.log(
+    `find marks, ${NODES}-node function, query "${QUERY}" typed key by key, ${ROUNDS} pages`,
+  );
+  for (const tab of ["BGL", "Pseudocode"]) {
+    const times = [];
+    for (let r = 0; r < ROUNDS; r++) {
+      const page = await openFunction(browser, program.url, name);
+      times.push(...(await typeQuery(page, tab)));
+      await page.close();
+    }
+    const worst = Math.max(...times);
+    console.log(
+      `${tab.padEnd(11)} keystroke to marked frame: worst ${worst.toFixed(1).padStart(6)} ms, ` +
+        `median ${median(times).toFixed(1).padStart(6)} ms   (limit ${LIMIT_MS} ms: ` +
+        `${(LIMIT_MS / worst).toFixed(2)}x inside it at the worst)`,
+    );
+  }
+} finally {
+  await browser.close();
+  await program.stop();
+}
