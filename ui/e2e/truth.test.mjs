@@ -242,7 +242,9 @@ test("a re-post of the open function's Blueprint shows its new graph on the canv
   await bgl.getByText('"Step5"').waitFor();
   await post("Truth Repost", "BP_Fix", [chain("rp-", "Spread", 2)]);
   await eventually(async () => {
-    const text = await bgl.locator("pre").textContent();
+    const text = await bgl
+      .getByLabel("BGL text", { exact: true })
+      .textContent();
     return text?.includes('"Step1"') && !text.includes('"Step5"');
   });
   await statusBar(page).getByText("2 nodes").waitFor();

@@ -326,6 +326,13 @@ test("a canvas-update for the open function reloads it, one for another function
   const page = await openPage();
   const { ids } = await postAndOpen(page, "BP_Update", "update-");
   await eventually(async () => (await cards(page).count()) === 4);
+  // The background pseudocode pass reads both graphs after the post: let it finish first.
+  for (const functionId of [ids.Move, ids.Other])
+    await eventually(
+      async () =>
+        (await command(session.program, "get_bgl_cache", { functionId }))
+          ?.pseudo_text,
+    );
   const loads = [];
   page.on("request", (r) => {
     if (r.url().endsWith("/ipc/get_function_graph")) loads.push(r.postData());
