@@ -30,7 +30,8 @@ const fullOf = (id) => invoke(session, "get_design_full", { id });
 
 async function newDesign(page, title, template) {
   await page.getByRole("button", { name: "New Design" }).click();
-  if (title) await page.getByLabel("Design title").fill(title);
+  if (title)
+    await page.getByRole("textbox", { name: "Design title" }).fill(title);
   if (template) await page.getByRole("button", { name: template }).click();
   await page
     .getByRole("main")

@@ -64,7 +64,7 @@ export function LinkSelects({
         {blueprints
           .filter((b) => !b.archived)
           .map((b) => (
-            <option key={b.id} value={b.id}>
+            <option key={b.id} value={b.id} dir="auto">
               {b.name}
             </option>
           ))}
@@ -85,7 +85,7 @@ export function LinkSelects({
         {functions
           .filter((f) => f.blueprint_id === form.blueprint_id && !f.archived)
           .map((f) => (
-            <option key={f.id} value={f.id}>
+            <option key={f.id} value={f.id} dir="auto">
               {f.name}
             </option>
           ))}

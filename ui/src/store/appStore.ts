@@ -4,6 +4,7 @@ import type { Blueprint, BpFunction, BpGroup } from "../types/catalog";
 import type { NodeTooltipInfo } from "../types/canvas";
 import { readStored, writeStored } from "./storage";
 import { recordRecentFunction } from "./recent";
+import { planningLists, type PlanningLists } from "./planningLists";
 
 export const RAIL_SECTIONS = [
   "home",
@@ -51,7 +52,7 @@ export interface ExportWork {
   exportStatus: ExportStatus | null;
 }
 
-export interface AppState extends ExportWork {
+export interface AppState extends ExportWork, PlanningLists {
   activeProjectId: string | null;
   activeBlueprintId: string | null;
   activeFunctionId: string | null;
@@ -299,4 +300,5 @@ export const useAppStore = create<AppState>()((set, get) => ({
   showCanvasTooltip: (info) => set({ canvasTooltipInfo: info }),
   hideCanvasTooltip: () => set({ canvasTooltipInfo: null }),
   setExportWork: (work) => set(work),
+  ...planningLists(set),
 }));
