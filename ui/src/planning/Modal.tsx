@@ -70,7 +70,8 @@ export function ConfirmDelete({
   onConfirm,
 }: {
   title: string;
-  message: string;
+  /** Names inside it come in their own isolate, so their direction marks stay inside. */
+  message: ReactNode;
   onCancel: () => void;
   onConfirm: () => Promise<void>;
 }) {
@@ -83,12 +84,7 @@ export function ConfirmDelete({
   return (
     <Modal label={title} width={360} onClose={onCancel}>
       <ModalHeader title={title} onClose={onCancel} />
-      <p
-        dir="auto"
-        className="mb-4 tx-base break-words text-fg2 [unicode-bidi:isolate]"
-      >
-        {message}
-      </p>
+      <p className="mb-4 tx-base break-words text-fg2">{message}</p>
       {error && <ErrorLine text={error} />}
       <div className="flex justify-end gap-2">
         <button type="button" onClick={onCancel} className={BUTTON}>

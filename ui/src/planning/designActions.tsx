@@ -77,7 +77,12 @@ export function useDesignRowActions(
       {deleting && (
         <ConfirmDelete
           title="Delete Design?"
-          message={`"${deleting.title}" and all its steps will be permanently deleted.`}
+          message={
+            <>
+              "<bdi>{deleting.title}</bdi>" and all its steps will be
+              permanently deleted.
+            </>
+          }
           onCancel={() => setDeleteId(null)}
           onConfirm={async () => {
             await deleteDesign(deleting.id);
