@@ -148,7 +148,7 @@ try {
     await page
       .getByRole("treeitem", { name: "Long step" })
       .getByText("click to edit")
-      .click();
+      .click({ timeout: 120_000 });
     console.log(
       line(
         "steps key",

@@ -515,3 +515,44 @@ test("a title with a right-to-left override keeps the text after it in order", a
   );
   await page.close();
 });
+
+test("a 500,000-line description survives edits at its start and its end", async () => {
+  const body = Array.from({ length: 500_000 }, (_, i) => `${i}`).join("\n");
+  const { page, project } = await openProject(session, {
+    section: "Cards (Ctrl+2)",
+    setup: (p) =>
+      invoke(session, "create_card", {
+        input: { project_id: p.id, kind: "note", title: "Long", body },
+      }),
+  });
+  await page.getByRole("article", { name: "Long" }).click();
+  const pane = page.getByRole("complementary", { name: "Card details" });
+  const box = pane.getByLabel("Card description");
+  await box.click();
+  await page.keyboard.press("Control+Home");
+  await page.keyboard.type("Z");
+  // Scroll the box to its end, where the window takes the last lines.
+  await box.evaluate((el) => {
+    const scroller = el.parentElement;
+    scroller.scrollTop = scroller.scrollHeight;
+  });
+  await until(
+    async () => (await box.inputValue()).endsWith("\n499999"),
+    "the last lines in view",
+  );
+  await box.focus();
+  await page.keyboard.press("Control+End");
+  await page.keyboard.type("E");
+  await pane.getByRole("button", { name: "Save" }).click();
+  await toast(page, "Card saved").waitFor();
+  const [card] = await cardsOf(project);
+  assert.equal(card.body.length, body.length + 2);
+  const expected = `Z${body}E`;
+  let at = 0;
+  while (at < expected.length && card.body[at] === expected[at]) at++;
+  assert.equal(
+    card.body.slice(at - 20, at + 20),
+    expected.slice(at - 20, at + 20),
+  );
+  await page.close();
+});

@@ -8,6 +8,7 @@ import {
   type CardForm,
 } from "./cardStyles";
 import { useCardLink } from "./CardTile";
+import { LongTextArea } from "./LongTextArea";
 import { BUTTON, INPUT, PRIMARY_BUTTON } from "./Modal";
 import {
   clampDetailWidth,
@@ -161,15 +162,16 @@ export function CardDetailPane({
           />
         </Section>
         <Section label="Description">
-          <textarea
+          <LongTextArea
             aria-label="Card description"
             dir="auto"
             spellCheck={false}
             rows={20}
             placeholder="Add a description…"
             value={form.body}
-            onChange={(e) => setForm({ ...form, body: e.target.value })}
+            onChange={(body) => setForm((f) => ({ ...f, body }))}
             className={`${INPUT} resize-y`}
+            windowHeight={360}
           />
         </Section>
         <Section label="Linked to">

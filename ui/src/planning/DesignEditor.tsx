@@ -13,6 +13,7 @@ import type { Blueprint, BpFunction } from "../types/catalog";
 import { useAppStore } from "../store";
 import type { DesignFull, DesignStep } from "../types/planning";
 import { COMPONENT_KIND_LABELS, ComponentSection } from "./ComponentSection";
+import { LongTextArea } from "./LongTextArea";
 import { useFailureToast } from "./failure";
 import { FindQueryContext } from "./findText";
 import { BackIcon, PlusIcon } from "./planningIcons";
@@ -55,20 +56,21 @@ function OverviewBox({
 }) {
   const { text, setText, changed, stored } = useLoadedText(loaded);
   return (
-    <textarea
+    <LongTextArea
       id="design-overview"
       dir="auto"
       spellCheck={false}
       rows={2}
       value={text}
       placeholder="Describe what this feature/system does…"
-      onChange={(e) => setText(e.target.value)}
+      onChange={setText}
       onBlur={() => {
         if (!changed) return;
         const sent = text;
         void onSave(sent).then((ok) => ok && stored(sent));
       }}
       className="min-h-14 w-full resize-y rounded-md border border-border2 bg-bg3 px-2 py-1.5 tx-base text-fg outline-none placeholder:text-fg3 focus:border-accent"
+      windowHeight={240}
     />
   );
 }

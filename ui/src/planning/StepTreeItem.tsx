@@ -3,7 +3,8 @@ import type { Blueprint, BpFunction } from "../types/catalog";
 import type { DesignStep } from "../types/planning";
 import { EditBox } from "./EditBox";
 import { FindText } from "./findText";
-import { GrowingTextArea } from "./GrowingTextArea";
+import { LongTextArea } from "./LongTextArea";
+import { shownText } from "./textPreview";
 import { LinkChips } from "./LinkChips";
 import {
   CheckIcon,
@@ -177,13 +178,15 @@ export function StepTreeItem({
           {instructionsOpen && (
             <div className="rounded-md border border-amber-400/40 bg-amber-400/5 p-2">
               {editingInstructions ? (
-                <GrowingTextArea
+                <LongTextArea
                   autoFocus
                   aria-label="Instructions"
+                  spellCheck={false}
                   minHeight={80}
+                  windowHeight={320}
                   placeholder="What the user needs to do in UE5 editor…"
                   value={instructions.text}
-                  onChange={(e) => instructions.setText(e.target.value)}
+                  onChange={instructions.setText}
                   onKeyDown={(e) => {
                     if (e.key === "Escape") {
                       e.stopPropagation();
@@ -206,7 +209,7 @@ export function StepTreeItem({
                       dir="auto"
                       className="tx-base break-words whitespace-pre-wrap text-fg2 [unicode-bidi:isolate]"
                     >
-                      <FindText text={instructions.text} />
+                      <FindText text={shownText(instructions.text)} />
                     </p>
                   ) : (
                     <p className="tx-base text-fg3 italic">
@@ -219,12 +222,14 @@ export function StepTreeItem({
             </div>
           )}
           {pseudoOpen && (
-            <GrowingTextArea
+            <LongTextArea
               aria-label="Pseudocode"
+              spellCheck={false}
               minHeight={60}
+              windowHeight={320}
               placeholder="// pseudocode or logic for this step…"
               value={pseudocode.text}
-              onChange={(e) => pseudocode.setText(e.target.value)}
+              onChange={pseudocode.setText}
               onBlur={() => saveText(pseudocode, actions.setPseudocode)}
               className="w-full resize-none rounded-md border border-border2 bg-bg3 p-2 font-mono tx-sm text-fg outline-none placeholder:text-fg3 focus:border-accent"
             />
