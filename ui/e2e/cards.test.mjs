@@ -481,6 +481,18 @@ test("the board's filter row fits and stays reachable beside the chat and the pa
         });
         assert.ok(reachable, `${await control.textContent()} at ${where}`);
       }
+      // Every button of the pane stays inside it.
+      const pane = page.getByRole("complementary", { name: "Card details" });
+      const inside = await pane.evaluate((aside) => {
+        const box = aside.getBoundingClientRect();
+        return [...aside.querySelectorAll("button, select, input, textarea")]
+          .filter((el) => {
+            const r = el.getBoundingClientRect();
+            return r.left < box.left - 1 || r.right > box.right + 1;
+          })
+          .map((el) => el.textContent || el.getAttribute("aria-label"));
+      });
+      assert.deepEqual(inside, [], `pane controls cut at ${where}`);
       // As wide as "All statuses" and its arrow, not the width of the bar.
       const select = await page.getByLabel("Status filter").boundingBox();
       assert.ok(
