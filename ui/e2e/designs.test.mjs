@@ -361,6 +361,18 @@ test("failing design actions show their errors and keep what was typed", async (
     (await designsOf(project)).map((d) => d.title),
     ["Stays"],
   );
+
+  // A step title that cannot be stored comes back in its box with the typed text.
+  await listed.getByLabel("Rename design").press("Escape");
+  await page.unroute("**/ipc/update_design");
+  await listed.getByText("Stays").click();
+  await addStep(page, "First try");
+  await failCommand(page, "update_design_step");
+  await step(page, "First try").getByText("First try").dblclick();
+  await page.getByLabel("Step title").fill("Second try");
+  await page.getByLabel("Step title").press("Enter");
+  await toast(page, "Could not save the step: disk I/O error").waitFor();
+  assert.equal(await page.getByLabel("Step title").inputValue(), "Second try");
   await page.close();
 });
 

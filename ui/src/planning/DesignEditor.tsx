@@ -153,10 +153,7 @@ export function DesignEditor({
           updateDesignStep(step.id, { completed: !step.completed }),
         ),
       setTitle: (step, title) =>
-        void run(
-          "Could not save the step",
-          updateDesignStep(step.id, { title }),
-        ),
+        run("Could not save the step", updateDesignStep(step.id, { title })),
       setPseudocode: (step, pseudocode) =>
         run(
           "Could not save the pseudocode",

@@ -18,8 +18,8 @@ import { useLoadedText } from "./useLoadedText";
 
 export interface StepActions {
   toggle: (step: DesignStep) => void;
-  setTitle: (step: DesignStep, title: string) => void;
-  /** The text writes answer true when they were stored. */
+  /** The writes answer true when they were stored. */
+  setTitle: (step: DesignStep, title: string) => Promise<boolean>;
   setPseudocode: (step: DesignStep, text: string) => Promise<boolean>;
   setInstructions: (step: DesignStep, text: string) => Promise<boolean>;
   setLink: (
@@ -133,8 +133,11 @@ export function StepTreeItem({
               onCommit={(text) => {
                 setEditingTitle(null);
                 const title = text.trim();
+                // A title that was not stored comes back in its box.
                 if (title !== "" && title !== step.title)
-                  actions.setTitle(step, title);
+                  void actions
+                    .setTitle(step, title)
+                    .then((ok) => ok || setEditingTitle({ initial: text }));
               }}
               onCancel={() => setEditingTitle(null)}
             />
