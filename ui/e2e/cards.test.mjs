@@ -1,6 +1,14 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { invoke, openProject, planningSession } from "./planning.mjs";
+import {
+  drawnInOrder,
+  failCommand,
+  invoke,
+  openAgain,
+  openProject,
+  planningSession,
+  toast,
+} from "./planning.mjs";
 
 const session = planningSession();
 
@@ -127,6 +135,8 @@ test("dragging a tile by its grip stores the new order", async () => {
   await third.hover();
   const grip = await third.getByLabel("Drag to reorder").boundingBox();
   const target = await first.boundingBox();
+  let lists = 0;
+  page.on("request", (r) => r.url().includes("/ipc/list_cards") && lists++);
 
   await page.mouse.move(grip.x + grip.width / 2, grip.y + grip.height / 2);
   await page.mouse.down();
@@ -149,6 +159,8 @@ test("dragging a tile by its grip stores the new order", async () => {
     .getByRole("article")
     .allTextContents();
   assert.match(shown[0], /^Third/);
+  // The board keeps the order it made; it asks for no list.
+  assert.equal(lists, 0);
   await page.close();
 });
 
@@ -244,6 +256,315 @@ test("the sidebar list opens cards, asks the board for a new one and changes sta
       (await cardsOf(project)).find((c) => c.title === "Listed bug")?.status ===
       "in_progress",
     "the bug in progress",
+  );
+  await page.close();
+});
+
+test("the board, the pane and the sidebar list agree after each change", async () => {
+  const { page, project } = await openProject(session, {
+    section: "Cards (Ctrl+2)",
+    setup: (p) => addCards(p, ["Alpha", "Beta"]),
+  });
+  const groups = page.getByRole("list", { name: "Card groups" });
+  const pane = page.getByRole("complementary", { name: "Card details" });
+  const allCount = () =>
+    groups.getByRole("button", { name: /^All/ }).textContent();
+
+  // A status chosen in the sidebar shows on the tile and in the open pane.
+  await page.getByRole("article", { name: "Alpha" }).click();
+  await groups.getByTitle("Alpha").click({ button: "right" });
+  await page.getByRole("menuitem", { name: "○ Done" }).click();
+  await page
+    .getByRole("article", { name: "Alpha" })
+    .getByTitle("Click to change status")
+    .filter({ hasText: "Done" })
+    .waitFor();
+  await pane.getByText("Done", { exact: true }).waitFor();
+
+  // A title saved in the pane reaches the sidebar and the tile.
+  await pane.getByLabel("Card title").fill("Alpha two");
+  await pane.getByRole("button", { name: "Save" }).click();
+  await groups.getByTitle("Alpha two").waitFor();
+  await page.getByRole("article", { name: "Alpha two" }).waitFor();
+
+  // Deleting the open card from the sidebar closes the pane and takes the tile.
+  await groups.getByTitle("Alpha two").click({ button: "right" });
+  await page.getByRole("menuitem", { name: "Delete…" }).click();
+  await page
+    .getByRole("dialog", { name: "Delete Card?" })
+    .getByRole("button", { name: "Delete" })
+    .click();
+  await pane.waitFor({ state: "detached" });
+  await page.getByRole("article", { name: "Alpha two" }).waitFor({
+    state: "detached",
+  });
+  assert.match(await allCount(), /^All1$/);
+
+  // Deleting from the pane takes the card out of the sidebar list.
+  await page.getByRole("article", { name: "Beta" }).click();
+  await pane.getByRole("button", { name: "Delete" }).click();
+  await groups.getByTitle("Beta").waitFor({ state: "detached" });
+  assert.match(await allCount(), /^All0$/);
+  assert.deepEqual(await cardsOf(project), []);
+  await page.close();
+});
+
+test("two pages saving one card keep each other's fields", async () => {
+  const { page, project } = await openProject(session, {
+    section: "Cards (Ctrl+2)",
+    setup: (p) => addCards(p, ["Alpha"]),
+  });
+  const other = await openAgain(session, project, "Cards (Ctrl+2)");
+  for (const p of [page, other])
+    await p.getByRole("article", { name: "Alpha" }).click();
+  const paneA = page.getByRole("complementary", { name: "Card details" });
+  const paneB = other.getByRole("complementary", { name: "Card details" });
+
+  await paneA.getByLabel("Card title").fill("Alpha-A");
+  await paneA.getByRole("button", { name: "Save" }).click();
+  await toast(page, "Card saved").waitFor();
+  await paneB.getByLabel("Card description").fill("body-B");
+  await paneB.getByRole("button", { name: "Save" }).click();
+  await toast(other, "Card saved").waitFor();
+  const [card] = await cardsOf(project);
+  assert.deepEqual([card.title, card.body], ["Alpha-A", "body-B"]);
+
+  // A save of a card another page deleted says so and keeps the typed text.
+  await invoke(session, "delete_card", { id: card.id });
+  await paneB.getByLabel("Card description").fill("kept text");
+  await paneB.getByRole("button", { name: "Save" }).click();
+  await toast(other, "Failed to save card").waitFor();
+  assert.equal(
+    await paneB.getByLabel("Card description").inputValue(),
+    "kept text",
+  );
+  await other.close();
+  await page.close();
+});
+
+test("failing card actions show their errors and keep what was typed", async () => {
+  const { page, project } = await openProject(session, {
+    section: "Cards (Ctrl+2)",
+    setup: (p) => addCards(p, ["First", "Second"]),
+  });
+  const cases = [
+    {
+      command: "create_card",
+      act: async () => {
+        await page.getByRole("button", { name: "+ New" }).click();
+        const dialog = page.getByRole("dialog", { name: "New Card" });
+        await dialog.getByLabel("Title").fill("Typed title");
+        await dialog.getByRole("button", { name: "Create" }).click();
+        await dialog
+          .getByRole("alert")
+          .filter({ hasText: "Could not create card: disk I/O error" })
+          .waitFor();
+        assert.equal(
+          await dialog.getByLabel("Title").inputValue(),
+          "Typed title",
+        );
+        await dialog.getByRole("button", { name: "Cancel" }).click();
+      },
+    },
+    {
+      command: "update_card",
+      act: async () => {
+        await page
+          .getByRole("article", { name: "First" })
+          .getByTitle("Click to change status")
+          .click();
+        await toast(
+          page,
+          "Could not change the status: disk I/O error",
+        ).waitFor();
+        await page
+          .getByRole("article", { name: "First" })
+          .getByText("Open", { exact: true })
+          .waitFor();
+      },
+    },
+    {
+      command: "delete_card",
+      act: async () => {
+        await page.getByRole("article", { name: "First" }).hover();
+        await page
+          .getByRole("article", { name: "First" })
+          .getByRole("button", { name: "Delete" })
+          .click();
+        const confirm = page.getByRole("dialog", { name: "Delete Card?" });
+        await confirm.getByRole("button", { name: "Delete" }).click();
+        await confirm
+          .getByRole("alert")
+          .filter({ hasText: "Could not delete: disk I/O error" })
+          .waitFor();
+        await confirm.getByRole("button", { name: "Cancel" }).click();
+      },
+    },
+    {
+      command: "reorder_cards",
+      act: async () => {
+        const second = page.getByRole("article", { name: "Second" });
+        await second.hover();
+        const grip = await second.getByLabel("Drag to reorder").boundingBox();
+        const target = await page
+          .getByRole("article", { name: "First" })
+          .boundingBox();
+        await page.mouse.move(grip.x + 4, grip.y + 4);
+        await page.mouse.down();
+        await page.mouse.move(target.x + 20, target.y + 40, { steps: 8 });
+        await page.mouse.up();
+        await toast(page, "Could not move the card: disk I/O error").waitFor();
+        // The old order is back on screen.
+        await until(
+          async () =>
+            /^First/.test(
+              (await page.getByRole("article").allTextContents())[0],
+            ),
+          "the old order",
+        );
+      },
+    },
+  ];
+  for (const { command, act } of cases) {
+    await failCommand(page, command);
+    await act();
+    await page.unroute(`**/ipc/${command}`);
+  }
+  assert.deepEqual(
+    (await cardsOf(project)).map((c) => [c.title, c.status]),
+    [
+      ["First", "open"],
+      ["Second", "open"],
+    ],
+  );
+  await page.close();
+});
+
+test("the board's filter row fits and stays reachable beside the chat and the pane", async () => {
+  const { page } = await openProject(session, {
+    section: "Cards (Ctrl+2)",
+    setup: (p) => addCards(p, ["Fit me"]),
+  });
+  await page.getByRole("article", { name: "Fit me" }).click();
+  const controls = [
+    ...["All", "Bug", "Feature", "Note", "Design"].map((name) =>
+      page.getByRole("tab", { name }),
+    ),
+    page.getByLabel("Status filter"),
+    page.getByRole("button", { name: "+ New" }),
+  ];
+  for (const [width, height] of [
+    [1024, 640],
+    [1280, 800],
+    [1440, 900],
+  ]) {
+    await page.setViewportSize({ width, height });
+    for (const chat of [false, true]) {
+      const toggle = page.getByRole("button", { name: "AI Chat" });
+      if ((await toggle.getAttribute("aria-pressed")) !== String(chat))
+        await toggle.click();
+      const where = `${width}x${height}, chat ${chat ? "open" : "closed"}`;
+      for (const control of controls) {
+        const reachable = await control.evaluate((el) => {
+          const box = el.getBoundingClientRect();
+          const row = el.closest(".h-9").getBoundingClientRect();
+          const x = box.left + box.width / 2;
+          const y = box.top + box.height / 2;
+          const hit = document.elementFromPoint(x, y);
+          return (
+            box.left >= row.left &&
+            box.right <= row.right &&
+            box.right <= window.innerWidth &&
+            box.height <= row.height &&
+            (hit === el || el.contains(hit))
+          );
+        });
+        assert.ok(reachable, `${await control.textContent()} at ${where}`);
+      }
+      // Every button of the pane stays inside it.
+      const pane = page.getByRole("complementary", { name: "Card details" });
+      const inside = await pane.evaluate((aside) => {
+        const box = aside.getBoundingClientRect();
+        return [...aside.querySelectorAll("button, select, input, textarea")]
+          .filter((el) => {
+            const r = el.getBoundingClientRect();
+            return r.left < box.left - 1 || r.right > box.right + 1;
+          })
+          .map((el) => el.textContent || el.getAttribute("aria-label"));
+      });
+      assert.deepEqual(inside, [], `pane controls cut at ${where}`);
+      // As wide as "All statuses" and its arrow, not the width of the bar.
+      const select = await page.getByLabel("Status filter").boundingBox();
+      assert.ok(
+        select.width < 160,
+        `status filter ${select.width}px at ${where}`,
+      );
+    }
+  }
+  await page.close();
+});
+
+test("a title with a right-to-left override keeps the text after it in order", async () => {
+  const title = "RTL\u202E Pick";
+  const { page } = await openProject(session, {
+    section: "Cards (Ctrl+2)",
+    setup: (p) => addCards(p, [title]),
+  });
+  const tile = page.getByRole("article", { name: title });
+  await tile.hover();
+  await tile.getByRole("button", { name: "Delete" }).click();
+  const message = page
+    .getByRole("dialog", { name: "Delete Card?" })
+    .getByText("permanently");
+  assert.ok(await drawnInOrder(message, "will", "deleted"));
+  await page.getByRole("button", { name: "Cancel" }).click();
+  await tile.click();
+  const heading = tile.getByRole("heading");
+  assert.equal(await heading.getAttribute("dir"), "auto");
+  assert.equal(
+    await heading.evaluate((el) => getComputedStyle(el).unicodeBidi),
+    "isolate",
+  );
+  await page.close();
+});
+
+test("a 500,000-line description survives edits at its start and its end", async () => {
+  const body = Array.from({ length: 500_000 }, (_, i) => `${i}`).join("\n");
+  const { page, project } = await openProject(session, {
+    section: "Cards (Ctrl+2)",
+    setup: (p) =>
+      invoke(session, "create_card", {
+        input: { project_id: p.id, kind: "note", title: "Long", body },
+      }),
+  });
+  await page.getByRole("article", { name: "Long" }).click();
+  const pane = page.getByRole("complementary", { name: "Card details" });
+  const box = pane.getByLabel("Card description");
+  await box.click();
+  await page.keyboard.press("Control+Home");
+  await page.keyboard.type("Z");
+  // Scroll the box to its end, where the window takes the last lines.
+  await box.evaluate((el) => {
+    const scroller = el.parentElement;
+    scroller.scrollTop = scroller.scrollHeight;
+  });
+  await until(
+    async () => (await box.inputValue()).endsWith("\n499999"),
+    "the last lines in view",
+  );
+  await box.focus();
+  await page.keyboard.press("Control+End");
+  await page.keyboard.type("E");
+  await pane.getByRole("button", { name: "Save" }).click();
+  await toast(page, "Card saved").waitFor();
+  const [card] = await cardsOf(project);
+  assert.equal(card.body.length, body.length + 2);
+  const expected = `Z${body}E`;
+  let at = 0;
+  while (at < expected.length && card.body[at] === expected[at]) at++;
+  assert.equal(
+    card.body.slice(at - 20, at + 20),
+    expected.slice(at - 20, at + 20),
   );
   await page.close();
 });

@@ -1,6 +1,14 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { invoke, openProject, planningSession } from "./planning.mjs";
+import {
+  drawnInOrder,
+  failCommand,
+  invoke,
+  openAgain,
+  openProject,
+  planningSession,
+  toast,
+} from "./planning.mjs";
 
 const session = planningSession();
 const DESIGNS = "Designs (Ctrl+3)";
@@ -30,7 +38,8 @@ const fullOf = (id) => invoke(session, "get_design_full", { id });
 
 async function newDesign(page, title, template) {
   await page.getByRole("button", { name: "New Design" }).click();
-  if (title) await page.getByLabel("Design title").fill(title);
+  if (title)
+    await page.getByRole("textbox", { name: "Design title" }).fill(title);
   if (template) await page.getByRole("button", { name: template }).click();
   await page
     .getByRole("main")
@@ -233,5 +242,153 @@ test("the sidebar list opens a design and renames it with one menu", async () =>
     (await designsOf(project)).map((d) => d.title),
     ["Sidebar renamed", "Sidebar second"],
   );
+  await page.close();
+});
+
+test("the Designs view, the sidebar list and the editor agree after each change", async () => {
+  const { page, project } = await openProject(session, { section: DESIGNS });
+  const titles = page.getByRole("list", { name: "Design titles" });
+  // A design made in the view is listed in the sidebar at once.
+  await newDesign(page, "Shown at once");
+  await titles.getByText("Shown at once").waitFor();
+
+  // A rename in the sidebar reaches the open editor's heading.
+  await titles.getByText("Shown at once").click({ button: "right" });
+  await page.getByRole("menuitem", { name: "✎ Rename" }).click();
+  await titles.getByLabel("Rename design").fill("Renamed aside");
+  await titles.getByLabel("Rename design").press("Enter");
+  await page.getByRole("heading", { name: "Renamed aside" }).waitFor();
+
+  // Deleting the open design from the sidebar closes the editor.
+  await titles.getByText("Renamed aside").click({ button: "right" });
+  await page.getByRole("menuitem", { name: "Delete…" }).click();
+  await page
+    .getByRole("dialog", { name: "Delete Design?" })
+    .getByRole("button", { name: "Delete" })
+    .click();
+  await page.getByText("No designs yet.").waitFor();
+  assert.equal(
+    await page.getByRole("button", { name: "All Designs" }).count(),
+    0,
+  );
+  assert.deepEqual(await designsOf(project), []);
+  await page.close();
+});
+
+test("a stale page writes back no overview and says when its step is gone", async () => {
+  const { page, project } = await openProject(session, {
+    section: DESIGNS,
+    setup: async (p) => {
+      const design = await invoke(session, "create_design", {
+        input: { project_id: p.id, title: "Shared", overview: "old" },
+      });
+      const shared = await invoke(session, "create_design_step", {
+        input: { design_id: design.id, title: "Doomed", instructions: "x" },
+      });
+      return { design, shared };
+    },
+  });
+  await page.getByRole("list", { name: "Designs" }).getByText("Shared").click();
+  const other = await openAgain(session, project, DESIGNS);
+  await other
+    .getByRole("list", { name: "Designs" })
+    .getByText("Shared")
+    .click();
+  const [design] = await designsOf(project);
+
+  await page.locator("#design-overview").fill("newer");
+  await page.locator("#design-overview").blur();
+  await until(
+    async () => (await fullOf(design.id)).design.overview === "newer",
+    "the newer overview stored",
+  );
+  // The stale page only visits its box.
+  await other.locator("#design-overview").click();
+  await other.locator("#design-overview").blur();
+  await new Promise((r) => setTimeout(r, 300));
+  assert.equal((await fullOf(design.id)).design.overview, "newer");
+
+  // Another page deletes the step; editing its instructions here fails visibly.
+  await step(page, "Doomed").hover();
+  await step(page, "Doomed").getByTitle("Delete step").click();
+  await step(page, "Doomed").waitFor({ state: "detached" });
+  await step(other, "Doomed").getByText("click to edit").click();
+  await other.getByLabel("Instructions").fill("typed after the delete");
+  await other.getByLabel("Instructions").blur();
+  await toast(
+    other,
+    "Could not save the instructions: it no longer exists",
+  ).waitFor();
+  await step(other, "Doomed").getByText("typed after the delete").waitFor();
+  await other.close();
+  await page.close();
+});
+
+test("failing design actions show their errors and keep what was typed", async () => {
+  const { page, project } = await openProject(session, {
+    section: DESIGNS,
+    setup: (p) =>
+      invoke(session, "create_design", {
+        input: { project_id: p.id, title: "Stays" },
+      }),
+  });
+  const listed = page.getByRole("list", { name: "Designs" });
+  await listed.getByText("Stays").waitFor();
+
+  await failCommand(page, "create_design");
+  await page.getByRole("button", { name: "New Design" }).click();
+  const title = page.getByRole("textbox", { name: "Design title" });
+  await title.fill("Not made");
+  await title.press("Enter");
+  await page
+    .getByRole("alert")
+    .filter({ hasText: "Could not create the design: disk I/O error" })
+    .waitFor();
+  assert.equal(await title.inputValue(), "Not made");
+
+  await failCommand(page, "update_design");
+  await listed.getByText("Stays").click({ button: "right" });
+  await page.getByRole("menuitem", { name: "✎ Rename" }).click();
+  await listed.getByLabel("Rename design").fill("Clashing");
+  await listed.getByLabel("Rename design").press("Enter");
+  await toast(page, "Could not rename the design: disk I/O error").waitFor();
+  // The box stays open with the typed name; nothing reads as renamed.
+  assert.equal(
+    await listed.getByLabel("Rename design").inputValue(),
+    "Clashing",
+  );
+  assert.deepEqual(
+    (await designsOf(project)).map((d) => d.title),
+    ["Stays"],
+  );
+
+  // A step title that cannot be stored comes back in its box with the typed text.
+  await listed.getByLabel("Rename design").press("Escape");
+  await page.unroute("**/ipc/update_design");
+  await listed.getByText("Stays").click();
+  await addStep(page, "First try");
+  await failCommand(page, "update_design_step");
+  await step(page, "First try").getByText("First try").dblclick();
+  await page.getByLabel("Step title").fill("Second try");
+  await page.getByLabel("Step title").press("Enter");
+  await toast(page, "Could not save the step: disk I/O error").waitFor();
+  assert.equal(await page.getByLabel("Step title").inputValue(), "Second try");
+  await page.close();
+});
+
+test("a design title with a right-to-left override keeps the text after it in order", async () => {
+  const title = "RTL\u202E Plan";
+  const { page } = await openProject(session, {
+    section: DESIGNS,
+    setup: (p) =>
+      invoke(session, "create_design", { input: { project_id: p.id, title } }),
+  });
+  const row = page.getByRole("list", { name: "Designs" }).getByRole("listitem");
+  await row.hover();
+  await row.getByRole("button", { name: "Delete design" }).click();
+  const message = page
+    .getByRole("dialog", { name: "Delete Design?" })
+    .getByText("permanently");
+  assert.ok(await drawnInOrder(message, "all", "deleted"));
   await page.close();
 });

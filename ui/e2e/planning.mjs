@@ -47,3 +47,56 @@ export async function openProject(session, { section, setup } = {}) {
     await page.getByRole("button", { name: section }).first().click();
   return { page, project, ...extra };
 }
+
+/** Makes every call of the command fail with the given error text, as the back end answers. */
+export function failCommand(page, name, text = "disk I/O error") {
+  return page.route(`**/ipc/${name}`, (route) =>
+    route.fulfill({
+      status: 400,
+      contentType: "application/json",
+      body: JSON.stringify(text),
+    }),
+  );
+}
+
+/** A second page on the same program, opened on the project in the given rail section. */
+export async function openAgain(session, project, section) {
+  const page = await session.browser.newPage({
+    viewport: { width: 1280, height: 800 },
+  });
+  await page.goto(session.program.url);
+  await page
+    .getByRole("list", { name: "Projects" })
+    .getByText(project.name, { exact: true })
+    .click();
+  await page.getByRole("button", { name: section }).first().click();
+  return page;
+}
+
+export const toast = (page, text) =>
+  page.getByRole("status").filter({ hasText: text });
+
+/** True when the text `after` is drawn to the right of `before` inside the element. */
+export function drawnInOrder(locator, before, after) {
+  return locator.evaluate(
+    (el, [before, after]) => {
+      const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+      const rectOf = (word) => {
+        for (let n = walker.currentNode; n; n = walker.nextNode()) {
+          const at = n.textContent.indexOf(word);
+          if (n.nodeType !== Node.TEXT_NODE || at < 0) continue;
+          const range = document.createRange();
+          range.setStart(n, at);
+          range.setEnd(n, at + word.length);
+          return range.getBoundingClientRect();
+        }
+        return null;
+      };
+      const a = rectOf(before);
+      walker.currentNode = el;
+      const b = rectOf(after);
+      return a !== null && b !== null && a.left < b.left;
+    },
+    [before, after],
+  );
+}

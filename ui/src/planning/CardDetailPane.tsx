@@ -1,5 +1,6 @@
 import { useState, type MouseEvent, type ReactNode } from "react";
-import type { Card, CardStatus } from "../types/planning";
+import type { Card, CardStatus, UpdateCardInput } from "../types/planning";
+import { cardChanges } from "./cardChanges";
 import { KindButtons, LinkSelects } from "./CardFields";
 import {
   CARD_KIND_STYLES,
@@ -7,6 +8,7 @@ import {
   type CardForm,
 } from "./cardStyles";
 import { useCardLink } from "./CardTile";
+import { LongTextArea } from "./LongTextArea";
 import { BUTTON, INPUT, PRIMARY_BUTTON } from "./Modal";
 import {
   clampDetailWidth,
@@ -74,12 +76,15 @@ export function CardDetailPane({
   card: Card;
   width: number;
   onResizeStart: (e: MouseEvent) => void;
-  onSave: (form: CardForm) => Promise<void>;
+  /** Writes the changed fields; true when they were stored. */
+  onSave: (input: UpdateCardInput) => Promise<boolean>;
   onDelete: () => void;
   onCycleStatus: () => void;
   onClose: () => void;
 }) {
-  const [form, setForm] = useState(() => formOfCard(card));
+  // What the form was filled with: a save sends only what differs from it.
+  const [base, setBase] = useState(() => formOfCard(card));
+  const [form, setForm] = useState(base);
   const [saving, setSaving] = useState(false);
   const { blueprint, fn } = useCardLink(card);
 
@@ -90,8 +95,9 @@ export function CardDetailPane({
   const save = async () => {
     if (saving || form.title.trim() === "") return;
     setSaving(true);
+    const saved = { ...form, title: form.title.trim() };
     try {
-      await onSave(form);
+      if (await onSave(cardChanges(base, form))) setBase(saved);
     } finally {
       setSaving(false);
     }
@@ -101,7 +107,7 @@ export function CardDetailPane({
     <aside
       aria-label="Card details"
       style={{ width }}
-      className="relative flex h-full shrink-0 flex-col border-l border-border bg-bg2"
+      className="relative flex h-full max-w-[65%] shrink-0 flex-col border-l border-border bg-bg2"
     >
       <div
         role="separator"
@@ -142,6 +148,7 @@ export function CardDetailPane({
         <Section label="Title">
           <input
             aria-label="Card title"
+            dir="auto"
             placeholder="Title…"
             value={form.title}
             onChange={(e) => setForm({ ...form, title: e.target.value })}
@@ -155,13 +162,16 @@ export function CardDetailPane({
           />
         </Section>
         <Section label="Description">
-          <textarea
+          <LongTextArea
             aria-label="Card description"
+            dir="auto"
+            spellCheck={false}
             rows={20}
             placeholder="Add a description…"
             value={form.body}
-            onChange={(e) => setForm({ ...form, body: e.target.value })}
+            onChange={(body) => setForm((f) => ({ ...f, body }))}
             className={`${INPUT} resize-y`}
+            windowHeight={360}
           />
         </Section>
         <Section label="Linked to">
@@ -170,12 +180,22 @@ export function CardDetailPane({
             onChange={(link) => setForm({ ...form, ...link })}
           />
           {blueprint && (
-            <div className="flex flex-wrap gap-1.5 font-mono tx-xs text-accent">
-              <span className="rounded bg-bg3 px-1.5 py-0.5">
+            <div className="flex min-w-0 flex-wrap gap-1.5 font-mono tx-xs text-accent">
+              <span
+                dir="auto"
+                title={blueprint.name}
+                className="max-w-full truncate rounded bg-bg3 px-1.5 py-0.5 [unicode-bidi:isolate]"
+              >
                 {blueprint.name}
               </span>
               {fn && (
-                <span className="rounded bg-bg3 px-1.5 py-0.5">{fn.name}</span>
+                <span
+                  dir="auto"
+                  title={fn.name}
+                  className="max-w-full truncate rounded bg-bg3 px-1.5 py-0.5 [unicode-bidi:isolate]"
+                >
+                  {fn.name}
+                </span>
               )}
             </div>
           )}

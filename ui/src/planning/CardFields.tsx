@@ -13,7 +13,7 @@ export function KindButtons({
   onChange: (kind: CardKind) => void;
 }) {
   return (
-    <div role="group" aria-label="Kind" className="flex gap-1.5">
+    <div role="group" aria-label="Kind" className="flex flex-wrap gap-1.5">
       {CARD_KINDS.map((kind) => {
         const { label, color } = CARD_KIND_STYLES[kind];
         const Icon = CARD_KIND_ICONS[kind];
@@ -29,7 +29,7 @@ export function KindButtons({
                 ? { color, borderColor: color, background: `${color}22` }
                 : undefined
             }
-            className="flex flex-1 items-center justify-center gap-1.5 rounded-md border border-border2 px-2 py-1.5 tx-sm text-fg2 hover:text-fg"
+            className="flex flex-1 items-center justify-center gap-1.5 rounded-md border border-border2 px-2 py-1.5 tx-sm whitespace-nowrap text-fg2 hover:text-fg"
           >
             <Icon />
             {label}
@@ -51,20 +51,20 @@ export function LinkSelects({
   const blueprints = useAppStore((s) => s.blueprints);
   const functions = useAppStore((s) => s.functions);
   return (
-    <div className="flex gap-2">
+    <div className="flex flex-wrap gap-2">
       <select
         aria-label="Blueprint"
         value={form.blueprint_id}
         onChange={(e) =>
           onChange({ blueprint_id: e.target.value, function_id: "" })
         }
-        className={INPUT}
+        className={`${INPUT} min-w-0 flex-1 basis-36`}
       >
         <option value="">No blueprint</option>
         {blueprints
           .filter((b) => !b.archived)
           .map((b) => (
-            <option key={b.id} value={b.id}>
+            <option key={b.id} value={b.id} dir="auto">
               {b.name}
             </option>
           ))}
@@ -79,13 +79,13 @@ export function LinkSelects({
             function_id: e.target.value,
           })
         }
-        className={`${INPUT} disabled:opacity-50`}
+        className={`${INPUT} min-w-0 flex-1 basis-36 disabled:opacity-50`}
       >
         <option value="">No function</option>
         {functions
           .filter((f) => f.blueprint_id === form.blueprint_id && !f.archived)
           .map((f) => (
-            <option key={f.id} value={f.id}>
+            <option key={f.id} value={f.id} dir="auto">
               {f.name}
             </option>
           ))}

@@ -45,5 +45,8 @@ export function CardMenu({
   );
 }
 
-export const deleteCardMessage = (card: Card) =>
-  `"${card.title}" will be permanently deleted.`;
+export const deleteCardMessage = (card: Card) => (
+  <>
+    "<bdi>{card.title}</bdi>" will be permanently deleted.
+  </>
+);

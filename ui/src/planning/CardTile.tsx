@@ -3,6 +3,7 @@ import { useAppStore } from "../store";
 import type { Card } from "../types/planning";
 import { CARD_KIND_STYLES, CARD_STATUS_STYLES } from "./cardStyles";
 import { CARD_KIND_ICONS, GripIcon } from "./planningIcons";
+import { textPreview } from "./textPreview";
 
 export const TILE_HEIGHT = 200;
 
@@ -76,7 +77,11 @@ export function CardTile({
         <span style={{ color: kind.color }}>
           <KindIcon />
         </span>
-        <h3 className="min-w-0 flex-1 truncate tx-md font-medium text-fg">
+        <h3
+          dir="auto"
+          title={card.title}
+          className="min-w-0 flex-1 truncate tx-md font-medium text-fg [unicode-bidi:isolate]"
+        >
           {card.title}
         </h3>
         {card.created_by === "ai" && (
@@ -98,8 +103,11 @@ export function CardTile({
         </button>
       </div>
       {card.body && (
-        <p className="line-clamp-3 tx-base break-words whitespace-pre-line text-fg2">
-          {card.body}
+        <p
+          dir="auto"
+          className="line-clamp-3 tx-base break-words whitespace-pre-line text-fg2 [unicode-bidi:isolate]"
+        >
+          {textPreview(card.body, 3)}
         </p>
       )}
       <div className="mt-auto flex min-w-0 flex-col items-start gap-1.5">
@@ -110,7 +118,13 @@ export function CardTile({
             onClick={openLink}
             className="max-w-full truncate rounded bg-bg3 px-1.5 py-0.5 font-mono tx-xs text-accent hover:bg-bg4"
           >
-            {fn ? `${blueprint.name} / ${fn.name}` : blueprint.name}
+            <bdi>{blueprint.name}</bdi>
+            {fn && (
+              <>
+                {" / "}
+                <bdi>{fn.name}</bdi>
+              </>
+            )}
           </button>
         )}
         <button

@@ -5,11 +5,18 @@ import {
   useState,
   type MouseEvent,
 } from "react";
-import { createCard, deleteCard, reorderCards, updateCard } from "../api";
-import { useProjectCards, useTickAfterMount } from "./useCards";
+import { createCard } from "../api";
+import {
+  removeCard,
+  reloadCards,
+  reorder,
+  saveCard,
+  useProjectCards,
+  useTickAfterMount,
+} from "./useCards";
 import { useToast } from "../shell/ToastProvider";
 import { useAppStore } from "../store";
-import type { Card, CardStatus } from "../types/planning";
+import type { Card, CardStatus, UpdateCardInput } from "../types/planning";
 import { CardDetailPane, usePaneWidth } from "./CardDetailPane";
 import { CardGrid } from "./CardGrid";
 import { CardMenu, deleteCardMessage } from "./CardMenu";
@@ -27,7 +34,8 @@ import {
   type CardForm,
 } from "./cardStyles";
 import { moveAfter } from "./dragOrder";
-import { ConfirmDelete, INPUT } from "./Modal";
+import { useFailureToast } from "./failure";
+import { ConfirmDelete } from "./Modal";
 import { createInputOf, NewCardForm } from "./NewCardForm";
 import { AllCardsIcon, CARD_KIND_ICONS } from "./planningIcons";
 
@@ -55,10 +63,12 @@ function Board({
   const kindFilter = useAppStore((s) => s.cardKindFilter);
   const setKindFilter = useAppStore((s) => s.setCardKindFilter);
   const activeCardId = useAppStore((s) => s.activeCardId);
+  const detailCardId = useAppStore((s) => s.detailCardId);
   const newCardTick = useAppStore((s) => s.newCardTick);
   const cardRefreshTick = useAppStore((s) => s.cardRefreshTick);
   const toast = useToast();
-  const { cards, setCards, reload } = useProjectCards(projectId);
+  const failed = useFailureToast();
+  const cards = useProjectCards(projectId);
   const [statusFilter, setStatusFilter] = useState<StatusFilter>("all");
   const [newCard, setNewCard] = useState<NewCard | null>(null);
   const [detail, setDetail] = useState<Card | null>(null);
@@ -82,7 +92,7 @@ function Board({
     });
   }, []);
 
-  useTickAfterMount(cardRefreshTick, reload);
+  useTickAfterMount(cardRefreshTick, reloadCards);
   useTickAfterMount(
     newCardTick,
     useCallback(() => {
@@ -107,53 +117,44 @@ function Board({
   // The pane's card is part of this view; the sidebar's mark must not outlive it.
   useEffect(() => () => useAppStore.getState().setDetailCardId(null), []);
 
+  // The pane shows the shared record, so a change made in another view shows here too; it
+  // closes when the card is deleted anywhere in this page.
+  const paneCard =
+    detail && detailCardId === detail.id
+      ? (cards.find((c) => c.id === detail.id) ?? detail)
+      : null;
+
   const closeDetail = () => {
     setDetail(null);
     useAppStore.getState().setDetailCardId(null);
   };
 
-  const setStatus = async (card: Card, status: CardStatus) => {
-    await updateCard(card.id, { status });
-    await reload();
-    setDetail((d) => (d && d.id === card.id ? { ...d, status } : d));
-  };
-
-  const cycleFromPane = (card: Card) => {
-    const status = nextStatus(card.status);
-    setDetail({ ...card, status });
-    setStatus(card, status).catch(console.error);
-  };
-
-  const remove = async (card: Card) => {
-    await deleteCard(card.id);
-    await reload();
-  };
+  const setStatus = (card: Card, status: CardStatus) =>
+    saveCard(card, { status }).then(
+      () => true,
+      (err: unknown) => {
+        failed("Could not change the status")(err);
+        return false;
+      },
+    );
 
   const create = async (form: CardForm) => {
-    await createCard(createInputOf(projectId, form));
+    const card = await createCard(createInputOf(projectId, form));
     setNewCard(null);
-    await reload();
+    useAppStore.getState().putCard(card);
     useAppStore.getState().bumpCardRefresh();
   };
 
-  const save = async (card: Card, form: CardForm) => {
-    const input = {
-      kind: form.kind,
-      title: form.title.trim(),
-      body: form.body === "" ? null : form.body,
-      blueprint_id: form.blueprint_id === "" ? null : form.blueprint_id,
-      function_id: form.function_id === "" ? null : form.function_id,
-    };
+  const save = async (card: Card, input: UpdateCardInput) => {
     try {
-      await updateCard(card.id, input);
+      setDetail(await saveCard(card, input));
     } catch (err) {
       console.error(err);
       toast.show("Failed to save card", "error");
-      return;
+      return false;
     }
-    await reload();
-    setDetail((d) => (d && d.id === card.id ? { ...d, ...input } : d));
     toast.show("Card saved");
+    return true;
   };
 
   const drop = useCallback(
@@ -165,123 +166,129 @@ function Board({
       );
       if (!order) return;
       const byId = new Map(cards.map((c) => [c.id, c]));
-      setCards(order.map((id) => byId.get(id)!));
-      reorderCards(order).catch(console.error);
+      reorder(
+        projectId,
+        order.map((id) => byId.get(id)!),
+      ).catch(failed("Could not move the card"));
     },
-    [cards, setCards],
+    [cards, projectId, failed],
   );
 
   const FilterIcon =
     kindFilter === "all" ? AllCardsIcon : CARD_KIND_ICONS[kindFilter];
 
   return (
-    <div className="flex h-full min-h-0">
-      <div className="flex min-w-0 flex-1 flex-col">
-        <div className="flex h-9 shrink-0 items-center gap-1 border-b border-border px-3">
-          <div
-            role="tablist"
-            aria-label="Card kinds"
-            className="flex h-full items-stretch gap-1"
-          >
-            {CARD_FILTER_TABS.map(({ kind, label }) => {
-              const Icon =
-                kind === "all" ? AllCardsIcon : CARD_KIND_ICONS[kind];
-              const active = kind === kindFilter;
-              return (
-                <button
-                  key={kind}
-                  type="button"
-                  role="tab"
-                  aria-selected={active}
-                  onClick={() => setKindFilter(kind)}
-                  className={`flex items-center gap-1.5 border-b-2 px-2 tx-base ${
-                    active
-                      ? "border-accent text-fg"
-                      : "border-transparent text-fg2 hover:text-fg"
-                  }`}
-                >
-                  <Icon />
-                  {label}
-                  {counts[kind] > 0 && (
-                    <span className="rounded-full bg-bg3 px-1.5 tx-xs text-fg2">
-                      {counts[kind]}
-                    </span>
-                  )}
-                </button>
-              );
-            })}
-          </div>
-          <span className="flex-1" />
-          <select
-            aria-label="Status filter"
-            value={statusFilter}
-            onChange={(e) => setStatusFilter(e.target.value as StatusFilter)}
-            className={`${INPUT} w-auto py-0.5`}
-          >
-            <option value="all">All statuses</option>
-            <option value="open">Open</option>
-            <option value="in_progress">In Progress</option>
-            <option value="done">Done</option>
-          </select>
-          <button
-            type="button"
-            onClick={openNewCard}
-            className="ml-2 shrink-0 rounded-md bg-accent px-2.5 py-1 tx-sm font-medium whitespace-nowrap text-bg hover:opacity-90"
-          >
-            + New
-          </button>
-        </div>
-        {visible.length === 0 ? (
-          <div className="flex flex-1 flex-col items-center justify-center gap-2 tx-md text-fg3">
-            <FilterIcon />
-            <p>
-              {kindFilter === "all"
-                ? "No cards yet"
-                : `No ${CARD_KIND_STYLES[kindFilter].label.toLowerCase()} cards`}
-              {" — "}
+    <div className="flex h-full min-h-0 flex-col">
+      <div className="@container flex h-9 shrink-0 items-center gap-1 border-b border-border px-3">
+        <div
+          role="tablist"
+          aria-label="Card kinds"
+          className="flex h-full min-w-0 items-stretch gap-1"
+        >
+          {CARD_FILTER_TABS.map(({ kind, label }) => {
+            const Icon = kind === "all" ? AllCardsIcon : CARD_KIND_ICONS[kind];
+            const active = kind === kindFilter;
+            return (
               <button
+                key={kind}
                 type="button"
-                onClick={openNewCard}
-                className="text-accent hover:underline"
+                role="tab"
+                aria-selected={active}
+                aria-label={label}
+                title={label}
+                onClick={() => setKindFilter(kind)}
+                className={`flex shrink-0 items-center gap-1.5 border-b-2 px-2 tx-base whitespace-nowrap ${
+                  active
+                    ? "border-accent text-fg"
+                    : "border-transparent text-fg2 hover:text-fg"
+                }`}
               >
-                create one
+                <Icon />
+                {/* A narrow board keeps the tabs as icons; the name stays in the tooltip. */}
+                <span className="hidden @[36rem]:inline">{label}</span>
+                {counts[kind] > 0 && (
+                  <span className="rounded-full bg-bg3 px-1.5 tx-xs text-fg2">
+                    {counts[kind]}
+                  </span>
+                )}
               </button>
-            </p>
-          </div>
-        ) : (
-          <CardGrid
-            cards={visible}
-            onOpen={openCard}
-            onMenu={(card, e: MouseEvent) =>
-              setMenu({ x: e.clientX, y: e.clientY, card })
+            );
+          })}
+        </div>
+        <span className="min-w-0 flex-1" />
+        <select
+          aria-label="Status filter"
+          value={statusFilter}
+          onChange={(e) => setStatusFilter(e.target.value as StatusFilter)}
+          className="shrink-0 rounded-md border border-border2 bg-bg3 px-1.5 py-0.5 tx-base text-fg outline-none focus:border-accent"
+        >
+          <option value="all">All statuses</option>
+          <option value="open">Open</option>
+          <option value="in_progress">In Progress</option>
+          <option value="done">Done</option>
+        </select>
+        <button
+          type="button"
+          onClick={openNewCard}
+          className="ml-2 shrink-0 rounded-md bg-accent px-2.5 py-1 tx-sm font-medium whitespace-nowrap text-bg hover:opacity-90"
+        >
+          + New
+        </button>
+      </div>
+      {/* The pane sits below the filter row, so it never covers the filters or "+ New". */}
+      <div className="flex min-h-0 flex-1">
+        <div className="flex min-w-0 flex-1 flex-col">
+          {visible.length === 0 ? (
+            <div className="flex flex-1 flex-col items-center justify-center gap-2 tx-md text-fg3">
+              <FilterIcon />
+              <p>
+                {kindFilter === "all"
+                  ? "No cards yet"
+                  : `No ${CARD_KIND_STYLES[kindFilter].label.toLowerCase()} cards`}
+                {" — "}
+                <button
+                  type="button"
+                  onClick={openNewCard}
+                  className="text-accent hover:underline"
+                >
+                  create one
+                </button>
+              </p>
+            </div>
+          ) : (
+            <CardGrid
+              cards={visible}
+              onOpen={openCard}
+              onMenu={(card, e: MouseEvent) =>
+                setMenu({ x: e.clientX, y: e.clientY, card })
+              }
+              onDelete={setConfirm}
+              onCycleStatus={(card) =>
+                void setStatus(card, nextStatus(card.status))
+              }
+              onDrop={drop}
+            />
+          )}
+        </div>
+        {paneCard && (
+          <CardDetailPane
+            key={paneKey}
+            card={paneCard}
+            width={paneWidth}
+            onResizeStart={startPaneResize}
+            onSave={(input) => save(paneCard, input)}
+            onDelete={() =>
+              void removeCard(paneCard).catch(
+                failed("Could not delete the card"),
+              )
             }
-            onDelete={setConfirm}
-            onCycleStatus={(card) =>
-              setStatus(card, nextStatus(card.status)).catch(console.error)
+            onCycleStatus={() =>
+              void setStatus(paneCard, nextStatus(paneCard.status))
             }
-            onDrop={drop}
+            onClose={closeDetail}
           />
         )}
       </div>
-      {detail && (
-        <CardDetailPane
-          key={paneKey}
-          card={detail}
-          width={paneWidth}
-          onResizeStart={startPaneResize}
-          onSave={(form) => save(detail, form)}
-          onDelete={() => {
-            deleteCard(detail.id)
-              .then(() => {
-                closeDetail();
-                return reload();
-              })
-              .catch(console.error);
-          }}
-          onCycleStatus={() => cycleFromPane(detail)}
-          onClose={closeDetail}
-        />
-      )}
       {newCard && (
         <NewCardForm
           key={newCard.key}
@@ -299,9 +306,8 @@ function Board({
             setMenu(null);
           }}
           onStatus={(status) =>
-            setStatus(menu.card, status).then(
-              () => setMenu(null),
-              console.error,
+            void setStatus(menu.card, status).then(
+              (done) => done && setMenu(null),
             )
           }
           onDelete={() => {
@@ -316,9 +322,7 @@ function Board({
           title="Delete Card?"
           message={deleteCardMessage(confirm)}
           onCancel={() => setConfirm(null)}
-          onConfirm={() =>
-            remove(confirm).then(() => setConfirm(null), console.error)
-          }
+          onConfirm={() => removeCard(confirm).then(() => setConfirm(null))}
         />
       )}
     </div>

@@ -4,6 +4,7 @@ import type { DesignComponent } from "../types/planning";
 import { FindText } from "./findText";
 import { LinkChips } from "./LinkChips";
 import { ChevronRight, PlusIcon, TrashIcon } from "./planningIcons";
+import { useLoadedText } from "./useLoadedText";
 
 export const COMPONENT_KIND_LABELS: {
   kind: string;
@@ -62,7 +63,7 @@ export function ComponentSection({
   functions: BpFunction[];
   onAdd: () => void;
   onDelete: (component: DesignComponent) => void;
-  onRename: (component: DesignComponent, name: string) => void;
+  onRename: (component: DesignComponent, name: string) => Promise<boolean>;
 }) {
   const [open, setOpen] = useState(components.length > 0);
   return (
@@ -102,19 +103,20 @@ export function ComponentSection({
                 className="group flex items-start gap-2 rounded-md p-1.5 hover:bg-bg2"
               >
                 <div className="flex min-w-0 flex-1 flex-col gap-0.5">
-                  <input
-                    aria-label="Component name"
-                    defaultValue={c.name}
-                    onBlur={(e) => onRename(c, e.target.value)}
-                    className="rounded border border-transparent bg-transparent px-1 font-mono tx-base text-fg outline-none focus:border-accent focus:bg-bg3"
-                  />
+                  <NameBox component={c} onRename={onRename} />
                   {typeLine(c) !== "" && (
-                    <p className="px-1 font-mono tx-sm break-words text-fg2">
+                    <p
+                      dir="auto"
+                      className="px-1 font-mono tx-sm break-words text-fg2 [unicode-bidi:isolate]"
+                    >
                       <FindText text={typeLine(c)} />
                     </p>
                   )}
                   {c.description && (
-                    <p className="px-1 tx-sm break-words text-fg3">
+                    <p
+                      dir="auto"
+                      className="px-1 tx-sm break-words text-fg3 [unicode-bidi:isolate]"
+                    >
                       <FindText text={c.description} />
                     </p>
                   )}
@@ -139,5 +141,30 @@ export function ComponentSection({
         </div>
       )}
     </section>
+  );
+}
+
+/** A component's name box: written when left, only when it differs from what was loaded. */
+function NameBox({
+  component,
+  onRename,
+}: {
+  component: DesignComponent;
+  onRename: (component: DesignComponent, name: string) => Promise<boolean>;
+}) {
+  const { text, setText, changed, stored } = useLoadedText(component.name);
+  return (
+    <input
+      aria-label="Component name"
+      dir="auto"
+      value={text}
+      onChange={(e) => setText(e.target.value)}
+      onBlur={() => {
+        if (!changed) return;
+        const sent = text;
+        void onRename(component, sent).then((ok) => ok && stored(sent));
+      }}
+      className="rounded border border-transparent bg-transparent px-1 font-mono tx-base text-fg outline-none focus:border-accent focus:bg-bg3"
+    />
   );
 }

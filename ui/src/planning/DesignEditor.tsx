@@ -10,12 +10,17 @@ import {
   updateDesignStep,
 } from "../api";
 import type { Blueprint, BpFunction } from "../types/catalog";
+import { useAppStore } from "../store";
 import type { DesignFull, DesignStep } from "../types/planning";
 import { COMPONENT_KIND_LABELS, ComponentSection } from "./ComponentSection";
+import { LongTextArea } from "./LongTextArea";
+import { useFailureToast } from "./failure";
 import { FindQueryContext } from "./findText";
 import { BackIcon, PlusIcon } from "./planningIcons";
 import { childrenByParent, stepProgress } from "./stepTree";
+import { designLists } from "./sharedLists";
 import { StepTreeItem, type StepActions } from "./StepTreeItem";
+import { useLoadedText } from "./useLoadedText";
 
 function StepProgressBar({ steps }: { steps: DesignStep[] }) {
   const { done, total, percent } = stepProgress(steps);
@@ -41,9 +46,33 @@ function StepProgressBar({ steps }: { steps: DesignStep[] }) {
   );
 }
 
-/** Runs a command; on success reloads. A failure only reaches the console. */
-function thenReload(command: Promise<unknown>, reload: () => Promise<void>) {
-  return command.then(reload).catch(console.error);
+/** The overview box: written when left, only when its text differs from what was loaded. */
+function OverviewBox({
+  loaded,
+  onSave,
+}: {
+  loaded: string;
+  onSave: (text: string) => Promise<boolean>;
+}) {
+  const { text, setText, changed, stored } = useLoadedText(loaded);
+  return (
+    <LongTextArea
+      id="design-overview"
+      dir="auto"
+      spellCheck={false}
+      rows={2}
+      value={text}
+      placeholder="Describe what this feature/system does…"
+      onChange={setText}
+      onBlur={() => {
+        if (!changed) return;
+        const sent = text;
+        void onSave(sent).then((ok) => ok && stored(sent));
+      }}
+      className="min-h-14 w-full resize-y rounded-md border border-border2 bg-bg3 px-2 py-1.5 tx-base text-fg outline-none placeholder:text-fg3 focus:border-accent"
+      windowHeight={240}
+    />
+  );
 }
 
 export function DesignEditor({
@@ -64,6 +93,9 @@ export function DesignEditor({
   const [pendingEditId, setPendingEditId] = useState<string | null>(null);
   const current = useRef(designId);
   current.current = designId;
+  const failed = useFailureToast();
+  // The listed record follows renames made in the sidebar or the list.
+  const listed = useAppStore((s) => s.designs.find((d) => d.id === designId));
 
   const load = useCallback(async () => {
     const id = current.current;
@@ -82,43 +114,79 @@ export function DesignEditor({
   const tree = useMemo(() => childrenByParent(full?.steps ?? []), [full]);
   const clearPendingEdit = useCallback(() => setPendingEditId(null), []);
 
+  /** Runs a command and reloads after it; a failure is shown. True when it succeeded. */
+  const run = useCallback(
+    (action: string, command: Promise<unknown>, reload = true) =>
+      command.then(
+        async () => {
+          if (reload) await load();
+          return true;
+        },
+        (err: unknown) => {
+          failed(action)(err);
+          return false;
+        },
+      ),
+    [load, failed],
+  );
+
   const addStep = useCallback(
     (parentId?: string) => {
       if (!full) return;
-      createDesignStep({
-        design_id: designId,
-        ...(parentId && { parent_id: parentId }),
-        title: "New step",
-      })
-        .then((step) => {
-          setPendingEditId(step.id);
-          return load();
-        })
-        .catch(console.error);
+      void run(
+        "Could not add the step",
+        createDesignStep({
+          design_id: designId,
+          ...(parentId && { parent_id: parentId }),
+          title: "New step",
+        }).then((step) => setPendingEditId(step.id)),
+      );
     },
-    [full, designId, load],
+    [full, designId, run],
   );
 
   const actions: StepActions = useMemo(
     () => ({
       toggle: (step) =>
-        void thenReload(
+        void run(
+          "Could not save the step",
           updateDesignStep(step.id, { completed: !step.completed }),
-          load,
         ),
       setTitle: (step, title) =>
-        void thenReload(updateDesignStep(step.id, { title }), load),
+        run("Could not save the step", updateDesignStep(step.id, { title })),
       setPseudocode: (step, pseudocode) =>
-        void updateDesignStep(step.id, { pseudocode }).catch(console.error),
+        run(
+          "Could not save the pseudocode",
+          updateDesignStep(step.id, { pseudocode }),
+          false,
+        ),
       setInstructions: (step, instructions) =>
-        void updateDesignStep(step.id, { instructions }).catch(console.error),
+        run(
+          "Could not save the instructions",
+          updateDesignStep(step.id, { instructions }),
+          false,
+        ),
       setLink: (step, blueprint_id, function_id) =>
-        updateDesignStep(step.id, { blueprint_id, function_id }).then(load),
+        run(
+          "Could not save the link",
+          updateDesignStep(step.id, { blueprint_id, function_id }),
+        ),
       addSubStep: (step) => addStep(step.id),
-      remove: (step) => void thenReload(deleteDesignStep(step.id), load),
+      remove: (step) =>
+        void run("Could not delete the step", deleteDesignStep(step.id)),
     }),
-    [load, addStep],
+    [run, addStep],
   );
+
+  const saveOverview = (overview: string) =>
+    run(
+      "Could not save the overview",
+      updateDesign(designId, { overview }).then((stored) => {
+        designLists.changed(stored.project_id);
+        useAppStore.getState().putDesign(stored);
+      }),
+      false,
+    );
 
   if (!full)
     return (
@@ -141,8 +209,11 @@ export function DesignEditor({
           <BackIcon />
           All Designs
         </button>
-        <h2 className="text-[15px] font-semibold break-words text-fg">
-          {design.title}
+        <h2
+          dir="auto"
+          className="text-[15px] font-semibold break-words text-fg [unicode-bidi:isolate]"
+        >
+          {listed?.title ?? design.title}
         </h2>
         <StepProgressBar steps={steps} />
       </header>
@@ -153,18 +224,10 @@ export function DesignEditor({
         >
           Overview
         </label>
-        <textarea
+        <OverviewBox
           key={design.id}
-          id="design-overview"
-          rows={2}
-          defaultValue={design.overview ?? ""}
-          placeholder="Describe what this feature/system does…"
-          onBlur={(e) =>
-            void updateDesign(designId, { overview: e.target.value }).catch(
-              console.error,
-            )
-          }
-          className="min-h-14 w-full resize-y rounded-md border border-border2 bg-bg3 px-2 py-1.5 tx-base text-fg outline-none placeholder:text-fg3 focus:border-accent"
+          loaded={design.overview ?? ""}
+          onSave={saveOverview}
         />
       </div>
       <div
@@ -234,21 +297,26 @@ export function DesignEditor({
                 blueprints={blueprints}
                 functions={functions}
                 onAdd={() =>
-                  void thenReload(
+                  void run(
+                    "Could not add the component",
                     createDesignComponent({
                       design_id: designId,
                       kind: kind.kind,
                       name: "NewName",
                     }),
-                    load,
                   )
                 }
                 onDelete={(c) =>
-                  void thenReload(deleteDesignComponent(c.id), load)
+                  void run(
+                    "Could not delete the component",
+                    deleteDesignComponent(c.id),
+                  )
                 }
                 onRename={(c, name) =>
-                  void updateDesignComponent(c.id, { name }).catch(
-                    console.error,
+                  run(
+                    "Could not rename the component",
+                    updateDesignComponent(c.id, { name }),
+                    false,
                   )
                 }
               />

@@ -1,13 +1,16 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { createDesign, createDesignStep, listDesigns } from "../api";
+import { createDesign, createDesignStep } from "../api";
 import { useAppStore } from "../store";
 import type { Blueprint, BpFunction } from "../types/catalog";
-import type { Design } from "../types/planning";
 import { useDesignRowActions } from "./designActions";
 import { DesignEditor } from "./DesignEditor";
 import { EditBox } from "./EditBox";
+import { failureText } from "./failure";
 import { GDD_SECTIONS } from "./gdd";
-import { BUTTON, INPUT, PRIMARY_BUTTON } from "./Modal";
+import { BUTTON, ErrorLine, INPUT, PRIMARY_BUTTON } from "./Modal";
+import { designLists } from "./sharedLists";
+import { textPreview } from "./textPreview";
+import { useDesignsLoaded, useProjectDesigns } from "./useDesigns";
 import { readOpenDesign, writeOpenDesign } from "./planningStorage";
 import { DocumentIcon, PlusIcon, TrashIcon } from "./planningIcons";
 import { percent } from "./stepTree";
@@ -48,13 +51,13 @@ export function DesignsView({
   searchQuery?: string;
 }) {
   const activeDesignId = useAppStore((s) => s.activeDesignId);
-  const [designs, setDesigns] = useState<Design[]>([]);
+  const designs = useProjectDesigns(projectId);
+  const loaded = useDesignsLoaded(projectId);
   const [openId, setOpenIdState] = useState(() => readOpenDesign(projectId));
   const [formOpen, setFormOpen] = useState(false);
   const [newTitle, setNewTitle] = useState("");
   const [template, setTemplate] = useState<Template>("blank");
-  const openRef = useRef(openId);
-  openRef.current = openId;
+  const [createError, setCreateError] = useState<string | null>(null);
   const alive = useRef(true);
 
   const setOpen = useCallback(
@@ -66,30 +69,22 @@ export function DesignsView({
     [projectId],
   );
 
-  const load = useCallback(async () => {
-    let list: Design[];
-    try {
-      list = await listDesigns(projectId);
-    } catch {
-      return;
-    }
-    if (!alive.current) return;
-    setDesigns(list);
-    const open = openRef.current;
-    if (open && !list.some((d) => d.id === open)) {
-      writeOpenDesign(projectId, null);
-      setOpenIdState(null);
-    }
-  }, [projectId]);
+  const load = useCallback(() => designLists.load(projectId), [projectId]);
 
   useEffect(() => {
     alive.current = true;
-    useAppStore.getState().setOpenDesignId(openRef.current);
-    void load();
+    useAppStore.getState().setOpenDesignId(readOpenDesign(projectId));
     return () => {
       alive.current = false;
     };
-  }, [load]);
+  }, [projectId]);
+
+  // A design deleted anywhere in the page, or a remembered one that is gone, closes the editor.
+  const openGone =
+    openId !== null && loaded && !designs.some((d) => d.id === openId);
+  useEffect(() => {
+    if (openGone) setOpen(null);
+  }, [openGone, setOpen]);
 
   useEffect(() => {
     if (activeDesignId === null) return;
@@ -98,21 +93,34 @@ export function DesignsView({
   }, [activeDesignId, setOpen]);
 
   const { renameId, setDeleteId, openMenu, rename, overlays, setRenameId } =
-    useDesignRowActions(designs, load, { maxWidth: 220 });
+    useDesignRowActions(designs, { maxWidth: 220 });
 
   const create = async () => {
     const title = newTitle.trim();
     if (title === "") return;
-    const design = await createDesign({ project_id: projectId, title });
-    if (template === "gdd") {
-      for (const section of GDD_SECTIONS)
-        await createDesignStep({ design_id: design.id, ...section });
+    setCreateError(null);
+    try {
+      const design = await createDesign({ project_id: projectId, title });
+      designLists.changed(projectId);
+      useAppStore.getState().putDesign(design);
+      if (template === "gdd") {
+        for (const section of GDD_SECTIONS)
+          await createDesignStep({ design_id: design.id, ...section });
+      }
+      await finishCreate(design.id);
+    } catch (err) {
+      console.error(err);
+      if (alive.current)
+        setCreateError(failureText("Could not create the design", err));
     }
+  };
+
+  const finishCreate = async (id: string) => {
     setFormOpen(false);
     setNewTitle("");
     setTemplate("blank");
     await load();
-    if (alive.current) setOpen(design.id);
+    if (alive.current) setOpen(id);
   };
 
   const chooseGdd = () => {
@@ -166,7 +174,7 @@ export function DesignsView({
                 value={newTitle}
                 onChange={(e) => setNewTitle(e.target.value)}
                 onKeyDown={(e) => {
-                  if (e.key === "Enter") void create().catch(console.error);
+                  if (e.key === "Enter") void create();
                   if (e.key === "Escape") {
                     setFormOpen(false);
                     setTemplate("blank");
@@ -176,7 +184,7 @@ export function DesignsView({
               />
               <button
                 type="button"
-                onClick={() => void create().catch(console.error)}
+                onClick={() => void create()}
                 className={PRIMARY_BUTTON}
               >
                 Create
@@ -215,6 +223,7 @@ export function DesignsView({
                 </button>
               ))}
             </div>
+            {createError && <ErrorLine text={createError} />}
             {template === "gdd" && (
               <p className="tx-sm text-fg3">
                 Pre-fills <strong className="text-fg2">8 sections</strong>: Core
@@ -250,17 +259,24 @@ export function DesignsView({
                     initial={design.title}
                     label="Rename design"
                     className={INPUT}
-                    onCommit={(text) => rename(design.id, text)}
+                    onCommit={(text) => rename(design, text)}
                     onCancel={() => setRenameId(null)}
                   />
                 ) : (
-                  <span className="truncate tx-md font-medium text-fg">
+                  <span
+                    dir="auto"
+                    title={design.title}
+                    className="truncate tx-md font-medium text-fg [unicode-bidi:isolate]"
+                  >
                     {design.title}
                   </span>
                 )}
                 {design.overview && (
-                  <p className="line-clamp-2 tx-base break-words text-fg2">
-                    {design.overview}
+                  <p
+                    dir="auto"
+                    className="line-clamp-2 tx-base break-words text-fg2 [unicode-bidi:isolate]"
+                  >
+                    {textPreview(design.overview, 2)}
                   </p>
                 )}
                 {design.step_count > 0 && (

@@ -3,7 +3,7 @@ import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 /**
  * A focused one-line box for renaming. Enter and leaving the box commit; Escape cancels. Only the
  * first of these counts, so the blur that follows Escape as the box goes away never saves. A
- * commit that fails leaves the box open for another try.
+ * commit that fails leaves the box open for another try; the caller reports the failure.
  */
 export function EditBox({
   initial,
@@ -31,9 +31,8 @@ export function EditBox({
     ended.current = true;
     try {
       await onCommit(text);
-    } catch (err) {
+    } catch {
       ended.current = false;
-      console.error(err);
     }
   };
 
@@ -54,6 +53,7 @@ export function EditBox({
     <input
       ref={input}
       aria-label={label}
+      dir="auto"
       value={text}
       onChange={(e) => setText(e.target.value)}
       onKeyDown={onKeyDown}

@@ -21,14 +21,22 @@ export function LinkChips({
     : undefined;
   if (!blueprint && !fn) return null;
   return (
-    <div className="flex flex-wrap gap-1 font-mono tx-xs">
+    <div className="flex min-w-0 flex-wrap gap-1 font-mono tx-xs">
       {blueprint && (
-        <span className="rounded bg-bg3 px-1.5 py-0.5 text-fg2">
+        <span
+          dir="auto"
+          title={blueprint.name}
+          className="max-w-full truncate rounded bg-bg3 px-1.5 py-0.5 text-fg2 [unicode-bidi:isolate]"
+        >
           <FindText text={blueprint.name} />
         </span>
       )}
       {fn && (
-        <span className="rounded bg-accent/10 px-1.5 py-0.5 text-accent">
+        <span
+          dir="auto"
+          title={fn.name}
+          className="max-w-full truncate rounded bg-accent/10 px-1.5 py-0.5 text-accent [unicode-bidi:isolate]"
+        >
           <FindText text={fn.name} />
         </span>
       )}

@@ -1,4 +1,5 @@
-import type { KeyboardEvent, ReactNode } from "react";
+import { useState, type KeyboardEvent, type ReactNode } from "react";
+import { failureText } from "./failure";
 
 /** A panel of the given width over a dimmed backdrop; a click on the backdrop closes it. */
 export function Modal({
@@ -58,7 +59,10 @@ export function ModalHeader({
   );
 }
 
-/** "Delete Card?" and "Delete Design?": a question with Cancel and a red Delete. */
+/**
+ * "Delete Card?" and "Delete Design?": a question with Cancel and a red Delete. A delete that
+ * fails keeps the question open with the reason under it.
+ */
 export function ConfirmDelete({
   title,
   message,
@@ -66,27 +70,48 @@ export function ConfirmDelete({
   onConfirm,
 }: {
   title: string;
-  message: string;
+  /** Names inside it come in their own isolate, so their direction marks stay inside. */
+  message: ReactNode;
   onCancel: () => void;
-  onConfirm: () => void;
+  onConfirm: () => Promise<void>;
 }) {
+  const [error, setError] = useState<string | null>(null);
+  const confirm = () =>
+    onConfirm().catch((err: unknown) => {
+      console.error(err);
+      setError(failureText("Could not delete", err));
+    });
   return (
     <Modal label={title} width={360} onClose={onCancel}>
       <ModalHeader title={title} onClose={onCancel} />
       <p className="mb-4 tx-base break-words text-fg2">{message}</p>
+      {error && <ErrorLine text={error} />}
       <div className="flex justify-end gap-2">
         <button type="button" onClick={onCancel} className={BUTTON}>
           Cancel
         </button>
         <button
           type="button"
-          onClick={onConfirm}
+          onClick={() => void confirm()}
           className="rounded-md bg-red-600 px-3 py-1.5 tx-base font-medium text-white hover:bg-red-500"
         >
           Delete
         </button>
       </div>
     </Modal>
+  );
+}
+
+/** A dialog's own line for the failure of its action. */
+export function ErrorLine({ text }: { text: string }) {
+  return (
+    <p
+      role="alert"
+      dir="auto"
+      className="mb-3 tx-sm break-words text-red [unicode-bidi:isolate]"
+    >
+      {text}
+    </p>
   );
 }
 

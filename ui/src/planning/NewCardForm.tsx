@@ -1,12 +1,20 @@
 import { useRef, useState, type KeyboardEvent } from "react";
 import { KindButtons, LinkSelects } from "./CardFields";
 import type { CardForm } from "./cardStyles";
-import { BUTTON, INPUT, Modal, ModalHeader, PRIMARY_BUTTON } from "./Modal";
+import { failureText } from "./failure";
+import {
+  BUTTON,
+  ErrorLine,
+  INPUT,
+  Modal,
+  ModalHeader,
+  PRIMARY_BUTTON,
+} from "./Modal";
 
 /**
  * The "New Card" modal of the board and of the page-wide dialog. One create at a time: a second
  * Enter or click while one runs does nothing, so a card is never made twice. A failed create
- * stays open with its form.
+ * stays open with its form and the reason on its own line.
  */
 export function NewCardForm({
   initial,
@@ -21,6 +29,7 @@ export function NewCardForm({
 }) {
   const [form, setForm] = useState(initial);
   const [saving, setSaving] = useState(false);
+  const [error, setError] = useState<string | null>(null);
   const running = useRef(false);
   const canCreate = form.title.trim() !== "" && !saving;
 
@@ -28,10 +37,12 @@ export function NewCardForm({
     if (running.current || form.title.trim() === "") return;
     running.current = true;
     setSaving(true);
+    setError(null);
     try {
       await onCreate(form);
     } catch (err) {
       console.error(err);
+      setError(failureText("Could not create card", err));
     } finally {
       running.current = false;
       setSaving(false);
@@ -57,6 +68,7 @@ export function NewCardForm({
           autoFocus
           aria-label="Title"
           placeholder="Title…"
+          dir="auto"
           value={form.title}
           onChange={(e) => setForm({ ...form, title: e.target.value })}
           onKeyDown={(e) => {
@@ -71,6 +83,7 @@ export function NewCardForm({
           aria-label="Description"
           rows={3}
           placeholder="Description (optional)…"
+          dir="auto"
           value={form.body}
           onChange={(e) => setForm({ ...form, body: e.target.value })}
           className={`${INPUT} resize-none`}
@@ -79,6 +92,7 @@ export function NewCardForm({
           form={form}
           onChange={(link) => setForm({ ...form, ...link })}
         />
+        {error && <ErrorLine text={error} />}
         <div className="flex justify-end gap-2">
           <button type="button" onClick={onClose} className={BUTTON}>
             Cancel

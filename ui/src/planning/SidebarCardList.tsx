@@ -1,5 +1,4 @@
 import { useMemo, useState, type ReactNode } from "react";
-import { deleteCard, updateCard } from "../api";
 import { useAppStore, type CardKindFilter } from "../store";
 import type { Card } from "../types/planning";
 import { groupCards } from "./cardFilters";
@@ -8,7 +7,14 @@ import { SIDEBAR_CARD_GROUPS, SIDEBAR_CARD_STATUSES } from "./cardStyles";
 import { ConfirmDelete } from "./Modal";
 import { readExpandedGroups, writeExpandedGroups } from "./planningStorage";
 import { CheckIcon, ChevronRight, ExpandIcon, PlusIcon } from "./planningIcons";
-import { useProjectCards, useTickAfterMount } from "./useCards";
+import { useFailureToast } from "./failure";
+import {
+  reloadCards,
+  removeCard,
+  saveCard,
+  useProjectCards,
+  useTickAfterMount,
+} from "./useCards";
 import { VirtualRows } from "../shared/VirtualRows";
 
 const ROW_HEIGHT = 26;
@@ -27,7 +33,8 @@ export function SidebarCardList() {
   const kindFilter = useAppStore((s) => s.cardKindFilter);
   const detailCardId = useAppStore((s) => s.detailCardId);
   const cardRefreshTick = useAppStore((s) => s.cardRefreshTick);
-  const { cards, reload } = useProjectCards(projectId);
+  const cards = useProjectCards(projectId);
+  const failed = useFailureToast();
   const [expanded, setExpanded] = useState(readExpandedGroups);
   const [search, setSearch] = useState("");
   const [hideDone, setHideDone] = useState(false);
@@ -36,7 +43,7 @@ export function SidebarCardList() {
   );
   const [confirm, setConfirm] = useState<Card | null>(null);
 
-  useTickAfterMount(cardRefreshTick, reload);
+  useTickAfterMount(cardRefreshTick, reloadCards);
 
   const changeExpanded = (next: Set<CardKindFilter>) => {
     setExpanded(next);
@@ -139,7 +146,8 @@ export function SidebarCardList() {
           }`}
         >
           <span
-            className={`min-w-0 flex-1 truncate ${card.title ? "" : "italic"}`}
+            dir="auto"
+            className={`min-w-0 flex-1 truncate [unicode-bidi:isolate] ${card.title ? "" : "italic"}`}
           >
             {card.title || "Untitled"}
           </span>
@@ -152,9 +160,8 @@ export function SidebarCardList() {
   };
 
   const setStatus = async (card: Card, status: Card["status"]) => {
-    await updateCard(card.id, { status });
+    await saveCard(card, { status });
     setMenu(null);
-    await reload();
   };
 
   return (
@@ -231,7 +238,9 @@ export function SidebarCardList() {
             setMenu(null);
           }}
           onStatus={(status) =>
-            setStatus(menu.card, status).catch(console.error)
+            setStatus(menu.card, status).catch(
+              failed("Could not change the status"),
+            )
           }
           onDelete={() => {
             setConfirm(menu.card);
@@ -245,14 +254,7 @@ export function SidebarCardList() {
           title="Delete Card?"
           message={deleteCardMessage(confirm)}
           onCancel={() => setConfirm(null)}
-          onConfirm={() =>
-            deleteCard(confirm.id)
-              .then(() => {
-                setConfirm(null);
-                return reload();
-              })
-              .catch(console.error)
-          }
+          onConfirm={() => removeCard(confirm).then(() => setConfirm(null))}
         />
       )}
     </div>

@@ -1,9 +1,8 @@
-import { useCallback, useEffect, useRef, useState } from "react";
-import { listDesigns } from "../api";
-import { useAppStore } from "../store";
-import type { Design } from "../types/planning";
 import { useDesignRowActions } from "./designActions";
 import { EditBox } from "./EditBox";
+import { useProjectDesigns } from "./useDesigns";
+import { useAppStore } from "../store";
+import type { Design } from "../types/planning";
 import { VirtualRows } from "../shared/VirtualRows";
 
 const ROW_HEIGHT = 28;
@@ -12,27 +11,10 @@ const ROW_HEIGHT = 28;
 export function SidebarDesignList() {
   const projectId = useAppStore((s) => s.activeProjectId);
   const openDesignId = useAppStore((s) => s.openDesignId);
-  const [designs, setDesigns] = useState<Design[]>([]);
-  const current = useRef(projectId);
-  current.current = projectId;
-
-  const load = useCallback(async () => {
-    const id = current.current;
-    if (!id) return;
-    try {
-      const list = await listDesigns(id);
-      if (current.current === id) setDesigns(list);
-    } catch (err) {
-      console.error(err);
-    }
-  }, []);
-
-  useEffect(() => {
-    void load();
-  }, [projectId, load]);
+  const designs = useProjectDesigns(projectId);
 
   const { renameId, setRenameId, openMenu, rename, overlays } =
-    useDesignRowActions(designs, load, { minWidth: 160 });
+    useDesignRowActions(designs, { minWidth: 160 });
 
   const open = (design: Design) => {
     if (renameId === design.id) return;
@@ -64,12 +46,16 @@ export function SidebarDesignList() {
             initial={design.title}
             label="Rename design"
             className="w-full rounded border border-accent bg-bg3 px-1.5 py-0.5 tx-base text-fg outline-none"
-            onCommit={(text) => rename(design.id, text)}
+            onCommit={(text) => rename(design, text)}
             onCancel={() => setRenameId(null)}
           />
         ) : (
           <>
-            <span className="min-w-0 flex-1 truncate" title={design.title}>
+            <span
+              dir="auto"
+              className="min-w-0 flex-1 truncate [unicode-bidi:isolate]"
+              title={design.title}
+            >
               {design.title}
             </span>
             {marked && (

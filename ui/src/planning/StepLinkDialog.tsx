@@ -22,7 +22,9 @@ export function StepLinkDialog({
   return (
     <Modal label={title} width={380} onClose={onClose}>
       <ModalHeader title={title} onClose={onClose} />
-      <p className="mb-3 truncate tx-base text-fg2">"{step.title}"</p>
+      <p title={step.title} className="mb-3 truncate tx-base text-fg2">
+        "<bdi>{step.title}</bdi>"
+      </p>
       <div className="flex flex-col gap-2">
         <label className="flex flex-col gap-1 tx-sm text-fg3">
           Blueprint
@@ -36,7 +38,7 @@ export function StepLinkDialog({
           >
             <option value="">— none —</option>
             {blueprints.map((b) => (
-              <option key={b.id} value={b.id}>
+              <option key={b.id} value={b.id} dir="auto">
                 {b.name}
               </option>
             ))}
@@ -54,7 +56,7 @@ export function StepLinkDialog({
             {functions
               .filter((f) => f.blueprint_id === blueprintId)
               .map((f) => (
-                <option key={f.id} value={f.id}>
+                <option key={f.id} value={f.id} dir="auto">
                   {f.name}
                 </option>
               ))}

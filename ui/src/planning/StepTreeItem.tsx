@@ -3,7 +3,8 @@ import type { Blueprint, BpFunction } from "../types/catalog";
 import type { DesignStep } from "../types/planning";
 import { EditBox } from "./EditBox";
 import { FindText } from "./findText";
-import { GrowingTextArea } from "./GrowingTextArea";
+import { LongTextArea } from "./LongTextArea";
+import { shownText } from "./textPreview";
 import { LinkChips } from "./LinkChips";
 import {
   CheckIcon,
@@ -13,17 +14,19 @@ import {
   TrashIcon,
 } from "./planningIcons";
 import { StepLinkDialog } from "./StepLinkDialog";
+import { useLoadedText } from "./useLoadedText";
 
 export interface StepActions {
   toggle: (step: DesignStep) => void;
-  setTitle: (step: DesignStep, title: string) => void;
-  setPseudocode: (step: DesignStep, text: string) => void;
-  setInstructions: (step: DesignStep, text: string) => void;
+  /** The writes answer true when they were stored. */
+  setTitle: (step: DesignStep, title: string) => Promise<boolean>;
+  setPseudocode: (step: DesignStep, text: string) => Promise<boolean>;
+  setInstructions: (step: DesignStep, text: string) => Promise<boolean>;
   setLink: (
     step: DesignStep,
     blueprintId: string | null,
     functionId: string | null,
-  ) => Promise<void>;
+  ) => Promise<boolean>;
   addSubStep: (step: DesignStep) => void;
   remove: (step: DesignStep) => void;
 }
@@ -55,9 +58,11 @@ export function StepTreeItem({
     null,
   );
   const [pseudoOpen, setPseudoOpen] = useState(false);
-  const [pseudocode, setPseudocode] = useState(step.pseudocode ?? "");
-  const [instructions, setInstructions] = useState(step.instructions ?? "");
-  const [instructionsOpen, setInstructionsOpen] = useState(instructions !== "");
+  const pseudocode = useLoadedText(step.pseudocode ?? "");
+  const instructions = useLoadedText(step.instructions ?? "");
+  const [instructionsOpen, setInstructionsOpen] = useState(
+    instructions.text !== "",
+  );
   const [editingInstructions, setEditingInstructions] = useState(false);
   const [linkOpen, setLinkOpen] = useState(false);
 
@@ -67,13 +72,24 @@ export function StepTreeItem({
     clearPendingEdit();
   }, [pendingEditId, step.id, clearPendingEdit]);
 
-  const hasInstructions = instructions !== "";
+  const hasInstructions = instructions.text !== "";
+  // Leaving a box writes its text only when it differs from what was loaded; a failed write
+  // keeps the text in the box and shows why.
+  const saveText = (
+    box: ReturnType<typeof useLoadedText>,
+    write: (step: DesignStep, text: string) => Promise<boolean>,
+  ) => {
+    if (!box.changed) return;
+    const sent = box.text;
+    void write(step, sent).then((ok) => ok && box.stored(sent));
+  };
   const linked = step.blueprint_id !== null && step.blueprint_id !== "";
 
   return (
     <div
       role="treeitem"
       aria-label={step.title}
+      dir="auto"
       aria-expanded={children.length > 0 ? expanded : undefined}
     >
       <div
@@ -117,14 +133,19 @@ export function StepTreeItem({
               onCommit={(text) => {
                 setEditingTitle(null);
                 const title = text.trim();
-                if (title !== "") actions.setTitle(step, title);
+                // A title that was not stored comes back in its box.
+                if (title !== "" && title !== step.title)
+                  void actions
+                    .setTitle(step, title)
+                    .then((ok) => ok || setEditingTitle({ initial: text }));
               }}
               onCancel={() => setEditingTitle(null)}
             />
           ) : (
             <span
+              dir="auto"
               onDoubleClick={() => setEditingTitle({ initial: step.title })}
-              className={`tx-md break-words text-fg ${step.completed ? "line-through" : ""}`}
+              className={`tx-md break-words text-fg [unicode-bidi:isolate] ${step.completed ? "line-through" : ""}`}
             >
               <FindText text={step.title} />
             </span>
@@ -160,13 +181,15 @@ export function StepTreeItem({
           {instructionsOpen && (
             <div className="rounded-md border border-amber-400/40 bg-amber-400/5 p-2">
               {editingInstructions ? (
-                <GrowingTextArea
+                <LongTextArea
                   autoFocus
                   aria-label="Instructions"
+                  spellCheck={false}
                   minHeight={80}
+                  windowHeight={320}
                   placeholder="What the user needs to do in UE5 editor…"
-                  value={instructions}
-                  onChange={(e) => setInstructions(e.target.value)}
+                  value={instructions.text}
+                  onChange={instructions.setText}
                   onKeyDown={(e) => {
                     if (e.key === "Escape") {
                       e.stopPropagation();
@@ -175,7 +198,7 @@ export function StepTreeItem({
                   }}
                   onBlur={() => {
                     setEditingInstructions(false);
-                    actions.setInstructions(step, instructions);
+                    saveText(instructions, actions.setInstructions);
                   }}
                   className="w-full resize-none bg-transparent tx-base text-fg outline-none placeholder:text-fg3"
                 />
@@ -185,8 +208,11 @@ export function StepTreeItem({
                   className="cursor-text"
                 >
                   {hasInstructions ? (
-                    <p className="tx-base break-words whitespace-pre-wrap text-fg2">
-                      <FindText text={instructions} />
+                    <p
+                      dir="auto"
+                      className="tx-base break-words whitespace-pre-wrap text-fg2 [unicode-bidi:isolate]"
+                    >
+                      <FindText text={shownText(instructions.text)} />
                     </p>
                   ) : (
                     <p className="tx-base text-fg3 italic">
@@ -199,13 +225,15 @@ export function StepTreeItem({
             </div>
           )}
           {pseudoOpen && (
-            <GrowingTextArea
+            <LongTextArea
               aria-label="Pseudocode"
+              spellCheck={false}
               minHeight={60}
+              windowHeight={320}
               placeholder="// pseudocode or logic for this step…"
-              value={pseudocode}
-              onChange={(e) => setPseudocode(e.target.value)}
-              onBlur={() => actions.setPseudocode(step, pseudocode)}
+              value={pseudocode.text}
+              onChange={pseudocode.setText}
+              onBlur={() => saveText(pseudocode, actions.setPseudocode)}
               className="w-full resize-none rounded-md border border-border2 bg-bg3 p-2 font-mono tx-sm text-fg outline-none placeholder:text-fg3 focus:border-accent"
             />
           )}
@@ -245,7 +273,7 @@ export function StepTreeItem({
           onSave={(bp, fn) =>
             void actions
               .setLink(step, bp, fn)
-              .then(() => setLinkOpen(false), console.error)
+              .then((ok) => ok && setLinkOpen(false))
           }
           onClose={() => setLinkOpen(false)}
         />

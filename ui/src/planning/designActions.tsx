@@ -1,18 +1,22 @@
 import { useState, type MouseEvent, type ReactNode } from "react";
 import { deleteDesign, updateDesign } from "../api";
+import { useAppStore } from "../store";
 import type { Design } from "../types/planning";
+import { useFailureToast } from "./failure";
+import { designLists } from "./sharedLists";
 import { ConfirmDelete } from "./Modal";
 import { MenuItem, MenuSeparator, PopupMenu } from "./PopupMenu";
 
 /**
  * Rename and delete of a design row, shared by the Designs view and the sidebar list: the row
- * menu, the rename box's commit and the delete confirmation. Each reloads the caller's list.
+ * menu, the rename box's commit and the delete confirmation. Each puts its answer into the
+ * shared list, so every view of the design shows it; a failed rename keeps its box open.
  */
 export function useDesignRowActions(
   designs: Design[],
-  reload: () => Promise<void>,
   menuWidth: { minWidth?: number; maxWidth?: number },
 ) {
+  const failed = useFailureToast();
   const [menu, setMenu] = useState<{ x: number; y: number; id: string } | null>(
     null,
   );
@@ -24,11 +28,19 @@ export function useDesignRowActions(
     setMenu({ x: e.clientX, y: e.clientY, id: design.id });
   };
 
-  const rename = async (id: string, text: string) => {
+  const rename = async (design: Design, text: string) => {
     const title = text.trim();
-    if (title !== "") await updateDesign(id, { title });
+    if (title !== "" && title !== design.title) {
+      try {
+        const stored = await updateDesign(design.id, { title });
+        designLists.changed(design.project_id);
+        useAppStore.getState().putDesign(stored);
+      } catch (err) {
+        failed("Could not rename the design")(err);
+        throw err;
+      }
+    }
     setRenameId(null);
-    await reload();
   };
 
   const deleting = designs.find((d) => d.id === deleteId);
@@ -65,16 +77,19 @@ export function useDesignRowActions(
       {deleting && (
         <ConfirmDelete
           title="Delete Design?"
-          message={`"${deleting.title}" and all its steps will be permanently deleted.`}
-          onCancel={() => setDeleteId(null)}
-          onConfirm={() =>
-            deleteDesign(deleting.id)
-              .then(() => {
-                setDeleteId(null);
-                return reload();
-              })
-              .catch(console.error)
+          message={
+            <>
+              "<bdi>{deleting.title}</bdi>" and all its steps will be
+              permanently deleted.
+            </>
           }
+          onCancel={() => setDeleteId(null)}
+          onConfirm={async () => {
+            await deleteDesign(deleting.id);
+            designLists.changed(deleting.project_id);
+            useAppStore.getState().removeDesign(deleting.id);
+            setDeleteId(null);
+          }}
         />
       )}
     </>

@@ -4,6 +4,7 @@ import type { Blueprint, BpFunction, BpGroup } from "../types/catalog";
 import type { NodeTooltipInfo } from "../types/canvas";
 import { readStored, writeStored } from "./storage";
 import { recordRecentFunction } from "./recent";
+import { planningLists, type PlanningLists } from "./planningLists";
 
 export const RAIL_SECTIONS = [
   "home",
@@ -51,7 +52,7 @@ export interface ExportWork {
   exportStatus: ExportStatus | null;
 }
 
-export interface AppState extends ExportWork {
+export interface AppState extends ExportWork, PlanningLists {
   activeProjectId: string | null;
   activeBlueprintId: string | null;
   activeFunctionId: string | null;
@@ -304,6 +305,7 @@ export const useAppStore = create<AppState>()((set, get) => ({
   hideCanvasTooltip: () => set({ canvasTooltipInfo: null }),
   bumpGraphRevision: () => set((s) => ({ graphRevision: s.graphRevision + 1 })),
   setExportWork: (work) => set(work),
+  ...planningLists(set),
 }));
 
 /** The open function's record, when it is loaded. */

@@ -1,0 +1,164 @@
+// How the planning views take long texts: a card description and a design's overview and step
+// instructions of 1 MB, once as 500,000 short lines and once as one paragraph, in headless
+// Chromium through the browser host. Prints, for each, the time from the click that opens the
+// text to its first painted frame, and the median time from a keystroke in it to the painted
+// frame, each as the limit's time ÷ ours (at least 1 meets the limit: 500 ms to open, 50 ms a
+// key).
+//
+// Run from the page folder after a build:
+//   cd ui && WIREVANE_BIN=$PWD/../build/wirevane node ../bench/planning_texts_bench.mjs
+// Nothing here asserts a time.
+import { launchBrowser, startProgram } from "../ui/e2e/program.mjs";
+
+const OPEN_LIMIT = 500;
+const KEY_LIMIT = 50;
+const KEYS = 9;
+const TEXTS = {
+  "500,000 lines": "a\n".repeat(500_000),
+  "one 1 MB paragraph": "word ".repeat(200_000),
+};
+
+async function invoke(program, name, args) {
+  const url = new URL(program.url);
+  const token = /token=([0-9a-f]{64})/.exec(url.hash)[1];
+  const response = await fetch(
+    `${url.origin}/ipc/${encodeURIComponent(name)}`,
+    {
+      method: "POST",
+      headers: { Authorization: `Bearer ${token}` },
+      body: JSON.stringify(args),
+    },
+  );
+  const body = await response.json();
+  if (response.status !== 200) throw new Error(`${name}: ${body}`);
+  return body;
+}
+
+const median = (values) =>
+  [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+/** Clicks the element and waits for the selector's element and the frame painted after it. */
+function openMs(page, click, selector) {
+  return page.evaluate(
+    ([click, selector]) =>
+      new Promise((resolve) => {
+        const start = performance.now();
+        document.querySelector(click).click();
+        const poll = () => {
+          if (!document.querySelector(selector)) return setTimeout(poll, 0);
+          requestAnimationFrame(() =>
+            setTimeout(() => resolve(performance.now() - start), 0),
+          );
+        };
+        poll();
+      }),
+    [click, selector],
+  );
+}
+
+/** Median time from a key press in the focused box to the frame painted after its input. */
+async function keyMs(page, selector) {
+  await page.locator(selector).focus();
+  await page.evaluate(() => {
+    window.__keys = [];
+    let start = 0;
+    document.addEventListener(
+      "keydown",
+      () => (start = performance.now()),
+      true,
+    );
+    document.addEventListener(
+      "input",
+      () =>
+        requestAnimationFrame(() =>
+          setTimeout(() => window.__keys.push(performance.now() - start), 0),
+        ),
+      true,
+    );
+  });
+  for (let i = 0; i < KEYS; i++) {
+    await page.keyboard.press("x");
+    await page.waitForFunction((n) => window.__keys.length > n, i);
+  }
+  return median(await page.evaluate(() => window.__keys));
+}
+
+const line = (what, ms, limit) =>
+  `  ${what.padEnd(10)} ${ms.toFixed(0).padStart(6)} ms   limit ${limit} ms   limit ÷ ours ${(limit / ms).toFixed(2)}`;
+
+const program = await startProgram();
+const browser = await launchBrowser();
+try {
+  for (const [name, text] of Object.entries(TEXTS)) {
+    const project = await invoke(program, "create_project", {
+      input: { name: `Texts ${name}`, directory: `/tmp/texts-${Date.now()}` },
+    });
+    await invoke(program, "create_card", {
+      input: {
+        project_id: project.id,
+        kind: "note",
+        title: "Long",
+        body: text,
+      },
+    });
+    const design = await invoke(program, "create_design", {
+      input: { project_id: project.id, title: "Long", overview: text },
+    });
+    await invoke(program, "create_design_step", {
+      input: { design_id: design.id, title: "Long step", instructions: text },
+    });
+
+    const context = await browser.newContext({
+      viewport: { width: 1280, height: 800 },
+    });
+    await context.route("**/version.json", (route) => route.abort());
+    const page = await context.newPage();
+    await page.goto(program.url);
+    await page
+      .getByRole("list", { name: "Projects" })
+      .getByText(project.name, { exact: true })
+      .click();
+    console.log(`${name}:`);
+
+    await page.getByRole("button", { name: "Cards (Ctrl+2)" }).click();
+    await page.getByRole("article", { name: "Long" }).waitFor();
+    const card = await openMs(
+      page,
+      'article[aria-label="Long"]',
+      '[aria-label="Card description"]',
+    );
+    console.log(line("card open", card, OPEN_LIMIT));
+    const cardKey = await keyMs(page, '[aria-label="Card description"]');
+    console.log(line("card key", cardKey, KEY_LIMIT));
+
+    await page.getByRole("button", { name: "Designs (Ctrl+3)" }).click();
+    await page
+      .getByRole("list", { name: "Designs" })
+      .getByText("Long")
+      .waitFor();
+    const designOpen = await openMs(
+      page,
+      'ul[aria-label="Designs"] li',
+      "#design-overview",
+    );
+    console.log(line("design open", designOpen, OPEN_LIMIT));
+    console.log(
+      line("overview key", await keyMs(page, "#design-overview"), KEY_LIMIT),
+    );
+    await page
+      .getByRole("treeitem", { name: "Long step" })
+      .getByText("click to edit")
+      .click({ timeout: 120_000 });
+    console.log(
+      line(
+        "steps key",
+        await keyMs(page, '[aria-label="Instructions"]'),
+        KEY_LIMIT,
+      ),
+    );
+    await context.close();
+  }
+} finally {
+  await browser.close();
+  await program.stop();
+}

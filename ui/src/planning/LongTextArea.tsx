@@ -1,0 +1,266 @@
+import {
+  useLayoutEffect,
+  useRef,
+  useState,
+  type KeyboardEvent,
+  type TextareaHTMLAttributes,
+} from "react";
+import { GrowingTextArea } from "./GrowingTextArea";
+import {
+  needsWindow,
+  textBlocks,
+  windowAround,
+  windowAt,
+  type TextBlock,
+  type TextWindow,
+} from "./textWindow";
+
+type BoxProps = Omit<
+  TextareaHTMLAttributes<HTMLTextAreaElement>,
+  "value" | "onChange" | "className"
+>;
+
+interface LongTextProps extends BoxProps {
+  value: string;
+  onChange: (text: string) => void;
+  /** The frame and text style of the box. */
+  className: string;
+  /** A box that grows with its text from this height; otherwise it keeps its rows. */
+  minHeight?: number;
+  /** The height of the box around a long text. */
+  windowHeight: number;
+}
+
+/**
+ * A text box for texts of any length. A text of ordinary length is a plain box; a long one
+ * (chosen when the box opens or its text is replaced, never while typing) is edited through a
+ * window of the lines in view. Selecting all selects the lines held in the window.
+ */
+export function LongTextArea({
+  value,
+  onChange,
+  className,
+  minHeight,
+  windowHeight,
+  ...box
+}: LongTextProps) {
+  const typed = useRef(value);
+  const [windowed, setWindowed] = useState(() => needsWindow(value));
+  if (value !== typed.current) {
+    typed.current = value;
+    const long = needsWindow(value);
+    if (long !== windowed) setWindowed(long);
+  }
+  const change = (text: string) => {
+    typed.current = text;
+    onChange(text);
+  };
+  if (windowed)
+    return (
+      <WindowedText
+        {...box}
+        value={value}
+        onChange={change}
+        className={className}
+        height={windowHeight}
+      />
+    );
+  if (minHeight !== undefined)
+    return (
+      <GrowingTextArea
+        {...box}
+        minHeight={minHeight}
+        value={value}
+        onChange={(e) => change(e.target.value)}
+        className={className}
+      />
+    );
+  return (
+    <textarea
+      {...box}
+      value={value}
+      onChange={(e) => change(e.target.value)}
+      className={className}
+    />
+  );
+}
+
+const AVERAGE_TEXT = "the quick brown fox jumps over a lazy dog 0123456789";
+
+/** The box's line height and characters per row, from its font and width. */
+function measure(el: HTMLTextAreaElement) {
+  const style = getComputedStyle(el);
+  const fontSize = parseFloat(style.fontSize) || 12;
+  const lineHeight = parseFloat(style.lineHeight) || fontSize * 1.5;
+  const context = document.createElement("canvas").getContext("2d");
+  let charWidth = fontSize * 0.55;
+  if (context) {
+    context.font = style.font;
+    charWidth = context.measureText(AVERAGE_TEXT).width / AVERAGE_TEXT.length;
+  }
+  const width = el.clientWidth || 300;
+  return {
+    lineHeight,
+    charsPerRow: Math.max(1, Math.floor(width / charWidth)),
+  };
+}
+
+const fitHeight = (el: HTMLTextAreaElement) => {
+  el.style.height = "auto";
+  el.style.height = `${el.scrollHeight}px`;
+};
+
+/**
+ * The window's box is left to the browser (uncontrolled): typing changes only the window's
+ * slice, and the whole text is the unchanged text around it plus the box's value.
+ */
+function WindowedText({
+  value,
+  onChange,
+  className,
+  height,
+  ...box
+}: BoxProps & {
+  value: string;
+  onChange: (text: string) => void;
+  className: string;
+  height: number;
+}) {
+  const scroller = useRef<HTMLDivElement>(null);
+  const area = useRef<HTMLTextAreaElement>(null);
+  const metrics = useRef({ lineHeight: 18, charsPerRow: 80 });
+  const text = useRef(value);
+  const win = useRef<TextWindow>({
+    start: 0,
+    end: 0,
+    rowsBefore: 0,
+    rowsAfter: 0,
+  });
+  const caret = useRef<[number, number] | null>(null);
+  const scrollToEnd = useRef<boolean | null>(null);
+  // Each new window renders its spacers and fills the box once.
+  const [shown, setShown] = useState(win.current);
+
+  const viewRows = () =>
+    Math.max(10, Math.ceil(height / metrics.current.lineHeight));
+
+  // A new window keeps the caret where it was in the text, or puts it at `caretAt`.
+  const place = (
+    pick: (blocks: TextBlock[]) => TextWindow,
+    caretAt?: number,
+  ) => {
+    const el = area.current;
+    caret.current =
+      caretAt !== undefined
+        ? [caretAt, caretAt]
+        : el && document.activeElement === el
+          ? [
+              win.current.start + el.selectionStart,
+              win.current.start + el.selectionEnd,
+            ]
+          : null;
+    win.current = pick(textBlocks(text.current, metrics.current.charsPerRow));
+    setShown(win.current);
+  };
+
+  useLayoutEffect(() => {
+    const el = area.current;
+    if (!el) return;
+    const w = win.current;
+    el.value = text.current.slice(w.start, w.end);
+    fitHeight(el);
+    const at = caret.current;
+    caret.current = null;
+    if (at && at[0] >= w.start && at[1] <= w.end)
+      el.setSelectionRange(at[0] - w.start, at[1] - w.start);
+    const outer = scroller.current;
+    if (outer && scrollToEnd.current !== null)
+      outer.scrollTop = scrollToEnd.current ? outer.scrollHeight : 0;
+    scrollToEnd.current = null;
+  }, [shown]);
+
+  // Measured once the box has its width; a text replaced from outside is cut anew in place.
+  const placed = useRef(false);
+  useLayoutEffect(() => {
+    const el = area.current;
+    if (!placed.current && el) metrics.current = measure(el);
+    if (placed.current && value === text.current) return;
+    placed.current = true;
+    text.current = value;
+    const firstRow = Math.floor(
+      (scroller.current?.scrollTop ?? 0) / metrics.current.lineHeight,
+    );
+    place((blocks) => windowAt(blocks, firstRow, viewRows()));
+  }, [value]);
+
+  const onScroll = () => {
+    const el = scroller.current;
+    const box = area.current;
+    if (!el || !box) return;
+    const w = win.current;
+    const top = box.offsetTop;
+    const bottom = top + box.offsetHeight;
+    const above = el.scrollTop < top && w.start > 0;
+    const below =
+      el.scrollTop + el.clientHeight > bottom && w.end < text.current.length;
+    if (!above && !below) return;
+    const firstRow = Math.floor(el.scrollTop / metrics.current.lineHeight);
+    place((blocks) => windowAt(blocks, firstRow, viewRows()));
+  };
+
+  // A caret moved close to the window's edge takes the window along.
+  const followCaret = () => {
+    const el = area.current;
+    if (!el) return;
+    const w = win.current;
+    const nearStart = w.start > 0 && el.selectionStart < 200;
+    const nearEnd =
+      w.end < text.current.length && el.value.length - el.selectionEnd < 200;
+    if (!nearStart && !nearEnd) return;
+    const at = w.start + el.selectionStart;
+    place((blocks) => windowAround(blocks, at, viewRows()));
+  };
+
+  // Ctrl+Home and Ctrl+End reach the text's ends, not only the window's.
+  const onKeyDown = (e: KeyboardEvent<HTMLTextAreaElement>) => {
+    box.onKeyDown?.(e);
+    const mod = e.ctrlKey || e.metaKey;
+    if (!mod || e.shiftKey || (e.key !== "Home" && e.key !== "End")) return;
+    e.preventDefault();
+    const at = e.key === "End" ? text.current.length : 0;
+    scrollToEnd.current = at !== 0;
+    place((blocks) => windowAround(blocks, at, viewRows()), at);
+  };
+
+  const typed = (el: HTMLTextAreaElement) => {
+    const w = win.current;
+    const whole =
+      text.current.slice(0, w.start) + el.value + text.current.slice(w.end);
+    win.current = { ...w, end: w.start + el.value.length };
+    text.current = whole;
+    fitHeight(el);
+    onChange(whole);
+  };
+
+  const rowsPx = (rows: number) => rows * metrics.current.lineHeight;
+  return (
+    <div
+      ref={scroller}
+      onScroll={onScroll}
+      style={{ height }}
+      className={`${className} overflow-y-auto`}
+    >
+      <div style={{ height: rowsPx(shown.rowsBefore) }} />
+      <textarea
+        {...box}
+        ref={area}
+        onChange={(e) => typed(e.currentTarget)}
+        onKeyDown={onKeyDown}
+        onKeyUp={followCaret}
+        onMouseUp={followCaret}
+        className="block w-full resize-none overflow-hidden border-0 bg-transparent p-0 [font:inherit] text-inherit outline-none"
+      />
+      <div style={{ height: rowsPx(shown.rowsAfter) }} />
+    </div>
+  );
+}

@@ -1,0 +1,75 @@
+import { describe, expect, it } from "vitest";
+import { needsWindow, textBlocks, windowAround, windowAt } from "./textWindow";
+
+const joined = (text: string, perRow = 80) =>
+  textBlocks(text, perRow)
+    .map((b) => text.slice(b.start, b.end))
+    .join("");
+
+describe("textBlocks", () => {
+  const cases: [string, string][] = [
+    ["empty", ""],
+    ["one line", "hello"],
+    ["500 short lines", "a\n".repeat(500)],
+    ["a line longer than a block", "word ".repeat(3000)],
+    ["empty lines", "\n\n\n"],
+    ["no final line break", "x\n".repeat(150) + "end"],
+  ];
+  it.each(cases)("cuts %s into blocks that join back to it", (_, text) => {
+    expect(joined(text)).toBe(text);
+  });
+
+  it("never ends a piece inside a surrogate pair", () => {
+    const text = "😀".repeat(5000);
+    for (const block of textBlocks(text, 80))
+      expect(text.codePointAt(block.start)).toBe(0x1f600);
+  });
+
+  it("counts wrapped rows", () => {
+    const [block] = textBlocks(`${"x".repeat(200)}\nshort\n`, 80);
+    expect(block.rows).toBe(3 + 1);
+  });
+});
+
+describe("text windows", () => {
+  const text = "line\n".repeat(10_000);
+  const blocks = textBlocks(text, 80);
+
+  it("holds the rows in view and a screen on each side", () => {
+    const win = windowAt(blocks, 5_000, 30);
+    expect(win.start).toBeLessThanOrEqual(4_970 * 5);
+    expect(win.end).toBeGreaterThanOrEqual(5_060 * 5);
+    expect(win.rowsBefore * 5).toBe(win.start);
+    expect(win.rowsBefore + (win.end - win.start) / 5 + win.rowsAfter).toBe(
+      10_000,
+    );
+  });
+
+  it("keeps to the text at both ends", () => {
+    expect(windowAt(blocks, 0, 30).start).toBe(0);
+    expect(windowAt(blocks, 50_000, 30).end).toBe(text.length);
+    expect(windowAt([], 0, 30)).toEqual({
+      start: 0,
+      end: 0,
+      rowsBefore: 0,
+      rowsAfter: 0,
+    });
+  });
+
+  it("follows the caret", () => {
+    const at = 7_000 * 5 + 2;
+    const win = windowAround(blocks, at, 30);
+    expect(win.start).toBeLessThanOrEqual(at);
+    expect(win.end).toBeGreaterThan(at);
+  });
+});
+
+describe("needsWindow", () => {
+  it.each([
+    ["a short text", "short", false],
+    ["5,000 lines", "\n".repeat(5_000), true],
+    ["100,000 characters", "x".repeat(100_000), true],
+  ] as const)("%s", (_, text, expected) => {
+    expect(needsWindow(text)).toBe(expected);
+  });
+});

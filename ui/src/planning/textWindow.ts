@@ -1,0 +1,133 @@
+// The browser lays out a text box's whole text on opening and on every key: 500,000 lines cost
+// seconds each time. A long text is edited through a window instead: the box holds only the
+// blocks of lines in view (an exact slice of the text), and the space of the rest is estimated
+// from its line count and lengths.
+
+/** A run of whole lines (or a piece of one very long line): [start, end) of the text. */
+export interface TextBlock {
+  start: number;
+  end: number;
+  /** Estimated rows when wrapped at the box's width. */
+  rows: number;
+}
+
+const BLOCK_LINES = 100;
+const BLOCK_CHARS = 4000;
+
+/** Texts this long or longer are edited through a window. */
+export const WINDOWED_CHARS = 100_000;
+export const WINDOWED_LINES = 5_000;
+
+export function needsWindow(text: string): boolean {
+  if (text.length >= WINDOWED_CHARS) return true;
+  let lines = 0;
+  for (let at = text.indexOf("\n"); at >= 0; at = text.indexOf("\n", at + 1))
+    if (++lines >= WINDOWED_LINES) return true;
+  return false;
+}
+
+const rowsOf = (chars: number, perRow: number) =>
+  Math.max(1, Math.ceil(chars / perRow));
+
+/** The text cut into blocks of at most 100 lines and about 4,000 characters. */
+export function textBlocks(text: string, charsPerRow: number): TextBlock[] {
+  const perRow = Math.max(1, charsPerRow);
+  const blocks: TextBlock[] = [];
+  let start = 0;
+  while (start < text.length) {
+    let at = start;
+    let rows = 0;
+    let lines = 0;
+    while (
+      at < text.length &&
+      lines < BLOCK_LINES &&
+      at - start < BLOCK_CHARS
+    ) {
+      const nl = text.indexOf("\n", at);
+      let end = nl < 0 ? text.length : nl + 1;
+      if (end - start > BLOCK_CHARS) {
+        // A very long line goes in pieces; a piece never ends inside a surrogate pair.
+        end = Math.max(at + 1, start + BLOCK_CHARS);
+        const last = text.charCodeAt(end - 1);
+        if (last >= 0xd800 && last <= 0xdbff && end < text.length) end += 1;
+        rows += rowsOf(end - at, perRow);
+        at = end;
+        break;
+      }
+      rows += rowsOf(end - at - (nl < 0 ? 0 : 1), perRow);
+      lines += 1;
+      at = end;
+    }
+    blocks.push({ start, end: at, rows });
+    start = at;
+  }
+  return blocks;
+}
+
+export interface TextWindow {
+  start: number;
+  end: number;
+  rowsBefore: number;
+  rowsAfter: number;
+}
+
+/**
+ * The window that shows the rows from `firstRow` for `viewRows`, with as many rows again on
+ * each side, so a scroll of less than a screen needs no new window.
+ */
+export function windowAt(
+  blocks: TextBlock[],
+  firstRow: number,
+  viewRows: number,
+): TextWindow {
+  if (blocks.length === 0)
+    return { start: 0, end: 0, rowsBefore: 0, rowsAfter: 0 };
+  const from = Math.max(0, firstRow - viewRows);
+  const to = firstRow + 2 * viewRows;
+  let row = 0;
+  let first = -1;
+  let last = blocks.length - 1;
+  let rowsBefore = 0;
+  for (let i = 0; i < blocks.length; i++) {
+    const next = row + blocks[i].rows;
+    if (first < 0 && next > from) {
+      first = i;
+      rowsBefore = row;
+    }
+    if (next >= to) {
+      last = i;
+      break;
+    }
+    row = next;
+  }
+  if (first < 0) {
+    first = blocks.length - 1;
+    rowsBefore = row - blocks[first].rows;
+  }
+  let rowsAfter = 0;
+  for (let i = last + 1; i < blocks.length; i++) rowsAfter += blocks[i].rows;
+  return {
+    start: blocks[first].start,
+    end: blocks[Math.max(first, last)].end,
+    rowsBefore,
+    rowsAfter,
+  };
+}
+
+/** The window around a text offset (the caret), in the same shape. */
+export function windowAround(
+  blocks: TextBlock[],
+  offset: number,
+  viewRows: number,
+): TextWindow {
+  let row = 0;
+  for (const block of blocks) {
+    if (offset < block.end) break;
+    row += block.rows;
+  }
+  return windowAt(
+    blocks,
+    Math.max(0, row - Math.floor(viewRows / 2)),
+    viewRows,
+  );
+}

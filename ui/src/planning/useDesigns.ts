@@ -1,0 +1,23 @@
+import { useEffect } from "react";
+import { useAppStore } from "../store";
+import type { Design } from "../types/planning";
+import { designLists } from "./sharedLists";
+
+const NO_DESIGNS: Design[] = [];
+
+/** The project's designs from the shared list, loaded when the project changes. */
+export function useProjectDesigns(projectId: string | null) {
+  const designs = useAppStore((s) =>
+    projectId !== null && s.designsProjectId === projectId
+      ? s.designs
+      : NO_DESIGNS,
+  );
+  useEffect(() => {
+    if (projectId) void designLists.load(projectId);
+  }, [projectId]);
+  return designs;
+}
+
+/** True once the shared list holds a load of the project. */
+export const useDesignsLoaded = (projectId: string) =>
+  useAppStore((s) => s.designsProjectId === projectId);
