@@ -7,6 +7,7 @@ import {
   applyEdgeChanges,
   applyNodeChanges,
   useReactFlow,
+  useStoreApi,
   type Connection,
   type EdgeChange,
   type NodeChange,
@@ -22,6 +23,7 @@ import {
   type MouseEvent as ReactMouseEvent,
 } from "react";
 import { createEdge, deleteEdge, getFunctionGraph, listen } from "../api";
+import { useToast } from "../shell/ToastProvider";
 import { useAppStore } from "../store";
 import { BlueprintNode } from "./BlueprintNode";
 import { graphBounds } from "./bounds";
@@ -59,6 +61,7 @@ const RIGHT_DRAG_PX = 4;
 const BOX_MOVE_PX = 5;
 const UNMEASURED = { width: 200, height: 80 };
 const MOVING_WIRES_LIMIT = 300;
+const REVEAL_BATCH = 300;
 
 export interface BlueprintCanvasProps {
   functionId: string;
@@ -103,6 +106,9 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
   const loads = useRef(0);
   const pinTypes = useRef(new Map<string, string>());
   const storedEdges = useRef(new Set<string>());
+  // False while the graph is drawn from editor text: its pins are not in the database.
+  const wiresStored = useRef(true);
+  const toast = useToast();
   const nodesRef = useRef(nodes);
   nodesRef.current = nodes;
   const edgesRef = useRef(edges);
@@ -115,9 +121,13 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
   // run again for that.
   const flowRef = useRef(flow);
   flowRef.current = flow;
-  const restoreViewport = useCallback((id: string, nodes: CanvasNode[]) => {
-    requestAnimationFrame(() => {
+  const storeApi = useStoreApi<CanvasNode, CanvasEdge>();
+  // Set before the cards are drawn, so only those in the first view are ever drawn.
+  const showViewport = useCallback(
+    (id: string, nodes: CanvasNode[]) => {
       if (shown.current !== id) return;
+      if (storeApi.getState().width === 0)
+        return void requestAnimationFrame(() => showViewport(id, nodes));
       const saved = readViewport(id);
       const view = flowRef.current;
       const bounds = graphBounds(nodes);
@@ -127,8 +137,46 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
           padding: FIT_PADDING,
           duration: saved === "bad" ? 300 : 0,
         });
-    });
-  }, []);
+    },
+    [storeApi],
+  );
+
+  // A large graph is handed to the library a batch per frame, each batch with the wires
+  // whose two ends it completes, so no single task draws thousands of cards.
+  const reveal = useCallback(
+    (seq: number, nodes: CanvasNode[], edges: CanvasEdge[]) => {
+      if (nodes.length <= REVEAL_BATCH) {
+        setNodes(nodes);
+        setEdges(edges);
+        return;
+      }
+      const batches = Math.ceil(nodes.length / REVEAL_BATCH);
+      const batchOf = new Map(
+        nodes.map((n, i) => [n.id, Math.floor(i / REVEAL_BATCH)]),
+      );
+      const wires: CanvasEdge[][] = Array.from({ length: batches }, () => []);
+      for (const e of edges)
+        wires[
+          Math.max(
+            batchOf.get(e.source) ?? batches - 1,
+            batchOf.get(e.target) ?? batches - 1,
+          )
+        ].push(e);
+      setNodes(nodes.slice(0, REVEAL_BATCH));
+      setEdges(wires[0]);
+      let k = 1;
+      const next = () => {
+        if (seq !== loads.current) return;
+        const batch = nodes.slice(k * REVEAL_BATCH, (k + 1) * REVEAL_BATCH);
+        const batchWires = wires[k];
+        setNodes((ns) => [...ns, ...batch]);
+        setEdges((es) => [...es, ...batchWires]);
+        if (++k < batches) requestAnimationFrame(next);
+      };
+      requestAnimationFrame(next);
+    },
+    [],
+  );
 
   const load = useCallback(() => {
     const id = functionId;
@@ -153,24 +201,24 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
         if (seq !== loads.current) return;
         if (built.positionsStale) forgetPositions(id);
         pinTypes.current = built.pinTypes;
+        wiresStored.current = built.storedEdgeIds !== null;
         if (built.storedEdgeIds) storedEdges.current = built.storedEdgeIds;
         for (const node of built.nodes)
           if (node.type === "bp") node.data.isPlaced = placedIds.has(node.id);
         const hadNodes = nodesRef.current.length > 0;
-        setNodes(built.nodes);
-        setEdges(built.edges);
-        setPlaced(placedIds);
-        setFocus(null);
         if (
           built.nodes.length > 0 &&
           (viewportOf.current !== id || !hadNodes)
         ) {
           viewportOf.current = id;
-          restoreViewport(id, built.nodes);
+          showViewport(id, built.nodes);
         }
+        reveal(seq, built.nodes, built.edges);
+        setPlaced(placedIds);
+        setFocus(null);
       });
     // A new wire style reloads too: every wire takes its type and that style's waypoints.
-  }, [functionId, functionName, edgeStyle, waypoints, restoreViewport]);
+  }, [functionId, functionName, edgeStyle, waypoints, showViewport, reveal]);
 
   useEffect(() => {
     load();
@@ -275,14 +323,20 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
     }
   }, []);
 
-  const onEdgesChange = useCallback((changes: EdgeChange<CanvasEdge>[]) => {
-    for (const c of changes) {
-      if (c.type !== "remove" || !storedEdges.current.has(c.id)) continue;
-      storedEdges.current.delete(c.id);
-      deleteEdge(c.id).catch((err) => console.error("deleteEdge failed", err));
-    }
-    setEdges((es) => applyEdgeChanges(changes, es));
-  }, []);
+  const onEdgesChange = useCallback(
+    (changes: EdgeChange<CanvasEdge>[]) => {
+      for (const c of changes) {
+        if (c.type !== "remove" || !storedEdges.current.has(c.id)) continue;
+        storedEdges.current.delete(c.id);
+        deleteEdge(c.id).catch((err) => {
+          console.error("deleteEdge failed", err);
+          toast.show(`Wire not deleted: ${String(err)}`, "error");
+        });
+      }
+      setEdges((es) => applyEdgeChanges(changes, es));
+    },
+    [toast],
+  );
 
   const isValidConnection = useCallback(
     (c: Connection | CanvasEdge) =>
@@ -298,6 +352,14 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
   const onConnect = useCallback(
     (c: Connection) => {
       if (!c.sourceHandle || !c.targetHandle) return;
+      const refuse = (reason: string) => {
+        console.error("createEdge failed", reason);
+        toast.show(reason, "error");
+      };
+      if (!wiresStored.current)
+        return refuse(
+          "This graph is drawn from editor text, so its wires cannot be stored",
+        );
       const id = shown.current;
       const seq = loads.current;
       createEdge(id, c.sourceHandle, c.targetHandle).then(
@@ -320,10 +382,10 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
           );
           setEdges((es) => [...es, edge]);
         },
-        (err) => console.error("createEdge failed", err),
+        (err) => refuse(`Wire not stored: ${String(err)}`),
       );
     },
-    [waypoints],
+    [waypoints, toast],
   );
 
   const onNodeClick: NodeMouseHandler<CanvasNode> = useCallback(
