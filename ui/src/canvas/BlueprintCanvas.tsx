@@ -1,12 +1,12 @@
 import {
   Background,
   Controls,
-  MiniMap,
   ReactFlow,
   ReactFlowProvider,
   applyEdgeChanges,
   applyNodeChanges,
   useReactFlow,
+  useStore,
   useStoreApi,
   type Connection,
   type EdgeChange,
@@ -25,9 +25,10 @@ import {
 import { createEdge, deleteEdge, getFunctionGraph, listen } from "../api";
 import { useToast } from "../shell/ToastProvider";
 import { useAppStore } from "../store";
-import { BlueprintNode } from "./BlueprintNode";
+import { BlueprintNode, FAR_ZOOM, FarZoom } from "./BlueprintNode";
 import { graphBounds } from "./bounds";
 import { buildCanvasGraph, placeholderGraph } from "./canvasGraph";
+import { CanvasMiniMap } from "./CanvasMiniMap";
 import { CanvasNodeSearch } from "./CanvasNodeSearch";
 import { execWireColor } from "./colors";
 import { buildCanvasEdge } from "./edges";
@@ -90,6 +91,10 @@ function useTick(tick: number, act: () => void) {
 
 function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
   const flow = useReactFlow<CanvasNode, CanvasEdge>();
+  const far = useStore((s) => s.transform[2] < FAR_ZOOM);
+  // While the view moves it is one composited layer: a pan or zoom frame then moves pixels
+  // instead of painting every card and wire again.
+  const [moving, setMoving] = useState(false);
   const [nodes, setNodes] = useState<CanvasNode[]>([]);
   const [edges, setEdges] = useState<CanvasEdge[]>([]);
   const [placed, setPlaced] = useState<Set<string>>(new Set());
@@ -526,48 +531,50 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
       data-context-menu=""
       className={`relative h-full w-full ${
         edges.length > MOVING_WIRES_LIMIT ? "wv-still-wires" : ""
-      }`}
+      } ${moving ? "wv-moving" : ""}`}
       onMouseDownCapture={onMouseDownCapture}
       onMouseMoveCapture={onMouseMoveCapture}
       onMouseUpCapture={onMouseUpCapture}
       onContextMenuCapture={onContextMenuCapture}
     >
-      <ReactFlow<CanvasNode, CanvasEdge>
-        nodes={shownNodes}
-        edges={shownEdges}
-        nodeTypes={nodeTypes}
-        edgeTypes={edgeTypes}
-        onNodesChange={onNodesChange}
-        onEdgesChange={onEdgesChange}
-        onConnect={onConnect}
-        isValidConnection={isValidConnection}
-        onNodeClick={onNodeClick}
-        onNodeContextMenu={onNodeContextMenu}
-        onPaneClick={() => {
-          setFocus(null);
-          setMenu(null);
-        }}
-        onMoveEnd={(_, viewport) => writeViewport(shown.current, viewport)}
-        panOnDrag={PAN_BUTTONS}
-        selectionOnDrag
-        onlyRenderVisibleElements
-        minZoom={0.05}
-        proOptions={{ hideAttribution: true }}
-        colorMode="dark"
-      >
-        <Background gap={24} size={1.5} color="var(--color-border2)" />
-        <Controls showInteractive={false} />
-        <MiniMap
-          nodeColor="var(--color-accent)"
-          maskColor="rgba(0,0,0,0.3)"
-          pannable={false}
-        />
-        <EdgeWaypointEditor
-          hoveredEdge={hoveredEdge}
-          edges={edgesRef}
-          updateWaypoints={waypoints.update}
-        />
-      </ReactFlow>
+      <FarZoom.Provider value={far}>
+        <ReactFlow<CanvasNode, CanvasEdge>
+          nodes={shownNodes}
+          edges={shownEdges}
+          nodeTypes={nodeTypes}
+          edgeTypes={edgeTypes}
+          onNodesChange={onNodesChange}
+          onEdgesChange={onEdgesChange}
+          onConnect={onConnect}
+          isValidConnection={isValidConnection}
+          onNodeClick={onNodeClick}
+          onNodeContextMenu={onNodeContextMenu}
+          onPaneClick={() => {
+            setFocus(null);
+            setMenu(null);
+          }}
+          onMoveStart={() => setMoving(true)}
+          onMoveEnd={(_, viewport) => {
+            setMoving(false);
+            writeViewport(shown.current, viewport);
+          }}
+          panOnDrag={PAN_BUTTONS}
+          selectionOnDrag
+          onlyRenderVisibleElements
+          minZoom={0.05}
+          proOptions={{ hideAttribution: true }}
+          colorMode="dark"
+        >
+          <Background gap={24} size={1.5} color="var(--color-border2)" />
+          <Controls showInteractive={false} />
+          <CanvasMiniMap />
+          <EdgeWaypointEditor
+            hoveredEdge={hoveredEdge}
+            edges={edgesRef}
+            updateWaypoints={waypoints.update}
+          />
+        </ReactFlow>
+      </FarZoom.Provider>
       <PlacedPill nodes={nodes} placed={placed} />
       <NodeTooltip />
       {menu && (

@@ -1,14 +1,20 @@
 import {
   Handle,
   Position,
-  useStore,
+  type NodeHandle,
   type NodeProps,
-  type ReactFlowState,
 } from "@xyflow/react";
-import { memo, useMemo, type CSSProperties } from "react";
+import {
+  createContext,
+  memo,
+  useContext,
+  useMemo,
+  type CSSProperties,
+} from "react";
 import { useAppStore } from "../store";
 import {
   BODY_PADDING,
+  BORDER,
   HEADER_HEIGHT,
   ROW_HEIGHT,
   cardLayout,
@@ -31,9 +37,10 @@ const HANDLE_STYLE: CSSProperties = {
 };
 
 // Below this zoom a card's text is a few pixels high: the card is drawn as its coloured
-// outline only, which keeps a whole large graph cheap to draw, pan and zoom.
+// outline only, which keeps a whole large graph cheap to draw, pan and zoom. The canvas tells
+// the cards through a context, so a pan runs no code in any card.
 export const FAR_ZOOM = 0.4;
-const isFar = (s: ReactFlowState) => s.transform[2] < FAR_ZOOM;
+export const FarZoom = createContext(false);
 
 function PinRow({
   pin,
@@ -69,6 +76,25 @@ function PinRow({
   );
 }
 
+// The library reads a node's handles from its page elements whenever it measures the node;
+// a far card keeps bare markers where the handles are, so its wires stay anchored without the
+// cost of live handles that no one can grab at this zoom.
+function FarHandle({ handle }: { handle: NodeHandle }) {
+  return (
+    <div
+      className={`pointer-events-none absolute ${handle.type}`}
+      data-handleid={handle.id ?? undefined}
+      data-handlepos={handle.position}
+      style={{
+        left: handle.x - BORDER,
+        top: handle.y - BORDER,
+        width: handle.width,
+        height: handle.height,
+      }}
+    />
+  );
+}
+
 function cardFrame(data: CanvasNodeData, selected: boolean) {
   return {
     className: `relative h-full w-full rounded-md border bg-[#151b28]/95 font-mono text-[11px] ${
@@ -85,7 +111,7 @@ function cardFrame(data: CanvasNodeData, selected: boolean) {
 
 function BlueprintNodeCard({ data, selected }: NodeProps<BpFlowNode>) {
   const showIds = useAppStore((s) => s.canvasShowIds);
-  const far = useStore(isFar);
+  const far = useContext(FarZoom);
   const layout = useMemo(() => cardLayout(data), [data]);
   const frame = cardFrame(data, selected);
   const header = nodeHeaderBackground(data);
@@ -93,6 +119,9 @@ function BlueprintNodeCard({ data, selected }: NodeProps<BpFlowNode>) {
     return (
       <div data-node-card="" {...frame}>
         <div style={{ height: HEADER_HEIGHT, background: header }} />
+        {layout.handles.map((h) => (
+          <FarHandle key={h.id} handle={h} />
+        ))}
       </div>
     );
   const glow = nodeGlowColor(data);
