@@ -42,7 +42,9 @@ async function importFromUi(name) {
   );
   const entry = pkg.exports["."];
   const file =
-    typeof entry === "string" ? entry : (entry.import?.default ?? entry.import ?? entry.default);
+    typeof entry === "string"
+      ? entry
+      : (entry.import?.default ?? entry.import ?? entry.default);
   return import(pathToFileURL(join(uiDir, "node_modules", name, file)).href);
 }
 
@@ -71,7 +73,11 @@ async function buildBarePage() {
   return outDir;
 }
 
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
+const TYPES = {
+  ".html": "text/html",
+  ".js": "text/javascript",
+  ".css": "text/css",
+};
 
 // A chain of n calls, 40 to a row: each with an exec in and out and two data pins, chained by
 // exec wires, every other one fed by its neighbour's data output.
@@ -113,7 +119,9 @@ function storedFunction(name, n) {
       pins: [
         pin(`${node.id}-in`, "execute", "input", "exec"),
         pin(`${node.id}-out`, "then", "output", "exec"),
-        pin(`${node.id}-v`, "Value", "input", "float", { default_value: "1.5" }),
+        pin(`${node.id}-v`, "Value", "input", "float", {
+          default_value: "1.5",
+        }),
         pin(`${node.id}-r`, "Result", "output", "float"),
       ],
     })),
@@ -130,7 +138,8 @@ function storedFunction(name, n) {
 function textFunction(name, n) {
   const { nodes, edges } = chain(n, "");
   const nodeName = (i) => `K2Node_CallFunction_${i}`;
-  const pinId = (i, k) => (i * 4 + k).toString(16).toUpperCase().padStart(32, "0");
+  const pinId = (i, k) =>
+    (i * 4 + k).toString(16).toUpperCase().padStart(32, "0");
   const links = new Map();
   const link = (a, b) => links.set(a, [...(links.get(a) ?? []), b]);
   for (const { from, to, data } of edges) {
@@ -141,7 +150,9 @@ function textFunction(name, n) {
   }
   const pinLine = (i, k, pinName, category, output, extra = "") => {
     const id = pinId(i, k);
-    const linked = links.has(id) ? `LinkedTo=(${links.get(id).join(",")},),` : "";
+    const linked = links.has(id)
+      ? `LinkedTo=(${links.get(id).join(",")},),`
+      : "";
     return `   CustomProperties Pin (PinId=${id},PinName="${pinName}",${output ? 'Direction="EGPD_Output",' : ""}PinType.PinCategory="${category}",${extra}${linked})`;
   };
   const text = nodes
@@ -179,12 +190,19 @@ function whenAllInView(page, n) {
         const done = () => {
           const els = document.querySelectorAll(".react-flow__node");
           if (els.length < n) return false;
-          const pane = document.querySelector(".react-flow").getBoundingClientRect();
+          const pane = document
+            .querySelector(".react-flow")
+            .getBoundingClientRect();
           let inView = 0;
           for (const el of els) {
             if (el.style.visibility === "hidden") continue;
             const r = el.getBoundingClientRect();
-            if (r.right > pane.left && r.left < pane.right && r.bottom > pane.top && r.top < pane.bottom)
+            if (
+              r.right > pane.left &&
+              r.left < pane.right &&
+              r.bottom > pane.top &&
+              r.top < pane.bottom
+            )
               inView++;
           }
           return inView >= n;
@@ -208,11 +226,14 @@ const rowClick = (page, name) =>
 // Opens a function from its sidebar row in the real page: milliseconds to every card in view.
 async function openInPage(page, name, n) {
   await page.locator('[role="treeitem"][aria-label="Idle"]').click();
-  await page.waitForFunction(() => document.querySelectorAll("[data-node-card]").length <= 1);
+  await page.waitForFunction(
+    () => document.querySelectorAll("[data-node-card]").length <= 1,
+  );
   // Each round starts from the first view a user gets: no saved viewport or positions.
   await page.evaluate(() => {
     for (const key of Object.keys(localStorage))
-      if (key.startsWith("wv_vp_") || key.startsWith("wv_pos_")) localStorage.removeItem(key);
+      if (key.startsWith("wv_vp_") || key.startsWith("wv_pos_"))
+        localStorage.removeItem(key);
   });
   const waiting = whenAllInView(page, n);
   await rowClick(page, name);
@@ -222,7 +243,9 @@ async function openInPage(page, name, n) {
 
 async function openInBare(bare, functionId, n, plain) {
   await bare.evaluate(() => window.bareClear());
-  await bare.waitForFunction(() => document.querySelectorAll(".react-flow__node").length === 0);
+  await bare.waitForFunction(
+    () => document.querySelectorAll(".react-flow__node").length === 0,
+  );
   const waiting = whenAllInView(bare, n);
   await bare.evaluate(
     ([id, plain]) => {
@@ -262,7 +285,11 @@ async function stopFrames(page) {
     window.__framesOn = false;
     return window.__frames.slice(1);
   });
-  return { p90: percentile(frames, 0.9), worst: Math.max(...frames), count: frames.length };
+  return {
+    p90: percentile(frames, 0.9),
+    worst: Math.max(...frames),
+    count: frames.length,
+  };
 }
 
 async function paneCentre(page) {
@@ -276,7 +303,10 @@ async function panFrames(page) {
   await startFrames(page);
   await page.mouse.down({ button: "right" });
   for (let i = 0; i < 120; i++)
-    await page.mouse.move(c.x + 200 * Math.sin(i / 10), c.y + 120 * Math.cos(i / 10));
+    await page.mouse.move(
+      c.x + 200 * Math.sin(i / 10),
+      c.y + 120 * Math.cos(i / 10),
+    );
   await page.mouse.up({ button: "right" });
   return stopFrames(page);
 }
@@ -287,7 +317,9 @@ async function zoomFrames(page) {
   await startFrames(page);
   for (let i = 0; i < 20; i++) {
     await page.mouse.wheel(0, i < 10 ? -120 : 120);
-    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
+    await page.evaluate(
+      () => new Promise((r) => requestAnimationFrame(() => r())),
+    );
   }
   return stopFrames(page);
 }
@@ -302,8 +334,12 @@ async function dragPerMove(page) {
     let best = null;
     for (const el of document.querySelectorAll("[data-node-card]")) {
       const r = el.getBoundingClientRect();
-      const d = Math.hypot(r.left + r.width / 2 - cx, r.top + r.height / 2 - cy);
-      if (!best || d < best.d) best = { d, x: r.left + r.width / 2, y: r.top + r.height / 2 };
+      const d = Math.hypot(
+        r.left + r.width / 2 - cx,
+        r.top + r.height / 2 - cy,
+      );
+      if (!best || d < best.d)
+        best = { d, x: r.left + r.width / 2, y: r.top + r.height / 2 };
     }
     return best;
   });
@@ -312,7 +348,9 @@ async function dragPerMove(page) {
   const start = await page.evaluate(() => performance.now());
   for (let i = 1; i <= moves; i++) {
     await page.mouse.move(box.x + i * 4, box.y + i * 2);
-    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
+    await page.evaluate(
+      () => new Promise((r) => requestAnimationFrame(() => r())),
+    );
   }
   const end = await page.evaluate(() => performance.now());
   await page.mouse.up();
@@ -329,7 +367,8 @@ async function longestTaskWhileOpening(page, name, n) {
   await page.evaluate(() => {
     window.__tasks = [];
     window.__taskObserver = new PerformanceObserver((list) => {
-      for (const entry of list.getEntries()) window.__tasks.push(entry.duration);
+      for (const entry of list.getEntries())
+        window.__tasks.push(entry.duration);
     });
     window.__taskObserver.observe({ type: "longtask" });
   });
@@ -356,9 +395,14 @@ try {
   await context.route("**/version.json", (route) => route.abort());
   const origin = new URL(program.url).origin;
   await context.route(`${origin}/__bare/**`, async (route) => {
-    const path = new URL(route.request().url()).pathname.replace("/__bare/", "") || "index.html";
+    const path =
+      new URL(route.request().url()).pathname.replace("/__bare/", "") ||
+      "index.html";
     const body = await readFile(join(bareOut, path));
-    await route.fulfill({ body, contentType: TYPES[extname(path)] ?? "application/octet-stream" });
+    await route.fulfill({
+      body,
+      contentType: TYPES[extname(path)] ?? "application/octet-stream",
+    });
   });
 
   const page = await context.newPage();
@@ -378,18 +422,20 @@ try {
       { name: "Idle" },
     ],
   });
-  if (answer.status !== 200) throw new Error(`post failed: ${answer.status} ${answer.body}`);
+  if (answer.status !== 200)
+    throw new Error(`post failed: ${answer.status} ${answer.body}`);
   const { blueprint_id } = JSON.parse(answer.body);
   const ids = Object.fromEntries(
-    (await command(program, "list_functions", { blueprintId: blueprint_id })).map((f) => [
-      f.name,
-      f.id,
-    ]),
+    (
+      await command(program, "list_functions", { blueprintId: blueprint_id })
+    ).map((f) => [f.name, f.id]),
   );
   await page.locator('[role="treeitem"][aria-label="Idle"]').waitFor();
 
   const bare = await context.newPage();
-  await bare.goto(`${origin}/__bare/index.html#token=${new URL(program.url).hash.split("=")[1]}`);
+  await bare.goto(
+    `${origin}/__bare/index.html#token=${new URL(program.url).hash.split("=")[1]}`,
+  );
   await bare.waitForFunction(() => typeof window.bareOpen === "function");
 
   const cases = [
@@ -412,16 +458,29 @@ try {
     console.log(
       `open ${label}: ${median(mine).toFixed(0)} ms, bare page ${median(reference).toFixed(0)} ms (median of ${ROUNDS})`,
     );
-    line(`open ${label} ÷ bare page`, ratio, "", LIMITS.open, LIMITS.open / ratio);
+    line(
+      `open ${label} ÷ bare page`,
+      ratio,
+      "",
+      LIMITS.open,
+      LIMITS.open / ratio,
+    );
   }
   await bare.close();
   await page.bringToFront();
 
   const cdp = await context.newCDPSession(page);
   const opened = [];
-  for (let r = 0; r < ROUNDS; r++) opened.push(await openInPage(page, "Open200", 200));
+  for (let r = 0; r < ROUNDS; r++)
+    opened.push(await openInPage(page, "Open200", 200));
   const scaling = ours.Open2000 / median(opened);
-  line("open 2,000 ÷ open 200 (stored)", scaling, "", LIMITS.scaling, LIMITS.scaling / scaling);
+  line(
+    "open 2,000 ÷ open 200 (stored)",
+    scaling,
+    "",
+    LIMITS.scaling,
+    LIMITS.scaling / scaling,
+  );
 
   await openInPage(page, "Idle", 1);
   const idleHeap = await heapBytes(cdp);
@@ -432,22 +491,64 @@ try {
   console.log(
     `script heap per node: 200 nodes ${(per200 / 1024).toFixed(1)} KiB, 2,000 nodes ${(per2000 / 1024).toFixed(1)} KiB`,
   );
-  line("heap per node 2,000 ÷ 200", per2000 / per200, "", LIMITS.heap, LIMITS.heap / (per2000 / per200));
+  line(
+    "heap per node 2,000 ÷ 200",
+    per2000 / per200,
+    "",
+    LIMITS.heap,
+    LIMITS.heap / (per2000 / per200),
+  );
 
   const pan = await panFrames(page);
-  line(`pan 2,000 at fit: p90 frame (${pan.count} frames)`, pan.p90, " ms", LIMITS.p90, LIMITS.p90 / pan.p90);
-  line("pan 2,000 at fit: longest frame", pan.worst, " ms", LIMITS.worst, LIMITS.worst / pan.worst);
+  line(
+    `pan 2,000 at fit: p90 frame (${pan.count} frames)`,
+    pan.p90,
+    " ms",
+    LIMITS.p90,
+    LIMITS.p90 / pan.p90,
+  );
+  line(
+    "pan 2,000 at fit: longest frame",
+    pan.worst,
+    " ms",
+    LIMITS.worst,
+    LIMITS.worst / pan.worst,
+  );
   await openInPage(page, "Open2000", 2000);
   const zoom = await zoomFrames(page);
-  line(`wheel zoom 2,000 at fit: p90 frame (${zoom.count})`, zoom.p90, " ms", LIMITS.p90, LIMITS.p90 / zoom.p90);
-  line("wheel zoom 2,000 at fit: longest frame", zoom.worst, " ms", LIMITS.worst, LIMITS.worst / zoom.worst);
+  line(
+    `wheel zoom 2,000 at fit: p90 frame (${zoom.count})`,
+    zoom.p90,
+    " ms",
+    LIMITS.p90,
+    LIMITS.p90 / zoom.p90,
+  );
+  line(
+    "wheel zoom 2,000 at fit: longest frame",
+    zoom.worst,
+    " ms",
+    LIMITS.worst,
+    LIMITS.worst / zoom.worst,
+  );
   await openInPage(page, "Open2000", 2000);
   const drag = await dragPerMove(page);
-  line("drag a node of 2,000 at fit: per move", drag, " ms", LIMITS.drag, LIMITS.drag / drag);
+  line(
+    "drag a node of 2,000 at fit: per move",
+    drag,
+    " ms",
+    LIMITS.drag,
+    LIMITS.drag / drag,
+  );
 
   const big = await longestTaskWhileOpening(page, "Open6400", 6400);
   console.log(`open stored 6,400: ${big.ms.toFixed(0)} ms`);
-  line("open 6,400: longest task", big.longest, " ms", LIMITS.task, LIMITS.task / Math.max(big.longest, 1));
+  line(
+    "open 6,400: longest task",
+    big.longest,
+    " ms",
+    LIMITS.task,
+    LIMITS.task / Math.max(big.longest, 1),
+  );
 } finally {
   await browser.close();
   await program.stop();

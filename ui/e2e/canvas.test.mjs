@@ -220,7 +220,17 @@ test("a large graph shows every card and wire; zoomed in it draws only what is n
   const fn = chainFunction("Big", 700);
   const id = await postAndOpen(page, "BP_Big", fn);
   await eventually(async () => (await cards(page).count()) === 700, 30000);
-  await eventually(async () => (await wires(page).count()) === fn.edges.length);
+  // At fit zoom the wires are drawn together, one curve each.
+  const farCurves = () =>
+    page
+      .locator("[data-far-wires] path")
+      .evaluateAll((paths) =>
+        paths.reduce(
+          (n, p) => n + p.getAttribute("d").split("M").length - 1,
+          0,
+        ),
+      );
+  await eventually(async () => (await farCurves()) === fn.edges.length);
 
   // Jump to N2 through the node search: the view zooms in and far cards leave the page.
   await page.locator(".react-flow__pane").click({ button: "left" });
@@ -231,6 +241,7 @@ test("a large graph shows every card and wire; zoomed in it draws only what is n
   await page.keyboard.press("Enter");
   await page.locator('.react-flow__handle[data-handleid="big-2-r"]').waitFor();
   await eventually(async () => (await cards(page).count()) < 100);
+  await eventually(async () => (await wires(page).count()) > 0);
 
   const before = (await graphOf(id)).edges.length;
   await dragWire(page, "big-2-r", "big-3-v");

@@ -33,6 +33,7 @@ import { CanvasNodeSearch } from "./CanvasNodeSearch";
 import { execWireColor } from "./colors";
 import { buildCanvasEdge } from "./edges";
 import { EdgeWaypointEditor } from "./EdgeWaypointEditor";
+import { FarWires } from "./FarWires";
 import {
   forgetPositions,
   readPlaced,
@@ -63,6 +64,7 @@ const BOX_MOVE_PX = 5;
 const UNMEASURED = { width: 200, height: 80 };
 const MOVING_WIRES_LIMIT = 300;
 const REVEAL_BATCH = 300;
+const NO_EDGES: CanvasEdge[] = [];
 
 export interface BlueprintCanvasProps {
   functionId: string;
@@ -92,6 +94,8 @@ function useTick(tick: number, act: () => void) {
 function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
   const flow = useReactFlow<CanvasNode, CanvasEdge>();
   const far = useStore((s) => s.transform[2] < FAR_ZOOM);
+  const farRef = useRef(far);
+  farRef.current = far;
   // While the view moves it is one composited layer: a pan or zoom frame then moves pixels
   // instead of painting every card and wire again.
   const [moving, setMoving] = useState(false);
@@ -316,31 +320,52 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
     return () => window.removeEventListener("keydown", onKey);
   }, []);
 
-  const saveTimer = useRef(0);
-  const onNodesChange = useCallback((changes: NodeChange<CanvasNode>[]) => {
-    setNodes((ns) => applyNodeChanges(changes, ns));
-    if (changes.some((c) => c.type === "position" && c.dragging === false)) {
-      const id = shown.current;
-      window.clearTimeout(saveTimer.current);
-      saveTimer.current = window.setTimeout(() => {
-        if (shown.current === id) writePositions(id, nodesRef.current);
-      }, SAVE_DELAY_MS);
-    }
-  }, []);
-
-  const onEdgesChange = useCallback(
-    (changes: EdgeChange<CanvasEdge>[]) => {
-      for (const c of changes) {
-        if (c.type !== "remove" || !storedEdges.current.has(c.id)) continue;
-        storedEdges.current.delete(c.id);
-        deleteEdge(c.id).catch((err) => {
+  // Wires that leave the view: those stored are deleted from the database too.
+  const forgetWires = useCallback(
+    (ids: string[]) => {
+      for (const id of ids) {
+        if (!storedEdges.current.has(id)) continue;
+        storedEdges.current.delete(id);
+        deleteEdge(id).catch((err) => {
           console.error("deleteEdge failed", err);
           toast.show(`Wire not deleted: ${String(err)}`, "error");
         });
       }
-      setEdges((es) => applyEdgeChanges(changes, es));
     },
     [toast],
+  );
+
+  const saveTimer = useRef(0);
+  const onNodesChange = useCallback(
+    (changes: NodeChange<CanvasNode>[]) => {
+      setNodes((ns) => applyNodeChanges(changes, ns));
+      // At far zoom the library holds no wires, so a deleted node's wires are taken here.
+      const removed = new Set(
+        changes.flatMap((c) => (c.type === "remove" ? [c.id] : [])),
+      );
+      if (farRef.current && removed.size > 0) {
+        const at = (e: CanvasEdge) =>
+          removed.has(e.source) || removed.has(e.target);
+        forgetWires(edgesRef.current.filter(at).map((e) => e.id));
+        setEdges((es) => es.filter((e) => !at(e)));
+      }
+      if (changes.some((c) => c.type === "position" && c.dragging === false)) {
+        const id = shown.current;
+        window.clearTimeout(saveTimer.current);
+        saveTimer.current = window.setTimeout(() => {
+          if (shown.current === id) writePositions(id, nodesRef.current);
+        }, SAVE_DELAY_MS);
+      }
+    },
+    [forgetWires],
+  );
+
+  const onEdgesChange = useCallback(
+    (changes: EdgeChange<CanvasEdge>[]) => {
+      forgetWires(changes.filter((c) => c.type === "remove").map((c) => c.id));
+      setEdges((es) => applyEdgeChanges(changes, es));
+    },
+    [forgetWires],
   );
 
   const isValidConnection = useCallback(
@@ -540,7 +565,7 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
       <FarZoom.Provider value={far}>
         <ReactFlow<CanvasNode, CanvasEdge>
           nodes={shownNodes}
-          edges={shownEdges}
+          edges={far ? NO_EDGES : shownEdges}
           nodeTypes={nodeTypes}
           edgeTypes={edgeTypes}
           onNodesChange={onNodesChange}
@@ -568,6 +593,7 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
           <Background gap={24} size={1.5} color="var(--color-border2)" />
           <Controls showInteractive={false} />
           <CanvasMiniMap />
+          {far && <FarWires edges={shownEdges} />}
           <EdgeWaypointEditor
             hoveredEdge={hoveredEdge}
             edges={edgesRef}
