@@ -79,17 +79,19 @@ const TYPES = {
   ".css": "text/css",
 };
 
-// A chain of n calls, 40 to a row: each with an exec in and out and two data pins, chained by
-// exec wires, every other one fed by its neighbour's data output.
+// A chain of n calls in rows: each with an exec in and out and two data pins, chained by exec
+// wires, every other one fed by its neighbour's data output. Large chains are packed closer so
+// that the whole graph fits the view at the canvas's smallest zoom.
 function chain(n, prefix) {
+  const [columns, dx, dy] = n > 2000 ? [80, 240, 120] : [40, 320, 180];
   const nodes = [];
   const edges = [];
   for (let i = 0; i < n; i++) {
     nodes.push({
       id: `${prefix}${i}`,
       name: i === 0 ? `${prefix}Entry` : `Call ${i % 37}`,
-      x: (i % 40) * 320,
-      y: Math.floor(i / 40) * 180,
+      x: (i % columns) * dx,
+      y: Math.floor(i / columns) * dy,
     });
     if (i > 0) {
       edges.push({ from: i - 1, to: i, data: false });
