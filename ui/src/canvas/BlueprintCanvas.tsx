@@ -1,12 +1,13 @@
 import {
   Background,
   Controls,
-  MiniMap,
   ReactFlow,
   ReactFlowProvider,
   applyEdgeChanges,
   applyNodeChanges,
   useReactFlow,
+  useStore,
+  useStoreApi,
   type Connection,
   type EdgeChange,
   type NodeChange,
@@ -22,14 +23,17 @@ import {
   type MouseEvent as ReactMouseEvent,
 } from "react";
 import { createEdge, deleteEdge, getFunctionGraph, listen } from "../api";
+import { useToast } from "../shell/ToastProvider";
 import { useAppStore } from "../store";
-import { BlueprintNode } from "./BlueprintNode";
+import { BlueprintNode, FAR_ZOOM, FarZoom } from "./BlueprintNode";
 import { graphBounds } from "./bounds";
 import { buildCanvasGraph, placeholderGraph } from "./canvasGraph";
+import { CanvasMiniMap } from "./CanvasMiniMap";
 import { CanvasNodeSearch } from "./CanvasNodeSearch";
 import { execWireColor } from "./colors";
 import { buildCanvasEdge } from "./edges";
 import { EdgeWaypointEditor } from "./EdgeWaypointEditor";
+import { FarWires } from "./FarWires";
 import {
   forgetPositions,
   readPlaced,
@@ -59,6 +63,8 @@ const RIGHT_DRAG_PX = 4;
 const BOX_MOVE_PX = 5;
 const UNMEASURED = { width: 200, height: 80 };
 const MOVING_WIRES_LIMIT = 300;
+const REVEAL_BATCH = 300;
+const NO_EDGES: CanvasEdge[] = [];
 
 export interface BlueprintCanvasProps {
   functionId: string;
@@ -87,6 +93,12 @@ function useTick(tick: number, act: () => void) {
 
 function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
   const flow = useReactFlow<CanvasNode, CanvasEdge>();
+  const far = useStore((s) => s.transform[2] < FAR_ZOOM);
+  const farRef = useRef(far);
+  farRef.current = far;
+  // While the view moves it is one composited layer: a pan or zoom frame then moves pixels
+  // instead of painting every card and wire again.
+  const [moving, setMoving] = useState(false);
   const [nodes, setNodes] = useState<CanvasNode[]>([]);
   const [edges, setEdges] = useState<CanvasEdge[]>([]);
   const [placed, setPlaced] = useState<Set<string>>(new Set());
@@ -103,6 +115,9 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
   const loads = useRef(0);
   const pinTypes = useRef(new Map<string, string>());
   const storedEdges = useRef(new Set<string>());
+  // False while the graph is drawn from editor text: its pins are not in the database.
+  const wiresStored = useRef(true);
+  const toast = useToast();
   const nodesRef = useRef(nodes);
   nodesRef.current = nodes;
   const edgesRef = useRef(edges);
@@ -115,9 +130,13 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
   // run again for that.
   const flowRef = useRef(flow);
   flowRef.current = flow;
-  const restoreViewport = useCallback((id: string, nodes: CanvasNode[]) => {
-    requestAnimationFrame(() => {
+  const storeApi = useStoreApi<CanvasNode, CanvasEdge>();
+  // Set before the cards are drawn, so only those in the first view are ever drawn.
+  const showViewport = useCallback(
+    (id: string, nodes: CanvasNode[]) => {
       if (shown.current !== id) return;
+      if (storeApi.getState().width === 0)
+        return void requestAnimationFrame(() => showViewport(id, nodes));
       const saved = readViewport(id);
       const view = flowRef.current;
       const bounds = graphBounds(nodes);
@@ -127,8 +146,46 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
           padding: FIT_PADDING,
           duration: saved === "bad" ? 300 : 0,
         });
-    });
-  }, []);
+    },
+    [storeApi],
+  );
+
+  // A large graph is handed to the library a batch per frame, each batch with the wires
+  // whose two ends it completes, so no single task draws thousands of cards.
+  const reveal = useCallback(
+    (seq: number, nodes: CanvasNode[], edges: CanvasEdge[]) => {
+      if (nodes.length <= REVEAL_BATCH) {
+        setNodes(nodes);
+        setEdges(edges);
+        return;
+      }
+      const batches = Math.ceil(nodes.length / REVEAL_BATCH);
+      const batchOf = new Map(
+        nodes.map((n, i) => [n.id, Math.floor(i / REVEAL_BATCH)]),
+      );
+      const wires: CanvasEdge[][] = Array.from({ length: batches }, () => []);
+      for (const e of edges)
+        wires[
+          Math.max(
+            batchOf.get(e.source) ?? batches - 1,
+            batchOf.get(e.target) ?? batches - 1,
+          )
+        ].push(e);
+      setNodes(nodes.slice(0, REVEAL_BATCH));
+      setEdges(wires[0]);
+      let k = 1;
+      const next = () => {
+        if (seq !== loads.current) return;
+        const batch = nodes.slice(k * REVEAL_BATCH, (k + 1) * REVEAL_BATCH);
+        const batchWires = wires[k];
+        setNodes((ns) => [...ns, ...batch]);
+        setEdges((es) => [...es, ...batchWires]);
+        if (++k < batches) requestAnimationFrame(next);
+      };
+      requestAnimationFrame(next);
+    },
+    [],
+  );
 
   const load = useCallback(() => {
     const id = functionId;
@@ -153,24 +210,24 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
         if (seq !== loads.current) return;
         if (built.positionsStale) forgetPositions(id);
         pinTypes.current = built.pinTypes;
+        wiresStored.current = built.storedEdgeIds !== null;
         if (built.storedEdgeIds) storedEdges.current = built.storedEdgeIds;
         for (const node of built.nodes)
           if (node.type === "bp") node.data.isPlaced = placedIds.has(node.id);
         const hadNodes = nodesRef.current.length > 0;
-        setNodes(built.nodes);
-        setEdges(built.edges);
-        setPlaced(placedIds);
-        setFocus(null);
         if (
           built.nodes.length > 0 &&
           (viewportOf.current !== id || !hadNodes)
         ) {
           viewportOf.current = id;
-          restoreViewport(id, built.nodes);
+          showViewport(id, built.nodes);
         }
+        reveal(seq, built.nodes, built.edges);
+        setPlaced(placedIds);
+        setFocus(null);
       });
     // A new wire style reloads too: every wire takes its type and that style's waypoints.
-  }, [functionId, functionName, edgeStyle, waypoints, restoreViewport]);
+  }, [functionId, functionName, edgeStyle, waypoints, showViewport, reveal]);
 
   useEffect(() => {
     load();
@@ -263,26 +320,53 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
     return () => window.removeEventListener("keydown", onKey);
   }, []);
 
-  const saveTimer = useRef(0);
-  const onNodesChange = useCallback((changes: NodeChange<CanvasNode>[]) => {
-    setNodes((ns) => applyNodeChanges(changes, ns));
-    if (changes.some((c) => c.type === "position" && c.dragging === false)) {
-      const id = shown.current;
-      window.clearTimeout(saveTimer.current);
-      saveTimer.current = window.setTimeout(() => {
-        if (shown.current === id) writePositions(id, nodesRef.current);
-      }, SAVE_DELAY_MS);
-    }
-  }, []);
+  // Wires that leave the view: those stored are deleted from the database too.
+  const forgetWires = useCallback(
+    (ids: string[]) => {
+      for (const id of ids) {
+        if (!storedEdges.current.has(id)) continue;
+        storedEdges.current.delete(id);
+        deleteEdge(id).catch((err) => {
+          console.error("deleteEdge failed", err);
+          toast.show(`Wire not deleted: ${String(err)}`, "error");
+        });
+      }
+    },
+    [toast],
+  );
 
-  const onEdgesChange = useCallback((changes: EdgeChange<CanvasEdge>[]) => {
-    for (const c of changes) {
-      if (c.type !== "remove" || !storedEdges.current.has(c.id)) continue;
-      storedEdges.current.delete(c.id);
-      deleteEdge(c.id).catch((err) => console.error("deleteEdge failed", err));
-    }
-    setEdges((es) => applyEdgeChanges(changes, es));
-  }, []);
+  const saveTimer = useRef(0);
+  const onNodesChange = useCallback(
+    (changes: NodeChange<CanvasNode>[]) => {
+      setNodes((ns) => applyNodeChanges(changes, ns));
+      // At far zoom the library holds no wires, so a deleted node's wires are taken here.
+      const removed = new Set(
+        changes.flatMap((c) => (c.type === "remove" ? [c.id] : [])),
+      );
+      if (farRef.current && removed.size > 0) {
+        const at = (e: CanvasEdge) =>
+          removed.has(e.source) || removed.has(e.target);
+        forgetWires(edgesRef.current.filter(at).map((e) => e.id));
+        setEdges((es) => es.filter((e) => !at(e)));
+      }
+      if (changes.some((c) => c.type === "position" && c.dragging === false)) {
+        const id = shown.current;
+        window.clearTimeout(saveTimer.current);
+        saveTimer.current = window.setTimeout(() => {
+          if (shown.current === id) writePositions(id, nodesRef.current);
+        }, SAVE_DELAY_MS);
+      }
+    },
+    [forgetWires],
+  );
+
+  const onEdgesChange = useCallback(
+    (changes: EdgeChange<CanvasEdge>[]) => {
+      forgetWires(changes.filter((c) => c.type === "remove").map((c) => c.id));
+      setEdges((es) => applyEdgeChanges(changes, es));
+    },
+    [forgetWires],
+  );
 
   const isValidConnection = useCallback(
     (c: Connection | CanvasEdge) =>
@@ -298,6 +382,14 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
   const onConnect = useCallback(
     (c: Connection) => {
       if (!c.sourceHandle || !c.targetHandle) return;
+      const refuse = (reason: string) => {
+        console.error("createEdge failed", reason);
+        toast.show(reason, "error");
+      };
+      if (!wiresStored.current)
+        return refuse(
+          "This graph is drawn from editor text, so its wires cannot be stored",
+        );
       const id = shown.current;
       const seq = loads.current;
       createEdge(id, c.sourceHandle, c.targetHandle).then(
@@ -320,10 +412,10 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
           );
           setEdges((es) => [...es, edge]);
         },
-        (err) => console.error("createEdge failed", err),
+        (err) => refuse(`Wire not stored: ${String(err)}`),
       );
     },
-    [waypoints],
+    [waypoints, toast],
   );
 
   const onNodeClick: NodeMouseHandler<CanvasNode> = useCallback(
@@ -464,48 +556,51 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
       data-context-menu=""
       className={`relative h-full w-full ${
         edges.length > MOVING_WIRES_LIMIT ? "wv-still-wires" : ""
-      }`}
+      } ${moving ? "wv-moving" : ""}`}
       onMouseDownCapture={onMouseDownCapture}
       onMouseMoveCapture={onMouseMoveCapture}
       onMouseUpCapture={onMouseUpCapture}
       onContextMenuCapture={onContextMenuCapture}
     >
-      <ReactFlow<CanvasNode, CanvasEdge>
-        nodes={shownNodes}
-        edges={shownEdges}
-        nodeTypes={nodeTypes}
-        edgeTypes={edgeTypes}
-        onNodesChange={onNodesChange}
-        onEdgesChange={onEdgesChange}
-        onConnect={onConnect}
-        isValidConnection={isValidConnection}
-        onNodeClick={onNodeClick}
-        onNodeContextMenu={onNodeContextMenu}
-        onPaneClick={() => {
-          setFocus(null);
-          setMenu(null);
-        }}
-        onMoveEnd={(_, viewport) => writeViewport(shown.current, viewport)}
-        panOnDrag={PAN_BUTTONS}
-        selectionOnDrag
-        onlyRenderVisibleElements
-        minZoom={0.05}
-        proOptions={{ hideAttribution: true }}
-        colorMode="dark"
-      >
-        <Background gap={24} size={1.5} color="var(--color-border2)" />
-        <Controls showInteractive={false} />
-        <MiniMap
-          nodeColor="var(--color-accent)"
-          maskColor="rgba(0,0,0,0.3)"
-          pannable={false}
-        />
-        <EdgeWaypointEditor
-          hoveredEdge={hoveredEdge}
-          edges={edgesRef}
-          updateWaypoints={waypoints.update}
-        />
-      </ReactFlow>
+      <FarZoom.Provider value={far}>
+        <ReactFlow<CanvasNode, CanvasEdge>
+          nodes={shownNodes}
+          edges={far ? NO_EDGES : shownEdges}
+          nodeTypes={nodeTypes}
+          edgeTypes={edgeTypes}
+          onNodesChange={onNodesChange}
+          onEdgesChange={onEdgesChange}
+          onConnect={onConnect}
+          isValidConnection={isValidConnection}
+          onNodeClick={onNodeClick}
+          onNodeContextMenu={onNodeContextMenu}
+          onPaneClick={() => {
+            setFocus(null);
+            setMenu(null);
+          }}
+          onMoveStart={() => setMoving(true)}
+          onMoveEnd={(_, viewport) => {
+            setMoving(false);
+            writeViewport(shown.current, viewport);
+          }}
+          panOnDrag={PAN_BUTTONS}
+          selectionOnDrag
+          onlyRenderVisibleElements
+          minZoom={0.05}
+          proOptions={{ hideAttribution: true }}
+          colorMode="dark"
+        >
+          <Background gap={24} size={1.5} color="var(--color-border2)" />
+          <Controls showInteractive={false} />
+          <CanvasMiniMap />
+          {far && <FarWires edges={shownEdges} />}
+          <EdgeWaypointEditor
+            hoveredEdge={hoveredEdge}
+            edges={edgesRef}
+            updateWaypoints={waypoints.update}
+          />
+        </ReactFlow>
+      </FarZoom.Provider>
       <PlacedPill nodes={nodes} placed={placed} />
       <NodeTooltip />
       {menu && (

@@ -1,12 +1,33 @@
-import { Handle, Position, type NodeProps } from "@xyflow/react";
-import { memo } from "react";
+import {
+  Handle,
+  Position,
+  type NodeHandle,
+  type NodeProps,
+} from "@xyflow/react";
+import {
+  createContext,
+  memo,
+  useContext,
+  useMemo,
+  type CSSProperties,
+} from "react";
 import { useAppStore } from "../store";
+import {
+  BODY_PADDING,
+  BORDER,
+  HEADER_HEIGHT,
+  ROW_HEIGHT,
+  cardLayout,
+  cutTitle,
+  outputPins,
+  pinRowTexts,
+  pinRowTitle,
+} from "./cardLayout";
 import { nodeGlowColor, nodeHeaderBackground } from "./colors";
 import { PinIcon } from "./PinIcon";
-import { formatPinDefault, hidesExecLabel, pinZeroValue } from "./pins";
-import type { BpFlowNode, CanvasPin } from "./types";
+import type { BpFlowNode, CanvasNodeData, CanvasPin } from "./types";
 
-const HANDLE_STYLE = {
+const HANDLE_STYLE: CSSProperties = {
   width: 10,
   height: 10,
   minWidth: 0,
@@ -15,68 +36,119 @@ const HANDLE_STYLE = {
   border: "none",
 };
 
-function PinRow({ pin, input }: { pin: CanvasPin; input: boolean }) {
-  const label =
-    pin.type === "exec" && hidesExecLabel(pin.label) ? "" : pin.label;
-  const zero =
-    input && pin.defaultValue === undefined && !pin.connected
-      ? pinZeroValue(pin.type)
-      : "";
+// Below this zoom a card's text is a few pixels high: the card is drawn as its coloured
+// outline only, which keeps a whole large graph cheap to draw, pan and zoom. The canvas tells
+// the cards through a context, so a pan runs no code in any card.
+export const FAR_ZOOM = 0.4;
+export const FarZoom = createContext(false);
+
+function PinRow({
+  pin,
+  input,
+  row,
+  room,
+}: {
+  pin: CanvasPin;
+  input: boolean;
+  row: number;
+  room: number;
+}) {
+  const { label, value, zero } = pinRowTexts(pin, input);
+  // The handle is placed on the card itself, where the node's declared handles say it is.
+  const top = HEADER_HEIGHT + BODY_PADDING + row * ROW_HEIGHT + ROW_HEIGHT / 2;
   return (
     <div
-      className={`relative flex items-center gap-1.5 px-2.5 py-[3px] ${
-        input ? "" : "flex-row-reverse"
-      }`}
+      className={`flex w-full items-center gap-1.5 px-2.5 ${input ? "" : "flex-row-reverse"}`}
+      style={{ height: ROW_HEIGHT }}
+      title={pinRowTitle(pin, input, room)}
     >
       <Handle
         type={input ? "target" : "source"}
         position={input ? Position.Left : Position.Right}
         id={pin.id}
-        style={HANDLE_STYLE}
+        style={{ ...HANDLE_STYLE, top }}
       />
       <PinIcon type={pin.type} connected={pin.connected} />
-      {label && (
-        <span className="whitespace-nowrap text-[#d0d8e8]">{label}</span>
-      )}
-      {input && pin.defaultValue !== undefined && (
-        <span className="truncate text-[#9aa8c0] italic">
-          {formatPinDefault(pin.defaultValue)}
-        </span>
-      )}
+      {label && <span className="truncate text-[#d0d8e8]">{label}</span>}
+      {value && <span className="truncate text-[#9aa8c0] italic">{value}</span>}
       {zero && <span className="text-[#9aa8c0] opacity-50">{zero}</span>}
     </div>
   );
 }
 
+// The library reads a node's handles from its page elements whenever it measures the node;
+// a far card keeps bare markers where the handles are, so its wires stay anchored without the
+// cost of live handles that no one can grab at this zoom.
+function FarHandle({ handle }: { handle: NodeHandle }) {
+  return (
+    <div
+      className={`pointer-events-none absolute ${handle.type}`}
+      data-handleid={handle.id ?? undefined}
+      data-handlepos={handle.position}
+      style={{
+        left: handle.x - BORDER,
+        top: handle.y - BORDER,
+        width: handle.width,
+        height: handle.height,
+      }}
+    />
+  );
+}
+
+function cardFrame(data: CanvasNodeData, selected: boolean) {
+  return {
+    className: `relative h-full w-full rounded-md border bg-[#151b28]/95 font-mono text-[11px] ${
+      selected ? "border-accent" : "border-[#2e3a50]"
+    }`,
+    onMouseEnter: () => {
+      const store = useAppStore.getState();
+      if (store.canvasTooltipEnabled && data.tooltip)
+        store.showCanvasTooltip(data.tooltip);
+    },
+    onMouseLeave: () => useAppStore.getState().hideCanvasTooltip(),
+  };
+}
+
 function BlueprintNodeCard({ data, selected }: NodeProps<BpFlowNode>) {
   const showIds = useAppStore((s) => s.canvasShowIds);
-  const tooltipEnabled = useAppStore((s) => s.canvasTooltipEnabled);
+  const far = useContext(FarZoom);
+  const layout = useMemo(() => cardLayout(data), [data]);
+  const frame = cardFrame(data, selected);
+  const header = nodeHeaderBackground(data);
+  if (far)
+    return (
+      <div data-node-card="" {...frame}>
+        <div style={{ height: HEADER_HEIGHT, background: header }} />
+        {layout.handles.map((h) => (
+          <FarHandle key={h.id} handle={h} />
+        ))}
+      </div>
+    );
   const glow = nodeGlowColor(data);
-  const rows = Math.max(data.inputs.length, data.outputs.length);
+  const outputs = outputPins(data);
+  const rows = Math.max(data.inputs.length, outputs.length);
   return (
     <div
       data-node-card=""
-      className={`min-w-[160px] rounded-md border bg-[#151b28]/95 font-mono text-[11px] ${
-        selected ? "border-accent" : "border-[#2e3a50]"
-      }`}
+      {...frame}
       style={{
         boxShadow: selected
           ? `0 0 0 2px var(--color-accent), 0 0 16px var(--color-accent)`
           : `0 0 12px ${glow}28`,
       }}
-      onMouseEnter={() => {
-        if (tooltipEnabled && data.tooltip)
-          useAppStore.getState().showCanvasTooltip(data.tooltip);
-      }}
-      onMouseLeave={() => useAppStore.getState().hideCanvasTooltip()}
     >
       <div
-        className="flex items-center gap-1.5 rounded-t-md px-2.5 py-1 font-semibold text-white"
-        style={{ background: nodeHeaderBackground(data) }}
+        className="flex items-center gap-1.5 rounded-t-md px-2.5 font-semibold text-white"
+        style={{ height: HEADER_HEIGHT, background: header }}
       >
-        <span className="truncate">{data.label}</span>
+        <span
+          className="min-w-0 truncate"
+          title={cutTitle(data.label, layout.labelWidth)}
+        >
+          {data.label}
+        </span>
         {showIds && data.nodeIndex !== undefined && (
-          <span className="opacity-70">[{data.nodeIndex}]</span>
+          <span className="shrink-0 opacity-70">[{data.nodeIndex}]</span>
         )}
         {data.isPlaced && (
           <span
@@ -87,28 +159,35 @@ function BlueprintNodeCard({ data, selected }: NodeProps<BpFlowNode>) {
           </span>
         )}
       </div>
-      {(rows > 0 || data.execOut) && (
-        <div className="flex justify-between gap-4 py-1">
-          <div className="flex flex-col">
-            {data.inputs.map((p) => (
-              <PinRow key={p.id} pin={p} input />
+      {rows > 0 && (
+        <div
+          className="flex justify-between"
+          style={{ padding: `${BODY_PADDING}px 0` }}
+        >
+          <div className="flex flex-col" style={{ width: layout.inputWidth }}>
+            {data.inputs.map((p, i) => (
+              <PinRow
+                key={p.id}
+                pin={p}
+                input
+                row={i}
+                room={layout.inputWidth}
+              />
             ))}
           </div>
-          <div className="flex flex-col items-end">
-            {data.outputs.map((p) => (
-              <PinRow key={p.id} pin={p} input={false} />
-            ))}
-            {data.execOut && (
+          <div
+            className="flex flex-col items-end"
+            style={{ width: layout.outputWidth }}
+          >
+            {outputs.map((p, i) => (
               <PinRow
-                pin={{
-                  id: "exec-out",
-                  label: "",
-                  type: "exec",
-                  connected: false,
-                }}
+                key={p.id}
+                pin={p}
                 input={false}
+                row={i}
+                room={layout.outputWidth}
               />
-            )}
+            ))}
           </div>
         </div>
       )}

@@ -1,28 +1,15 @@
-import { getBezierPath, type EdgeProps } from "@xyflow/react";
+import type { EdgeProps } from "@xyflow/react";
 import { memo } from "react";
 import type { CanvasEdge } from "./types";
 import { WaypointGrips } from "./WaypointGrips";
-import { bezierChainPath, spreadBezierPath } from "./wirePaths";
+import { wirePath } from "./FarWires";
 
 function ReroutableWire(props: EdgeProps<CanvasEdge>) {
   const { id, sourceX, sourceY, targetX, targetY, data, style } = props;
   const waypoints = data?.waypoints ?? [];
-  const offset = data?.spreadOffset ?? 0;
   const s = { x: sourceX, y: sourceY };
   const t = { x: targetX, y: targetY };
-  const path =
-    waypoints.length > 0
-      ? bezierChainPath([s, ...waypoints, t])
-      : offset === 0
-        ? getBezierPath({
-            sourceX,
-            sourceY,
-            sourcePosition: props.sourcePosition,
-            targetX,
-            targetY,
-            targetPosition: props.targetPosition,
-          })[0]
-        : spreadBezierPath(s, t, offset);
+  const path = wirePath("reroutable", data, s, t);
   const color = data?.color ?? "#888";
   return (
     <g style={{ color }}>

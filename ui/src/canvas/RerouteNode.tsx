@@ -2,6 +2,9 @@ import { Handle, Position, type NodeProps } from "@xyflow/react";
 import { memo } from "react";
 import type { RerouteFlowNode } from "./types";
 
+// The handles sit on the dot's outer edge, where the node's declared handles put them.
+const BORDER = 2;
+
 // No wire may start or end on a reroute: its handles only anchor the wires it already has.
 const HIDDEN_HANDLE = {
   opacity: 0,
@@ -23,14 +26,14 @@ function RerouteDot({ data }: NodeProps<RerouteFlowNode>) {
         position={Position.Left}
         id={data.inPinId}
         isConnectable={false}
-        style={HIDDEN_HANDLE}
+        style={{ ...HIDDEN_HANDLE, left: -BORDER }}
       />
       <Handle
         type="source"
         position={Position.Right}
         id={data.outPinId}
         isConnectable={false}
-        style={HIDDEN_HANDLE}
+        style={{ ...HIDDEN_HANDLE, right: -BORDER }}
       />
     </div>
   );

@@ -1,7 +1,9 @@
 // Graph nodes, stored or parsed from editor text, as canvas nodes.
+import { Position } from "@xyflow/react";
 import { clipboardNodeKind } from "../bgl/clipboard";
 import type { ClipboardNode, ClipboardPin } from "../bgl/types";
 import type { GraphNode } from "../types/graph";
+import { cardLayout } from "./cardLayout";
 import { storedNodeKind } from "./colors";
 import { canvasPinLabel } from "./pins";
 import type {
@@ -13,7 +15,27 @@ import type {
 } from "./types";
 
 export const DEFAULT_REROUTE_COLOR = "#aaa";
-const REROUTE_SIZE = 14;
+export const REROUTE_SIZE = 14;
+
+// Sizes and handles given up front count as measured: the library then culls unseen nodes
+// from the first frame and draws wires without reading the page's layout.
+function sizedCard(
+  id: string,
+  position: { x: number; y: number },
+  data: BpFlowNode["data"],
+): BpFlowNode {
+  const { width, height, handles } = cardLayout(data);
+  return {
+    id,
+    type: "bp",
+    position,
+    width,
+    height,
+    measured: { width, height },
+    handles,
+    data,
+  };
+}
 
 function rerouteNode(
   id: string,
@@ -21,19 +43,39 @@ function rerouteNode(
   color: string | undefined,
   pins: { id: string; direction: string }[],
 ): RerouteFlowNode {
+  const inPinId = pins.find((p) => p.direction === "input")?.id ?? "in";
+  const outPinId = pins.find((p) => p.direction === "output")?.id ?? "out";
+  const middle = REROUTE_SIZE / 2 - 0.5;
   return {
     id,
     type: "reroute",
     position,
     width: REROUTE_SIZE,
     height: REROUTE_SIZE,
+    measured: { width: REROUTE_SIZE, height: REROUTE_SIZE },
+    handles: [
+      {
+        id: inPinId,
+        type: "target",
+        position: Position.Left,
+        x: -0.5,
+        y: middle,
+        width: 1,
+        height: 1,
+      },
+      {
+        id: outPinId,
+        type: "source",
+        position: Position.Right,
+        x: REROUTE_SIZE - 0.5,
+        y: middle,
+        width: 1,
+        height: 1,
+      },
+    ],
     selectable: true,
     draggable: true,
-    data: {
-      color: color ?? DEFAULT_REROUTE_COLOR,
-      inPinId: pins.find((p) => p.direction === "input")?.id ?? "in",
-      outPinId: pins.find((p) => p.direction === "output")?.id ?? "out",
-    },
+    data: { color: color ?? DEFAULT_REROUTE_COLOR, inPinId, outPinId },
   };
 }
 
@@ -75,23 +117,18 @@ export function storedNodeToFlow(
       ? node.pins.find((p) => p.direction === "output" && p.pin_type !== "exec")
           ?.pin_type
       : undefined;
-  return {
-    id: node.id,
-    type: "bp",
-    position,
-    data: {
-      label: node.name,
-      nodeType: storedNodeKind(node.node_type, node.name),
-      isPure: !node.pins.some((p) => p.pin_type === "exec"),
-      ...(primary ? { primaryPinType: primary } : {}),
-      inputs: node.pins
-        .filter((p) => p.direction === "input")
-        .map((p) => pin(p, true)),
-      outputs: node.pins
-        .filter((p) => p.direction === "output")
-        .map((p) => pin(p, false)),
-    },
-  };
+  return sizedCard(node.id, position, {
+    label: node.name,
+    nodeType: storedNodeKind(node.node_type, node.name),
+    isPure: !node.pins.some((p) => p.pin_type === "exec"),
+    ...(primary ? { primaryPinType: primary } : {}),
+    inputs: node.pins
+      .filter((p) => p.direction === "input")
+      .map((p) => pin(p, true)),
+    outputs: node.pins
+      .filter((p) => p.direction === "output")
+      .map((p) => pin(p, false)),
+  });
 }
 
 // The editor leaves an unwired target pin empty; it means the node's own object.
@@ -150,30 +187,24 @@ export function clipboardNodeToFlow(
           ?.pinType
       : undefined;
   const kind = clipboardNodeKind(node.nodeClass);
-  return {
-    id: node.id,
-    type: "bp",
-    position,
-    data: {
-      label: node.displayName,
-      nodeType: (kind === "knot" ? "value" : kind) as CanvasNodeKind,
-      isPure: !node.pins.some((p) => p.pinType === "exec"),
-      ...(primary ? { primaryPinType: primary } : {}),
-      inputs: pins("input"),
-      outputs: pins("output"),
-    },
-  };
+  return sizedCard(node.id, position, {
+    label: node.displayName,
+    nodeType: (kind === "knot" ? "value" : kind) as CanvasNodeKind,
+    isPure: !node.pins.some((p) => p.pinType === "exec"),
+    ...(primary ? { primaryPinType: primary } : {}),
+    inputs: pins("input"),
+    outputs: pins("output"),
+  });
 }
 
 export const PLACEHOLDER_ID = "placeholder";
 
 /** Shown when a function has no graph: its name and one execution output. */
 export function placeholderNode(functionName: string): BpFlowNode {
-  return {
-    id: PLACEHOLDER_ID,
-    type: "bp",
-    position: { x: 80, y: 120 },
-    data: {
+  return sizedCard(
+    PLACEHOLDER_ID,
+    { x: 80, y: 120 },
+    {
       label: functionName,
       nodeType: "entry",
       isPure: false,
@@ -181,7 +212,7 @@ export function placeholderNode(functionName: string): BpFlowNode {
       outputs: [],
       execOut: true,
     },
-  };
+  );
 }
 
 /** Numbers nodes of one lower-cased label from 1, in node order; reroutes share the empty label. */

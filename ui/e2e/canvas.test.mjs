@@ -1,0 +1,268 @@
+// The canvas on graphs that are wide, drawn from editor text, or large: the first view, cut
+// texts, refused wires, and a canvas that draws only what is near the view.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { programPerFile } from "./program.mjs";
+import { command, eventually, postToPlugin } from "./sidebarClient.mjs";
+
+const session = programPerFile();
+
+async function openPage() {
+  const context = await session.browser.newContext({
+    viewport: { width: 1280, height: 800 },
+  });
+  await context.route("**/version.json", (route) => route.abort());
+  const page = await context.newPage();
+  page.errors = [];
+  page.consoleErrors = [];
+  page.on("pageerror", (e) => page.errors.push(e.message));
+  page.on("console", (m) => {
+    if (m.type() === "error") page.consoleErrors.push(m.text());
+  });
+  const listening = page.waitForResponse((r) => r.url().includes("/events"));
+  await page.goto(session.program.url);
+  await listening;
+  return page;
+}
+
+const cards = (page) => page.locator("[data-node-card]");
+const wires = (page) => page.locator(".react-flow__edge");
+
+/** Posts one function in a Blueprint of its own and opens it; answers its id. */
+async function postAndOpen(page, blueprint, fn) {
+  const answer = await postToPlugin(session.program, "/blueprint", {
+    project: `Canvas ${blueprint}`,
+    blueprint,
+    functions: [fn],
+  });
+  assert.equal(answer.status, 200);
+  const { blueprint_id } = JSON.parse(answer.body);
+  const [stored] = await command(session.program, "list_functions", {
+    blueprintId: blueprint_id,
+  });
+  await page
+    .getByRole("tree", { name: "Blueprints" })
+    .getByRole("treeitem", { name: fn.name, exact: true })
+    .click();
+  return stored.id;
+}
+
+const graphOf = (functionId) =>
+  command(session.program, "get_function_graph", { functionId });
+
+async function handleCentre(page, pinId) {
+  const box = await page
+    .locator(`.react-flow__handle[data-handleid="${pinId}"]`)
+    .boundingBox();
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}
+
+async function dragWire(page, fromPin, toPin) {
+  const from = await handleCentre(page, fromPin);
+  const to = await handleCentre(page, toPin);
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(to.x, to.y, { steps: 12 });
+  await page.mouse.up();
+}
+
+const pin = (id, name, direction, pin_type) => ({
+  id,
+  name,
+  direction,
+  pin_type,
+});
+
+const LONG_NAME = "Compute".repeat(300);
+const LONG_LABEL = "Distance To The Farthest Spawn Point Of The Level";
+
+test("a graph of wide cards opens fitted: every card in view, long texts cut with the full text on hover", async () => {
+  const page = await openPage();
+  await postAndOpen(page, "BP_Wide", {
+    name: "Wide",
+    nodes: [
+      {
+        id: "wide-entry",
+        node_type: "FEntry",
+        name: "Wide",
+        x: 0,
+        y: 0,
+        pins: [pin("wide-then", "then", "output", "exec")],
+      },
+      {
+        id: "wide-long",
+        node_type: "F",
+        name: LONG_NAME,
+        x: 300,
+        y: 0,
+        pins: [pin("wide-long-exec", "execute", "input", "exec")],
+      },
+      {
+        id: "wide-pins",
+        node_type: "F",
+        name: "Spawn",
+        x: 700,
+        y: 0,
+        pins: [
+          pin("wide-pins-in", LONG_LABEL, "input", "float"),
+          pin("wide-pins-out", LONG_LABEL, "output", "float"),
+        ],
+      },
+    ],
+    edges: [],
+  });
+  await eventually(async () => (await cards(page).count()) === 3);
+  // The first view, before any fit button: every card lies wholly inside the canvas.
+  await page.waitForTimeout(300);
+  const pane = await page.locator(".react-flow").boundingBox();
+  for (const box of await cards(page).evaluateAll((els) =>
+    els.map((el) => el.getBoundingClientRect().toJSON()),
+  )) {
+    assert.ok(box.left >= pane.x && box.right <= pane.x + pane.width, "x");
+    assert.ok(box.top >= pane.y && box.bottom <= pane.y + pane.height, "y");
+  }
+
+  const title = page.getByTitle(LONG_NAME, { exact: true });
+  assert.ok(
+    await title.evaluate((el) => el.scrollWidth > el.clientWidth),
+    "the long name is cut",
+  );
+  assert.equal(
+    await title.evaluate((el) => getComputedStyle(el).textOverflow),
+    "ellipsis",
+  );
+  // Both pin rows are cut to their column and keep the label as tooltip; no row runs past
+  // its card.
+  assert.equal(await page.getByTitle(LONG_LABEL, { exact: true }).count(), 2);
+  const spawn = page.locator('.react-flow__node[data-id="wide-pins"]');
+  const spawnBox = await spawn.boundingBox();
+  for (const row of await spawn
+    .getByTitle(LONG_LABEL)
+    .evaluateAll((els) => els.map((el) => el.getBoundingClientRect().toJSON())))
+    assert.ok(row.right <= spawnBox.x + spawnBox.width + 0.5);
+  assert.deepEqual(page.errors, []);
+});
+
+// Two nodes of editor text with no wire between them.
+const UNWIRED_TEXT = [
+  'Begin Object Class=/Script/BlueprintGraph.K2Node_FunctionEntry Name="K2Node_FunctionEntry_0"',
+  "   NodePosX=0",
+  "   NodePosY=0",
+  '   CustomProperties Pin (PinId=AA01,PinName="then",Direction="EGPD_Output",PinType.PinCategory="exec",)',
+  "End Object",
+  'Begin Object Class=/Script/BlueprintGraph.K2Node_CallFunction Name="K2Node_CallFunction_0"',
+  '   FunctionReference=(MemberName="PrintString")',
+  "   NodePosX=400",
+  "   NodePosY=0",
+  '   CustomProperties Pin (PinId=BB01,PinName="execute",PinType.PinCategory="exec",)',
+  "End Object",
+].join("\n");
+
+test("a wire on a graph drawn from editor text is refused where the user looks and stores nothing", async () => {
+  const page = await openPage();
+  const id = await postAndOpen(page, "BP_Text", {
+    name: "FromText",
+    content: UNWIRED_TEXT,
+  });
+  await eventually(async () => (await cards(page).count()) === 2);
+  await dragWire(page, "AA01", "BB01");
+  await page
+    .getByRole("status")
+    .filter({ hasText: "drawn from editor text" })
+    .waitFor();
+  assert.equal(await wires(page).count(), 0);
+  assert.deepEqual((await graphOf(id)).edges, []);
+  assert.ok(page.consoleErrors.some((t) => t.includes("createEdge failed")));
+  assert.deepEqual(page.errors, []);
+});
+
+// A chain of n calls named N0, N1, …, 40 to a row; exec wires all along, a data wire into every
+// even one.
+function chainFunction(name, n) {
+  const nodes = [];
+  const edges = [];
+  for (let i = 0; i < n; i++) {
+    const id = `big-${i}`;
+    nodes.push({
+      id,
+      node_type: i === 0 ? "FEntry" : "F",
+      name: `N${i}`,
+      x: (i % 40) * 320,
+      y: Math.floor(i / 40) * 180,
+      pins: [
+        pin(`${id}-in`, "execute", "input", "exec"),
+        pin(`${id}-out`, "then", "output", "exec"),
+        pin(`${id}-v`, "Value", "input", "float"),
+        pin(`${id}-r`, "Result", "output", "float"),
+      ],
+    });
+    if (i === 0) continue;
+    const prev = `big-${i - 1}`;
+    edges.push({
+      from_node: prev,
+      from_pin: `${prev}-out`,
+      to_node: id,
+      to_pin: `${id}-in`,
+    });
+    if (i % 2 === 0)
+      edges.push({
+        from_node: prev,
+        from_pin: `${prev}-r`,
+        to_node: id,
+        to_pin: `${id}-v`,
+      });
+  }
+  return { name, nodes, edges };
+}
+
+test("a large graph shows every card and wire; zoomed in it draws only what is near the view, and wires and drags still work", async () => {
+  const page = await openPage();
+  const fn = chainFunction("Big", 700);
+  const id = await postAndOpen(page, "BP_Big", fn);
+  await eventually(async () => (await cards(page).count()) === 700, 30000);
+  // At fit zoom the wires are drawn together, one curve each.
+  const farCurves = () =>
+    page
+      .locator("[data-far-wires] path")
+      .evaluateAll((paths) =>
+        paths.reduce(
+          (n, p) => n + p.getAttribute("d").split("M").length - 1,
+          0,
+        ),
+      );
+  await eventually(async () => (await farCurves()) === fn.edges.length);
+
+  // Jump to N2 through the node search: the view zooms in and far cards leave the page.
+  await page.locator(".react-flow__pane").click({ button: "left" });
+  await page.keyboard.press("Control+f");
+  await page
+    .getByPlaceholder("Search nodes by name, type, or BGL ID…")
+    .fill("N2_1");
+  await page.keyboard.press("Enter");
+  await page.locator('.react-flow__handle[data-handleid="big-2-r"]').waitFor();
+  await eventually(async () => (await cards(page).count()) < 100);
+  await eventually(async () => (await wires(page).count()) > 0);
+
+  const before = (await graphOf(id)).edges.length;
+  await dragWire(page, "big-2-r", "big-3-v");
+  await eventually(async () => (await graphOf(id)).edges.length === before + 1);
+  await page
+    .locator(".react-flow__edge[data-id] path")
+    .first()
+    .waitFor({ state: "attached" });
+
+  const card = page.locator('.react-flow__node[data-id="big-3"]');
+  const box = await card.boundingBox();
+  await page.mouse.move(box.x + 40, box.y + 10);
+  await page.mouse.down();
+  await page.mouse.move(box.x + 40, box.y + 210, { steps: 8 });
+  await page.mouse.up();
+  const saved = await eventually(() =>
+    page.evaluate((key) => localStorage.getItem(key), `wv_pos_${id}`),
+  );
+  const { nodeCount, positions } = JSON.parse(saved);
+  assert.equal(nodeCount, 700);
+  assert.equal(positions["big-3"].x, 960);
+  assert.ok(positions["big-3"].y > 100, "the card moved down");
+  assert.deepEqual(page.errors, []);
+});

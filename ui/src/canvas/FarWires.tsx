@@ -1,0 +1,105 @@
+import {
+  Position,
+  ViewportPortal,
+  getBezierPath,
+  useStore,
+  useStoreApi,
+  type InternalNode,
+  type ReactFlowState,
+} from "@xyflow/react";
+import { useMemo } from "react";
+import type { CanvasEdge, CanvasEdgeData, CanvasNode, Point } from "./types";
+import { bezierChainPath, orthogonalPath, spreadBezierPath } from "./wirePaths";
+
+const selectNodes = (s: ReactFlowState) => s.nodes;
+
+function handlePoint(
+  node: InternalNode<CanvasNode>,
+  handleId: string | null | undefined,
+  type: "source" | "target",
+): Point | null {
+  const handle = node.internals.handleBounds?.[type]?.find(
+    (h) => h.id === handleId,
+  );
+  if (!handle) return null;
+  const { x, y } = node.internals.positionAbsolute;
+  return {
+    x: x + handle.x + (type === "source" ? handle.width : 0),
+    y: y + handle.y + handle.height / 2,
+  };
+}
+
+/** The shape of one wire between two points, as both wire styles draw it. */
+export function wirePath(
+  type: string | undefined,
+  data: CanvasEdgeData | undefined,
+  s: Point,
+  t: Point,
+): string {
+  const waypoints = data?.waypoints ?? [];
+  if (type === "orthogonal") return orthogonalPath(s, t, waypoints);
+  if (waypoints.length > 0) return bezierChainPath([s, ...waypoints, t]);
+  const offset = data?.spreadOffset ?? 0;
+  if (offset !== 0) return spreadBezierPath(s, t, offset);
+  return getBezierPath({
+    sourceX: s.x,
+    sourceY: s.y,
+    sourcePosition: Position.Right,
+    targetX: t.x,
+    targetY: t.y,
+    targetPosition: Position.Left,
+  })[0];
+}
+
+/**
+ * Every wire at far zoom, as one path per look: thousands of wires cost a few elements and no
+ * per-wire work while the view moves. Nothing here can be grabbed; close up the library's own
+ * wires take over.
+ */
+export function FarWires({ edges }: { edges: CanvasEdge[] }) {
+  const nodes = useStore(selectNodes);
+  const store = useStoreApi<CanvasNode, CanvasEdge>();
+  const groups = useMemo(() => {
+    const lookup = store.getState().nodeLookup;
+    const paths = new Map<string, string[]>();
+    for (const edge of edges) {
+      const source = lookup.get(edge.source);
+      const target = lookup.get(edge.target);
+      if (!source || !target) continue;
+      const s = handlePoint(source, edge.sourceHandle, "source");
+      const t = handlePoint(target, edge.targetHandle, "target");
+      if (!s || !t) continue;
+      const key = `${edge.data?.color ?? "#888"}|${edge.data?.isExec ? 2.5 : 1.5}|${edge.style?.opacity ?? 1}`;
+      const list = paths.get(key);
+      const d = wirePath(edge.type, edge.data, s, t);
+      if (list) list.push(d);
+      else paths.set(key, [d]);
+    }
+    return [...paths].map(([key, ds]) => {
+      const [stroke, width, opacity] = key.split("|");
+      return { key, stroke, width, opacity, d: ds.join(" ") };
+    });
+    // The lookup is updated in place; the node list changes with it.
+  }, [edges, nodes, store]);
+  return (
+    <ViewportPortal>
+      <svg
+        className="pointer-events-none absolute overflow-visible"
+        style={{ left: 0, top: 0, width: 1, height: 1 }}
+        aria-hidden="true"
+        data-far-wires=""
+      >
+        {groups.map((g) => (
+          <path
+            key={g.key}
+            d={g.d}
+            fill="none"
+            stroke={g.stroke}
+            strokeWidth={g.width}
+            opacity={g.opacity}
+          />
+        ))}
+      </svg>
+    </ViewportPortal>
+  );
+}

@@ -1,0 +1,136 @@
+import { describe, expect, test } from "vitest";
+import {
+  BORDER,
+  CARD_MAX_WIDTH,
+  CARD_MIN_WIDTH,
+  HANDLE_SIZE,
+  cardLayout,
+  cutTitle,
+  pinRowTitle,
+} from "./cardLayout";
+import { graphBounds } from "./bounds";
+import { storedNodeToFlow } from "./flowNodes";
+import type { CanvasNodeData, CanvasPin } from "./types";
+
+const pin = (id: string, label: string, type = "float"): CanvasPin => ({
+  id,
+  label,
+  type,
+  connected: false,
+});
+
+const card = (
+  label: string,
+  inputs: CanvasPin[] = [],
+  outputs: CanvasPin[] = [],
+): CanvasNodeData => ({
+  label,
+  nodeType: "function",
+  isPure: false,
+  inputs,
+  outputs,
+});
+
+const LONG = "Very".repeat(500);
+
+describe("card width", () => {
+  test.each([
+    ["a short title", card("Add"), CARD_MIN_WIDTH],
+    ["a 2,000-character title", card(LONG), CARD_MAX_WIDTH],
+    [
+      "long labels on both sides",
+      card("Add", [pin("a", LONG)], [pin("b", LONG)]),
+      CARD_MAX_WIDTH,
+    ],
+  ])("%s", (_, data, width) => {
+    expect(cardLayout(data).width).toBe(width);
+  });
+
+  test("a title between the limits widens the card past the minimum", () => {
+    const width = cardLayout(card("Get Player Controller From Index")).width;
+    expect(width).toBeGreaterThan(CARD_MIN_WIDTH);
+    expect(width).toBeLessThan(CARD_MAX_WIDTH);
+  });
+
+  test("columns cut to fit share the card in proportion to their need", () => {
+    const layout = cardLayout(
+      card("A", [pin("a", LONG)], [pin("b", "Result")]),
+    );
+    expect(layout.inputWidth + layout.outputWidth).toBeLessThanOrEqual(
+      layout.width - 2 * BORDER,
+    );
+    expect(layout.outputWidth).toBeGreaterThan(0);
+    expect(layout.inputWidth).toBeGreaterThan(layout.outputWidth);
+  });
+});
+
+describe("tooltips of cut texts", () => {
+  test("a title that the header cuts keeps its full text; one that fits has none", () => {
+    const long = cardLayout(card(LONG));
+    expect(cutTitle(LONG, long.labelWidth)).toBe(LONG);
+    const short = cardLayout(card("Branch"));
+    expect(cutTitle("Branch", short.labelWidth)).toBeUndefined();
+  });
+
+  test("a pin row that its column cuts has its label as tooltip", () => {
+    const long = pin("a", LONG);
+    const layout = cardLayout(card("A", [long, pin("b", "X")]));
+    expect(pinRowTitle(long, true, layout.inputWidth)).toBe(LONG);
+    expect(pinRowTitle(pin("b", "X"), true, layout.inputWidth)).toBeUndefined();
+  });
+});
+
+describe("declared handles", () => {
+  test("inputs on the left edge, outputs on the right, one row apart, in pin order", () => {
+    const data = card(
+      "A",
+      [pin("i0", "exec", "exec"), pin("i1", "Value")],
+      [pin("o0", "then", "exec")],
+    );
+    const layout = cardLayout(data);
+    const [i0, i1, o0] = layout.handles;
+    expect([i0.id, i0.type, i1.id, o0.id, o0.type]).toEqual([
+      "i0",
+      "target",
+      "i1",
+      "o0",
+      "source",
+    ]);
+    expect(i0.x + HANDLE_SIZE / 2).toBe(BORDER);
+    expect(o0.x + HANDLE_SIZE / 2).toBe(layout.width - BORDER);
+    expect(i1.y - i0.y).toBe(20);
+    expect(o0.y).toBe(i0.y);
+    expect(i1.y + HANDLE_SIZE).toBeLessThan(layout.height);
+  });
+
+  test("the placeholder's execution output counts as a row", () => {
+    const layout = cardLayout({ ...card("Fn"), execOut: true });
+    expect(layout.handles.map((h) => [h.id, h.type])).toEqual([
+      ["exec-out", "source"],
+    ]);
+  });
+});
+
+test("the first view's bounds take a wide card's full drawn width", () => {
+  const node = storedNodeToFlow(
+    {
+      id: "n",
+      node_type: "F",
+      name: LONG,
+      x: 1000,
+      y: 0,
+      extra: null,
+      pins: [],
+    },
+    new Set(),
+    new Map(),
+  );
+  expect(node.width).toBe(CARD_MAX_WIDTH);
+  expect(node.measured).toEqual({ width: node.width, height: node.height });
+  expect(graphBounds([node])).toEqual({
+    x: 1000,
+    y: 0,
+    width: CARD_MAX_WIDTH,
+    height: node.height,
+  });
+});

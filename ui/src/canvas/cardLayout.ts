@@ -1,0 +1,147 @@
+// The size of a node card and the places of its pins, known before the card is drawn: the view
+// fits a graph at once, cards outside the view are never drawn, and no wire waits for a card to
+// be measured. The card draws itself from the same numbers.
+import type { NodeHandle, Position } from "@xyflow/react";
+import { formatPinDefault, hidesExecLabel, pinZeroValue } from "./pins";
+import type { CanvasNodeData, CanvasPin } from "./types";
+
+export const CARD_MIN_WIDTH = 160;
+export const CARD_MAX_WIDTH = 360;
+export const HEADER_HEIGHT = 24;
+export const ROW_HEIGHT = 20;
+export const BODY_PADDING = 4;
+export const BORDER = 1;
+export const PAD_X = 10;
+export const GAP = 6;
+export const COLUMN_GAP = 16;
+export const HANDLE_SIZE = 10;
+
+// The card's monospace font at 11 px advances 0.6 em per character; wide scripts take two.
+const CHAR_WIDTH = 6.6;
+/** Room the header keeps for a "[nnnn]" number and the placed badge beside the label. */
+const HEADER_EXTRAS = 2 * GAP + 6 * CHAR_WIDTH + 14;
+const WIDE =
+  /[\u1100-\u115f\u2e80-\ua4cf\uac00-\ud7a3\uf900-\ufaff\ufe30-\ufe4f\uff00-\uff60\uffe0-\uffe6]/u;
+
+export function textWidth(text: string): number {
+  let width = 0;
+  for (const ch of text) width += WIDE.test(ch) ? 2 * CHAR_WIDTH : CHAR_WIDTH;
+  return width;
+}
+
+/** What one pin row shows: the label (none for plain execution pins) and the default or zero. */
+export function pinRowTexts(pin: CanvasPin, input: boolean) {
+  const label =
+    pin.type === "exec" && hidesExecLabel(pin.label) ? "" : pin.label;
+  const value =
+    input && pin.defaultValue !== undefined
+      ? formatPinDefault(pin.defaultValue)
+      : "";
+  const zero =
+    input && pin.defaultValue === undefined && !pin.connected
+      ? pinZeroValue(pin.type)
+      : "";
+  return { label, value, zero };
+}
+
+const iconWidth = (pin: CanvasPin) => (pin.type === "exec" ? 8 : 10);
+
+function rowWidth(pin: CanvasPin, input: boolean): number {
+  const { label, value, zero } = pinRowTexts(pin, input);
+  let width = 2 * PAD_X + iconWidth(pin);
+  for (const text of [label, value, zero])
+    if (text) width += GAP + textWidth(text);
+  return width;
+}
+
+export const EXEC_OUT_PIN: CanvasPin = {
+  id: "exec-out",
+  label: "",
+  type: "exec",
+  connected: false,
+};
+
+export function outputPins(data: CanvasNodeData): CanvasPin[] {
+  return data.execOut ? [...data.outputs, EXEC_OUT_PIN] : data.outputs;
+}
+
+export interface CardLayout {
+  width: number;
+  height: number;
+  /** Inner widths of the input and output columns; labels that do not fit end in "…". */
+  inputWidth: number;
+  outputWidth: number;
+  /** Room for the title in the header. */
+  labelWidth: number;
+  handles: NodeHandle[];
+}
+
+const columnWidth = (pins: CanvasPin[], input: boolean) =>
+  pins.reduce((w, p) => Math.max(w, rowWidth(p, input)), 0);
+
+// Handles sit centred on the card's inner edge, one per row.
+function handleAt(
+  pin: CanvasPin,
+  row: number,
+  input: boolean,
+  innerWidth: number,
+): NodeHandle {
+  const centreY =
+    HEADER_HEIGHT + BODY_PADDING + row * ROW_HEIGHT + ROW_HEIGHT / 2;
+  const centreX = input ? 0 : innerWidth;
+  return {
+    id: pin.id,
+    type: input ? "target" : "source",
+    position: (input ? "left" : "right") as Position,
+    x: BORDER + centreX - HANDLE_SIZE / 2,
+    y: BORDER + centreY - HANDLE_SIZE / 2,
+    width: HANDLE_SIZE,
+    height: HANDLE_SIZE,
+  };
+}
+
+export function cardLayout(data: CanvasNodeData): CardLayout {
+  const outputs = outputPins(data);
+  const rows = Math.max(data.inputs.length, outputs.length);
+  const inputNeed = columnWidth(data.inputs, true);
+  const outputNeed = columnWidth(outputs, false);
+  const bodyNeed =
+    inputNeed + outputNeed + (inputNeed > 0 && outputNeed > 0 ? COLUMN_GAP : 0);
+  const headerNeed = 2 * PAD_X + textWidth(data.label) + HEADER_EXTRAS;
+  const inner = Math.ceil(
+    Math.min(
+      CARD_MAX_WIDTH - 2 * BORDER,
+      Math.max(CARD_MIN_WIDTH - 2 * BORDER, headerNeed, bodyNeed),
+    ),
+  );
+  // When the body is too wide each column gives up room in proportion to what it asked for.
+  const room = inner - (inputNeed > 0 && outputNeed > 0 ? COLUMN_GAP : 0);
+  const scale =
+    inputNeed + outputNeed > room ? room / (inputNeed + outputNeed) : 1;
+  const inputWidth = Math.floor(inputNeed * scale);
+  const outputWidth = Math.floor(outputNeed * scale);
+  const height =
+    2 * BORDER +
+    HEADER_HEIGHT +
+    (rows > 0 ? 2 * BODY_PADDING + rows * ROW_HEIGHT : 0);
+  const handles = [
+    ...data.inputs.map((p, i) => handleAt(p, i, true, inner)),
+    ...outputs.map((p, i) => handleAt(p, i, false, inner)),
+  ];
+  return {
+    width: inner + 2 * BORDER,
+    height,
+    inputWidth,
+    outputWidth,
+    labelWidth: inner - 2 * PAD_X - HEADER_EXTRAS,
+    handles,
+  };
+}
+
+/** The full text for the tooltip when the room shown cuts it, else nothing. */
+export const cutTitle = (text: string, room: number) =>
+  textWidth(text) > room ? text : undefined;
+
+/** A pin row's label as the tooltip when the column cuts the row. */
+export const pinRowTitle = (pin: CanvasPin, input: boolean, room: number) =>
+  rowWidth(pin, input) > room ? pin.label || undefined : undefined;
