@@ -8,70 +8,12 @@
 //   cd ui && WIREVANE_BIN=$PWD/../build/wirevane node ../bench/find_marks.bench.mjs
 import { launchBrowser, startProgram } from "../ui/e2e/program.mjs";
 import { command, postToPlugin } from "../ui/e2e/sidebarClient.mjs";
+import { chainFunction } from "../ui/e2e/workspaceFixture.mjs";
 
 const NODES = 2000;
 const QUERY = "value";
 const LIMIT_MS = 150;
 const ROUNDS = 3;
-
-// A chain of calls, each with a data input fed by its neighbour's output every other node.
-function bigFunction(name, n) {
-  const nodes = [];
-  const edges = [];
-  for (let i = 0; i < n; i++) {
-    const id = `${name}-${i}`;
-    nodes.push({
-      id,
-      node_type: i === 0 ? "FEntry" : "F",
-      name: i === 0 ? name : `Call ${i % 37}`,
-      x: (i % 40) * 320,
-      y: Math.floor(i / 40) * 180,
-      pins: [
-        {
-          id: `${id}-in`,
-          name: "execute",
-          direction: "input",
-          pin_type: "exec",
-        },
-        {
-          id: `${id}-out`,
-          name: "then",
-          direction: "output",
-          pin_type: "exec",
-        },
-        {
-          id: `${id}-v`,
-          name: "Value",
-          direction: "input",
-          pin_type: "float",
-          default_value: "1.5",
-        },
-        {
-          id: `${id}-r`,
-          name: "Result",
-          direction: "output",
-          pin_type: "float",
-        },
-      ],
-    });
-    if (i === 0) continue;
-    const prev = `${name}-${i - 1}`;
-    edges.push({
-      from_node: prev,
-      from_pin: `${prev}-out`,
-      to_node: id,
-      to_pin: `${id}-in`,
-    });
-    if (i % 2 === 0)
-      edges.push({
-        from_node: prev,
-        from_pin: `${prev}-r`,
-        to_node: id,
-        to_pin: `${id}-v`,
-      });
-  }
-  return { name, nodes, edges };
-}
 
 async function openFunction(browser, url, name) {
   const page = await browser.newPage({
@@ -133,7 +75,7 @@ try {
   const answer = await postToPlugin(program, "/blueprint", {
     project: "Find Bench",
     blueprint: "BP_Find",
-    functions: [bigFunction(name, NODES)],
+    functions: [chainFunction(name, NODES)],
   });
   if (answer.status !== 200) throw new Error(`post: ${answer.status}`);
   const projects = await command(program, "list_projects");

@@ -9,6 +9,7 @@
 //   cd ui && WIREVANE_BIN=$PWD/../build/wirevane node ../bench/planning_texts_bench.mjs
 // Nothing here asserts a time.
 import { launchBrowser, startProgram } from "../ui/e2e/program.mjs";
+import { command } from "../ui/e2e/sidebarClient.mjs";
 
 const OPEN_LIMIT = 500;
 const KEY_LIMIT = 50;
@@ -17,22 +18,6 @@ const TEXTS = {
   "500,000 lines": "a\n".repeat(500_000),
   "one 1 MB paragraph": "word ".repeat(200_000),
 };
-
-async function invoke(program, name, args) {
-  const url = new URL(program.url);
-  const token = /token=([0-9a-f]{64})/.exec(url.hash)[1];
-  const response = await fetch(
-    `${url.origin}/ipc/${encodeURIComponent(name)}`,
-    {
-      method: "POST",
-      headers: { Authorization: `Bearer ${token}` },
-      body: JSON.stringify(args),
-    },
-  );
-  const body = await response.json();
-  if (response.status !== 200) throw new Error(`${name}: ${body}`);
-  return body;
-}
 
 const median = (values) =>
   [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -90,10 +75,10 @@ const program = await startProgram();
 const browser = await launchBrowser();
 try {
   for (const [name, text] of Object.entries(TEXTS)) {
-    const project = await invoke(program, "create_project", {
+    const project = await command(program, "create_project", {
       input: { name: `Texts ${name}`, directory: `/tmp/texts-${Date.now()}` },
     });
-    await invoke(program, "create_card", {
+    await command(program, "create_card", {
       input: {
         project_id: project.id,
         kind: "note",
@@ -101,10 +86,10 @@ try {
         body: text,
       },
     });
-    const design = await invoke(program, "create_design", {
+    const design = await command(program, "create_design", {
       input: { project_id: project.id, title: "Long", overview: text },
     });
-    await invoke(program, "create_design_step", {
+    await command(program, "create_design_step", {
       input: { design_id: design.id, title: "Long step", instructions: text },
     });
 

@@ -13,6 +13,7 @@
 //   cd ui && WIREVANE_BIN=$PWD/../build/wirevane node ../bench/pseudocode_pass.bench.mjs
 import { launchBrowser, startProgram } from "../ui/e2e/program.mjs";
 import { command, postToPlugin } from "../ui/e2e/sidebarClient.mjs";
+import { chainFunction } from "../ui/e2e/workspaceFixture.mjs";
 
 const LIMIT_MS = 100;
 const BIG_FUNCTIONS = 10;
@@ -22,65 +23,6 @@ const WIDE_FUNCTIONS = 20;
 const WIDE_NODES = 12;
 const ROUNDS = 3;
 const KEYS = ["5", "7", "3", "9", "1", "8", "2"];
-
-// A chain of calls, each with a data input fed by its neighbour's output every other node.
-function chainFunction(name, n, prefix) {
-  const nodes = [];
-  const edges = [];
-  for (let i = 0; i < n; i++) {
-    const id = `${prefix}-${i}`;
-    nodes.push({
-      id,
-      node_type: i === 0 ? "FEntry" : "F",
-      name: i === 0 ? name : `Call ${i % 37}`,
-      x: (i % 40) * 320,
-      y: Math.floor(i / 40) * 180,
-      pins: [
-        {
-          id: `${id}-in`,
-          name: "execute",
-          direction: "input",
-          pin_type: "exec",
-        },
-        {
-          id: `${id}-out`,
-          name: "then",
-          direction: "output",
-          pin_type: "exec",
-        },
-        {
-          id: `${id}-v`,
-          name: "Value",
-          direction: "input",
-          pin_type: "float",
-          default_value: "1.5",
-        },
-        {
-          id: `${id}-r`,
-          name: "Result",
-          direction: "output",
-          pin_type: "float",
-        },
-      ],
-    });
-    if (i === 0) continue;
-    const prev = `${prefix}-${i - 1}`;
-    edges.push({
-      from_node: prev,
-      from_pin: `${prev}-out`,
-      to_node: id,
-      to_pin: `${id}-in`,
-    });
-    if (i % 2 === 0)
-      edges.push({
-        from_node: prev,
-        from_pin: `${prev}-r`,
-        to_node: id,
-        to_pin: `${id}-v`,
-      });
-  }
-  return { name, nodes, edges };
-}
 
 async function post(program, body) {
   const answer = await postToPlugin(program, "/blueprint", body);
@@ -130,7 +72,7 @@ async function bigPost(program, browser) {
   await post(program, {
     project: "Pass Bench",
     blueprint: "BP_Small",
-    functions: [chainFunction("Small", 4, "small")],
+    functions: [chainFunction("Small", 4, { prefix: "small" })],
   });
   await page.getByRole("treeitem", { name: "Small", exact: true }).click();
   await page.locator("[data-node-card]").first().waitFor();
@@ -147,7 +89,7 @@ async function bigPost(program, browser) {
     }).observe({ type: "long-animation-frame" });
   });
   const functions = Array.from({ length: BIG_FUNCTIONS }, (_, f) =>
-    chainFunction(`Big${f}`, BIG_NODES, `big${f}`),
+    chainFunction(`Big${f}`, BIG_NODES, { prefix: `big${f}` }),
   );
   const body = { project: "Pass Bench", blueprint: "BP_Big", functions };
   const bytes = JSON.stringify(body).length;
@@ -207,7 +149,7 @@ async function widePass(program, browser) {
   for (let b = 0; b < WIDE_BLUEPRINTS; b++) {
     const bp = `BP_${String(b).padStart(3, "0")}`;
     const functions = Array.from({ length: WIDE_FUNCTIONS }, (_, f) =>
-      chainFunction(`Fn_${b}_${f}`, WIDE_NODES, `w${b}-${f}`),
+      chainFunction(`Fn_${b}_${f}`, WIDE_NODES, { prefix: `w${b}-${f}` }),
     );
     last = await post(program, {
       project: "Wide Bench",

@@ -1,6 +1,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import {
+  deleteByMenu,
   drawnInOrder,
   failCommand,
   invoke,
@@ -8,17 +9,10 @@ import {
   openProject,
   planningSession,
   toast,
+  until,
 } from "./planning.mjs";
 
 const session = planningSession();
-
-async function until(check, what) {
-  for (let i = 0; i < 100; i++) {
-    if (await check()) return;
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  assert.fail(`never: ${what}`);
-}
 
 const HOSTILE = '<img src=x onerror="window.__hit=1"> Jump';
 const cardsOf = (project) =>
@@ -288,12 +282,7 @@ test("the board, the pane and the sidebar list agree after each change", async (
   await page.getByRole("article", { name: "Alpha two" }).waitFor();
 
   // Deleting the open card from the sidebar closes the pane and takes the tile.
-  await groups.getByTitle("Alpha two").click({ button: "right" });
-  await page.getByRole("menuitem", { name: "Delete…" }).click();
-  await page
-    .getByRole("dialog", { name: "Delete Card?" })
-    .getByRole("button", { name: "Delete" })
-    .click();
+  await deleteByMenu(page, groups.getByTitle("Alpha two"), "Card");
   await pane.waitFor({ state: "detached" });
   await page.getByRole("article", { name: "Alpha two" }).waitFor({
     state: "detached",

@@ -1,6 +1,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import {
+  deleteByMenu,
   drawnInOrder,
   failCommand,
   invoke,
@@ -8,6 +9,7 @@ import {
   openProject,
   planningSession,
   toast,
+  until,
 } from "./planning.mjs";
 
 const session = planningSession();
@@ -23,14 +25,6 @@ const GDD_TITLES = [
   "UI / UX",
   "Monetization & Scope",
 ];
-
-async function until(check, what) {
-  for (let i = 0; i < 100; i++) {
-    if (await check()) return;
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  assert.fail(`never: ${what}`);
-}
 
 const designsOf = (project) =>
   invoke(session, "list_designs", { projectId: project.id });
@@ -260,12 +254,7 @@ test("the Designs view, the sidebar list and the editor agree after each change"
   await page.getByRole("heading", { name: "Renamed aside" }).waitFor();
 
   // Deleting the open design from the sidebar closes the editor.
-  await titles.getByText("Renamed aside").click({ button: "right" });
-  await page.getByRole("menuitem", { name: "Delete…" }).click();
-  await page
-    .getByRole("dialog", { name: "Delete Design?" })
-    .getByRole("button", { name: "Delete" })
-    .click();
+  await deleteByMenu(page, titles.getByText("Renamed aside"), "Design");
   await page.getByText("No designs yet.").waitFor();
   assert.equal(
     await page.getByRole("button", { name: "All Designs" }).count(),

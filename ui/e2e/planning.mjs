@@ -1,5 +1,6 @@
 // What the planning tests share: a command call over the browser host, as the page makes it,
-// and a page opened on a fresh project.
+// a page opened on a fresh project, and the waits and menu steps they repeat.
+import assert from "node:assert/strict";
 import { programPerFile } from "./program.mjs";
 
 export function planningSession() {
@@ -71,6 +72,25 @@ export async function openAgain(session, project, section) {
     .click();
   await page.getByRole("button", { name: section }).first().click();
   return page;
+}
+
+/** Polls the check until it holds; fails, naming what never happened, after about 5 s. */
+export async function until(check, what) {
+  for (let i = 0; i < 100; i++) {
+    if (await check()) return;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  assert.fail(`never: ${what}`);
+}
+
+/** Deletes an item through its context menu and confirms the "Delete <kind>?" dialog. */
+export async function deleteByMenu(page, target, kind) {
+  await target.click({ button: "right" });
+  await page.getByRole("menuitem", { name: "Delete…" }).click();
+  await page
+    .getByRole("dialog", { name: `Delete ${kind}?` })
+    .getByRole("button", { name: "Delete" })
+    .click();
 }
 
 export const toast = (page, text) =>

@@ -2,26 +2,18 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { programPerFile } from "./program.mjs";
 import { command, eventually, postToPlugin } from "./sidebarClient.mjs";
+import {
+  deleteRow,
+  menuOf,
+  openPage,
+  openProject,
+  row,
+  sidebar,
+  storedFunction,
+  tree,
+} from "./sidebarPage.mjs";
 
 const session = programPerFile();
-
-async function openPage() {
-  const context = await session.browser.newContext({
-    viewport: { width: 1200, height: 800 },
-  });
-  await context.route("**/version.json", (route) => route.abort());
-  const page = await context.newPage();
-  // Events posted before the page listens would pass it by.
-  const listening = page.waitForResponse((r) => r.url().includes("/events"));
-  await page.goto(session.program.url);
-  await listening;
-  return page;
-}
-
-const sidebar = (page) => page.getByRole("complementary", { name: "Sidebar" });
-const tree = (page) => sidebar(page).getByRole("tree", { name: "Blueprints" });
-const row = (page, name) =>
-  tree(page).getByRole("treeitem", { name, exact: true });
 
 async function createProject(page, name) {
   await sidebar(page).getByRole("button", { name: "New project" }).click();
@@ -73,7 +65,7 @@ const graphOnly = (name) => ({
 });
 
 test("a Blueprint posted by the plug-in shows selected and expanded, with its pseudocode cached", async () => {
-  const page = await openPage();
+  const page = await openPage(session, { width: 1200 });
   const answer = await postToPlugin(session.program, "/blueprint", {
     project: "Arena",
     blueprint: "BP_Door",
@@ -127,7 +119,7 @@ test("a Blueprint posted by the plug-in shows selected and expanded, with its ps
 });
 
 test("a name that looks like markup shows as its own text", async () => {
-  const page = await openPage();
+  const page = await openPage(session, { width: 1200 });
   const name = "<img src=x onerror=alert(1)>";
   await postToPlugin(session.program, "/blueprint", {
     project: "Markup",
@@ -140,20 +132,12 @@ test("a name that looks like markup shows as its own text", async () => {
   assert.equal(await sidebar(page).locator("img, b").count(), 0);
 });
 
-async function menuOf(page, locator, entry) {
-  await locator.click({ button: "right" });
-  await page
-    .getByRole("menu")
-    .getByRole("menuitem", { name: entry, exact: true })
-    .click();
-}
-
 async function namesOf(name, args) {
   return (await command(session.program, name, args)).map((x) => x.name);
 }
 
 test("projects are created, renamed and deleted from the sidebar", async () => {
-  const page = await openPage();
+  const page = await openPage(session, { width: 1200 });
   await createProject(page, "Alpha");
   await createProject(page, "Beta");
   const list = sidebar(page).getByRole("list", { name: "Projects" });
@@ -200,7 +184,7 @@ test("projects are created, renamed and deleted from the sidebar", async () => {
 });
 
 test("groups, Blueprints and functions are made, renamed, completed and deleted from the menus", async () => {
-  const page = await openPage();
+  const page = await openPage(session, { width: 1200 });
   await createProject(page, "Workshop");
   const project = await projectByName("Workshop");
   const blueprints = () =>
@@ -281,11 +265,7 @@ test("groups, Blueprints and functions are made, renamed, completed and deleted 
     [],
   );
 
-  await menuOf(page, row(page, "Break"), "Delete…");
-  await page
-    .getByRole("dialog", { name: "Delete Function?" })
-    .getByRole("button", { name: "Delete" })
-    .click();
+  await deleteRow(page, "Break", "Function");
   await row(page, "Break").waitFor({ state: "detached" });
   assert.deepEqual(
     await namesOf("list_functions", { blueprintId: crate.id }),
@@ -314,17 +294,9 @@ async function seedProject(name, blueprintNames, functionsOf = () => []) {
   return projectByName(name);
 }
 
-async function openProject(page, name) {
-  await sidebar(page)
-    .getByRole("list", { name: "Projects" })
-    .getByText(name, { exact: true })
-    .click();
-  await sidebar(page).locator("header").getByText(name).waitFor();
-}
-
 test("dragging a Blueprint reorders the project's list", async () => {
   const project = await seedProject("Order", ["BP_A", "BP_B", "BP_C"]);
-  const page = await openPage();
+  const page = await openPage(session, { width: 1200 });
   await openProject(page, "Order");
   const box = async (name) => row(page, name).boundingBox();
   const a = await box("BP_A");
@@ -355,7 +327,7 @@ test("a function moves with the Move dialog and by dragging it onto a Blueprint"
   const [from, to] = await command(session.program, "list_blueprints", {
     projectId: project.id,
   });
-  const page = await openPage();
+  const page = await openPage(session, { width: 1200 });
   await openProject(page, "Moves");
 
   await menuOf(page, row(page, "Walk"), "Move to →");
@@ -387,7 +359,7 @@ test("quick open jumps to a function, and a reload reopens the last project and 
   await seedProject("Jumps", ["BP_One", "BP_Two"], (bp) =>
     bp === "BP_Two" ? ["Teleport"] : ["Idle"],
   );
-  const page = await openPage();
+  const page = await openPage(session, { width: 1200 });
   await openProject(page, "Jumps");
   await row(page, "Teleport").waitFor();
 
@@ -422,28 +394,21 @@ test("deleting a Blueprint closes its open function and leaves the other Bluepri
   await seedProject("Mend", ["BP_Keep", "BP_Drop"], (bp) =>
     bp === "BP_Keep" ? ["Stay", "Remain"] : ["Leave"],
   );
-  const page = await openPage();
+  const page = await openPage(session, { width: 1200 });
   await openProject(page, "Mend");
   await row(page, "Leave").click();
   assert.equal(await row(page, "Leave").getAttribute("aria-selected"), "true");
 
-  await menuOf(page, row(page, "BP_Drop"), "Delete…");
-  await page
-    .getByRole("dialog", { name: "Delete Blueprint?" })
-    .getByRole("button", { name: "Delete" })
-    .click();
+  await deleteRow(page, "BP_Drop", "Blueprint");
   await row(page, "BP_Drop").waitFor({ state: "detached" });
   await row(page, "Stay").waitFor();
   await row(page, "Remain").waitFor();
-  assert.equal(
-    await page.evaluate(() => localStorage.getItem("wv_active_function")),
-    null,
-  );
+  assert.equal(await storedFunction(page), null);
 });
 
 test("events with payloads of the wrong shape change nothing; a good one reloads the Blueprint", async () => {
   const project = await seedProject("Events", ["BP_Live"], () => ["First"]);
-  const page = await openPage();
+  const page = await openPage(session, { width: 1200 });
   await openProject(page, "Events");
   await row(page, "First").waitFor();
   const [live] = await command(session.program, "list_blueprints", {

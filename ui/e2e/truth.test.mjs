@@ -4,22 +4,17 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { programPerFile } from "./program.mjs";
 import { command, eventually, postToPlugin } from "./sidebarClient.mjs";
+import {
+  deleteRow,
+  menuOf,
+  openPage,
+  openProject,
+  row,
+  sidebar,
+  storedFunction,
+} from "./sidebarPage.mjs";
 
 const session = programPerFile();
-
-async function openPage() {
-  const context = await session.browser.newContext({
-    viewport: { width: 1280, height: 800 },
-  });
-  await context.route("**/version.json", (route) => route.abort());
-  const page = await context.newPage();
-  page.errors = [];
-  page.on("pageerror", (e) => page.errors.push(e.message));
-  const listening = page.waitForResponse((r) => r.url().includes("/events"));
-  await page.goto(session.program.url);
-  await listening;
-  return page;
-}
 
 async function reload(page) {
   const listening = page.waitForResponse((r) => r.url().includes("/events"));
@@ -27,10 +22,6 @@ async function reload(page) {
   await listening;
 }
 
-const sidebar = (page) => page.getByRole("complementary", { name: "Sidebar" });
-const tree = (page) => sidebar(page).getByRole("tree", { name: "Blueprints" });
-const row = (page, name) =>
-  tree(page).getByRole("treeitem", { name, exact: true });
 const workspace = (page) =>
   page.getByRole("main").getByRole("region", { name: "Blueprints" });
 const heading = (page) => workspace(page).getByRole("heading").first();
@@ -80,22 +71,6 @@ async function idOf(blueprintId, name) {
   return (await functionsOf(blueprintId)).find((f) => f.name === name).id;
 }
 
-async function openProject(page, name) {
-  await sidebar(page)
-    .getByRole("list", { name: "Projects" })
-    .getByText(name, { exact: true })
-    .click();
-  await sidebar(page).locator("header").getByText(name).waitFor();
-}
-
-async function menuOf(page, locator, entry) {
-  await locator.click({ button: "right" });
-  await page
-    .getByRole("menu")
-    .getByRole("menuitem", { name: entry, exact: true })
-    .click();
-}
-
 async function openFunction(page, name) {
   await row(page, name).click();
   await heading(page).getByText(name).waitFor();
@@ -118,7 +93,7 @@ async function applyFields(page) {
 }
 
 test("the header, status bar and Apply dialog name the open function's own Blueprint", async () => {
-  const page = await openPage();
+  const page = await openPage(session);
   await post("Truth Header", "BP_Fix", [chain("hdr-", "Spread", 3)]);
   await post("Truth Header", "BP_Clip", [chain("hdr-", "Cut", 2)]);
   await openFunction(page, "Spread");
@@ -157,21 +132,14 @@ test("Recent Activity offers only functions that exist", async () => {
     chain("rec-", "OpenDoor", 2),
     chain("rec-", "Lock", 2),
   ]);
-  const page = await openPage();
+  const page = await openPage(session);
   await openProject(page, "Truth Recent");
   for (const name of ["Lock", "OpenDoor", "CloseDoor"])
     await openFunction(page, name);
 
-  await menuOf(page, row(page, "CloseDoor"), "Delete…");
-  await page
-    .getByRole("dialog", { name: "Delete Function?" })
-    .getByRole("button", { name: "Delete" })
-    .click();
+  await deleteRow(page, "CloseDoor", "Function");
   await row(page, "CloseDoor").waitFor({ state: "detached" });
-  assert.equal(
-    await page.evaluate(() => localStorage.getItem("wv_active_function")),
-    null,
-  );
+  assert.equal(await storedFunction(page), null);
   await workspace(page)
     .getByRole("button", { name: "Apply to UE5" })
     .waitFor({ state: "detached" });
@@ -200,10 +168,7 @@ test("Recent Activity offers only functions that exist", async () => {
   await recent.getByText("OpenDoor").click();
   await page.getByText("Function not found").waitFor();
   await recent.waitFor({ state: "detached" });
-  assert.equal(
-    await page.evaluate(() => localStorage.getItem("wv_active_function")),
-    null,
-  );
+  assert.equal(await storedFunction(page), null);
 });
 
 test("a stored last function that is gone is forgotten at the restore", async () => {
@@ -211,7 +176,7 @@ test("a stored last function that is gone is forgotten at the restore", async ()
     chain("gone-", "Vanish", 2),
     chain("gone-", "Stay", 2),
   ]);
-  const page = await openPage();
+  const page = await openPage(session);
   await openProject(page, "Truth Gone");
   await openFunction(page, "Vanish");
   await command(session.program, "delete_function", {
@@ -221,14 +186,11 @@ test("a stored last function that is gone is forgotten at the restore", async ()
   await row(page, "Stay").waitFor();
   await workspace(page).getByText("Select a function to start").waitFor();
   assert.equal(await cards(page).count(), 0);
-  assert.equal(
-    await page.evaluate(() => localStorage.getItem("wv_active_function")),
-    null,
-  );
+  assert.equal(await storedFunction(page), null);
 });
 
 test("a re-post of the open function's Blueprint shows its new graph on the canvas and in BGL", async () => {
-  const page = await openPage();
+  const page = await openPage(session);
   await post("Truth Repost", "BP_Fix", [chain("rp-", "Spread", 3)]);
   await openFunction(page, "Spread");
   await eventually(async () => (await cards(page).count()) === 3);
@@ -253,7 +215,7 @@ test("a re-post of the open function's Blueprint shows its new graph on the canv
 test("the sidebar and the workspace agree after renames, a move and a delete", async () => {
   await post("Truth Agree", "BP_Fix", [chain("agr-", "Spread", 3)]);
   const clip = await post("Truth Agree", "BP_Clip", [chain("agr-", "Cut", 1)]);
-  const page = await openPage();
+  const page = await openPage(session);
   await openProject(page, "Truth Agree");
   await openFunction(page, "Spread");
 
@@ -281,11 +243,7 @@ test("the sidebar and the workspace agree after renames, a move and a delete", a
     ["Cut", "Spread2"],
   );
 
-  await menuOf(page, row(page, "Spread2"), "Delete…");
-  await page
-    .getByRole("dialog", { name: "Delete Function?" })
-    .getByRole("button", { name: "Delete" })
-    .click();
+  await deleteRow(page, "Spread2", "Function");
   await row(page, "Spread2").waitFor({ state: "detached" });
   await workspace(page)
     .getByText("Select a function from the sidebar")
@@ -299,32 +257,50 @@ test("a failing action shows its error and keeps the dialog or input with the ty
     chain("fail-", "Extra", 1),
   ]);
   await post("Truth Fail", "BP_Clip", [chain("fail-", "Spread", 1)]);
-  const page = await openPage();
+  const page = await openPage(session);
   await openProject(page, "Truth Fail");
   const taken = /The name "\u2068?(.*?)\u2069?" is already in use\./;
+
+  // Each act types its case's text and answers where the error shows and the input that kept it.
+  const inDialog = (rowName, entry, title, field, button) => async (typed) => {
+    await menuOf(page, row(page, rowName), entry);
+    const dialog = page.getByRole("dialog", { name: title });
+    const input = field(dialog);
+    await input.fill(typed);
+    await dialog.getByRole("button", { name: button }).click();
+    return { scope: dialog, input };
+  };
+  const renameExtra = inDialog(
+    "Extra",
+    "Rename…",
+    "Rename Function",
+    (dialog) => dialog.getByLabel("New name"),
+    "Rename",
+  );
+  const inline = (button, placeholder) => async (typed) => {
+    await sidebar(page).getByRole("button", { name: button }).click();
+    const input = sidebar(page).getByPlaceholder(placeholder);
+    await input.fill(typed);
+    await input.press("Enter");
+    return { scope: sidebar(page), input };
+  };
 
   const cases = [
     {
       name: "a duplicate name in the New Function dialog",
-      async act() {
-        await menuOf(page, row(page, "BP_Fix"), "New function…");
-        const dialog = page.getByRole("dialog", { name: "New Function" });
-        await dialog.getByPlaceholder("Function name…").fill("Spread");
-        await dialog.getByRole("button", { name: "Create" }).click();
-        return { scope: dialog, input: dialog.getByRole("textbox") };
-      },
+      act: inDialog(
+        "BP_Fix",
+        "New function…",
+        "New Function",
+        (dialog) => dialog.getByPlaceholder("Function name…"),
+        "Create",
+      ),
       error: taken,
       typed: "Spread",
     },
     {
       name: "a rename that clashes",
-      async act() {
-        await menuOf(page, row(page, "Extra"), "Rename…");
-        const dialog = page.getByRole("dialog", { name: "Rename Function" });
-        await dialog.getByLabel("New name").fill("Spread");
-        await dialog.getByRole("button", { name: "Rename" }).click();
-        return { scope: dialog, input: dialog.getByLabel("New name") };
-      },
+      act: renameExtra,
       error: taken,
       typed: "Spread",
     },
@@ -340,50 +316,30 @@ test("a failing action shows its error and keeps the dialog or input with the ty
     },
     {
       name: "a duplicate Blueprint in the inline input",
-      async act() {
-        await sidebar(page)
-          .getByRole("button", { name: "New blueprint folder" })
-          .click();
-        const input = sidebar(page).getByPlaceholder("Blueprint name…");
-        await input.fill("BP_Clip");
-        await input.press("Enter");
-        return { scope: sidebar(page), input };
-      },
+      act: inline("New blueprint folder", "Blueprint name…"),
       error: taken,
       typed: "BP_Clip",
     },
     {
       name: "a duplicate project in the inline input",
-      async act() {
-        await sidebar(page)
-          .getByRole("button", { name: "New project" })
-          .click();
-        const input = sidebar(page).getByPlaceholder("Project name…");
-        await input.fill("Truth Fail");
-        await input.press("Enter");
-        return { scope: sidebar(page), input };
-      },
+      act: inline("New project", "Project name…"),
       error: taken,
       typed: "Truth Fail",
     },
     {
       name: "a rename of a function deleted elsewhere",
-      async act() {
+      async act(typed) {
         await command(session.program, "delete_function", {
           id: await idOf(fix, "Extra"),
         });
-        await menuOf(page, row(page, "Extra"), "Rename…");
-        const dialog = page.getByRole("dialog", { name: "Rename Function" });
-        await dialog.getByLabel("New name").fill("Revived");
-        await dialog.getByRole("button", { name: "Rename" }).click();
-        return { scope: dialog, input: dialog.getByLabel("New name") };
+        return renameExtra(typed);
       },
       error: /Function not found/,
       typed: "Revived",
     },
   ];
   for (const c of cases) {
-    const { scope, input } = await c.act();
+    const { scope, input } = await c.act(c.typed);
     await alert(scope).waitFor();
     assert.match(await alert(scope).textContent(), c.error, c.name);
     if (input) assert.equal(await input.inputValue(), c.typed, c.name);
@@ -406,7 +362,7 @@ test("the last function reopens in its Blueprint late in a long list, also after
         { name: `Fn_${b}` },
       ]),
     );
-  const page = await openPage();
+  const page = await openPage(session);
   await openProject(page, "Truth Restore");
   await page.keyboard.press("Control+o");
   const palette = page.getByRole("dialog", { name: "Quick open" });

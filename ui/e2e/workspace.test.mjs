@@ -8,6 +8,7 @@ import {
   MOVE_BGL,
   MOVE_PSEUDOCODE,
   blueprintPayload,
+  chainFunction,
 } from "./workspaceFixture.mjs";
 
 const session = programPerFile();
@@ -245,50 +246,21 @@ test("find marks matches in a text tab, survives switching and clears on close",
   assert.deepEqual(page.errors, []);
 });
 
-// A chain of 2,000 calls; the one near the end has a name that looks like markup.
-function longChain(prefix) {
-  const nodes = [];
-  const edges = [];
-  for (let i = 0; i < 2000; i++) {
-    const id = `${prefix}${i}`;
-    nodes.push({
-      id,
-      node_type: i === 0 ? "FEntry" : "F",
-      name: i === 0 ? "Long" : i === 1990 ? `${HOSTILE} Late` : `Call ${i}`,
-      x: i * 10,
-      y: 0,
-      pins: [
-        {
-          id: `${id}-in`,
-          name: "execute",
-          direction: "input",
-          pin_type: "exec",
-        },
-        {
-          id: `${id}-out`,
-          name: "then",
-          direction: "output",
-          pin_type: "exec",
-        },
-      ],
-    });
-    if (i > 0)
-      edges.push({
-        from_node: `${prefix}${i - 1}`,
-        from_pin: `${prefix}${i - 1}-out`,
-        to_node: id,
-        to_pin: `${id}-in`,
-      });
-  }
-  return { name: "Long", nodes, edges };
-}
+// A chain of 2,000 calls in a row; the one near the end has a name that looks like markup.
+const longChain = () =>
+  chainFunction("Long", 2000, {
+    prefix: "long",
+    values: false,
+    callName: (i) => (i === 1990 ? `${HOSTILE} Late` : `Call ${i}`),
+    at: (i) => ({ x: i * 10, y: 0 }),
+  });
 
 test("find in a text of 2,000 nodes brings the first match into the middle, marked and escaped", async () => {
   const page = await openPage();
   const answer = await postToPlugin(session.program, "/blueprint", {
     project: "Racing BP_Long",
     blueprint: "BP_Long",
-    functions: [longChain("long-")],
+    functions: [longChain()],
   });
   assert.equal(answer.status, 200);
   await tree(page).getByRole("treeitem", { name: "Long", exact: true }).click();

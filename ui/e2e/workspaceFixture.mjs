@@ -1,5 +1,6 @@
-// A Blueprint as the editor plug-in posts it, for the workspace and canvas tests: a function
-// "Move" whose call node has a name that looks like markup, and a second function "Other".
+// Blueprints as the editor plug-in posts them, for the workspace and canvas tests and the
+// benchmarks: a function "Move" whose call node has a name that looks like markup, a second
+// function "Other", and long chains of calls.
 
 export const HOSTILE = "<img src=x onerror=alert(1)>";
 
@@ -105,6 +106,56 @@ export function otherFunction(prefix = "") {
     ],
     edges: [],
   };
+}
+
+/**
+ * A chain of `n` calls after an entry node named `name`, ids `${prefix}-${i}`, exec wires all
+ * along. With `values`, each call also has a float input and output, and the output of each node
+ * feeds the input of the next even one.
+ */
+export function chainFunction(
+  name,
+  n,
+  {
+    prefix = name,
+    values = true,
+    callName = (i) => `Call ${i % 37}`,
+    at = (i) => ({ x: (i % 40) * 320, y: Math.floor(i / 40) * 180 }),
+  } = {},
+) {
+  const nodes = [];
+  const edges = [];
+  const wire = (from, fromPin, to, toPin) =>
+    edges.push({
+      from_node: from,
+      from_pin: `${from}-${fromPin}`,
+      to_node: to,
+      to_pin: `${to}-${toPin}`,
+    });
+  for (let i = 0; i < n; i++) {
+    const id = `${prefix}-${i}`;
+    const pins = [
+      pin(`${id}-in`, "execute", "input", "exec"),
+      pin(`${id}-out`, "then", "output", "exec"),
+    ];
+    if (values)
+      pins.push(
+        pin(`${id}-v`, "Value", "input", "float", { default_value: "1.5" }),
+        pin(`${id}-r`, "Result", "output", "float"),
+      );
+    nodes.push({
+      id,
+      node_type: i === 0 ? "FEntry" : "F",
+      name: i === 0 ? name : callName(i),
+      ...at(i),
+      pins,
+    });
+    if (i === 0) continue;
+    const prev = `${prefix}-${i - 1}`;
+    wire(prev, "out", id, "in");
+    if (values && i % 2 === 0) wire(prev, "r", id, "v");
+  }
+  return { name, nodes, edges };
 }
 
 /** One Blueprint in a project of its own; node and pin ids start with the prefix, since ids are unique in the whole database. */
