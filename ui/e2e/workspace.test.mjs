@@ -315,13 +315,14 @@ test("a canvas-update for the open function reloads it, one for another function
   await postToPlugin(session.program, "/canvas_update", {
     function_id: ids.Move,
   });
-  await eventually(async () => loads.length > 0);
+  // The canvas only ever loads the function it shows: an update for another function that
+  // reloaded it would load Move twice. Other graphs read meanwhile are the background pass's.
+  const moveLoads = () =>
+    loads.filter((body) => JSON.parse(body).functionId === ids.Move).length;
+  await eventually(async () => moveLoads() > 0);
   // Events arrive in order: by the time the second has reloaded, the first has been passed by.
   await new Promise((resolve) => setTimeout(resolve, 300));
-  assert.deepEqual(
-    loads.map((body) => JSON.parse(body).functionId),
-    [ids.Move],
-  );
+  assert.equal(moveLoads(), 1);
 });
 
 test("the send dialog reaches the plug-in, shows its answer and its error", async () => {
