@@ -556,7 +556,7 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
       data-context-menu=""
       className={`relative h-full w-full ${
         edges.length > MOVING_WIRES_LIMIT ? "wv-still-wires" : ""
-      } ${moving ? "wv-moving" : ""}`}
+      } ${moving ? "wv-moving" : ""} ${moving || far ? "wv-layer" : ""}`}
       onMouseDownCapture={onMouseDownCapture}
       onMouseMoveCapture={onMouseMoveCapture}
       onMouseUpCapture={onMouseUpCapture}

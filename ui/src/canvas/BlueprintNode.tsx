@@ -78,16 +78,19 @@ function PinRow({
 
 // The library reads a node's handles from its page elements whenever it measures the node;
 // a far card keeps bare markers where the handles are, so its wires stay anchored without the
-// cost of live handles that no one can grab at this zoom.
+// cost of live handles that no one can grab at this zoom. The markers share one grid cell and
+// are placed by margins: unlike positioned boxes they add no layer for the page to walk when
+// it paints or finds what is under the pointer.
 function FarHandle({ handle }: { handle: NodeHandle }) {
   return (
     <div
-      className={`pointer-events-none absolute ${handle.type}`}
+      className={`pointer-events-none ${handle.type}`}
       data-handleid={handle.id ?? undefined}
       data-handlepos={handle.position}
       style={{
-        left: handle.x - BORDER,
-        top: handle.y - BORDER,
+        gridArea: "1 / 1",
+        marginLeft: handle.x - BORDER,
+        marginTop: handle.y - BORDER,
         width: handle.width,
         height: handle.height,
       }}
@@ -95,9 +98,9 @@ function FarHandle({ handle }: { handle: NodeHandle }) {
   );
 }
 
-function cardFrame(data: CanvasNodeData, selected: boolean) {
+function cardFrame(data: CanvasNodeData, selected: boolean, far: boolean) {
   return {
-    className: `relative h-full w-full rounded-md border bg-[#151b28]/95 font-mono text-[11px] ${
+    className: `${far ? "grid content-start" : "relative"} h-full w-full rounded-md border bg-[#151b28]/95 font-mono text-[11px] ${
       selected ? "border-accent" : "border-[#2e3a50]"
     }`,
     onMouseEnter: () => {
@@ -113,12 +116,18 @@ function BlueprintNodeCard({ data, selected }: NodeProps<BpFlowNode>) {
   const showIds = useAppStore((s) => s.canvasShowIds);
   const far = useContext(FarZoom);
   const layout = useMemo(() => cardLayout(data), [data]);
-  const frame = cardFrame(data, selected);
+  const frame = cardFrame(data, selected, far);
   const header = nodeHeaderBackground(data);
   if (far)
     return (
       <div data-node-card="" {...frame}>
-        <div style={{ height: HEADER_HEIGHT, background: header }} />
+        <div
+          style={{
+            gridArea: "1 / 1",
+            height: HEADER_HEIGHT,
+            background: header,
+          }}
+        />
         {layout.handles.map((h) => (
           <FarHandle key={h.id} handle={h} />
         ))}

@@ -51,36 +51,73 @@ export function wirePath(
   })[0];
 }
 
+interface WireGroup {
+  key: string;
+  stroke: string;
+  width: string;
+  opacity: string;
+  d: string;
+}
+
+// One path per look (colour, width, opacity) for the given wires.
+function wireGroups(
+  edges: CanvasEdge[],
+  lookup: ReactFlowState<CanvasNode, CanvasEdge>["nodeLookup"],
+): WireGroup[] {
+  const paths = new Map<string, string[]>();
+  for (const edge of edges) {
+    const source = lookup.get(edge.source);
+    const target = lookup.get(edge.target);
+    if (!source || !target) continue;
+    const s = handlePoint(source, edge.sourceHandle, "source");
+    const t = handlePoint(target, edge.targetHandle, "target");
+    if (!s || !t) continue;
+    const key = `${edge.data?.color ?? "#888"}|${edge.data?.isExec ? 2.5 : 1.5}|${edge.style?.opacity ?? 1}`;
+    const list = paths.get(key);
+    const d = wirePath(edge.type, edge.data, s, t);
+    if (list) list.push(d);
+    else paths.set(key, [d]);
+  }
+  return [...paths].map(([key, ds]) => {
+    const [stroke, width, opacity] = key.split("|");
+    return { key, stroke, width, opacity, d: ds.join(" ") };
+  });
+}
+
+// The ids of the nodes being dragged, as one string so that a drag's moves compare equal.
+const selectDragged = (s: ReactFlowState) => {
+  let ids = "";
+  for (const n of s.nodes) if (n.dragging) ids += `${n.id}\n`;
+  return ids;
+};
+
 /**
  * Every wire at far zoom, as one path per look: thousands of wires cost a few elements and no
- * per-wire work while the view moves. Nothing here can be grabbed; close up the library's own
- * wires take over.
+ * per-wire work while the view moves. While nodes are dragged only their own wires are drawn
+ * again; the others stay one still layer. Nothing here can be grabbed; close up the library's
+ * own wires take over.
  */
 export function FarWires({ edges }: { edges: CanvasEdge[] }) {
   const nodes = useStore(selectNodes);
+  const dragged = useStore(selectDragged);
   const store = useStoreApi<CanvasNode, CanvasEdge>();
-  const groups = useMemo(() => {
-    const lookup = store.getState().nodeLookup;
-    const paths = new Map<string, string[]>();
-    for (const edge of edges) {
-      const source = lookup.get(edge.source);
-      const target = lookup.get(edge.target);
-      if (!source || !target) continue;
-      const s = handlePoint(source, edge.sourceHandle, "source");
-      const t = handlePoint(target, edge.targetHandle, "target");
-      if (!s || !t) continue;
-      const key = `${edge.data?.color ?? "#888"}|${edge.data?.isExec ? 2.5 : 1.5}|${edge.style?.opacity ?? 1}`;
-      const list = paths.get(key);
-      const d = wirePath(edge.type, edge.data, s, t);
-      if (list) list.push(d);
-      else paths.set(key, [d]);
-    }
-    return [...paths].map(([key, ds]) => {
-      const [stroke, width, opacity] = key.split("|");
-      return { key, stroke, width, opacity, d: ds.join(" ") };
-    });
-    // The lookup is updated in place; the node list changes with it.
-  }, [edges, nodes, store]);
+  const [still, moving] = useMemo(() => {
+    if (dragged === "") return [edges, []];
+    const ids = new Set(dragged.split("\n"));
+    const touches = (e: CanvasEdge) => ids.has(e.source) || ids.has(e.target);
+    return [edges.filter((e) => !touches(e)), edges.filter(touches)];
+  }, [edges, dragged]);
+  // The lookup is updated in place; the node list changes with it. During a drag the still
+  // wires keep their shapes, so they are not drawn again on each move.
+  const settled = dragged === "" ? nodes : null;
+  const stillGroups = useMemo(
+    () => wireGroups(still, store.getState().nodeLookup),
+    [still, settled, store],
+  );
+  const movingGroups = useMemo(
+    () => wireGroups(moving, store.getState().nodeLookup),
+    [moving, nodes, store],
+  );
   return (
     <ViewportPortal>
       <svg
@@ -89,17 +126,25 @@ export function FarWires({ edges }: { edges: CanvasEdge[] }) {
         aria-hidden="true"
         data-far-wires=""
       >
-        {groups.map((g) => (
-          <path
-            key={g.key}
-            d={g.d}
-            fill="none"
-            stroke={g.stroke}
-            strokeWidth={g.width}
-            opacity={g.opacity}
-          />
+        {stillGroups.map((g) => (
+          <WirePath key={g.key} group={g} />
+        ))}
+        {movingGroups.map((g) => (
+          <WirePath key={`moving ${g.key}`} group={g} />
         ))}
       </svg>
     </ViewportPortal>
+  );
+}
+
+function WirePath({ group }: { group: WireGroup }) {
+  return (
+    <path
+      d={group.d}
+      fill="none"
+      stroke={group.stroke}
+      strokeWidth={group.width}
+      opacity={group.opacity}
+    />
   );
 }
