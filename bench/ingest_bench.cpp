@@ -2,8 +2,9 @@
 // connection settings, one transaction, each statement prepared once, every value made before the
 // clock starts), at 1,000, 10,000 and 80,000 nodes of a realistic Blueprint: the ingestion's rows
 // per second over the plain insert's, goal at least 0.70. A Blueprint of 10,000 nodes posted
-// again under another name with the same node and pin ids (a duplicated asset): the first post's
-// time over the repeated post's, goal at least 1.0. Then build/wirevane as a child process:
+// again under another name with the same node and pin ids (a duplicated asset), beside a second
+// Blueprint with ids of its own posted after the same first one: the own-id post's time over the
+// repeated post's, goal at least 1.0. Then build/wirevane as a child process:
 // its peak resident memory over the body for a realistic 50 MiB Blueprint (goal at most 2.5, and
 // well inside the 5 s busy time-out), and for 50 MiB bodies of one shape (a widget tree of empty
 // objects, notifications of the same), goal at most 4. Medians of the runs; prints only.
@@ -585,27 +586,29 @@ int main(int argc, char** argv) {
   }
 
   {
-    // A duplicated asset arrives with the ids of the first: its post costs what the first did.
-    // Beside it, a second Blueprint with ids of its own shows what any second post costs.
+    // A duplicated asset arrives with the ids of the first: its post costs what any second post
+    // costs. Each lands on a database that holds the first, whose larger indexes every second
+    // post pays for, so the first post's time is shown beside them but not compared. Nine runs
+    // at least: the two posts cost alike, and a median of few would tell noise.
     const Blueprint bp = make_blueprint(10'000);
     const std::string door = body_of(bp, "BP_Door");
     const std::string copy = body_of(bp, "BP_DoorCopy");
     const std::string other = body_of(make_blueprint(10'000, 1'000'000), "BP_Window");
     std::vector<double> firsts, repeats, seconds;
-    for (int r = 0; r < runs; ++r) {
+    for (int r = 0; r < std::max(runs, 9); ++r) {
       const auto [first, repeated] = post_pair_seconds(dir / "pair", door, copy);
       firsts.push_back(first);
       repeats.push_back(repeated);
       seconds.push_back(post_pair_seconds(dir / "pair", door, other).second);
     }
-    const double first = median(firsts);
     const double repeated = median(repeats);
+    const double second = median(seconds);
     std::printf(
-        "%6d nodes posted again under another Blueprint with the same ids: first post %.3f s, "
-        "repeated-id post %.3f s (a second post with ids of its own %.3f s): first / repeated "
+        "%6d nodes posted again under another Blueprint with the same ids: repeated-id post %.3f "
+        "s, a second post with ids of its own %.3f s (the first post %.3f s): own / repeated "
         "%.2f, goal at least 1.00: %s\n",
-        bp.nodes, first, repeated, median(seconds), first / repeated,
-        first > 0 && repeated > 0 && first / repeated >= 1.0 ? "met" : "NOT MET");
+        bp.nodes, repeated, second, median(firsts), second / repeated,
+        second > 0 && repeated > 0 && second / repeated >= 1.0 ? "met" : "NOT MET");
   }
 
   int nodes = 0;

@@ -57,16 +57,6 @@ std::string uuid_text(unsigned char (&raw)[16], unsigned version) {
   return text;
 }
 
-// A text's length before the text itself, so that no two (scope, id) pairs hash the same input.
-void hash_text(crypto_generichash_state& state, std::string_view text) {
-  unsigned char length[8];
-  const std::uint64_t size = text.size();
-  for (int i = 0; i < 8; ++i) length[i] = static_cast<unsigned char>(size >> (8 * i));
-  crypto_generichash_update(&state, length, sizeof length);
-  crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(text.data()),
-                            text.size());
-}
-
 }  // namespace
 
 std::string new_uuid() {
@@ -78,15 +68,20 @@ std::string new_uuid() {
 
 ScopedIds::ScopedIds(std::string_view scope) {
   start_sodium();
-  crypto_generichash_init(&scope_, nullptr, 0, 16);
-  hash_text(scope_, scope);
+  std::array<unsigned char, kKeyBytes + kPrefixBytes> seed;
+  crypto_generichash(seed.data(), seed.size(), reinterpret_cast<const unsigned char*>(scope.data()),
+                     scope.size(), nullptr, 0);
+  std::copy_n(seed.begin(), kKeyBytes, key_.begin());
+  std::copy_n(seed.begin() + kKeyBytes, kPrefixBytes, prefix_.begin());
 }
 
 std::string ScopedIds::of(std::string_view sent) const {
-  crypto_generichash_state state = scope_;
-  hash_text(state, sent);
+  unsigned char hash[crypto_shorthash_siphashx24_BYTES];
+  crypto_shorthash_siphashx24(hash, reinterpret_cast<const unsigned char*>(sent.data()),
+                              sent.size(), key_.data());
   unsigned char raw[16];
-  crypto_generichash_final(&state, raw, sizeof raw);
+  std::copy(prefix_.begin(), prefix_.end(), raw);
+  std::copy_n(hash, sizeof raw - kPrefixBytes, raw + kPrefixBytes);
   return uuid_text(raw, 8);
 }
 

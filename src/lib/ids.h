@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,13 +17,20 @@ std::string new_uuid();
 // reuses a node's ids in a duplicated asset or in another project). The same scope and sent id
 // always give the same id, and ids of different scopes never meet, so a graph stored under one
 // scope cannot take another's rows. Written like a UUID (version 8: made by the program).
+//
+// An id is the scope's own prefix, then the sent id hashed under a key drawn from the scope: a
+// scope's rows sit together in every index over these ids, so writing a graph touches a few
+// index pages instead of one page per row.
 class ScopedIds {
  public:
   explicit ScopedIds(std::string_view scope);
   std::string of(std::string_view sent) const;
 
  private:
-  crypto_generichash_state scope_;  // the hash with the scope already taken in
+  static constexpr std::size_t kKeyBytes = crypto_shorthash_siphashx24_KEYBYTES;
+  static constexpr std::size_t kPrefixBytes = 6;
+  std::array<unsigned char, kKeyBytes> key_;
+  std::array<unsigned char, kPrefixBytes> prefix_;
 };
 
 // The system clock in whole Unix seconds; a clock before 1970 ends the process.
