@@ -4,6 +4,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { programPerFile } from "./program.mjs";
 import { command, eventually, postToPlugin } from "./sidebarClient.mjs";
+import { dragWire } from "./workspaceFixture.mjs";
 
 const session = programPerFile();
 
@@ -49,22 +50,6 @@ async function postAndOpen(page, blueprint, fn) {
 
 const graphOf = (functionId) =>
   command(session.program, "get_function_graph", { functionId });
-
-async function handleCentre(page, pinId) {
-  const box = await page
-    .locator(`.react-flow__handle[data-handleid="${pinId}"]`)
-    .boundingBox();
-  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-}
-
-async function dragWire(page, fromPin, toPin) {
-  const from = await handleCentre(page, fromPin);
-  const to = await handleCentre(page, toPin);
-  await page.mouse.move(from.x, from.y);
-  await page.mouse.down();
-  await page.mouse.move(to.x, to.y, { steps: 12 });
-  await page.mouse.up();
-}
 
 const pin = (id, name, direction, pin_type) => ({
   id,

@@ -9,6 +9,7 @@ import {
   MOVE_PSEUDOCODE,
   blueprintPayload,
   chainFunction,
+  dragWire,
 } from "./workspaceFixture.mjs";
 
 const session = programPerFile();
@@ -69,23 +70,6 @@ async function postAndOpen(page, name, prefix, fn = "Move") {
 
 const graphOf = (functionId) =>
   command(session.program, "get_function_graph", { functionId });
-
-// The screen centre of a pin's connection handle.
-async function handleCentre(page, pinId) {
-  const box = await page
-    .locator(`.react-flow__handle[data-handleid="${pinId}"]`)
-    .boundingBox();
-  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-}
-
-async function dragWire(page, fromPin, toPin) {
-  const from = await handleCentre(page, fromPin);
-  const to = await handleCentre(page, toPin);
-  await page.mouse.move(from.x, from.y);
-  await page.mouse.down();
-  await page.mouse.move(to.x, to.y, { steps: 12 });
-  await page.mouse.up();
-}
 
 // A point halfway along a wire, in page coordinates.
 async function wireMiddle(page, edgeId) {

@@ -210,3 +210,20 @@ export const MOVE_PSEUDOCODE = [
   "  }",
   "}",
 ].join("\n");
+
+// The screen centre of a pin's connection handle.
+export async function handleCentre(page, pinId) {
+  const box = await page
+    .locator(`.react-flow__handle[data-handleid="${pinId}"]`)
+    .boundingBox();
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}
+
+export async function dragWire(page, fromPin, toPin) {
+  const from = await handleCentre(page, fromPin);
+  const to = await handleCentre(page, toPin);
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(to.x, to.y, { steps: 12 });
+  await page.mouse.up();
+}
