@@ -2,7 +2,7 @@
 // height. Computing the layout lets the board draw only the rows in view and know every
 // tile's place without measuring it.
 
-import { visibleRange } from "./visibleRange";
+import { visibleRange } from "../shared/visibleRange";
 
 export const MIN_COLUMN = 280;
 export const GAP = 12;

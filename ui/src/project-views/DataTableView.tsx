@@ -10,6 +10,7 @@ import {
 } from "./shapes";
 import { ViewMessage } from "./ViewMessage";
 import { Isolated } from "../shared/Isolated";
+import { visibleRange } from "../shared/visibleRange";
 
 const ROW_HEIGHT = 26;
 const OVERSCAN = 10;
@@ -96,10 +97,12 @@ function TableBody({
     return () => observer.disconnect();
   }, []);
 
-  const first = Math.max(0, Math.floor(scrollTop / ROW_HEIGHT) - OVERSCAN);
-  const last = Math.min(
+  const { first, last } = visibleRange(
+    scrollTop,
+    viewHeight,
+    ROW_HEIGHT,
     rows.length,
-    Math.ceil((scrollTop + viewHeight) / ROW_HEIGHT) + OVERSCAN,
+    OVERSCAN,
   );
   const span = table.columns.length + 1;
 

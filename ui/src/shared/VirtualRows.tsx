@@ -5,8 +5,7 @@ import {
   type ReactNode,
   type RefObject,
 } from "react";
-
-const OVERSCAN = 8;
+import { visibleRange } from "./visibleRange";
 
 /**
  * A scrolling list of rows of one fixed height that renders only the rows in sight, so a
@@ -62,11 +61,7 @@ export function VirtualRows({
       el.scrollTop = top + rowHeight - el.clientHeight;
   }, [scrollToIndex, rowHeight]);
 
-  const first = Math.max(0, Math.floor(scrollTop / rowHeight) - OVERSCAN);
-  const last = Math.min(
-    count,
-    Math.ceil((scrollTop + viewHeight) / rowHeight) + OVERSCAN,
-  );
+  const { first, last } = visibleRange(scrollTop, viewHeight, rowHeight, count);
   const rows: ReactNode[] = [];
   for (let i = first; i < last; i++) rows.push(renderRow(i));
 
