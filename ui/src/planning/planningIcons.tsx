@@ -1,25 +1,14 @@
 // Line icons of the planning views, drawn in the current text colour.
 import type { ReactNode } from "react";
 import type { CardKind } from "../types/planning";
+import { Icon as LineIcon } from "../shared/icons";
 
-function Icon({ size, children }: { size: number; children: ReactNode }) {
-  return (
-    <svg
-      width={size}
-      height={size}
-      viewBox="0 0 24 24"
-      fill="none"
-      stroke="currentColor"
-      strokeWidth={2}
-      strokeLinecap="round"
-      strokeLinejoin="round"
-      aria-hidden="true"
-      className="shrink-0"
-    >
-      {children}
-    </svg>
-  );
-}
+// Planning draws its icons a little bolder than the shell's, and never lets a row squeeze them.
+const Icon = ({ size, children }: { size: number; children: ReactNode }) => (
+  <LineIcon size={size} strokeWidth={2} className="shrink-0">
+    {children}
+  </LineIcon>
+);
 
 export const CARD_KIND_ICONS: Record<CardKind, () => ReactNode> = {
   bug: () => (

@@ -3,9 +3,13 @@ import type { ReactNode } from "react";
 
 export function Icon({
   size = 18,
+  strokeWidth = 1.8,
+  className,
   children,
 }: {
   size?: number;
+  strokeWidth?: number;
+  className?: string;
   children: ReactNode;
 }) {
   return (
@@ -15,10 +19,11 @@ export function Icon({
       viewBox="0 0 24 24"
       fill="none"
       stroke="currentColor"
-      strokeWidth={1.8}
+      strokeWidth={strokeWidth}
       strokeLinecap="round"
       strokeLinejoin="round"
       aria-hidden="true"
+      className={className}
     >
       {children}
     </svg>
