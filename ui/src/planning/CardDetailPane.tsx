@@ -16,6 +16,7 @@ import {
   writeDetailWidth,
 } from "./planningStorage";
 import { CARD_KIND_ICONS } from "./planningIcons";
+import { Isolated } from "../shared/Isolated";
 
 function formOfCard(card: Card): CardForm {
   return {
@@ -181,21 +182,17 @@ export function CardDetailPane({
           />
           {blueprint && (
             <div className="flex min-w-0 flex-wrap gap-1.5 font-mono tx-xs text-accent">
-              <span
-                dir="auto"
-                title={blueprint.name}
-                className="max-w-full truncate rounded bg-bg3 px-1.5 py-0.5 [unicode-bidi:isolate]"
-              >
-                {blueprint.name}
-              </span>
+              <Isolated
+                text={blueprint.name}
+                cut
+                className="max-w-full rounded bg-bg3 px-1.5 py-0.5"
+              />
               {fn && (
-                <span
-                  dir="auto"
-                  title={fn.name}
-                  className="max-w-full truncate rounded bg-bg3 px-1.5 py-0.5 [unicode-bidi:isolate]"
-                >
-                  {fn.name}
-                </span>
+                <Isolated
+                  text={fn.name}
+                  cut
+                  className="max-w-full rounded bg-bg3 px-1.5 py-0.5"
+                />
               )}
             </div>
           )}
