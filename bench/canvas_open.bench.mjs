@@ -388,6 +388,24 @@ const line = (label, figure, unit, limit, ratio) =>
     `${label.padEnd(44)} ${figure.toFixed(unit === "" ? 2 : 1).padStart(8)}${unit}  (limit ${limit}${unit}: ${ratio.toFixed(2)}× the limit)`,
   );
 
+// The 90th-percentile and the longest frame of a pan or zoom, each beside its limit.
+function frameLines(label, frames) {
+  line(
+    `${label}: p90 frame (${frames.count} frames)`,
+    frames.p90,
+    " ms",
+    LIMITS.p90,
+    LIMITS.p90 / frames.p90,
+  );
+  line(
+    `${label}: longest frame`,
+    frames.worst,
+    " ms",
+    LIMITS.worst,
+    LIMITS.worst / frames.worst,
+  );
+}
+
 const bareOut = await buildBarePage();
 progress("bare page built");
 const program = await startProgram();
@@ -502,36 +520,10 @@ try {
   );
 
   const pan = await panFrames(page);
-  line(
-    `pan 2,000 at fit: p90 frame (${pan.count} frames)`,
-    pan.p90,
-    " ms",
-    LIMITS.p90,
-    LIMITS.p90 / pan.p90,
-  );
-  line(
-    "pan 2,000 at fit: longest frame",
-    pan.worst,
-    " ms",
-    LIMITS.worst,
-    LIMITS.worst / pan.worst,
-  );
+  frameLines("pan 2,000 at fit", pan);
   await openInPage(page, "Open2000", 2000);
   const zoom = await zoomFrames(page);
-  line(
-    `wheel zoom 2,000 at fit: p90 frame (${zoom.count})`,
-    zoom.p90,
-    " ms",
-    LIMITS.p90,
-    LIMITS.p90 / zoom.p90,
-  );
-  line(
-    "wheel zoom 2,000 at fit: longest frame",
-    zoom.worst,
-    " ms",
-    LIMITS.worst,
-    LIMITS.worst / zoom.worst,
-  );
+  frameLines("wheel zoom 2,000 at fit", zoom);
   await openInPage(page, "Open2000", 2000);
   const drag = await dragPerMove(page);
   line(
