@@ -59,6 +59,25 @@ describe("browser transport", () => {
     }
   });
 
+  test("a worker given the page's key calls commands the same way", async () => {
+    const fetchMock = vi.fn(async () => new Response('{"id":"f"}'));
+    vi.stubGlobal("fetch", fetchMock);
+    const { workerCommandKey, workerCommands } = await freshBridge();
+    const key = workerCommandKey();
+    expect(key).toBe(TOKEN);
+    await expect(
+      workerCommands(key!).invoke("get_function_graph", { functionId: "f" }),
+    ).resolves.toEqual({ id: "f" });
+    const [url, init] = fetchMock.mock.calls[0] as unknown as [
+      string,
+      RequestInit,
+    ];
+    expect(url).toBe("/ipc/get_function_graph");
+    expect((init.headers as Record<string, string>).Authorization).toBe(
+      `Bearer ${TOKEN}`,
+    );
+  });
+
   test("command names are URL-encoded", async () => {
     const fetchMock = vi.fn(async () => new Response("null"));
     vi.stubGlobal("fetch", fetchMock);
@@ -91,5 +110,8 @@ describe("window transport", () => {
     stop();
     deliver("canvas-update", "{}");
     expect(seen).toEqual([{ function_id: "f" }]);
+    // Only the page reaches the window's bridge.
+    const { workerCommandKey } = await import("./bridge");
+    expect(workerCommandKey()).toBeNull();
   });
 });

@@ -7,12 +7,16 @@ export type EventHandler<T> = (payload: T) => void;
 /** A command's answer as it arrived, JSON not yet read: bytes over HTTP, a text in the window. */
 export type UnparsedAnswer = ArrayBuffer | string;
 
-interface Transport {
+/** Command calls alone: what a worker of the page can be given. */
+export interface Commands {
   invoke(name: string, args: Record<string, unknown>): Promise<unknown>;
   invokeUnparsed(
     name: string,
     args: Record<string, unknown>,
   ): Promise<UnparsedAnswer>;
+}
+
+interface Transport extends Commands {
   listen(event: string, cb: EventHandler<unknown>): Unlisten;
 }
 
@@ -54,9 +58,8 @@ function tokenFromLocation(): string {
   return match ? match[1] : "";
 }
 
-function browserTransport(token: string): Transport {
-  let source: EventSource | null = null;
-  const events = () => (source ??= new EventSource(`/events?token=${token}`));
+// Serves the page and its workers alike: a worker's fetch reaches the same origin.
+function httpCommands(token: string): Commands {
   const post = (name: string, args: Record<string, unknown>) =>
     fetch(`/ipc/${encodeURIComponent(name)}`, {
       method: "POST",
@@ -81,6 +84,14 @@ function browserTransport(token: string): Transport {
       if (response.status !== 200) throw await refusal(response);
       return response.arrayBuffer();
     },
+  };
+}
+
+function browserTransport(token: string): Transport {
+  let source: EventSource | null = null;
+  const events = () => (source ??= new EventSource(`/events?token=${token}`));
+  return {
+    ...httpCommands(token),
     listen(event, cb) {
       const handler = (e: MessageEvent<string>) => cb(JSON.parse(e.data));
       events().addEventListener(event, handler);
@@ -120,6 +131,17 @@ export function invokeUnparsed(
 ): Promise<UnparsedAnswer> {
   return current().invokeUnparsed(name, args);
 }
+
+/**
+ * What a worker of the page needs to call commands itself, or null where only the page can: the
+ * program's window answers its page alone.
+ */
+export function workerCommandKey(): string | null {
+  return insideProgramWindow() ? null : tokenFromLocation();
+}
+
+/** Inside a worker: commands with the page's key, answered and refused as `invoke` is. */
+export const workerCommands = (key: string): Commands => httpCommands(key);
 
 /** Subscribes to a back-end event; resolves to the function that ends the subscription. */
 export async function listen<T>(

@@ -1,10 +1,12 @@
 // After a Blueprint arrives, its functions' pseudocode is derived and cached, so text views and
 // exports find it without opening each function. One pass serves every received Blueprint, one
 // function at a time: the back end runs commands in arrival order, so a burst of Blueprints must
-// not put hundreds of the pass's calls ahead of the user's. The text engines run in a worker.
-import { cachePseudocode, invokeUnparsed, type UnparsedAnswer } from "../api";
+// not put hundreds of the pass's calls ahead of the user's. A worker reads the graphs and runs
+// the text engines: an answer of megabytes received on the page's thread would hold it.
+import { cachePseudocode } from "../api";
+import { invokeUnparsed, workerCommandKey } from "../api/bridge";
 import type { BpFunction } from "../types/catalog";
-import { pseudocodeOfAnswer } from "./pseudocodeText";
+import { pseudocodeOfAnswer, type PassJob } from "./pseudocodeText";
 
 /** The longest pause after one function: the pass takes at most about half of the back end. */
 const MAX_PAUSE_MS = 250;
@@ -13,8 +15,16 @@ const pending: BpFunction[] = [];
 const queued = new Set<string>();
 let running: Promise<void> | null = null;
 
-/** Makes the texts in a worker while it works; on the page's thread where none can start. */
-class TextMaker {
+async function cacheOnPage(fn: BpFunction): Promise<void> {
+  const answer = await invokeUnparsed("get_function_graph", {
+    functionId: fn.id,
+  });
+  const text = pseudocodeOfAnswer(answer, fn.name);
+  if (text) await cachePseudocode(fn.id, text);
+}
+
+/** Caches each function's text through a worker while one runs; on the page's thread after. */
+class PassRunner {
   private worker: Worker | null = null;
 
   constructor() {
@@ -29,9 +39,27 @@ class TextMaker {
     }
   }
 
-  make(answer: UnparsedAnswer, name: string): Promise<string | null> {
+  async cache(fn: BpFunction): Promise<void> {
+    if (!this.worker) return cacheOnPage(fn);
+    const key = workerCommandKey();
+    const job: PassJob =
+      key !== null
+        ? { key, functionId: fn.id, name: fn.name }
+        : {
+            answer: await invokeUnparsed("get_function_graph", {
+              functionId: fn.id,
+            }),
+            name: fn.name,
+          };
+    const text = await this.run(job);
+    if (text === undefined) return cacheOnPage(fn);
+    if (text) await cachePseudocode(fn.id, text);
+  }
+
+  /** The worker's answer to the job; undefined when the worker cannot run it. */
+  private run(job: PassJob): Promise<string | null | undefined> {
     const worker = this.worker;
-    if (!worker) return Promise.resolve(pseudocodeOfAnswer(answer, name));
+    if (!worker) return Promise.resolve(undefined);
     return new Promise((resolve) => {
       worker.onmessage = (event: MessageEvent<string | null>) =>
         resolve(event.data);
@@ -39,14 +67,9 @@ class TextMaker {
         // A worker that cannot run leaves the rest of the pass to the page.
         event.preventDefault();
         this.end();
-        try {
-          resolve(pseudocodeOfAnswer(answer, name));
-        } catch {
-          resolve(null);
-        }
+        resolve(undefined);
       };
-      // Copied, not moved: a quick copy, and the page keeps the bytes should the worker fail.
-      worker.postMessage({ answer, name });
+      worker.postMessage(job);
     });
   }
 
@@ -56,29 +79,20 @@ class TextMaker {
   }
 }
 
-async function cacheOne(fn: BpFunction, maker: TextMaker): Promise<void> {
-  // The graph's answer is read in the worker: a large graph would hold the page while it is read.
-  const answer = await invokeUnparsed("get_function_graph", {
-    functionId: fn.id,
-  });
-  const text = await maker.make(answer, fn.name);
-  if (text) await cachePseudocode(fn.id, text);
-}
-
 const pause = (ms: number) =>
   new Promise<void>((resolve) =>
     setTimeout(resolve, Math.min(Math.max(ms, 0), MAX_PAUSE_MS)),
   );
 
 async function run(): Promise<void> {
-  const maker = new TextMaker();
+  const runner = new PassRunner();
   try {
     while (pending.length > 0) {
       const fn = pending.shift()!;
       queued.delete(fn.id);
       const began = performance.now();
       try {
-        await cacheOne(fn, maker);
+        await runner.cache(fn);
       } catch {
         // The pass is a convenience; the text views derive the text again when asked.
       }
@@ -86,7 +100,7 @@ async function run(): Promise<void> {
       await pause(performance.now() - began);
     }
   } finally {
-    maker.end();
+    runner.end();
     running = null;
   }
 }

@@ -1,14 +1,11 @@
-// Reads a graph and makes the pass's pseudocode away from the page's thread: an answer of
-// megabytes keeps the page answering. A text that cannot be made comes back as null.
-import type { UnparsedAnswer } from "../api/bridge";
-import { pseudocodeOfAnswer } from "./pseudocodeText";
+// Runs the pass's jobs away from the page's thread: reading a graph of megabytes and making its
+// text would hold the page. A job that fails answers null, as one with nothing to store.
+import { runPassJob, type PassJob } from "./pseudocodeText";
 
-self.onmessage = (
-  event: MessageEvent<{ answer: UnparsedAnswer; name: string }>,
-) => {
+self.onmessage = async (event: MessageEvent<PassJob>) => {
   let text: string | null;
   try {
-    text = pseudocodeOfAnswer(event.data.answer, event.data.name);
+    text = await runPassJob(event.data);
   } catch {
     text = null;
   }
