@@ -2,7 +2,8 @@
 // browser host, with the page open as the editor plug-in posts:
 // 1. a Blueprint of 10 functions of 5,000 stored nodes (its size is printed; the 36 MB one that
 //    first showed the stall had longer texts) while a canvas is open: the longest
-//    task of the page, and the longest run of its own scripts, from the post until every
+//    task of the page's thread (from a Chromium trace, so tasks under 50 ms count too, with the
+//    browser step that ran it), and the longest run of its own scripts, from the post until every
 //    function's pseudocode is cached (limit 100 ms);
 // 2. a project of 300 Blueprints of 20 functions, posted one after another: while its pass runs,
 //    the time from a click on Collapse all, a click on Expand all and a filter keystroke (each
@@ -58,6 +59,33 @@ const waitUntil = async (probe) => {
   while (!(await probe())) await new Promise((r) => setTimeout(r, 250));
 };
 
+/** The longest task of the pages' main threads in a trace, with where Chromium posted it. */
+function longestTask(trace) {
+  const events = JSON.parse(trace.toString()).traceEvents;
+  const mains = new Set(
+    events
+      .filter(
+        (e) => e.name === "thread_name" && e.args.name === "CrRendererMain",
+      )
+      .map((e) => `${e.pid}:${e.tid}`),
+  );
+  const tasks = events.filter(
+    (e) =>
+      e.ph === "X" &&
+      e.name.endsWith("RunTask") &&
+      mains.has(`${e.pid}:${e.tid}`),
+  );
+  const longest = tasks.reduce((a, b) => (b.dur > a.dur ? b : a), { dur: 0 });
+  const from = longest.args?.src_file
+    ? `${longest.args.src_file.split("/").pop()} ${longest.args.src_func}`
+    : "none";
+  return {
+    ms: longest.dur / 1000,
+    from,
+    over: (ms) => tasks.filter((t) => t.dur > ms * 1000).length,
+  };
+}
+
 const median = (values) =>
   [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
@@ -77,11 +105,7 @@ async function bigPost(program, browser) {
   await page.getByRole("treeitem", { name: "Small", exact: true }).click();
   await page.locator("[data-node-card]").first().waitFor();
   await page.evaluate(() => {
-    window.__tasks = [];
     window.__scripts = [];
-    new PerformanceObserver((list) => {
-      for (const e of list.getEntries()) window.__tasks.push(e.duration);
-    }).observe({ type: "longtask" });
     new PerformanceObserver((list) => {
       for (const frame of list.getEntries())
         for (const script of frame.scripts)
@@ -93,24 +117,28 @@ async function bigPost(program, browser) {
   );
   const body = { project: "Pass Bench", blueprint: "BP_Big", functions };
   const bytes = JSON.stringify(body).length;
+  // Only the top-level tasks are recorded: the trace itself costs the page next to nothing.
+  await browser.startTracing(page, { categories: ["toplevel"] });
   const began = Date.now();
   const { blueprint_id } = await post(program, body);
   await waitUntil(() => cached(program, blueprint_id));
   const seconds = (Date.now() - began) / 1000;
-  const [tasks, scripts] = await page.evaluate(() => [
-    window.__tasks,
-    window.__scripts,
-  ]);
+  const tasks = longestTask(await browser.stopTracing());
+  const scripts = await page.evaluate(() => window.__scripts);
   await page.close();
   console.log(
     `${(bytes / 1e6).toFixed(1)} MB Blueprint, ${BIG_FUNCTIONS} x ${BIG_NODES} nodes, canvas open: ` +
-      `cached in ${seconds.toFixed(1)} s, ${tasks.length} tasks over 50 ms, ` +
-      `${tasks.filter((t) => t > LIMIT_MS).length} over ${LIMIT_MS} ms`,
+      `cached in ${seconds.toFixed(1)} s, ${tasks.over(50)} tasks over 50 ms, ` +
+      `${tasks.over(LIMIT_MS)} over ${LIMIT_MS} ms`,
   );
-  beside("longest page task from post to cached", Math.max(0, ...tasks));
+  beside("longest page task from post to cached", tasks.ms);
+  console.log(`  (posted by ${tasks.from})`);
   // Driven through DevTools, Chromium also decodes a copy of every answer for its network panel
-  // on the page's thread; the page's own scripts are timed apart from that.
-  beside("longest run of the page's own scripts", Math.max(0, ...scripts));
+  // on the thread that receives it; the page's own scripts are timed apart from that. Only
+  // frames over 50 ms report their scripts.
+  if (scripts.length === 0)
+    console.log("longest run of the page's own scripts: no frame over 50 ms");
+  else beside("longest run of the page's own scripts", Math.max(...scripts));
 }
 
 /** Times one input on the page: its event's time to the frame after the tree changed. */
