@@ -69,12 +69,23 @@ function longestTask(trace) {
       )
       .map((e) => `${e.pid}:${e.tid}`),
   );
-  const tasks = events.filter(
-    (e) =>
-      e.ph === "X" &&
-      e.name.endsWith("RunTask") &&
-      mains.has(`${e.pid}:${e.tid}`),
-  );
+  // A nested run loop runs tasks inside a task: only the outermost ones count.
+  const tasks = [];
+  const ends = new Map();
+  const ran = events
+    .filter(
+      (e) =>
+        e.ph === "X" &&
+        e.name === "ThreadControllerImpl::RunTask" &&
+        mains.has(`${e.pid}:${e.tid}`),
+    )
+    .sort((a, b) => a.ts - b.ts);
+  for (const e of ran) {
+    const thread = `${e.pid}:${e.tid}`;
+    if (e.ts < (ends.get(thread) ?? 0)) continue;
+    ends.set(thread, e.ts + e.dur);
+    tasks.push(e);
+  }
   const longest = tasks.reduce((a, b) => (b.dur > a.dur ? b : a), { dur: 0 });
   const from = longest.args?.src_file
     ? `${longest.args.src_file.split("/").pop()} ${longest.args.src_func}`
