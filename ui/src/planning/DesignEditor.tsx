@@ -14,7 +14,7 @@ import { useAppStore } from "../store";
 import type { DesignFull, DesignStep } from "../types/planning";
 import { COMPONENT_KIND_LABELS, ComponentSection } from "./ComponentSection";
 import { LongTextArea } from "./LongTextArea";
-import { useFailureToast } from "./failure";
+import { useFailureToast } from "../shared/failure";
 import { FindQueryContext } from "./findText";
 import { BackIcon, PlusIcon } from "./planningIcons";
 import { childrenByParent, stepProgress } from "./stepTree";
@@ -123,7 +123,7 @@ export function DesignEditor({
           return true;
         },
         (err: unknown) => {
-          failed(action)(err);
+          failed({ action })(err);
           return false;
         },
       ),

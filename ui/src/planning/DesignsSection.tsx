@@ -5,7 +5,7 @@ import type { Blueprint, BpFunction } from "../types/catalog";
 import { useDesignRowActions } from "./designActions";
 import { DesignEditor } from "./DesignEditor";
 import { EditBox } from "./EditBox";
-import { failureText } from "./failure";
+import { failureText } from "../shared/failure";
 import { GDD_SECTIONS } from "./gdd";
 import { BUTTON, ErrorLine, INPUT, PRIMARY_BUTTON } from "./Modal";
 import { designLists } from "./sharedLists";
@@ -111,7 +111,9 @@ export function DesignsView({
     } catch (err) {
       console.error(err);
       if (alive.current)
-        setCreateError(failureText("Could not create the design", err));
+        setCreateError(
+          failureText(err, { action: "Could not create the design" }),
+        );
     }
   };
 

@@ -1,5 +1,5 @@
 import { useState, type KeyboardEvent, type ReactNode } from "react";
-import { failureText } from "./failure";
+import { failureText } from "../shared/failure";
 
 /** A panel of the given width over a dimmed backdrop; a click on the backdrop closes it. */
 export function Modal({
@@ -79,7 +79,7 @@ export function ConfirmDelete({
   const confirm = () =>
     onConfirm().catch((err: unknown) => {
       console.error(err);
-      setError(failureText("Could not delete", err));
+      setError(failureText(err, { action: "Could not delete" }));
     });
   return (
     <Modal label={title} width={360} onClose={onCancel}>

@@ -7,7 +7,7 @@ import { SIDEBAR_CARD_GROUPS, SIDEBAR_CARD_STATUSES } from "./cardStyles";
 import { ConfirmDelete } from "./Modal";
 import { readExpandedGroups, writeExpandedGroups } from "./planningStorage";
 import { CheckIcon, ChevronRight, ExpandIcon, PlusIcon } from "./planningIcons";
-import { useFailureToast } from "./failure";
+import { useFailureToast } from "../shared/failure";
 import {
   reloadCards,
   removeCard,
@@ -239,7 +239,7 @@ export function SidebarCardList() {
           }}
           onStatus={(status) =>
             setStatus(menu.card, status).catch(
-              failed("Could not change the status"),
+              failed({ action: "Could not change the status" }),
             )
           }
           onDelete={() => {

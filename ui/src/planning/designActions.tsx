@@ -2,7 +2,7 @@ import { useState, type MouseEvent, type ReactNode } from "react";
 import { deleteDesign, updateDesign } from "../api";
 import { useAppStore } from "../store";
 import type { Design } from "../types/planning";
-import { useFailureToast } from "./failure";
+import { useFailureToast } from "../shared/failure";
 import { designLists } from "./sharedLists";
 import { ConfirmDelete } from "./Modal";
 import { MenuItem, MenuSeparator, PopupMenu } from "./PopupMenu";
@@ -36,7 +36,7 @@ export function useDesignRowActions(
         designLists.changed(design.project_id);
         useAppStore.getState().putDesign(stored);
       } catch (err) {
-        failed("Could not rename the design")(err);
+        failed({ action: "Could not rename the design" })(err);
         throw err;
       }
     }
