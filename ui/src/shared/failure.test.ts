@@ -33,7 +33,12 @@ describe("failureText", () => {
       { action: "Could not save the step" },
       "Could not save the step: it no longer exists",
     ],
-    ["a deleted item", gone, {}, "It no longer exists."],
+    [
+      "a deleted item with no action named",
+      `Function not found: ${gone}`,
+      {},
+      `Function not found: ${gone}`,
+    ],
     [
       "a taken name in an action",
       new Error(taken),

@@ -19,9 +19,10 @@ export function failureText(
   let reason = raw;
   if (name !== undefined && raw.includes("UNIQUE"))
     reason = `The name "${isolated(name)}" is already in use.`;
-  // The store's answer when the item was deleted, in this page or another.
-  else if (raw.includes("Query returned no rows"))
-    reason = action ? "it no longer exists" : "It no longer exists.";
+  // The store's answer when the item was deleted, in this page or another; said as the end of
+  // the action's sentence, so without one the store's own text stands.
+  else if (action && raw.includes("Query returned no rows"))
+    reason = "it no longer exists";
   return action ? `${action}: ${reason}` : reason;
 }
 
