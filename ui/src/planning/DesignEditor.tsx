@@ -21,6 +21,7 @@ import { childrenByParent, stepProgress } from "./stepTree";
 import { designLists } from "./sharedLists";
 import { StepTreeItem, type StepActions } from "./StepTreeItem";
 import { useLoadedText } from "./useLoadedText";
+import { Isolated } from "../shared/Isolated";
 
 function StepProgressBar({ steps }: { steps: DesignStep[] }) {
   const { done, total, percent } = stepProgress(steps);
@@ -209,11 +210,8 @@ export function DesignEditor({
           <BackIcon />
           All Designs
         </button>
-        <h2
-          dir="auto"
-          className="text-[15px] font-semibold break-words text-fg [unicode-bidi:isolate]"
-        >
-          {listed?.title ?? design.title}
+        <h2 className="text-[15px] font-semibold break-words text-fg">
+          <Isolated text={listed?.title ?? design.title} />
         </h2>
         <StepProgressBar steps={steps} />
       </header>

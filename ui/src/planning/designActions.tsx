@@ -6,6 +6,7 @@ import { useFailureToast } from "../shared/failure";
 import { designLists } from "./sharedLists";
 import { ConfirmDelete } from "./Modal";
 import { MenuItem, MenuSeparator, PopupMenu } from "./PopupMenu";
+import { Isolated } from "../shared/Isolated";
 
 /**
  * Rename and delete of a design row, shared by the Designs view and the sidebar list: the row
@@ -79,7 +80,7 @@ export function useDesignRowActions(
           title="Delete Design?"
           message={
             <>
-              "<bdi>{deleting.title}</bdi>" and all its steps will be
+              "<Isolated text={deleting.title} />" and all its steps will be
               permanently deleted.
             </>
           }
