@@ -508,10 +508,10 @@ test("a title with a right-to-left override keeps the text after it in order", a
   assert.ok(await drawnInOrder(message, "will", "deleted"));
   await page.getByRole("button", { name: "Cancel" }).click();
   await tile.click();
-  const heading = tile.getByRole("heading");
-  assert.equal(await heading.getAttribute("dir"), "auto");
+  const name = tile.getByRole("heading").locator("bdi");
+  assert.equal(await name.getAttribute("dir"), "auto");
   assert.equal(
-    await heading.evaluate((el) => getComputedStyle(el).unicodeBidi),
+    await name.evaluate((el) => getComputedStyle(el).unicodeBidi),
     "isolate",
   );
   await page.close();

@@ -1,6 +1,7 @@
 import type { Card, CardStatus } from "../types/planning";
 import { CARD_STATUSES } from "./cardFilters";
 import { MenuHeading, MenuItem, MenuSeparator, PopupMenu } from "./PopupMenu";
+import { Isolated } from "../shared/Isolated";
 
 /** The right-click menu of a card, on the board and in the sidebar list. */
 export function CardMenu({
@@ -47,6 +48,6 @@ export function CardMenu({
 
 export const deleteCardMessage = (card: Card) => (
   <>
-    "<bdi>{card.title}</bdi>" will be permanently deleted.
+    "<Isolated text={card.title} />" will be permanently deleted.
   </>
 );

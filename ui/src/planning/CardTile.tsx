@@ -4,6 +4,7 @@ import type { Card } from "../types/planning";
 import { CARD_KIND_STYLES, CARD_STATUS_STYLES } from "./cardStyles";
 import { CARD_KIND_ICONS, GripIcon } from "./planningIcons";
 import { textPreview } from "./textPreview";
+import { Isolated } from "../shared/Isolated";
 
 export const TILE_HEIGHT = 200;
 
@@ -78,11 +79,10 @@ export function CardTile({
           <KindIcon />
         </span>
         <h3
-          dir="auto"
           title={card.title}
-          className="min-w-0 flex-1 truncate tx-md font-medium text-fg [unicode-bidi:isolate]"
+          className="min-w-0 flex-1 truncate tx-md font-medium text-fg"
         >
-          {card.title}
+          <Isolated text={card.title} />
         </h3>
         {card.created_by === "ai" && (
           <span className="rounded bg-accent/15 px-1 tx-xs font-semibold text-accent">
@@ -103,11 +103,8 @@ export function CardTile({
         </button>
       </div>
       {card.body && (
-        <p
-          dir="auto"
-          className="line-clamp-3 tx-base break-words whitespace-pre-line text-fg2 [unicode-bidi:isolate]"
-        >
-          {textPreview(card.body, 3)}
+        <p className="line-clamp-3 tx-base break-words whitespace-pre-line text-fg2">
+          <Isolated text={textPreview(card.body, 3)} />
         </p>
       )}
       <div className="mt-auto flex min-w-0 flex-col items-start gap-1.5">
@@ -118,11 +115,11 @@ export function CardTile({
             onClick={openLink}
             className="max-w-full truncate rounded bg-bg3 px-1.5 py-0.5 font-mono tx-xs text-accent hover:bg-bg4"
           >
-            <bdi>{blueprint.name}</bdi>
+            <Isolated text={blueprint.name} />
             {fn && (
               <>
                 {" / "}
-                <bdi>{fn.name}</bdi>
+                <Isolated text={fn.name} />
               </>
             )}
           </button>

@@ -34,7 +34,7 @@ import {
   type CardForm,
 } from "./cardStyles";
 import { moveAfter } from "./dragOrder";
-import { useFailureToast } from "./failure";
+import { useFailureToast } from "../shared/failure";
 import { ConfirmDelete } from "./Modal";
 import { createInputOf, NewCardForm } from "./NewCardForm";
 import { AllCardsIcon, CARD_KIND_ICONS } from "./planningIcons";
@@ -133,7 +133,7 @@ function Board({
     saveCard(card, { status }).then(
       () => true,
       (err: unknown) => {
-        failed("Could not change the status")(err);
+        failed({ action: "Could not change the status" })(err);
         return false;
       },
     );
@@ -169,7 +169,7 @@ function Board({
       reorder(
         projectId,
         order.map((id) => byId.get(id)!),
-      ).catch(failed("Could not move the card"));
+      ).catch(failed({ action: "Could not move the card" }));
     },
     [cards, projectId, failed],
   );
@@ -279,7 +279,7 @@ function Board({
             onSave={(input) => save(paneCard, input)}
             onDelete={() =>
               void removeCard(paneCard).catch(
-                failed("Could not delete the card"),
+                failed({ action: "Could not delete the card" }),
               )
             }
             onCycleStatus={() =>

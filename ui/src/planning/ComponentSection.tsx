@@ -5,6 +5,7 @@ import { FindText } from "./findText";
 import { LinkChips } from "./LinkChips";
 import { ChevronRight, PlusIcon, TrashIcon } from "./planningIcons";
 import { useLoadedText } from "./useLoadedText";
+import { Isolated } from "../shared/Isolated";
 
 export const COMPONENT_KIND_LABELS: {
   kind: string;
@@ -105,19 +106,17 @@ export function ComponentSection({
                 <div className="flex min-w-0 flex-1 flex-col gap-0.5">
                   <NameBox component={c} onRename={onRename} />
                   {typeLine(c) !== "" && (
-                    <p
-                      dir="auto"
-                      className="px-1 font-mono tx-sm break-words text-fg2 [unicode-bidi:isolate]"
-                    >
-                      <FindText text={typeLine(c)} />
+                    <p className="px-1 font-mono tx-sm break-words text-fg2">
+                      <Isolated text={typeLine(c)}>
+                        <FindText text={typeLine(c)} />
+                      </Isolated>
                     </p>
                   )}
                   {c.description && (
-                    <p
-                      dir="auto"
-                      className="px-1 tx-sm break-words text-fg3 [unicode-bidi:isolate]"
-                    >
-                      <FindText text={c.description} />
+                    <p className="px-1 tx-sm break-words text-fg3">
+                      <Isolated text={c.description}>
+                        <FindText text={c.description} />
+                      </Isolated>
                     </p>
                   )}
                   <LinkChips

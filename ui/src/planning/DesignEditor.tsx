@@ -14,13 +14,14 @@ import { useAppStore } from "../store";
 import type { DesignFull, DesignStep } from "../types/planning";
 import { COMPONENT_KIND_LABELS, ComponentSection } from "./ComponentSection";
 import { LongTextArea } from "./LongTextArea";
-import { useFailureToast } from "./failure";
+import { useFailureToast } from "../shared/failure";
 import { FindQueryContext } from "./findText";
 import { BackIcon, PlusIcon } from "./planningIcons";
 import { childrenByParent, stepProgress } from "./stepTree";
 import { designLists } from "./sharedLists";
 import { StepTreeItem, type StepActions } from "./StepTreeItem";
 import { useLoadedText } from "./useLoadedText";
+import { Isolated } from "../shared/Isolated";
 
 function StepProgressBar({ steps }: { steps: DesignStep[] }) {
   const { done, total, percent } = stepProgress(steps);
@@ -123,7 +124,7 @@ export function DesignEditor({
           return true;
         },
         (err: unknown) => {
-          failed(action)(err);
+          failed({ action })(err);
           return false;
         },
       ),
@@ -209,11 +210,8 @@ export function DesignEditor({
           <BackIcon />
           All Designs
         </button>
-        <h2
-          dir="auto"
-          className="text-[15px] font-semibold break-words text-fg [unicode-bidi:isolate]"
-        >
-          {listed?.title ?? design.title}
+        <h2 className="text-[15px] font-semibold break-words text-fg">
+          <Isolated text={listed?.title ?? design.title} />
         </h2>
         <StepProgressBar steps={steps} />
       </header>

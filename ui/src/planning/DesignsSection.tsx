@@ -5,7 +5,7 @@ import type { Blueprint, BpFunction } from "../types/catalog";
 import { useDesignRowActions } from "./designActions";
 import { DesignEditor } from "./DesignEditor";
 import { EditBox } from "./EditBox";
-import { failureText } from "./failure";
+import { failureText } from "../shared/failure";
 import { GDD_SECTIONS } from "./gdd";
 import { BUTTON, ErrorLine, INPUT, PRIMARY_BUTTON } from "./Modal";
 import { designLists } from "./sharedLists";
@@ -14,6 +14,7 @@ import { useDesignsLoaded, useProjectDesigns } from "./useDesigns";
 import { readOpenDesign, writeOpenDesign } from "./planningStorage";
 import { DocumentIcon, PlusIcon, TrashIcon } from "./planningIcons";
 import { percent } from "./stepTree";
+import { Isolated } from "../shared/Isolated";
 
 export function DesignsSection({ searchQuery }: { searchQuery?: string }) {
   const projectId = useAppStore((s) => s.activeProjectId);
@@ -111,7 +112,9 @@ export function DesignsView({
     } catch (err) {
       console.error(err);
       if (alive.current)
-        setCreateError(failureText("Could not create the design", err));
+        setCreateError(
+          failureText(err, { action: "Could not create the design" }),
+        );
     }
   };
 
@@ -263,20 +266,15 @@ export function DesignsView({
                     onCancel={() => setRenameId(null)}
                   />
                 ) : (
-                  <span
-                    dir="auto"
-                    title={design.title}
-                    className="truncate tx-md font-medium text-fg [unicode-bidi:isolate]"
-                  >
-                    {design.title}
-                  </span>
+                  <Isolated
+                    text={design.title}
+                    cut
+                    className="tx-md font-medium text-fg"
+                  />
                 )}
                 {design.overview && (
-                  <p
-                    dir="auto"
-                    className="line-clamp-2 tx-base break-words text-fg2 [unicode-bidi:isolate]"
-                  >
-                    {textPreview(design.overview, 2)}
+                  <p className="line-clamp-2 tx-base break-words text-fg2">
+                    <Isolated text={textPreview(design.overview, 2)} />
                   </p>
                 )}
                 {design.step_count > 0 && (

@@ -1,4 +1,5 @@
 import type { Blueprint, BpFunction } from "../types/catalog";
+import { Isolated } from "../shared/Isolated";
 import { FindText } from "./findText";
 
 /** Chips with the names of a linked Blueprint and function that the lists hold. */
@@ -23,22 +24,22 @@ export function LinkChips({
   return (
     <div className="flex min-w-0 flex-wrap gap-1 font-mono tx-xs">
       {blueprint && (
-        <span
-          dir="auto"
-          title={blueprint.name}
-          className="max-w-full truncate rounded bg-bg3 px-1.5 py-0.5 text-fg2 [unicode-bidi:isolate]"
+        <Isolated
+          text={blueprint.name}
+          cut
+          className="max-w-full rounded bg-bg3 px-1.5 py-0.5 text-fg2"
         >
           <FindText text={blueprint.name} />
-        </span>
+        </Isolated>
       )}
       {fn && (
-        <span
-          dir="auto"
-          title={fn.name}
-          className="max-w-full truncate rounded bg-accent/10 px-1.5 py-0.5 text-accent [unicode-bidi:isolate]"
+        <Isolated
+          text={fn.name}
+          cut
+          className="max-w-full rounded bg-accent/10 px-1.5 py-0.5 text-accent"
         >
           <FindText text={fn.name} />
-        </span>
+        </Isolated>
       )}
     </div>
   );

@@ -1,5 +1,6 @@
 import { useState, type KeyboardEvent, type ReactNode } from "react";
-import { failureText } from "./failure";
+import { failureText } from "../shared/failure";
+import { Isolated } from "../shared/Isolated";
 
 /** A panel of the given width over a dimmed backdrop; a click on the backdrop closes it. */
 export function Modal({
@@ -79,7 +80,7 @@ export function ConfirmDelete({
   const confirm = () =>
     onConfirm().catch((err: unknown) => {
       console.error(err);
-      setError(failureText("Could not delete", err));
+      setError(failureText(err, { action: "Could not delete" }));
     });
   return (
     <Modal label={title} width={360} onClose={onCancel}>
@@ -105,12 +106,8 @@ export function ConfirmDelete({
 /** A dialog's own line for the failure of its action. */
 export function ErrorLine({ text }: { text: string }) {
   return (
-    <p
-      role="alert"
-      dir="auto"
-      className="mb-3 tx-sm break-words text-red [unicode-bidi:isolate]"
-    >
-      {text}
+    <p role="alert" className="mb-3 tx-sm break-words text-red">
+      <Isolated text={text} />
     </p>
   );
 }

@@ -1,7 +1,7 @@
 import { useRef, useState, type KeyboardEvent } from "react";
 import { KindButtons, LinkSelects } from "./CardFields";
 import type { CardForm } from "./cardStyles";
-import { failureText } from "./failure";
+import { failureText } from "../shared/failure";
 import {
   BUTTON,
   ErrorLine,
@@ -42,7 +42,7 @@ export function NewCardForm({
       await onCreate(form);
     } catch (err) {
       console.error(err);
-      setError(failureText("Could not create card", err));
+      setError(failureText(err, { action: "Could not create card" }));
     } finally {
       running.current = false;
       setSaving(false);

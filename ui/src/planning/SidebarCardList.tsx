@@ -7,7 +7,7 @@ import { SIDEBAR_CARD_GROUPS, SIDEBAR_CARD_STATUSES } from "./cardStyles";
 import { ConfirmDelete } from "./Modal";
 import { readExpandedGroups, writeExpandedGroups } from "./planningStorage";
 import { CheckIcon, ChevronRight, ExpandIcon, PlusIcon } from "./planningIcons";
-import { useFailureToast } from "./failure";
+import { useFailureToast } from "../shared/failure";
 import {
   reloadCards,
   removeCard,
@@ -16,6 +16,7 @@ import {
   useTickAfterMount,
 } from "./useCards";
 import { VirtualRows } from "../shared/VirtualRows";
+import { Isolated } from "../shared/Isolated";
 
 const ROW_HEIGHT = 26;
 
@@ -145,12 +146,10 @@ export function SidebarCardList() {
               : "text-fg2 hover:bg-bg3 hover:text-fg"
           }`}
         >
-          <span
-            dir="auto"
-            className={`min-w-0 flex-1 truncate [unicode-bidi:isolate] ${card.title ? "" : "italic"}`}
-          >
-            {card.title || "Untitled"}
-          </span>
+          <Isolated
+            text={card.title || "Untitled"}
+            className={`min-w-0 flex-1 truncate ${card.title ? "" : "italic"}`}
+          />
           {marked && (
             <span className="h-1.5 w-1.5 shrink-0 rounded-full bg-accent shadow-[0_0_6px_var(--color-accent)]" />
           )}
@@ -239,7 +238,7 @@ export function SidebarCardList() {
           }}
           onStatus={(status) =>
             setStatus(menu.card, status).catch(
-              failed("Could not change the status"),
+              failed({ action: "Could not change the status" }),
             )
           }
           onDelete={() => {

@@ -4,6 +4,7 @@ import { useProjectDesigns } from "./useDesigns";
 import { useAppStore } from "../store";
 import type { Design } from "../types/planning";
 import { VirtualRows } from "../shared/VirtualRows";
+import { Isolated } from "../shared/Isolated";
 
 const ROW_HEIGHT = 28;
 
@@ -51,13 +52,7 @@ export function SidebarDesignList() {
           />
         ) : (
           <>
-            <span
-              dir="auto"
-              className="min-w-0 flex-1 truncate [unicode-bidi:isolate]"
-              title={design.title}
-            >
-              {design.title}
-            </span>
+            <Isolated text={design.title} cut className="flex-1" />
             {marked && (
               <span className="h-1.5 w-1.5 shrink-0 rounded-full bg-accent shadow-[0_0_6px_var(--color-accent)]" />
             )}

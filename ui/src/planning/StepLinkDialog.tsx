@@ -2,6 +2,7 @@ import { useState } from "react";
 import type { Blueprint, BpFunction } from "../types/catalog";
 import type { DesignStep } from "../types/planning";
 import { BUTTON, INPUT, Modal, ModalHeader, PRIMARY_BUTTON } from "./Modal";
+import { Isolated } from "../shared/Isolated";
 
 export function StepLinkDialog({
   step,
@@ -23,7 +24,7 @@ export function StepLinkDialog({
     <Modal label={title} width={380} onClose={onClose}>
       <ModalHeader title={title} onClose={onClose} />
       <p title={step.title} className="mb-3 truncate tx-base text-fg2">
-        "<bdi>{step.title}</bdi>"
+        "<Isolated text={step.title} />"
       </p>
       <div className="flex flex-col gap-2">
         <label className="flex flex-col gap-1 tx-sm text-fg3">

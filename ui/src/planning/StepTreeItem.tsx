@@ -15,6 +15,7 @@ import {
 } from "./planningIcons";
 import { StepLinkDialog } from "./StepLinkDialog";
 import { useLoadedText } from "./useLoadedText";
+import { Isolated } from "../shared/Isolated";
 
 export interface StepActions {
   toggle: (step: DesignStep) => void;
@@ -143,11 +144,12 @@ export function StepTreeItem({
             />
           ) : (
             <span
-              dir="auto"
               onDoubleClick={() => setEditingTitle({ initial: step.title })}
-              className={`tx-md break-words text-fg [unicode-bidi:isolate] ${step.completed ? "line-through" : ""}`}
+              className={`tx-md break-words text-fg ${step.completed ? "line-through" : ""}`}
             >
-              <FindText text={step.title} />
+              <Isolated text={step.title}>
+                <FindText text={step.title} />
+              </Isolated>
             </span>
           )}
           <LinkChips
@@ -208,11 +210,10 @@ export function StepTreeItem({
                   className="cursor-text"
                 >
                   {hasInstructions ? (
-                    <p
-                      dir="auto"
-                      className="tx-base break-words whitespace-pre-wrap text-fg2 [unicode-bidi:isolate]"
-                    >
-                      <FindText text={shownText(instructions.text)} />
+                    <p className="tx-base break-words whitespace-pre-wrap text-fg2">
+                      <Isolated text={shownText(instructions.text)}>
+                        <FindText text={shownText(instructions.text)} />
+                      </Isolated>
                     </p>
                   ) : (
                     <p className="tx-base text-fg3 italic">

@@ -2,10 +2,11 @@ import { useState, type MouseEvent, type ReactNode } from "react";
 import { deleteDesign, updateDesign } from "../api";
 import { useAppStore } from "../store";
 import type { Design } from "../types/planning";
-import { useFailureToast } from "./failure";
+import { useFailureToast } from "../shared/failure";
 import { designLists } from "./sharedLists";
 import { ConfirmDelete } from "./Modal";
 import { MenuItem, MenuSeparator, PopupMenu } from "./PopupMenu";
+import { Isolated } from "../shared/Isolated";
 
 /**
  * Rename and delete of a design row, shared by the Designs view and the sidebar list: the row
@@ -36,7 +37,7 @@ export function useDesignRowActions(
         designLists.changed(design.project_id);
         useAppStore.getState().putDesign(stored);
       } catch (err) {
-        failed("Could not rename the design")(err);
+        failed({ action: "Could not rename the design" })(err);
         throw err;
       }
     }
@@ -79,7 +80,7 @@ export function useDesignRowActions(
           title="Delete Design?"
           message={
             <>
-              "<bdi>{deleting.title}</bdi>" and all its steps will be
+              "<Isolated text={deleting.title} />" and all its steps will be
               permanently deleted.
             </>
           }

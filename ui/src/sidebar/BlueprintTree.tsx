@@ -12,13 +12,8 @@ import { mergeFunctions } from "./catalogLoads";
 import { moveFunctionTo } from "./catalogFlows";
 import { CollapseIcon, EyeIcon, FolderIcon, PlusIcon } from "../shared/icons";
 import { InlineCreate } from "./InlineCreate";
-import { useToast } from "../shell/ToastProvider";
-import {
-  failureText,
-  logFailure,
-  useSidebarUi,
-  type MenuTarget,
-} from "./sidebarUi";
+import { useFailureToast } from "../shared/failure";
+import { logFailure, useSidebarUi, type MenuTarget } from "./sidebarUi";
 import { blueprintsMatching, buildTree, type TreeRow } from "./treeModel";
 import {
   BlueprintRow,
@@ -78,7 +73,7 @@ export function BlueprintTree() {
 
 function ProjectTree({ projectId }: { projectId: string }) {
   const ui = useSidebarUi();
-  const toast = useToast();
+  const failed = useFailureToast();
   const { tree, setOverlay } = ui;
   const snap = useSyncExternalStore(tree.subscribe, tree.snapshot);
   const blueprints = useAppStore((s) => s.blueprints);
@@ -165,10 +160,7 @@ function ProjectTree({ projectId }: { projectId: string }) {
       setDropTarget(null);
       if (!id) return;
       const name = store().functions.find((f) => f.id === id)?.name;
-      moveFunctionTo(id, bp.id).catch((error: unknown) => {
-        console.error(error);
-        toast.show(failureText(error, name), "error");
-      });
+      moveFunctionTo(id, bp.id).catch(failed({ name }));
     },
   });
 

@@ -8,8 +8,8 @@ import {
   toggleBlueprintCompleted,
   toggleFunctionCompleted,
 } from "./catalogActions";
-import { useToast } from "../shell/ToastProvider";
-import { failureText, type MenuTarget, type Overlay } from "./sidebarUi";
+import { useFailureToast } from "../shared/failure";
+import type { MenuTarget, Overlay } from "./sidebarUi";
 
 export type MenuEntry =
   | {
@@ -197,18 +197,14 @@ export function RowMenu({
     return () => window.removeEventListener("mousedown", onPress);
   }, [setOverlay]);
 
-  const toast = useToast();
-  const failed = (error: unknown) => {
-    console.error(error);
-    toast.show(failureText(error), "error");
-  };
+  const failed = useFailureToast();
   const choose = (entry: Extract<MenuEntry, { kind: "item" }>) => {
     if (entry.closeAfter) {
-      Promise.resolve(entry.run()).then(close, failed);
+      Promise.resolve(entry.run()).then(close, failed());
       return;
     }
     close();
-    Promise.resolve(entry.run()).catch(failed);
+    Promise.resolve(entry.run()).catch(failed());
   };
 
   return createPortal(

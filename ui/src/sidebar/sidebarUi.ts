@@ -1,6 +1,7 @@
 // What the sidebar's parts share: the tree state and the one open menu, dialog or palette.
 import { createContext, useContext, useRef, useState } from "react";
 import type { AskTarget } from "../ai/askAiPrompt";
+import { failureText } from "../shared/failure";
 import type { TreeState } from "./treeState";
 
 export type RowKind = "project" | "group" | "blueprint" | "function";
@@ -61,17 +62,6 @@ export const logFailure =
     else console.error(error);
   };
 
-// Names come from outside: isolated, so direction marks in them cannot reorder the sentence.
-const isolated = (name: string) => `\u2068${name}\u2069`;
-
-/** What the user reads about a failed action; a taken name is said so in words. */
-export function failureText(error: unknown, name?: string): string {
-  const text = error instanceof Error ? error.message : String(error);
-  if (name !== undefined && text.includes("UNIQUE"))
-    return `The name "${isolated(name)}" is already in use.`;
-  return text;
-}
-
 /**
  * Runs a user's action once at a time: on success `done` runs (unless the action answered
  * false, nothing sent); a failure is logged and kept as the error line to show.
@@ -94,7 +84,7 @@ export function useActionError() {
         },
         (e: unknown) => {
           console.error(e);
-          setError(failureText(e, name));
+          setError(failureText(e, { name }));
         },
       )
       .finally(() => {
