@@ -114,6 +114,7 @@ ojson set_blueprint_archived(const Call& call) {
   const auto id = call.arg<std::string>("id");
   const auto archived = call.arg<bool>("archived");
   const auto db = call.db();
+  require_item(*db, kBlueprintItem, id);
   db->run("UPDATE blueprints SET archived = ?1 WHERE id = ?2", archived, id);
   return nullptr;
 }
@@ -122,6 +123,7 @@ ojson set_blueprint_completed(const Call& call) {
   const auto id = call.arg<std::string>("id");
   const auto completed = call.arg<bool>("completed");
   const auto db = call.db();
+  require_item(*db, kBlueprintItem, id);
   db->run("UPDATE blueprints SET completed = ?1 WHERE id = ?2", completed, id);
   return nullptr;
 }
@@ -130,6 +132,7 @@ ojson update_blueprint_notes(const Call& call) {
   const auto id = call.arg<std::string>("id");
   const auto notes = call.arg<std::string>("notes");
   const auto db = call.db();
+  require_item(*db, kBlueprintItem, id);
   db->run("UPDATE blueprints SET notes = ?1, updated_at = unixepoch() WHERE id = ?2", notes, id);
   return nullptr;
 }

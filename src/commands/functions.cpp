@@ -94,6 +94,7 @@ ojson save_function_notes(const Call& call) {
   const auto id = call.arg<std::string>("id");
   const auto notes = call.arg<std::string>("notes");
   const auto db = call.db();
+  require_item(*db, kFunctionItem, id);
   db->run("UPDATE functions SET notes = ?1, updated_at = ?2 WHERE id = ?3", notes, now_seconds(),
           id);
   return nullptr;

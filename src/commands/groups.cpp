@@ -131,6 +131,7 @@ ojson assign_blueprint_group(const Call& call) {
   const auto blueprint_id = call.arg<std::string>("blueprintId");
   const auto group_id = call.arg<std::optional<std::string>>("groupId");
   const auto db = call.db();
+  require_item(*db, kBlueprintItem, blueprint_id);
   db->run("UPDATE blueprints SET group_id = ?1 WHERE id = ?2", group_id, blueprint_id);
   return nullptr;
 }

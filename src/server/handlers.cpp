@@ -45,15 +45,15 @@ const std::string* query_value(const Query& query, const std::string& key) {
 
 HttpAnswer handle_ping() { return json_answer(ojson{{"app", "wirevane"}, {"version", "2.0"}}); }
 
-HttpAnswer handle_functions_changed(const ServerState& state, std::string_view body) {
+HttpAnswer handle_functions_changed(const ServerState& state, std::string body) {
   return relay(state, "functions-changed", body);
 }
 
-HttpAnswer handle_canvas_update(const ServerState& state, std::string_view body) {
+HttpAnswer handle_canvas_update(const ServerState& state, std::string body) {
   return relay(state, "canvas-update", body);
 }
 
-HttpAnswer handle_blueprint_post(const ServerState& state, std::string_view body) {
+HttpAnswer handle_blueprint_post(const ServerState& state, std::string body) {
   log_line(wv::format("[Wirevane] POST /blueprint \u2014 {} bytes", body.size()));
   BlueprintPayload payload;
   try {
@@ -73,7 +73,7 @@ HttpAnswer handle_blueprint_post(const ServerState& state, std::string_view body
   std::string blueprint_id;
   try {
     Transaction transaction(state.db->db);
-    blueprint_id = save_blueprint_payload(state.db->db, payload);
+    blueprint_id = save_blueprint_payload(state.db->db, payload, body);
     transaction.commit();
   } catch (const Error& e) {
     log_line(wv::format("[Wirevane] DB save error: {}", e.message));

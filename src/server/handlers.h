@@ -27,10 +27,10 @@ struct HttpAnswer {
 using Query = std::map<std::string, std::string>;
 
 HttpAnswer handle_ping();
-HttpAnswer handle_blueprint_post(const ServerState& state, std::string_view body);
+HttpAnswer handle_blueprint_post(const ServerState& state, std::string body);
 HttpAnswer handle_node_info(const ServerState& state, const Query& query);
-HttpAnswer handle_canvas_update(const ServerState& state, std::string_view body);
-HttpAnswer handle_functions_changed(const ServerState& state, std::string_view body);
+HttpAnswer handle_canvas_update(const ServerState& state, std::string body);
+HttpAnswer handle_functions_changed(const ServerState& state, std::string body);
 HttpAnswer handle_cpp_classes(const ServerState& state, const Query& query);
 HttpAnswer handle_cpp_class(const ServerState& state, const Query& query);
 

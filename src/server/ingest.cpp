@@ -111,16 +111,20 @@ class PendingSignatures {
 // One write. The statements repeated per row are prepared once and reset for each row.
 class Ingestion {
  public:
-  Ingestion(const Db& db, const BlueprintPayload& payload) : db_(db), p_(payload) {}
+  Ingestion(const Db& db, const BlueprintPayload& payload, std::string& body)
+      : db_(db), p_(payload), body_(body) {}
 
   std::string run() {
     project_id_ = project();
     blueprint_id_ = blueprint();
-    asset_data();
+    if (p_.asset_type) {
+      db_.run("UPDATE blueprints SET asset_type = ?1 WHERE id = ?2", *p_.asset_type, blueprint_id_);
+    }
     blueprint_variables();
     asset_entries();
     for (const FunctionPayload& function : p_.functions) write_function(function);
     write_signatures();
+    asset_texts();
     return blueprint_id_;
   }
 
@@ -152,23 +156,27 @@ class Ingestion {
     return id;
   }
 
-  void asset_data() {
-    if (p_.asset_type) {
-      db_.run("UPDATE blueprints SET asset_type = ?1 WHERE id = ?2", *p_.asset_type, blueprint_id_);
+  // The widget tree and the data table can each be as large as the body. They are written last:
+  // taken out of the body, the body let go, then bound without a copy, so the body, our text and
+  // the engine's copy of its row are never held at once.
+  void asset_texts() {
+    std::optional<std::string> tree;
+    if (p_.widget_tree) tree = stored_json(p_.raw(*p_.widget_tree));
+    std::optional<std::string> table;
+    if (p_.asset_type == "DataTable") {
+      table = R"({"columns":)";
+      append_stored_json(p_.columns ? p_.raw(*p_.columns) : "[]", *table);
+      *table += R"(,"rows":)";
+      append_stored_json(p_.rows ? p_.raw(*p_.rows) : "[]", *table);
+      *table += '}';
     }
-    // The stored texts can be as large as the body: bound without a copy.
-    if (p_.widget_tree) {
-      const std::string tree = stored_json(p_.raw(*p_.widget_tree));
-      db_.run("UPDATE blueprints SET widget_tree = ?1 WHERE id = ?2", Borrowed{tree},
+    std::string().swap(body_);
+    if (tree) {
+      db_.run("UPDATE blueprints SET widget_tree = ?1 WHERE id = ?2", Borrowed{*tree},
               blueprint_id_);
     }
-    if (p_.asset_type == "DataTable") {
-      std::string table = R"({"columns":)";
-      append_stored_json(p_.columns ? p_.raw(*p_.columns) : "[]", table);
-      table += R"(,"rows":)";
-      append_stored_json(p_.rows ? p_.raw(*p_.rows) : "[]", table);
-      table += '}';
-      db_.run("UPDATE blueprints SET data_table = ?1 WHERE id = ?2", Borrowed{table},
+    if (table) {
+      db_.run("UPDATE blueprints SET data_table = ?1 WHERE id = ?2", Borrowed{*table},
               blueprint_id_);
     }
   }
@@ -329,6 +337,7 @@ class Ingestion {
 
   const Db& db_;
   const BlueprintPayload& p_;
+  std::string& body_;
   std::string project_id_;
   std::string blueprint_id_;
   PreparedStatements statements_{db_};
@@ -337,8 +346,9 @@ class Ingestion {
 
 }  // namespace
 
-std::string save_blueprint_payload(const Db& db, const BlueprintPayload& payload) {
-  return Ingestion(db, payload).run();
+std::string save_blueprint_payload(const Db& db, const BlueprintPayload& payload,
+                                   std::string& body) {
+  return Ingestion(db, payload, body).run();
 }
 
 }  // namespace wv

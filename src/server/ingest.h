@@ -10,6 +10,9 @@ namespace wv {
 // Writes a received Blueprint (project, Blueprint, asset data, variables, functions with their
 // graphs and node signatures) inside the caller's transaction and answers the Blueprint's id.
 // The first failing statement throws its Error; nothing here begins, commits or rolls back.
-std::string save_blueprint_payload(const Db& db, const BlueprintPayload& payload);
+// `body` is the text the payload was read from; it is let go before the widget tree and data
+// table are stored, so the payload's texts must not be read after the call.
+std::string save_blueprint_payload(const Db& db, const BlueprintPayload& payload,
+                                   std::string& body);
 
 }  // namespace wv

@@ -13,7 +13,8 @@ constexpr const char* kVary =
     "origin, access-control-request-method, access-control-request-headers";
 
 using QueryHandler = HttpAnswer (*)(const ServerState&, const Query&);
-using BodyHandler = HttpAnswer (*)(const ServerState&, std::string_view);
+// A body handler owns the body, so it can let it go as soon as it is done with it.
+using BodyHandler = HttpAnswer (*)(const ServerState&, std::string);
 
 struct Route {
   std::string_view method;
@@ -83,11 +84,12 @@ void PluginServer::handle(HttpRequest request, Respond respond) {
     respond(HttpReply(status));
     return;
   }
-  handlers_.post([this, route, request = std::move(request), respond = std::move(respond)] {
-    respond(reply_of(route->on_query ? route->on_query(state_, request.query())
-                                     : route->on_body(state_, request.body)));
-    state_.db->checkpoint_if_due();
-  });
+  handlers_.post(
+      [this, route, request = std::move(request), respond = std::move(respond)]() mutable {
+        respond(reply_of(route->on_query ? route->on_query(state_, request.query())
+                                         : route->on_body(state_, std::move(request.body))));
+        state_.db->checkpoint_if_due();
+      });
 }
 
 HttpReply PluginServer::body_failure(int status, std::string_view reason) {

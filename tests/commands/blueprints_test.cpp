@@ -161,9 +161,6 @@ TEST_F(Blueprints, StampsAndFlags) {
 
 TEST_F(Blueprints, UnknownIdsChangeNothing) {
   for (const auto& [command, args] : std::vector<std::pair<const char*, const char*>>{
-           {"set_blueprint_archived", R"({"id": "x", "archived": true})"},
-           {"set_blueprint_completed", R"({"id": "x", "completed": true})"},
-           {"update_blueprint_notes", R"({"id": "x", "notes": ""})"},
            {"reorder_blueprints", R"({"ids": ["x"]})"},
            {"reorder_blueprints", R"({"ids": []})"},
            {"delete_blueprint", R"({"id": "x"})"},

@@ -163,7 +163,6 @@ TEST_F(Functions, DeleteTakesTheGraphAndClearsLinks) {
 
 TEST_F(Functions, UnknownIdsChangeNothing) {
   for (const auto& [command, args] : std::vector<std::pair<const char*, const char*>>{
-           {"save_function_notes", R"({"id": "x", "notes": "n"})"},
            {"delete_function", R"({"id": "x"})"},
        }) {
     EXPECT_EQ(f.ok(command, args), nullptr) << command;

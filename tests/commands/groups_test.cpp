@@ -161,7 +161,6 @@ TEST_F(Groups, Assign) {
       {R"({"blueprintId": "door", "groupId": "gates"})", "gates"},
       {R"({"blueprintId": "door", "groupId": null})", nullptr},
       {R"({"blueprintId": "gate"})", nullptr},
-      {R"({"blueprintId": "nope", "groupId": "gates"})", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);

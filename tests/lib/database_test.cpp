@@ -204,15 +204,15 @@ TEST_F(DatabaseTest, AFileFromBeforeScopedIdsKeepsItsGraphs) {
                                              "to_node": "n2", "to_pin": "n2-in"}])"));
 
   const auto post = [&](const char* blueprint) {
-    const std::string body = std::string(R"({"project": "P", "blueprint": ")") + blueprint +
-                             R"(", "functions": [{"name": "Open", "nodes": [
+    std::string body = std::string(R"({"project": "P", "blueprint": ")") + blueprint +
+                       R"(", "functions": [{"name": "Open", "nodes": [
         {"id": "n1", "node_type": "Seq", "name": "A", "x": 0, "y": 0, "pins": [
           {"id": "n1-out", "name": "out", "direction": "output", "pin_type": "exec"}]},
         {"id": "n2", "node_type": "Seq", "name": "B", "x": 0, "y": 0, "pins": [
           {"id": "n2-in", "name": "in", "direction": "input", "pin_type": "exec"}]}],
         "edges": [["n1", "n1-out", "n2", "n2-in"]]}]})";
     Transaction tx(db);
-    save_blueprint_payload(db, read_blueprint_payload(body));
+    save_blueprint_payload(db, read_blueprint_payload(body), body);
     tx.commit();
   };
   const auto without_edge_ids = [&](const char* function_id) {
