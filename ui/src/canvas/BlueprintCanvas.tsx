@@ -595,7 +595,9 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
           onMoveStart={() => setMoving(true)}
           onMoveEnd={(_, viewport) => {
             setMoving(false);
-            writeViewport(shown.current, viewport);
+            // The view belongs to the graph it shows: a gesture that ends while the next
+            // function loads must not give that function this one's view.
+            if (viewportOf.current) writeViewport(viewportOf.current, viewport);
           }}
           panOnDrag={PAN_BUTTONS}
           selectionOnDrag
