@@ -5,7 +5,8 @@
 //   2,000 stored nodes and 2,000 nodes drawn from editor text (limit 1.5);
 // - 2,000 ÷ 200 stored nodes (limit 11);
 // - 90th-percentile and longest frame while panning and while wheel-zooming at fit zoom
-//   (limits 50 and 200 ms); time per pointer move while dragging a node (limit 33 ms);
+//   (limits 50 and 200 ms); the 90th-percentile frame while dragging a node, a pointer move
+//   per frame (limit 33 ms per move), and its longest frame;
 // - script heap per node at 2,000 ÷ per node at 200 (limit 4);
 // - the longest task while 6,400 stored nodes open (limit 200 ms).
 // Nothing here asserts a time.
@@ -190,11 +191,11 @@ function whenAllInView(page, n) {
     (n) =>
       new Promise((resolve) => {
         const done = () => {
+          // The canvas may be between two functions, with no pane for a frame.
+          const canvas = document.querySelector(".react-flow");
+          if (!canvas) return false;
           const els = document.querySelectorAll(".react-flow__node");
-          if (els.length < n) return false;
-          const pane = document
-            .querySelector(".react-flow")
-            .getBoundingClientRect();
+          const pane = canvas.getBoundingClientRect();
           let inView = 0;
           for (const el of els) {
             if (el.style.visibility === "hidden") continue;
@@ -207,6 +208,17 @@ function whenAllInView(page, n) {
             )
               inView++;
           }
+          // At far zoom the cards are drawn together by one layer, with their count.
+          const far = document.querySelector("[data-far-cards]");
+          const farPath = far?.querySelector("path")?.getBoundingClientRect();
+          if (
+            farPath &&
+            farPath.right > pane.left &&
+            farPath.left < pane.right &&
+            farPath.bottom > pane.top &&
+            farPath.top < pane.bottom
+          )
+            inView += Number(far.getAttribute("data-far-cards"));
           return inView >= n;
         };
         const check = () => {
@@ -229,7 +241,9 @@ const rowClick = (page, name) =>
 async function openInPage(page, name, n) {
   await page.locator('[role="treeitem"][aria-label="Idle"]').click();
   await page.waitForFunction(
-    () => document.querySelectorAll("[data-node-card]").length <= 1,
+    () =>
+      document.querySelectorAll(".react-flow__node").length <= 1 &&
+      !document.querySelector("[data-far-cards]"),
   );
   // Each round starts from the first view a user gets: no saved viewport or positions.
   await page.evaluate(() => {
@@ -238,8 +252,10 @@ async function openInPage(page, name, n) {
         localStorage.removeItem(key);
   });
   const waiting = whenAllInView(page, n);
+  progress(`open ${name}: idle shown`);
   await rowClick(page, name);
   const end = await waiting;
+  progress(`open ${name}: all in view`);
   return end - (await page.evaluate(() => window.__benchStart));
 }
 
@@ -326,37 +342,40 @@ async function zoomFrames(page) {
   return stopFrames(page);
 }
 
-// Drags the card nearest the canvas's centre, a frame per pointer move.
-async function dragPerMove(page) {
-  const moves = 30;
-  const box = await page.evaluate(() => {
+// Drags the card nearest the canvas's centre by its header and answers the frames meanwhile.
+// The browser hands the page one pointer move per frame, so each frame is the cost of one move;
+// waiting for a frame after each move would add a frame of its own (33 ms a move on an empty
+// page). The cards' places come from the graph, turned into the page's pixels by the canvas's
+// transform.
+async function dragFrames(page, places) {
+  const moves = 60;
+  const box = await page.evaluate((places) => {
     const pane = document.querySelector(".react-flow").getBoundingClientRect();
+    const view = document.querySelector(".react-flow__viewport");
+    const m = new DOMMatrixReadOnly(getComputedStyle(view).transform);
     const cx = pane.left + pane.width / 2;
     const cy = pane.top + pane.height / 2;
     let best = null;
-    for (const el of document.querySelectorAll("[data-node-card]")) {
-      const r = el.getBoundingClientRect();
-      const d = Math.hypot(
-        r.left + r.width / 2 - cx,
-        r.top + r.height / 2 - cy,
-      );
-      if (!best || d < best.d)
-        best = { d, x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    for (const p of places) {
+      const x = pane.left + m.e + (p.x + 40) * m.a;
+      const y = pane.top + m.f + (p.y + 12) * m.a;
+      const d = Math.hypot(x - cx, y - cy);
+      if (!best || d < best.d) best = { d, x, y };
     }
     return best;
-  });
+  }, places);
   await page.mouse.move(box.x, box.y);
   await page.mouse.down();
-  const start = await page.evaluate(() => performance.now());
-  for (let i = 1; i <= moves; i++) {
+  await startFrames(page);
+  for (let i = 1; i <= moves; i++)
     await page.mouse.move(box.x + i * 4, box.y + i * 2);
-    await page.evaluate(
-      () => new Promise((r) => requestAnimationFrame(() => r())),
-    );
-  }
-  const end = await page.evaluate(() => performance.now());
+  const frames = await stopFrames(page);
   await page.mouse.up();
-  return (end - start) / moves;
+  // A press that missed the card would time nothing: the drag must have stored a place.
+  await page.waitForFunction(() =>
+    Object.keys(localStorage).some((key) => key.startsWith("wv_pos_")),
+  );
+  return frames;
 }
 
 async function heapBytes(cdp) {
@@ -525,13 +544,20 @@ try {
   const zoom = await zoomFrames(page);
   frameLines("wheel zoom 2,000 at fit", zoom);
   await openInPage(page, "Open2000", 2000);
-  const drag = await dragPerMove(page);
+  const drag = await dragFrames(page, chain(2000, "").nodes);
   line(
-    "drag a node of 2,000 at fit: per move",
-    drag,
+    `drag a node of 2,000 at fit: p90 frame per move (${drag.count} frames)`,
+    drag.p90,
     " ms",
     LIMITS.drag,
-    LIMITS.drag / drag,
+    LIMITS.drag / drag.p90,
+  );
+  line(
+    "drag a node of 2,000 at fit: longest frame",
+    drag.worst,
+    " ms",
+    LIMITS.worst,
+    LIMITS.worst / drag.worst,
   );
 
   const big = await longestTaskWhileOpening(page, "Open6400", 6400);

@@ -204,8 +204,8 @@ test("a large graph shows every card and wire; zoomed in it draws only what is n
   const page = await openPage();
   const fn = chainFunction("Big", 700);
   const id = await postAndOpen(page, "BP_Big", fn);
-  await eventually(async () => (await cards(page).count()) === 700, 30000);
-  // At fit zoom the wires are drawn together, one curve each.
+  // At fit zoom the far view draws every card and wire together, one curve each.
+  await page.locator('[data-far-cards="700"]').waitFor({ timeout: 30000 });
   const farCurves = () =>
     page
       .locator("[data-far-wires] path")
@@ -216,6 +216,36 @@ test("a large graph shows every card and wire; zoomed in it draws only what is n
         ),
       );
   await eventually(async () => (await farCurves()) === fn.edges.length);
+
+  // A far card is grabbed where it is drawn: a drag moves it, a right click opens its menu.
+  const atFar = (x, y) =>
+    page.evaluate(
+      ([x, y]) => {
+        const pane = document
+          .querySelector(".react-flow")
+          .getBoundingClientRect();
+        const view = document.querySelector(".react-flow__viewport");
+        const m = new DOMMatrixReadOnly(getComputedStyle(view).transform);
+        return { x: pane.left + m.e + x * m.a, y: pane.top + m.f + y * m.a };
+      },
+      [x, y],
+    );
+  const far = await atFar(5 * 320 + 60, 12);
+  await page.mouse.move(far.x, far.y);
+  await page.mouse.down();
+  await page.mouse.move(far.x, far.y + 30, { steps: 4 });
+  await page.mouse.up();
+  const farSaved = await eventually(() =>
+    page.evaluate((key) => localStorage.getItem(key), `wv_pos_${id}`),
+  );
+  const farMoved = JSON.parse(farSaved).positions["big-5"];
+  assert.equal(farMoved.x, 5 * 320);
+  assert.ok(farMoved.y > 100, "the far card moved down");
+  const neighbour = await atFar(6 * 320 + 60, 12);
+  await page.mouse.click(neighbour.x, neighbour.y, { button: "right" });
+  const menu = page.getByRole("dialog", { name: "Node menu" });
+  await menu.getByText("N6", { exact: true }).waitFor();
+  await menu.getByRole("button", { name: "Close menu" }).click();
 
   // Jump to N2 through the node search: the view zooms in and far cards leave the page.
   await page.locator(".react-flow__pane").click({ button: "left" });
@@ -242,12 +272,13 @@ test("a large graph shows every card and wire; zoomed in it draws only what is n
   await page.mouse.down();
   await page.mouse.move(box.x + 40, box.y + 210, { steps: 8 });
   await page.mouse.up();
-  const saved = await eventually(() =>
-    page.evaluate((key) => localStorage.getItem(key), `wv_pos_${id}`),
-  );
-  const { nodeCount, positions } = JSON.parse(saved);
-  assert.equal(nodeCount, 700);
-  assert.equal(positions["big-3"].x, 960);
-  assert.ok(positions["big-3"].y > 100, "the card moved down");
+  const saved = await eventually(async () => {
+    const stored = JSON.parse(
+      await page.evaluate((key) => localStorage.getItem(key), `wv_pos_${id}`),
+    );
+    return stored.positions["big-3"].y > 100 && stored;
+  });
+  assert.equal(saved.nodeCount, 700);
+  assert.equal(saved.positions["big-3"].x, 960);
   assert.deepEqual(page.errors, []);
 });

@@ -25,14 +25,20 @@ import {
 import { createEdge, deleteEdge, getFunctionGraph, listen } from "../api";
 import { useToast } from "../shell/ToastProvider";
 import { useAppStore } from "../store";
-import { BlueprintNode, FAR_ZOOM, FarZoom } from "./BlueprintNode";
+import { BlueprintNode, FAR_ZOOM } from "./BlueprintNode";
 import { graphBounds } from "./bounds";
-import { buildCanvasGraph, placeholderGraph } from "./canvasGraph";
+import { yieldToPage } from "../shared/yieldToPage";
+import {
+  buildCanvasGraph,
+  placeholderGraph,
+  type CanvasGraph,
+} from "./canvasGraph";
 import { CanvasMiniMap } from "./CanvasMiniMap";
 import { CanvasNodeSearch } from "./CanvasNodeSearch";
 import { execWireColor } from "./colors";
 import { buildCanvasEdge } from "./edges";
 import { EdgeWaypointEditor } from "./EdgeWaypointEditor";
+import { FarCards } from "./FarCards";
 import { FarWires } from "./FarWires";
 import {
   forgetPositions,
@@ -51,6 +57,8 @@ import { PlacedPill } from "./PlacedPill";
 import { ReroutableEdge } from "./ReroutableEdge";
 import { RerouteNode } from "./RerouteNode";
 import type { CanvasEdge, CanvasNode } from "./types";
+import { TooltipOf, tooltipSource } from "./tooltips";
+import { useFarPointer } from "./useFarPointer";
 import { useWaypoints } from "./useWaypoints";
 import "./canvas.css";
 
@@ -63,8 +71,17 @@ const RIGHT_DRAG_PX = 4;
 const BOX_MOVE_PX = 5;
 const UNMEASURED = { width: 200, height: 80 };
 const MOVING_WIRES_LIMIT = 300;
-const REVEAL_BATCH = 300;
 const NO_EDGES: CanvasEdge[] = [];
+
+// At far zoom the library holds every node hidden: it keeps them for selection, deletion and
+// the wires' ends but draws none, the far view does. One copy per node object, so a drag hands
+// it new copies of the moved nodes only.
+const hiddenCopies = new WeakMap<CanvasNode, CanvasNode>();
+function hiddenCopy(node: CanvasNode): CanvasNode {
+  let copy = hiddenCopies.get(node);
+  if (!copy) hiddenCopies.set(node, (copy = { ...node, hidden: true }));
+  return copy;
+}
 
 export interface BlueprintCanvasProps {
   functionId: string;
@@ -96,8 +113,9 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
   const far = useStore((s) => s.transform[2] < FAR_ZOOM);
   const farRef = useRef(far);
   farRef.current = far;
-  // While the view moves it is one composited layer: a pan or zoom frame then moves pixels
-  // instead of painting every card and wire again.
+  // While the view moves close up it is one composited layer: a pan or zoom frame then moves
+  // pixels instead of painting every card and wire again. Far away the view is a few paths,
+  // cheaper to paint again than a layer the size of the whole graph is to composite.
   const [moving, setMoving] = useState(false);
   const [nodes, setNodes] = useState<CanvasNode[]>([]);
   const [edges, setEdges] = useState<CanvasEdge[]>([]);
@@ -123,6 +141,14 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
   const edgesRef = useRef(edges);
   edgesRef.current = edges;
   const hoveredEdge = useRef<string | null>(null);
+  const tooltipOf = useMemo(
+    () =>
+      tooltipSource(
+        () => nodesRef.current,
+        () => edgesRef.current,
+      ),
+    [],
+  );
   const viewportOf = useRef<string | null>(null);
   const waypoints = useWaypoints(functionId, setEdges);
 
@@ -150,84 +176,53 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
     [storeApi],
   );
 
-  // A large graph is handed to the library a batch per frame, each batch with the wires
-  // whose two ends it completes, so no single task draws thousands of cards.
-  const reveal = useCallback(
-    (seq: number, nodes: CanvasNode[], edges: CanvasEdge[]) => {
-      if (nodes.length <= REVEAL_BATCH) {
-        setNodes(nodes);
-        setEdges(edges);
-        return;
-      }
-      const batches = Math.ceil(nodes.length / REVEAL_BATCH);
-      const batchOf = new Map(
-        nodes.map((n, i) => [n.id, Math.floor(i / REVEAL_BATCH)]),
-      );
-      const wires: CanvasEdge[][] = Array.from({ length: batches }, () => []);
-      for (const e of edges)
-        wires[
-          Math.max(
-            batchOf.get(e.source) ?? batches - 1,
-            batchOf.get(e.target) ?? batches - 1,
-          )
-        ].push(e);
-      setNodes(nodes.slice(0, REVEAL_BATCH));
-      setEdges(wires[0]);
-      let k = 1;
-      const next = () => {
-        if (seq !== loads.current) return;
-        const batch = nodes.slice(k * REVEAL_BATCH, (k + 1) * REVEAL_BATCH);
-        const batchWires = wires[k];
-        setNodes((ns) => [...ns, ...batch]);
-        setEdges((es) => [...es, ...batchWires]);
-        if (++k < batches) requestAnimationFrame(next);
-      };
-      requestAnimationFrame(next);
-    },
-    [],
-  );
-
   const load = useCallback(() => {
     const id = functionId;
     const seq = ++loads.current;
     waypoints.reload();
     const placedIds = readPlaced(id);
     const style = useAppStore.getState().canvasEdgeStyle;
-    getFunctionGraph(id)
-      .then(
-        (graph) =>
-          buildCanvasGraph(graph, {
-            functionName,
-            saved: readPositions(id),
-            waypoints: waypoints.ofStyle(style),
-            onWaypointChange: waypoints.update,
-            style,
-          }),
-        () => placeholderGraph(functionName),
-      )
-      .then((built) => {
-        // The user has moved on (or away): this answer is for a canvas no longer shown.
+    void (async () => {
+      let built: CanvasGraph;
+      try {
+        const graph = await getFunctionGraph(id);
+        // Reading a large answer, building its cards and drawing them are three tasks, so
+        // the page answers input in between.
+        await yieldToPage();
         if (seq !== loads.current) return;
-        if (built.positionsStale) forgetPositions(id);
-        pinTypes.current = built.pinTypes;
-        wiresStored.current = built.storedEdgeIds !== null;
-        if (built.storedEdgeIds) storedEdges.current = built.storedEdgeIds;
-        for (const node of built.nodes)
-          if (node.type === "bp") node.data.isPlaced = placedIds.has(node.id);
-        const hadNodes = nodesRef.current.length > 0;
-        if (
-          built.nodes.length > 0 &&
-          (viewportOf.current !== id || !hadNodes)
-        ) {
-          viewportOf.current = id;
-          showViewport(id, built.nodes);
-        }
-        reveal(seq, built.nodes, built.edges);
-        setPlaced(placedIds);
-        setFocus(null);
-      });
+        built = buildCanvasGraph(graph, {
+          functionName,
+          saved: readPositions(id),
+          waypoints: waypoints.ofStyle(style),
+          onWaypointChange: waypoints.update,
+          style,
+        });
+      } catch {
+        built = placeholderGraph(functionName);
+      }
+      await yieldToPage();
+      // The user has moved on (or away): this answer is for a canvas no longer shown.
+      if (seq !== loads.current) return;
+      if (built.positionsStale) forgetPositions(id);
+      pinTypes.current = built.pinTypes;
+      wiresStored.current = built.storedEdgeIds !== null;
+      if (built.storedEdgeIds) storedEdges.current = built.storedEdgeIds;
+      for (const node of built.nodes)
+        if (node.type === "bp") node.data.isPlaced = placedIds.has(node.id);
+      const hadNodes = nodesRef.current.length > 0;
+      if (built.nodes.length > 0 && (viewportOf.current !== id || !hadNodes)) {
+        viewportOf.current = id;
+        showViewport(id, built.nodes);
+      }
+      // Set after the viewport: the library draws only the cards in the first view, and none
+      // when it is far.
+      setNodes(built.nodes);
+      setEdges(built.edges);
+      setPlaced(placedIds);
+      setFocus(null);
+    })();
     // A new wire style reloads too: every wire takes its type and that style's waypoints.
-  }, [functionId, functionName, edgeStyle, waypoints, showViewport, reveal]);
+  }, [functionId, functionName, edgeStyle, waypoints, showViewport]);
 
   useEffect(() => {
     load();
@@ -418,9 +413,9 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
     [waypoints, toast],
   );
 
-  const onNodeClick: NodeMouseHandler<CanvasNode> = useCallback(
-    (e, node) => {
-      if (e.ctrlKey || e.metaKey) {
+  const clickNode = useCallback(
+    (node: CanvasNode, multi: boolean) => {
+      if (multi) {
         const next = new Set(placed);
         if (next.has(node.id)) next.delete(node.id);
         else next.add(node.id);
@@ -444,6 +439,10 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
       setFocus(set);
     },
     [placed, focusMode],
+  );
+  const onNodeClick: NodeMouseHandler<CanvasNode> = useCallback(
+    (e, node) => clickNode(node, e.ctrlKey || e.metaKey),
+    [clickNode],
   );
 
   // A right-button drag pans; the menu that the release would open is swallowed.
@@ -504,14 +503,24 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
     e.stopPropagation();
   };
 
+  const openMenu = useCallback((node: CanvasNode, x: number, y: number) => {
+    if (node.type === "bp") setMenu({ nodeId: node.id, x, y });
+  }, []);
   const onNodeContextMenu: NodeMouseHandler<CanvasNode> = useCallback(
     (e, node) => {
       e.preventDefault();
-      if (node.type === "bp")
-        setMenu({ nodeId: node.id, x: e.clientX, y: e.clientY });
+      openMenu(node, e.clientX, e.clientY);
     },
-    [],
+    [openMenu],
   );
+  const farPointer = useFarPointer({
+    far,
+    nodes: nodesRef,
+    onNodesChange,
+    onClick: clickNode,
+    onMenu: openMenu,
+    tooltipOf,
+  });
 
   const jumpTo = (nodeId: string) => {
     setSearching(false);
@@ -539,6 +548,10 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
         : nodes,
     [nodes, focus],
   );
+  const flowNodes = useMemo(
+    () => (far ? shownNodes.map(hiddenCopy) : shownNodes),
+    [far, shownNodes],
+  );
   const shownEdges = useMemo(
     () =>
       focus
@@ -556,15 +569,16 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
       data-context-menu=""
       className={`relative h-full w-full ${
         edges.length > MOVING_WIRES_LIMIT ? "wv-still-wires" : ""
-      } ${moving ? "wv-moving" : ""} ${moving || far ? "wv-layer" : ""}`}
+      } ${moving && !far ? "wv-layer" : ""}`}
       onMouseDownCapture={onMouseDownCapture}
       onMouseMoveCapture={onMouseMoveCapture}
       onMouseUpCapture={onMouseUpCapture}
       onContextMenuCapture={onContextMenuCapture}
+      {...farPointer}
     >
-      <FarZoom.Provider value={far}>
+      <TooltipOf.Provider value={tooltipOf}>
         <ReactFlow<CanvasNode, CanvasEdge>
-          nodes={shownNodes}
+          nodes={flowNodes}
           edges={far ? NO_EDGES : shownEdges}
           nodeTypes={nodeTypes}
           edgeTypes={edgeTypes}
@@ -581,7 +595,9 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
           onMoveStart={() => setMoving(true)}
           onMoveEnd={(_, viewport) => {
             setMoving(false);
-            writeViewport(shown.current, viewport);
+            // The view belongs to the graph it shows: a gesture that ends while the next
+            // function loads must not give that function this one's view.
+            if (viewportOf.current) writeViewport(viewportOf.current, viewport);
           }}
           panOnDrag={PAN_BUTTONS}
           selectionOnDrag
@@ -594,13 +610,14 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
           <Controls showInteractive={false} />
           <CanvasMiniMap />
           {far && <FarWires edges={shownEdges} />}
+          {far && <FarCards nodes={shownNodes} />}
           <EdgeWaypointEditor
             hoveredEdge={hoveredEdge}
             edges={edgesRef}
             updateWaypoints={waypoints.update}
           />
         </ReactFlow>
-      </FarZoom.Provider>
+      </TooltipOf.Provider>
       <PlacedPill nodes={nodes} placed={placed} />
       <NodeTooltip />
       {menu && (

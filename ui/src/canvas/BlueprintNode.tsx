@@ -1,20 +1,8 @@
-import {
-  Handle,
-  Position,
-  type NodeHandle,
-  type NodeProps,
-} from "@xyflow/react";
-import {
-  createContext,
-  memo,
-  useContext,
-  useMemo,
-  type CSSProperties,
-} from "react";
+import { Handle, Position, type NodeProps } from "@xyflow/react";
+import { memo, useContext, useMemo, type CSSProperties } from "react";
 import { useAppStore } from "../store";
 import {
   BODY_PADDING,
-  BORDER,
   HEADER_HEIGHT,
   ROW_HEIGHT,
   cardLayout,
@@ -25,7 +13,8 @@ import {
 } from "./cardLayout";
 import { nodeGlowColor, nodeHeaderBackground } from "./colors";
 import { PinIcon } from "./PinIcon";
-import type { BpFlowNode, CanvasNodeData, CanvasPin } from "./types";
+import { TooltipOf, type TooltipSource } from "./tooltips";
+import type { BpFlowNode, CanvasPin } from "./types";
 
 const HANDLE_STYLE: CSSProperties = {
   width: 10,
@@ -36,11 +25,9 @@ const HANDLE_STYLE: CSSProperties = {
   border: "none",
 };
 
-// Below this zoom a card's text is a few pixels high: the card is drawn as its coloured
-// outline only, which keeps a whole large graph cheap to draw, pan and zoom. The canvas tells
-// the cards through a context, so a pan runs no code in any card.
+// Below this zoom a card's text is a few pixels high: the far view draws all cards together as
+// coloured outlines, which keeps a whole large graph cheap to draw, pan, zoom and drag.
 export const FAR_ZOOM = 0.4;
-export const FarZoom = createContext(false);
 
 function PinRow({
   pin,
@@ -76,63 +63,27 @@ function PinRow({
   );
 }
 
-// The library reads a node's handles from its page elements whenever it measures the node;
-// a far card keeps bare markers where the handles are, so its wires stay anchored without the
-// cost of live handles that no one can grab at this zoom. The markers share one grid cell and
-// are placed by margins: unlike positioned boxes they add no layer for the page to walk when
-// it paints or finds what is under the pointer.
-function FarHandle({ handle }: { handle: NodeHandle }) {
-  return (
-    <div
-      className={`pointer-events-none ${handle.type}`}
-      data-handleid={handle.id ?? undefined}
-      data-handlepos={handle.position}
-      style={{
-        gridArea: "1 / 1",
-        marginLeft: handle.x - BORDER,
-        marginTop: handle.y - BORDER,
-        width: handle.width,
-        height: handle.height,
-      }}
-    />
-  );
-}
-
-function cardFrame(data: CanvasNodeData, selected: boolean, far: boolean) {
+function cardFrame(id: string, selected: boolean, tooltipOf: TooltipSource) {
   return {
-    className: `${far ? "grid content-start" : "relative"} h-full w-full rounded-md border bg-[#151b28]/95 font-mono text-[11px] ${
+    className: `relative h-full w-full rounded-md border bg-[#151b28]/95 font-mono text-[11px] ${
       selected ? "border-accent" : "border-[#2e3a50]"
     }`,
     onMouseEnter: () => {
       const store = useAppStore.getState();
-      if (store.canvasTooltipEnabled && data.tooltip)
-        store.showCanvasTooltip(data.tooltip);
+      if (!store.canvasTooltipEnabled) return;
+      const info = tooltipOf(id);
+      if (info) store.showCanvasTooltip(info);
     },
     onMouseLeave: () => useAppStore.getState().hideCanvasTooltip(),
   };
 }
 
-function BlueprintNodeCard({ data, selected }: NodeProps<BpFlowNode>) {
+function BlueprintNodeCard({ id, data, selected }: NodeProps<BpFlowNode>) {
+  const tooltipOf = useContext(TooltipOf);
   const showIds = useAppStore((s) => s.canvasShowIds);
-  const far = useContext(FarZoom);
   const layout = useMemo(() => cardLayout(data), [data]);
-  const frame = cardFrame(data, selected, far);
+  const frame = cardFrame(id, selected, tooltipOf);
   const header = nodeHeaderBackground(data);
-  if (far)
-    return (
-      <div data-node-card="" {...frame}>
-        <div
-          style={{
-            gridArea: "1 / 1",
-            height: HEADER_HEIGHT,
-            background: header,
-          }}
-        />
-        {layout.handles.map((h) => (
-          <FarHandle key={h.id} handle={h} />
-        ))}
-      </div>
-    );
   const glow = nodeGlowColor(data);
   const outputs = outputPins(data);
   const rows = Math.max(data.inputs.length, outputs.length);

@@ -10,7 +10,6 @@ import {
   storedNodeToFlow,
 } from "./flowNodes";
 import { applicablePositions, type StoredPositions } from "./layoutStorage";
-import { buildNodeTooltips } from "./tooltips";
 import type { CanvasEdge, CanvasNode, Point, WaypointMap } from "./types";
 
 export interface CanvasGraph {
@@ -65,7 +64,6 @@ function finish(
       if (p) node.position = p;
     }
   numberCanvasNodes(nodes);
-  buildNodeTooltips(nodes, edges);
   return { nodes, edges, positionsStale: positions === null };
 }
 

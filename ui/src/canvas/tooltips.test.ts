@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, test, vi } from "vitest";
 import { stored, storedGraph, wire } from "../bgl/testGraph";
 import { buildCanvasGraph } from "./canvasGraph";
 import { nodeAiContext } from "./nodeAiContext";
-import type { BpFlowNode } from "./types";
+import { tooltipSource } from "./tooltips";
 
 beforeEach(() => {
   vi.stubGlobal("document", { documentElement: { getAttribute: () => null } });
@@ -50,10 +50,15 @@ const built = () =>
     style: "bezier",
   });
 
-const tooltipOf = (id: string) =>
-  (built().nodes.find((n) => n.id === id) as BpFlowNode).data.tooltip;
+const tooltipOf = (id: string) => {
+  const { nodes, edges } = built();
+  return tooltipSource(
+    () => nodes,
+    () => edges,
+  )(id);
+};
 
-describe("buildNodeTooltips", () => {
+describe("node tooltips", () => {
   test.each([
     [
       "b",
@@ -105,6 +110,24 @@ describe("buildNodeTooltips", () => {
     ],
   ])("%s", (id, info) => {
     expect(tooltipOf(id)).toEqual(info);
+  });
+
+  test("a wire drawn after the graph opened shows on the next hover", () => {
+    const { nodes, edges } = built();
+    let shown = edges;
+    const tooltip = tooltipSource(
+      () => nodes,
+      () => shown,
+    );
+    expect(tooltip("x")?.inputs).toEqual([{ name: "Count", val: "" }]);
+    const getter = edges.find((e) => e.source === "g")!;
+    shown = [
+      ...edges,
+      { ...getter, id: "new", target: "x", targetHandle: "x:Count" },
+    ];
+    expect(tooltip("x")?.inputs).toEqual([
+      { name: "Count", from: "GetAlive_1" },
+    ]);
   });
 });
 

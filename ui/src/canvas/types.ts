@@ -1,5 +1,4 @@
 import type { Edge, Node } from "@xyflow/react";
-import type { NodeTooltipInfo } from "../types/canvas";
 
 export type CanvasNodeKind =
   | "entry"
@@ -27,7 +26,6 @@ export interface CanvasNodeData extends Record<string, unknown> {
   inputs: CanvasPin[];
   outputs: CanvasPin[];
   nodeIndex?: number;
-  tooltip?: NodeTooltipInfo;
   isPlaced?: boolean;
   execOut?: boolean;
 }

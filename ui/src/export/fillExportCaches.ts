@@ -11,6 +11,7 @@ import {
 import { graphToBgl } from "../bgl/graphBgl";
 import { graphPseudocode } from "../bgl/graphPseudocode";
 import type { BpFunction } from "../types/catalog";
+import { yieldToPage } from "../shared/yieldToPage";
 
 export type FillProgress = (done: number, total: number) => void;
 
@@ -49,10 +50,6 @@ async function fillFunction(fn: BpFunction): Promise<void> {
   }
 }
 
-/** Lets the page paint and answer input between two functions. */
-const yieldToPage = () =>
-  new Promise<void>((resolve) => setTimeout(resolve, 0));
-
 /** Fills the missing caches of a project's functions; reports progress and never fails. */
 export async function fillExportCaches(
   projectId: string,
@@ -66,6 +63,7 @@ export async function fillExportCaches(
     } catch {
       // This function is exported with what its cache holds.
     }
+    // The page paints and answers input between two functions.
     await yieldToPage();
   }
   onProgress(functions.length, functions.length);

@@ -1,0 +1,108 @@
+import { ViewportPortal } from "@xyflow/react";
+import { useMemo, useRef } from "react";
+import { HEADER_HEIGHT } from "./cardLayout";
+import { nodeGlowColor } from "./colors";
+import { nodeSize } from "./farHit";
+import type { CanvasNode } from "./types";
+
+const BODY = "#151b28";
+const BORDER = "#2e3a50";
+const ACCENT = "var(--color-accent)";
+
+interface Shape {
+  key: string;
+  fill: string;
+  stroke: string;
+  opacity: string;
+  d: string;
+}
+
+const rect = (x: number, y: number, w: number, h: number) =>
+  `M${x},${y}h${w}v${h}h${-w}z`;
+
+const dot = (x: number, y: number, r: number) =>
+  `M${x - r},${y}a${r},${r} 0 1,0 ${2 * r},0a${r},${r} 0 1,0 ${-2 * r},0`;
+
+// One path per look: the bodies, then each header colour, then the selected outlines, each
+// for one opacity (focus mode dims the cards it leaves out).
+function shapes(nodes: readonly CanvasNode[]): Shape[] {
+  const paths = new Map<string, string[]>();
+  const add = (key: string, d: string) => {
+    const list = paths.get(key);
+    if (list) list.push(d);
+    else paths.set(key, [d]);
+  };
+  for (const node of nodes) {
+    const { x, y } = node.position;
+    const { width, height } = nodeSize(node);
+    const opacity = String(node.style?.opacity ?? 1);
+    if (node.type === "reroute") {
+      const r = width / 2;
+      add(`${BODY}|${node.data.color}|${opacity}`, dot(x + r, y + r, r));
+    } else {
+      add(`${BODY}|${BORDER}|${opacity}`, rect(x, y, width, height));
+      add(
+        `${nodeGlowColor(node.data)}|none|${opacity}`,
+        rect(x, y, width, Math.min(HEADER_HEIGHT, height)),
+      );
+    }
+    if (node.selected)
+      add(`none|${ACCENT}|${opacity}`, rect(x, y, width, height));
+  }
+  return [...paths].map(([key, ds]) => {
+    const [fill, stroke, opacity] = key.split("|");
+    return { key, fill, stroke, opacity, d: ds.join("") };
+  });
+}
+
+/**
+ * Every card at far zoom, as a few paths: thousands of cards are a handful of elements to
+ * paint, and nothing per card for the page to lay out or hit. While nodes are dragged only
+ * they are drawn again. The canvas finds the card under the pointer itself.
+ */
+export function FarCards({ nodes }: { nodes: CanvasNode[] }) {
+  let dragged = "";
+  for (const n of nodes) if (n.dragging) dragged += `${n.id}\n`;
+  const latest = useRef(nodes);
+  latest.current = nodes;
+  const settled = dragged === "" ? nodes : null;
+  // During a drag the other cards keep their paths, drawn once when it began.
+  const still = useMemo(() => {
+    const ids = new Set(dragged.split("\n"));
+    return shapes(latest.current.filter((n) => !ids.has(n.id)));
+  }, [settled, dragged]);
+  const moving = useMemo(
+    () =>
+      dragged === "" ? [] : shapes(nodes.filter((n) => n.dragging === true)),
+    [nodes, dragged],
+  );
+  return (
+    <ViewportPortal>
+      <svg
+        className="pointer-events-none absolute overflow-visible"
+        style={{ left: 0, top: 0, width: 1, height: 1 }}
+        aria-hidden="true"
+        data-far-cards={nodes.length}
+      >
+        {still.map((s) => (
+          <ShapePath key={s.key} shape={s} />
+        ))}
+        {moving.map((s) => (
+          <ShapePath key={`moving ${s.key}`} shape={s} />
+        ))}
+      </svg>
+    </ViewportPortal>
+  );
+}
+
+function ShapePath({ shape }: { shape: Shape }) {
+  return (
+    <path
+      d={shape.d}
+      fill={shape.fill}
+      stroke={shape.stroke}
+      opacity={shape.opacity}
+      vectorEffect="non-scaling-stroke"
+    />
+  );
+}
