@@ -354,6 +354,20 @@ test("a failing action shows its error and keeps the dialog or input with the ty
   assert.equal(projects.filter((p) => p.name === "Truth Fail").length, 1);
 });
 
+test("a menu action on a Blueprint deleted elsewhere says so and the row leaves the sidebar", async () => {
+  const gone = await post("Truth Gone", "BP_Gone", [chain("gone-", "Lone", 1)]);
+  const page = await openPage(session);
+  await openProject(page, "Truth Gone");
+  await command(session.program, "delete_blueprint", { id: gone });
+  await menuOf(page, row(page, "BP_Gone"), "✓ Mark as complete");
+  await page
+    .getByRole("status")
+    .getByText(/Blueprint not found/)
+    .waitFor();
+  await eventually(async () => (await row(page, "BP_Gone").count()) === 0);
+  assert.deepEqual(page.errors, []);
+});
+
 test("the last function reopens in its Blueprint late in a long list, also after it moved", async () => {
   const ids = [];
   for (let b = 0; b < 40; b++)

@@ -186,8 +186,12 @@ export async function deleteGroupNow(groupId: string): Promise<void> {
 export async function toggleBlueprintCompleted(id: string): Promise<void> {
   const bp = store().blueprints.find((b) => b.id === id);
   if (!bp) return;
-  await setBlueprintCompleted(id, !bp.completed);
-  await reloadBlueprints();
+  // Reloaded also when it fails: a Blueprint deleted elsewhere leaves the list.
+  try {
+    await setBlueprintCompleted(id, !bp.completed);
+  } finally {
+    await reloadBlueprints();
+  }
 }
 
 export async function toggleFunctionCompleted(id: string): Promise<void> {
@@ -208,6 +212,9 @@ export async function assignToGroup(
 ): Promise<void> {
   const bp = store().blueprints.find((b) => b.id === blueprintId);
   const next = bp && bp.group_id === groupId ? null : groupId;
-  await assignBlueprintGroup(blueprintId, next);
-  await reloadBlueprints();
+  try {
+    await assignBlueprintGroup(blueprintId, next);
+  } finally {
+    await reloadBlueprints();
+  }
 }
