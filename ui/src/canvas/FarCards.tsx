@@ -1,21 +1,13 @@
-import { ViewportPortal } from "@xyflow/react";
 import { useMemo, useRef } from "react";
 import { HEADER_HEIGHT } from "./cardLayout";
 import { nodeGlowColor } from "./colors";
 import { nodeSize } from "./farHit";
+import { FarLayer, type FarPath } from "./FarLayer";
 import type { CanvasNode } from "./types";
 
 const BODY = "#151b28";
 const BORDER = "#2e3a50";
 const ACCENT = "var(--color-accent)";
-
-interface Shape {
-  key: string;
-  fill: string;
-  stroke: string;
-  opacity: string;
-  d: string;
-}
 
 const rect = (x: number, y: number, w: number, h: number) =>
   `M${x},${y}h${w}v${h}h${-w}z`;
@@ -25,7 +17,7 @@ const dot = (x: number, y: number, r: number) =>
 
 // One path per look: the bodies, then each header colour, then the selected outlines, each
 // for one opacity (focus mode dims the cards it leaves out).
-function shapes(nodes: readonly CanvasNode[]): Shape[] {
+function shapes(nodes: readonly CanvasNode[]): FarPath[] {
   const paths = new Map<string, string[]>();
   const add = (key: string, d: string) => {
     const list = paths.get(key);
@@ -51,7 +43,16 @@ function shapes(nodes: readonly CanvasNode[]): Shape[] {
   }
   return [...paths].map(([key, ds]) => {
     const [fill, stroke, opacity] = key.split("|");
-    return { key, fill, stroke, opacity, d: ds.join("") };
+    const d = ds.join("");
+    // Borders stay one pixel wide however far the view is.
+    const look = {
+      d,
+      fill,
+      stroke,
+      opacity,
+      vectorEffect: "non-scaling-stroke",
+    };
+    return { key, look };
   });
 }
 
@@ -77,32 +78,6 @@ export function FarCards({ nodes }: { nodes: CanvasNode[] }) {
     [nodes, dragged],
   );
   return (
-    <ViewportPortal>
-      <svg
-        className="pointer-events-none absolute overflow-visible"
-        style={{ left: 0, top: 0, width: 1, height: 1 }}
-        aria-hidden="true"
-        data-far-cards={nodes.length}
-      >
-        {still.map((s) => (
-          <ShapePath key={s.key} shape={s} />
-        ))}
-        {moving.map((s) => (
-          <ShapePath key={`moving ${s.key}`} shape={s} />
-        ))}
-      </svg>
-    </ViewportPortal>
-  );
-}
-
-function ShapePath({ shape }: { shape: Shape }) {
-  return (
-    <path
-      d={shape.d}
-      fill={shape.fill}
-      stroke={shape.stroke}
-      opacity={shape.opacity}
-      vectorEffect="non-scaling-stroke"
-    />
+    <FarLayer still={still} moving={moving} data-far-cards={nodes.length} />
   );
 }

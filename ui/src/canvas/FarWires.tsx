@@ -1,6 +1,5 @@
 import {
   Position,
-  ViewportPortal,
   getBezierPath,
   useStore,
   useStoreApi,
@@ -9,6 +8,7 @@ import {
 } from "@xyflow/react";
 import { useMemo } from "react";
 import type { CanvasEdge, CanvasEdgeData, CanvasNode, Point } from "./types";
+import { FarLayer, type FarPath } from "./FarLayer";
 import { bezierChainPath, orthogonalPath, spreadBezierPath } from "./wirePaths";
 
 const selectNodes = (s: ReactFlowState) => s.nodes;
@@ -51,19 +51,11 @@ export function wirePath(
   })[0];
 }
 
-interface WireGroup {
-  key: string;
-  stroke: string;
-  width: string;
-  opacity: string;
-  d: string;
-}
-
 // One path per look (colour, width, opacity) for the given wires.
 function wireGroups(
   edges: CanvasEdge[],
   lookup: ReactFlowState<CanvasNode, CanvasEdge>["nodeLookup"],
-): WireGroup[] {
+): FarPath[] {
   const paths = new Map<string, string[]>();
   for (const edge of edges) {
     const source = lookup.get(edge.source);
@@ -79,8 +71,15 @@ function wireGroups(
     else paths.set(key, [d]);
   }
   return [...paths].map(([key, ds]) => {
-    const [stroke, width, opacity] = key.split("|");
-    return { key, stroke, width, opacity, d: ds.join(" ") };
+    const [stroke, strokeWidth, opacity] = key.split("|");
+    const look = {
+      d: ds.join(" "),
+      fill: "none",
+      stroke,
+      strokeWidth,
+      opacity,
+    };
+    return { key, look };
   });
 }
 
@@ -119,32 +118,6 @@ export function FarWires({ edges }: { edges: CanvasEdge[] }) {
     [moving, nodes, store],
   );
   return (
-    <ViewportPortal>
-      <svg
-        className="pointer-events-none absolute overflow-visible"
-        style={{ left: 0, top: 0, width: 1, height: 1 }}
-        aria-hidden="true"
-        data-far-wires=""
-      >
-        {stillGroups.map((g) => (
-          <WirePath key={g.key} group={g} />
-        ))}
-        {movingGroups.map((g) => (
-          <WirePath key={`moving ${g.key}`} group={g} />
-        ))}
-      </svg>
-    </ViewportPortal>
-  );
-}
-
-function WirePath({ group }: { group: WireGroup }) {
-  return (
-    <path
-      d={group.d}
-      fill="none"
-      stroke={group.stroke}
-      strokeWidth={group.width}
-      opacity={group.opacity}
-    />
+    <FarLayer still={stillGroups} moving={movingGroups} data-far-wires="" />
   );
 }
