@@ -24,10 +24,10 @@ import {
 } from "react";
 import { createEdge, deleteEdge, getFunctionGraph, listen } from "../api";
 import { useToast } from "../shell/ToastProvider";
+import { yieldToPage } from "../shared/yieldToPage";
 import { useAppStore } from "../store";
 import { BlueprintNode, FAR_ZOOM } from "./BlueprintNode";
 import { graphBounds } from "./bounds";
-import { yieldToPage } from "../shared/yieldToPage";
 import {
   buildCanvasGraph,
   placeholderGraph,
@@ -513,7 +513,7 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
     },
     [openMenu],
   );
-  const farPointer = useFarPointer({
+  const { handlers: farHandlers, overCard } = useFarPointer({
     far,
     nodes: nodesRef,
     onNodesChange,
@@ -569,12 +569,12 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
       data-context-menu=""
       className={`relative h-full w-full ${
         edges.length > MOVING_WIRES_LIMIT ? "wv-still-wires" : ""
-      } ${moving && !far ? "wv-layer" : ""}`}
+      } ${moving && !far ? "wv-layer" : ""} ${overCard ? "wv-far-over" : ""}`}
       onMouseDownCapture={onMouseDownCapture}
       onMouseMoveCapture={onMouseMoveCapture}
       onMouseUpCapture={onMouseUpCapture}
       onContextMenuCapture={onContextMenuCapture}
-      {...farPointer}
+      {...farHandlers}
     >
       <TooltipOf.Provider value={tooltipOf}>
         <ReactFlow<CanvasNode, CanvasEdge>
@@ -609,7 +609,7 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
           <Background gap={24} size={1.5} color="var(--color-border2)" />
           <Controls showInteractive={false} />
           <CanvasMiniMap />
-          {far && <FarWires edges={shownEdges} />}
+          {far && <FarWires edges={shownEdges} nodes={shownNodes} />}
           {far && <FarCards nodes={shownNodes} />}
           <EdgeWaypointEditor
             hoveredEdge={hoveredEdge}

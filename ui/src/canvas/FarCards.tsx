@@ -1,8 +1,7 @@
-import { useMemo, useRef } from "react";
 import { HEADER_HEIGHT } from "./cardLayout";
 import { nodeGlowColor } from "./colors";
 import { nodeSize } from "./farHit";
-import { FarLayer, type FarPath } from "./FarLayer";
+import { FarLayer, useFarPaths, type FarPath } from "./FarLayer";
 import type { CanvasNode } from "./types";
 
 const BODY = "#151b28";
@@ -56,27 +55,16 @@ function shapes(nodes: readonly CanvasNode[]): FarPath[] {
   });
 }
 
+const isDragged = (node: CanvasNode, ids: ReadonlySet<string>) =>
+  ids.has(node.id);
+
 /**
  * Every card at far zoom, as a few paths: thousands of cards are a handful of elements to
  * paint, and nothing per card for the page to lay out or hit. While nodes are dragged only
  * they are drawn again. The canvas finds the card under the pointer itself.
  */
 export function FarCards({ nodes }: { nodes: CanvasNode[] }) {
-  let dragged = "";
-  for (const n of nodes) if (n.dragging) dragged += `${n.id}\n`;
-  const latest = useRef(nodes);
-  latest.current = nodes;
-  const settled = dragged === "" ? nodes : null;
-  // During a drag the other cards keep their paths, drawn once when it began.
-  const still = useMemo(() => {
-    const ids = new Set(dragged.split("\n"));
-    return shapes(latest.current.filter((n) => !ids.has(n.id)));
-  }, [settled, dragged]);
-  const moving = useMemo(
-    () =>
-      dragged === "" ? [] : shapes(nodes.filter((n) => n.dragging === true)),
-    [nodes, dragged],
-  );
+  const { still, moving } = useFarPaths(nodes, nodes, isDragged, shapes);
   return (
     <FarLayer still={still} moving={moving} data-far-cards={nodes.length} />
   );

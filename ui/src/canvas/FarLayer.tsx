@@ -1,5 +1,6 @@
 import { ViewportPortal } from "@xyflow/react";
-import type { SVGProps } from "react";
+import { useMemo, useRef, type SVGProps } from "react";
+import type { CanvasNode } from "./types";
 
 /** One path of the far view: every shape of one look. */
 export interface FarPath {
@@ -36,4 +37,39 @@ export function FarLayer({
       </svg>
     </ViewportPortal>
   );
+}
+
+/**
+ * The far view's paths for `items`, split by a drag: what the dragged nodes move is drawn again
+ * on each move, the rest once when the drag begins. `moves` and `draw` must be stable.
+ */
+export function useFarPaths<T>(
+  nodes: CanvasNode[],
+  items: T[],
+  moves: (item: T, dragged: ReadonlySet<string>) => boolean,
+  draw: (items: T[], nodes: CanvasNode[]) => FarPath[],
+): { still: FarPath[]; moving: FarPath[] } {
+  // The dragged ids as one string, so that a drag's moves compare equal.
+  let dragged = "";
+  for (const n of nodes) if (n.dragging) dragged += `${n.id}\n`;
+  const latest = useRef(nodes);
+  latest.current = nodes;
+  const [stillItems, movingItems] = useMemo(() => {
+    if (dragged === "") return [items, []];
+    const ids = new Set(dragged.split("\n"));
+    return [
+      items.filter((item) => !moves(item, ids)),
+      items.filter((item) => moves(item, ids)),
+    ];
+  }, [items, dragged, moves]);
+  const settled = dragged === "" ? nodes : null;
+  const still = useMemo(
+    () => draw(stillItems, latest.current),
+    [stillItems, settled, draw],
+  );
+  const moving = useMemo(
+    () => (movingItems.length === 0 ? [] : draw(movingItems, nodes)),
+    [movingItems, nodes, draw],
+  );
+  return { still, moving };
 }

@@ -1,31 +1,22 @@
-import {
-  Position,
-  getBezierPath,
-  useStore,
-  useStoreApi,
-  type InternalNode,
-  type ReactFlowState,
-} from "@xyflow/react";
-import { useMemo } from "react";
+import { Position, getBezierPath } from "@xyflow/react";
 import type { CanvasEdge, CanvasEdgeData, CanvasNode, Point } from "./types";
-import { FarLayer, type FarPath } from "./FarLayer";
+import { FarLayer, useFarPaths, type FarPath } from "./FarLayer";
 import { bezierChainPath, orthogonalPath, spreadBezierPath } from "./wirePaths";
 
-const selectNodes = (s: ReactFlowState) => s.nodes;
-
+// A wire's end, from the handles every node declares before it is drawn.
 function handlePoint(
-  node: InternalNode<CanvasNode>,
+  node: CanvasNode,
   handleId: string | null | undefined,
   type: "source" | "target",
 ): Point | null {
-  const handle = node.internals.handleBounds?.[type]?.find(
-    (h) => h.id === handleId,
+  const handle = node.handles?.find(
+    (h) => h.type === type && h.id === handleId,
   );
   if (!handle) return null;
-  const { x, y } = node.internals.positionAbsolute;
+  const { x, y } = node.position;
   return {
-    x: x + handle.x + (type === "source" ? handle.width : 0),
-    y: y + handle.y + handle.height / 2,
+    x: x + handle.x + (type === "source" ? (handle.width ?? 1) : 0),
+    y: y + handle.y + (handle.height ?? 1) / 2,
   };
 }
 
@@ -52,10 +43,8 @@ export function wirePath(
 }
 
 // One path per look (colour, width, opacity) for the given wires.
-function wireGroups(
-  edges: CanvasEdge[],
-  lookup: ReactFlowState<CanvasNode, CanvasEdge>["nodeLookup"],
-): FarPath[] {
+function wireGroups(edges: CanvasEdge[], nodes: CanvasNode[]): FarPath[] {
+  const lookup = new Map(nodes.map((n) => [n.id, n]));
   const paths = new Map<string, string[]>();
   for (const edge of edges) {
     const source = lookup.get(edge.source);
@@ -83,12 +72,8 @@ function wireGroups(
   });
 }
 
-// The ids of the nodes being dragged, as one string so that a drag's moves compare equal.
-const selectDragged = (s: ReactFlowState) => {
-  let ids = "";
-  for (const n of s.nodes) if (n.dragging) ids += `${n.id}\n`;
-  return ids;
-};
+const touches = (edge: CanvasEdge, ids: ReadonlySet<string>) =>
+  ids.has(edge.source) || ids.has(edge.target);
 
 /**
  * Every wire at far zoom, as one path per look: thousands of wires cost a few elements and no
@@ -96,28 +81,13 @@ const selectDragged = (s: ReactFlowState) => {
  * again; the others stay one still layer. Nothing here can be grabbed; close up the library's
  * own wires take over.
  */
-export function FarWires({ edges }: { edges: CanvasEdge[] }) {
-  const nodes = useStore(selectNodes);
-  const dragged = useStore(selectDragged);
-  const store = useStoreApi<CanvasNode, CanvasEdge>();
-  const [still, moving] = useMemo(() => {
-    if (dragged === "") return [edges, []];
-    const ids = new Set(dragged.split("\n"));
-    const touches = (e: CanvasEdge) => ids.has(e.source) || ids.has(e.target);
-    return [edges.filter((e) => !touches(e)), edges.filter(touches)];
-  }, [edges, dragged]);
-  // The lookup is updated in place; the node list changes with it. During a drag the still
-  // wires keep their shapes, so they are not drawn again on each move.
-  const settled = dragged === "" ? nodes : null;
-  const stillGroups = useMemo(
-    () => wireGroups(still, store.getState().nodeLookup),
-    [still, settled, store],
-  );
-  const movingGroups = useMemo(
-    () => wireGroups(moving, store.getState().nodeLookup),
-    [moving, nodes, store],
-  );
-  return (
-    <FarLayer still={stillGroups} moving={movingGroups} data-far-wires="" />
-  );
+export function FarWires({
+  edges,
+  nodes,
+}: {
+  edges: CanvasEdge[];
+  nodes: CanvasNode[];
+}) {
+  const { still, moving } = useFarPaths(nodes, edges, touches, wireGroups);
+  return <FarLayer still={still} moving={moving} data-far-wires="" />;
 }

@@ -7,6 +7,7 @@ import {
   useCallback,
   useEffect,
   useRef,
+  useState,
   type MouseEvent as ReactMouseEvent,
   type PointerEvent as ReactPointerEvent,
   type RefObject,
@@ -20,7 +21,6 @@ import type { CanvasEdge, CanvasNode } from "./types";
 const SLOP_PX = 3;
 /** Screen pixels a press may move and still be a click. */
 const CLICK_PX = 2;
-const OVER_CLASS = "wv-far-over";
 
 export interface FarPointerOptions {
   far: boolean;
@@ -47,7 +47,9 @@ export function useFarPointer({
   tooltipOf,
 }: FarPointerOptions) {
   const store = useStoreApi<CanvasNode, CanvasEdge>();
-  const over = useRef<{ id: string; el: Element } | null>(null);
+  const over = useRef<string | null>(null);
+  // Whether the pointer is over a card, for the canvas to show a grab cursor.
+  const [overCard, setOverCard] = useState(false);
 
   const toGraph = useCallback(
     (clientX: number, clientY: number) => {
@@ -74,9 +76,9 @@ export function useFarPointer({
   };
 
   const leave = useCallback(() => {
-    if (!over.current) return;
-    over.current.el.classList.remove(OVER_CLASS);
+    if (over.current === null) return;
     over.current = null;
+    setOverCard(false);
     useAppStore.getState().hideCanvasTooltip();
   }, []);
 
@@ -84,14 +86,14 @@ export function useFarPointer({
     if (!far) leave();
   }, [far, leave]);
 
-  const onPointerMove = (e: ReactPointerEvent<HTMLElement>) => {
+  const onPointerMove = (e: ReactPointerEvent) => {
     if (!far || e.buttons !== 0) return;
     const node = nodeUnder(e);
-    if (node?.id === over.current?.id) return;
+    if ((node?.id ?? null) === over.current) return;
     leave();
     if (!node) return;
-    over.current = { id: node.id, el: e.currentTarget };
-    e.currentTarget.classList.add(OVER_CLASS);
+    over.current = node.id;
+    setOverCard(true);
     const app = useAppStore.getState();
     if (!app.canvasTooltipEnabled) return;
     const info = tooltipOf(node.id);
@@ -194,9 +196,12 @@ export function useFarPointer({
   };
 
   return {
-    onPointerDownCapture,
-    onPointerMove,
-    onPointerLeave: leave,
-    onContextMenu,
+    handlers: {
+      onPointerDownCapture,
+      onPointerMove,
+      onPointerLeave: leave,
+      onContextMenu,
+    },
+    overCard,
   };
 }
