@@ -1,11 +1,11 @@
 import {
   useEffect,
-  useLayoutEffect,
   useRef,
   useState,
   type MouseEvent,
   type PointerEvent,
 } from "react";
+import { useBoxSize } from "../shared/useBoxSize";
 import type { Card } from "../types/planning";
 import { CardTile, TILE_HEIGHT } from "./CardTile";
 import {
@@ -61,22 +61,11 @@ export function CardGrid({
   onDrop: (draggedId: string, target: string) => void;
 }) {
   const scroller = useRef<HTMLDivElement>(null);
-  const [size, setSize] = useState({ width: 0, height: 0 });
+  const size = useBoxSize(scroller);
   const [scrollTop, setScrollTop] = useState(0);
   const [drag, setDrag] = useState<Drag | null>(null);
   const dragRef = useRef<Drag | null>(null);
   dragRef.current = drag;
-
-  useLayoutEffect(() => {
-    const el = scroller.current;
-    if (!el) return;
-    const measure = () =>
-      setSize({ width: el.clientWidth, height: el.clientHeight });
-    measure();
-    const observer = new ResizeObserver(measure);
-    observer.observe(el);
-    return () => observer.disconnect();
-  }, []);
 
   const layout = gridLayout(size.width, TILE_HEIGHT);
 

@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { getBlueprintDataTable } from "../api";
 import {
   columnTypeColor,
@@ -10,6 +10,7 @@ import {
 } from "./shapes";
 import { ViewMessage } from "./ViewMessage";
 import { Isolated } from "../shared/Isolated";
+import { useBoxSize } from "../shared/useBoxSize";
 import { visibleRange } from "../shared/visibleRange";
 
 const ROW_HEIGHT = 26;
@@ -86,16 +87,7 @@ function TableBody({
 }) {
   const box = useRef<HTMLDivElement>(null);
   const [scrollTop, setScrollTop] = useState(0);
-  const [viewHeight, setViewHeight] = useState(0);
-
-  useLayoutEffect(() => {
-    const el = box.current;
-    if (!el) return;
-    const observer = new ResizeObserver(() => setViewHeight(el.clientHeight));
-    observer.observe(el);
-    setViewHeight(el.clientHeight);
-    return () => observer.disconnect();
-  }, []);
+  const viewHeight = useBoxSize(box).height;
 
   const { first, last } = visibleRange(
     scrollTop,

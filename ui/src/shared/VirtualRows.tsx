@@ -5,6 +5,7 @@ import {
   type ReactNode,
   type RefObject,
 } from "react";
+import { useBoxSize } from "./useBoxSize";
 import { visibleRange } from "./visibleRange";
 
 /**
@@ -41,16 +42,7 @@ export function VirtualRows({
   const ownBox = useRef<HTMLDivElement>(null);
   const box = scrollerRef ?? ownBox;
   const [scrollTop, setScrollTop] = useState(0);
-  const [viewHeight, setViewHeight] = useState(0);
-
-  useEffect(() => {
-    const el = box.current;
-    if (!el) return;
-    const observer = new ResizeObserver(() => setViewHeight(el.clientHeight));
-    observer.observe(el);
-    setViewHeight(el.clientHeight);
-    return () => observer.disconnect();
-  }, []);
+  const viewHeight = useBoxSize(box).height;
 
   useEffect(() => {
     const el = box.current;
