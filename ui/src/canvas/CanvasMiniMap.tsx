@@ -1,6 +1,6 @@
 import { Panel, useStore, type ReactFlowState } from "@xyflow/react";
 import { useMemo } from "react";
-import { graphBounds } from "./bounds";
+import { graphBounds, nodeSize } from "./bounds";
 import type { CanvasNode } from "./types";
 
 const WIDTH = 200;
@@ -18,8 +18,7 @@ const selectView = (s: ReactFlowState) => {
 function cardsPath(nodes: CanvasNode[]): string {
   let d = "";
   for (const n of nodes) {
-    const w = n.measured?.width ?? n.width ?? 0;
-    const h = n.measured?.height ?? n.height ?? 0;
+    const { width: w, height: h } = nodeSize(n);
     d += `M${n.position.x},${n.position.y}h${w}v${h}h${-w}z`;
   }
   return d;

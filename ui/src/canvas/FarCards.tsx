@@ -1,6 +1,6 @@
 import { HEADER_HEIGHT } from "./cardLayout";
 import { nodeGlowColor } from "./colors";
-import { nodeSize } from "./farHit";
+import { nodeSize } from "./bounds";
 import { FarLayer, useFarPaths, type FarPath } from "./FarLayer";
 import type { CanvasNode } from "./types";
 

@@ -3,6 +3,14 @@
 import type { Rect } from "@xyflow/react";
 import type { CanvasNode } from "./types";
 
+/** A node's size as measured, or as it was given before it was drawn. */
+export function nodeSize(node: CanvasNode): { width: number; height: number } {
+  return {
+    width: node.measured?.width ?? node.width ?? 0,
+    height: node.measured?.height ?? node.height ?? 0,
+  };
+}
+
 export function graphBounds(nodes: CanvasNode[]): Rect | null {
   if (nodes.length === 0) return null;
   let x0 = Infinity;
@@ -10,8 +18,7 @@ export function graphBounds(nodes: CanvasNode[]): Rect | null {
   let x1 = -Infinity;
   let y1 = -Infinity;
   for (const node of nodes) {
-    const width = node.measured?.width ?? node.width ?? 0;
-    const height = node.measured?.height ?? node.height ?? 0;
+    const { width, height } = nodeSize(node);
     x0 = Math.min(x0, node.position.x);
     y0 = Math.min(y0, node.position.y);
     x1 = Math.max(x1, node.position.x + width);

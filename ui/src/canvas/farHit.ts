@@ -1,13 +1,7 @@
 // Which card lies under a point of the far view, found from the nodes' own rectangles: the far
 // view draws no element per card for the page to hit.
+import { nodeSize } from "./bounds";
 import type { CanvasNode, Point } from "./types";
-
-export function nodeSize(node: CanvasNode): { width: number; height: number } {
-  return {
-    width: node.measured?.width ?? node.width ?? 0,
-    height: node.measured?.height ?? node.height ?? 0,
-  };
-}
 
 function hitAt(
   nodes: readonly CanvasNode[],
