@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <unordered_set>
 
 #include "commands/cpp_code.h"
@@ -17,6 +18,13 @@ constexpr std::array<std::string_view, 23> kSkipWords = {
     "const",    "float",     "FName",     "FText",       "while",         "static",
     "inline",   "double",    "TArray",    "return",      "virtual",       "FString",
     "override", "UFUNCTION", "UPROPERTY", "TSubclassOf", "TWeakObjectPtr"};
+
+// Words before a "(" that never name a method, and the words that may follow a parameter list.
+constexpr std::array<std::string_view, 5> kKeywordCalls = {"decltype", "alignas", "noexcept",
+                                                           "throw", "requires"};
+constexpr std::array<std::string_view, 7> kQualifiers = {"const",    "volatile", "override",
+                                                         "final",    "noexcept", "throw",
+                                                         "requires"};
 
 // Lines that hold "(" and "{" but open a block that is no method.
 constexpr std::array<std::string_view, 6> kBlockStarts = {"UCLASS", "USTRUCT", "if",
@@ -135,41 +143,145 @@ bool is_assignment(std::string_view line, std::size_t pos) {
   return pos + 1 >= line.size() || line[pos + 1] != '=';
 }
 
-// The last word before a "(" that starts a word with an ASCII letter or "_" and is no skip word.
-// Words inside a default value ("= Make()" up to the next "," or ")" of its list) are passed
-// over: a default argument never names the method.
-std::optional<std::string_view> extract_method_name(std::string_view line) {
-  std::optional<std::string_view> name;
-  // Parenthesis depth, and the depth of the list whose default value is being read (0: none).
-  // Inside a default nothing else counts until it ends, so one depth is enough.
+// A ":" that is not half of "::".
+bool is_single_colon(std::string_view line, std::size_t pos) {
+  return line[pos] == ':' && (pos == 0 || line[pos - 1] != ':') &&
+         (pos + 1 >= line.size() || line[pos + 1] != ':');
+}
+
+bool is_in(std::span<const std::string_view> words, std::string_view word) {
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// Where the group of `open` ("(" or "{") that starts at pos closes; npos when it does not close
+// on the line.
+std::size_t group_end(std::string_view line, std::size_t pos) {
+  const char open = line[pos];
+  const char close = open == '(' ? ')' : '}';
   std::size_t depth = 0;
-  std::size_t default_depth = 0;
-  std::size_t pos = 0;
-  while (pos < line.size()) {
+  for (; pos < line.size(); ++pos) {
+    if (line[pos] == open) {
+      ++depth;
+    } else if (line[pos] == close && --depth == 0) {
+      return pos;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// A "{" right after a name or a template's ">" initialises a member.
+bool follows_name(std::string_view line, std::size_t pos) {
+  const std::size_t prev = line.substr(0, pos).find_last_not_of(" \t");
+  if (prev == std::string_view::npos) return false;
+  const auto c = static_cast<unsigned char>(line[prev]);
+  return c >= 0x80 || c == '_' || c == '>' || std::isalnum(c) != 0;
+}
+
+// The "{" that opens the line's body: the first one outside parentheses that does not initialise
+// a member after a constructor's ":". Braces in a parameter list or an initialiser never do.
+std::size_t body_brace(std::string_view line) {
+  std::size_t depth = 0;
+  bool list_closed = false;
+  bool initialisers = false;
+  for (std::size_t pos = 0; pos < line.size(); ++pos) {
     const char c = line[pos];
     if (c == '(') {
       ++depth;
-    } else if (c == ')' && depth > 0) {
-      if (depth-- == default_depth) default_depth = 0;
-    } else if (c == ',' && default_depth != 0 && depth == default_depth) {
-      default_depth = 0;
-    } else if (c == '=' && depth > 0 && default_depth == 0 && is_assignment(line, pos)) {
-      default_depth = depth;
+    } else if (c == ')') {
+      if (depth > 0 && --depth == 0) list_closed = true;
+    } else if (depth > 0) {
+      continue;
+    } else if (c == ':' && list_closed && is_single_colon(line, pos)) {
+      initialisers = true;
+    } else if (c == '{') {
+      if (!initialisers || !follows_name(line, pos)) return pos;
+      pos = group_end(line, pos);
+      if (pos == std::string_view::npos) break;
     }
-    const CodePoint cp = decode_utf8(line, pos);
+  }
+  return std::string_view::npos;
+}
+
+// Where the parameter list of the operator whose word ends at pos opens: "operator()" is followed
+// by a second "(", every other operator by the first one.
+std::size_t operator_list(std::string_view line, std::size_t pos) {
+  std::size_t list = line.find('(', pos);
+  if (list != std::string_view::npos && skip_spaces(line, pos) == list) {
+    const std::size_t close = skip_spaces(line, list + 1);
+    if (close >= line.size() || line[close] != ')') return std::string_view::npos;
+    list = line.find('(', close);
+  }
+  return list;
+}
+
+// The name before the head's own parameter list: "~Name" for a destructor, the operator's text
+// for an operator. Names inside a parenthesis or template brackets (parameters, default values,
+// conditions) are passed over, and so is a "(" that follows a parameter list with only qualifiers
+// between (noexcept(...), a macro): the tail of a declaration names nothing. After a lone "=" or
+// an initialiser's ":" nothing does either.
+std::optional<std::string_view> extract_method_name(std::string_view head) {
+  std::optional<std::string_view> name;
+  // Only qualifiers since the last name's parameter list closed.
+  bool after_list = false;
+  std::size_t angles = 0;
+  std::size_t pos = 0;
+  while (pos < head.size()) {
+    const char c = head[pos];
+    if (c == '(') {
+      pos = group_end(head, pos);
+      if (pos == std::string_view::npos) break;
+      ++pos;
+      continue;
+    }
+    if (c == '<' || c == '>') {
+      if (c == '<') {
+        ++angles;
+      } else if (angles > 0 && (pos == 0 || head[pos - 1] != '-')) {
+        --angles;
+      }
+      after_list = false;
+      ++pos;
+      continue;
+    }
+    if (angles == 0 && ((c == '=' && is_assignment(head, pos)) ||
+                        (name && c == ':' && is_single_colon(head, pos)))) {
+      break;
+    }
+    const CodePoint cp = decode_utf8(head, pos);
     if (!is_word_char(cp.value)) {
+      if (c != '&' && !is_space_char(cp.value)) after_list = false;
       pos += cp.size;
       continue;
     }
     // Runs are taken whole, so every run starts after a non-word character.
-    const std::size_t end = word_end(line, pos);
-    const std::size_t after = skip_spaces(line, end);
-    if (default_depth == 0 && is_name_start(line[pos]) && after < line.size() &&
-        line[after] == '(') {
-      const std::string_view word = line.substr(pos, end - pos);
-      if (std::find(kSkipWords.begin(), kSkipWords.end(), word) == kSkipWords.end()) name = word;
+    const std::size_t end = word_end(head, pos);
+    const std::string_view word = head.substr(pos, end - pos);
+    std::size_t list = skip_spaces(head, end);
+    std::optional<std::string_view> candidate;
+    if (angles > 0) {
+      // A template argument names nothing.
+    } else if (word == "operator") {
+      list = operator_list(head, end);
+      if (list != std::string_view::npos) {
+        const std::string_view text = head.substr(pos, list - pos);
+        candidate = text.substr(0, text.find_last_not_of(" \t") + 1);
+      }
+    } else if (list < head.size() && head[list] == '(' && is_name_start(head[pos]) &&
+               !is_in(kSkipWords, word) && !is_in(kKeywordCalls, word)) {
+      const bool destructor = pos > 0 && head[pos - 1] == '~';
+      candidate = destructor ? head.substr(pos - 1, end - pos + 1) : word;
     }
-    pos = end;
+    if (!candidate) {
+      if (!is_in(kQualifiers, word)) after_list = false;
+      pos = end;
+      continue;
+    }
+    if (after_list) break;
+    name = candidate;
+    pos = group_end(head, list);
+    if (pos == std::string_view::npos) break;
+    ++pos;
+    after_list = true;
   }
   return name;
 }
@@ -186,20 +298,22 @@ struct Found {
   std::optional<std::string_view> body;
 };
 
-// Splits a line at its first "{": the signature before it, the block as the body when it holds
-// more than the two braces.
-Found split_method_text(std::string_view name, const Line& line) {
-  const std::size_t brace = line.code.find('{');
+// The method a line declares or defines: its name from the part before the body, the signature
+// before the body's "{" and the block as the body when it holds more than the two braces.
+std::optional<Found> method_in(const Line& line) {
+  const std::size_t brace = body_brace(line.code);
+  const auto name = extract_method_name(line.code.substr(0, brace));
+  if (!name) return std::nullopt;
   if (brace == std::string_view::npos) {
-    return {name, line.text_of(without_trailing_semicolons(line.code)), {}};
+    return Found{line.text_of(*name), line.text_of(without_trailing_semicolons(line.code)), {}};
   }
   const std::string_view before = line.code.substr(0, brace);
   const std::size_t kept = before.find_last_not_of(" \t");
   const std::string_view signature =
       line.text.substr(0, kept == std::string_view::npos ? 0 : kept + 1);
   const std::string_view body = trim_spaces(line.code.substr(brace));
-  if (body.size() < 3) return {name, signature, {}};
-  return {name, signature, line.text_of(body)};
+  if (body.size() < 3) return Found{line.text_of(*name), signature, {}};
+  return Found{line.text_of(*name), signature, line.text_of(body)};
 }
 
 bool starts_with_any(std::string_view line, std::span<const std::string_view> prefixes) {
@@ -215,24 +329,17 @@ std::optional<Found> method_at(std::span<const Line> lines, std::size_t i) {
     // The declaration follows the macro within three lines; the line taken is examined again on
     // its own turn.
     for (std::size_t next = i + 1; next < lines.size() && next <= i + 3; ++next) {
-      if (lines[next].code.empty()) continue;
-      const auto name = extract_method_name(lines[next].code);
-      if (!name) return std::nullopt;
-      return split_method_text(lines[next].text_of(*name), lines[next]);
+      if (!lines[next].code.empty()) return method_in(lines[next]);
     }
     return std::nullopt;
   }
   if (contains(code, "(") && contains(code, "{")) {
     if (starts_with_any(code, kBlockStarts)) return std::nullopt;
-    const auto name = extract_method_name(code);
-    if (!name) return std::nullopt;
-    return split_method_text(lines[i].text_of(*name), lines[i]);
+    return method_in(lines[i]);
   }
   const bool declaration = code.starts_with("virtual ") || contains(code, "override");
   if (!declaration || !code.ends_with(';')) return std::nullopt;
-  const auto name = extract_method_name(code);
-  if (!name) return std::nullopt;
-  return Found{lines[i].text_of(*name), lines[i].text_of(without_trailing_semicolons(code)), {}};
+  return method_in(lines[i]);
 }
 
 // The methods in order of first appearance, one per name.
