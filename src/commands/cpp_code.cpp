@@ -79,7 +79,51 @@ std::size_t raw_end(std::string_view text, std::size_t quote) {
   return close == kNone ? text.size() : close + closing.size();
 }
 
+// A "{" right after a name or a template's ">" initialises a member.
+bool follows_name(std::string_view code, std::size_t pos) {
+  const std::size_t prev = code.substr(0, pos).find_last_not_of(" \t\r\n");
+  if (prev == kNone) return false;
+  const char c = code[prev];
+  return static_cast<unsigned char>(c) >= 0x80 || is_ascii_word(c) || c == '>';
+}
+
 }  // namespace
+
+bool is_single_colon(std::string_view code, std::size_t pos) {
+  return code[pos] == ':' && (pos == 0 || code[pos - 1] != ':') &&
+         (pos + 1 >= code.size() || code[pos + 1] != ':');
+}
+
+std::size_t group_end(std::string_view code, std::size_t pos) {
+  const char open = code[pos];
+  const char close = open == '(' ? ')' : '}';
+  std::size_t depth = 0;
+  for (; pos < code.size(); ++pos) {
+    if (code[pos] == open) {
+      ++depth;
+    } else if (code[pos] == close && --depth == 0) {
+      return pos;
+    }
+  }
+  return kNone;
+}
+
+std::size_t body_after_initialisers(std::string_view code, std::size_t colon) {
+  std::size_t depth = 0;
+  for (std::size_t pos = colon + 1; pos < code.size(); ++pos) {
+    const char c = code[pos];
+    if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      if (depth > 0) --depth;
+    } else if (c == '{' && depth == 0) {
+      if (!follows_name(code, pos)) return pos;
+      pos = group_end(code, pos);
+      if (pos == kNone) break;
+    }
+  }
+  return kNone;
+}
 
 std::string blank_non_code(std::string_view text) {
   std::string code(text);

@@ -185,10 +185,14 @@ class DefinitionFinder {
   std::unordered_map<std::uint64_t, std::uint32_t> edges_;
 };
 
-// Where each method's definition starts: the start of the first line that names it after "::"
-// with a "(" following; kNone when no line does.
-std::vector<std::size_t> definition_lines(std::span<const ParsedMethod> methods,
-                                          std::string_view text) {
+// Where a method's definition starts (the start of the first line that names it after "::" with
+// a "(" following) and where that "(" stands; both kNone when no line does.
+struct Definition {
+  std::size_t line = kNone;
+  std::size_t list = kNone;
+};
+
+std::vector<Definition> definitions(std::span<const ParsedMethod> methods, std::string_view text) {
   // Entries of one name share their answer.
   std::unordered_map<std::string_view, std::size_t> index;
   std::vector<std::string_view> names;
@@ -206,69 +210,131 @@ std::vector<std::size_t> definition_lines(std::span<const ParsedMethod> methods,
   }
   std::sort(order.begin(), order.end(),
             [&](std::size_t a, std::size_t b) { return colons[a] < colons[b]; });
-  std::vector<std::size_t> lines(names.size(), kNone);
+  std::vector<Definition> found(names.size());
   LineStarts line_starts(text);
-  for (const std::size_t i : order) lines[i] = line_starts.of(colons[i]);
+  for (const std::size_t i : order) {
+    found[i] = {line_starts.of(colons[i]), skip_spaces(text, colons[i] + 2 + names[i].size())};
+  }
 
-  std::vector<std::size_t> starts;
-  starts.reserve(methods.size());
-  for (const std::size_t name : name_of) starts.push_back(lines[name]);
-  return starts;
+  std::vector<Definition> defs;
+  defs.reserve(methods.size());
+  for (const std::size_t name : name_of) defs.push_back(found[name]);
+  return defs;
 }
 
-// For each start, the block from the first "{" at or after it through the "}" that brings the
-// brace count back to zero. A block that never closes is none. One sweep serves all starts, so
+// The positions of those in the sorted `opens` that close, each mapped to where it closes: the
+// first later `close` that brings the running count back to its level. One sweep serves all, so
 // many methods over one long text stay linear.
-std::vector<std::optional<std::string_view>> blocks_after(std::string_view text,
-                                                          std::span<const std::size_t> starts) {
-  std::vector<std::size_t> order;
-  for (std::size_t i = 0; i < starts.size(); ++i) {
-    if (starts[i] != kNone) order.push_back(i);
-  }
-  std::sort(order.begin(), order.end(),
-            [&](std::size_t a, std::size_t b) { return starts[a] < starts[b]; });
-
-  // The first "{" for each start; starts come in ascending order, so each stretch is searched
-  // once.
-  std::vector<std::size_t> opens(starts.size(), kNone);
-  std::size_t last_open = kNone;
-  for (const std::size_t i : order) {
-    if (last_open == kNone || last_open < starts[i]) last_open = text.find('{', starts[i]);
-    if (last_open == kNone) break;
-    opens[i] = last_open;
-  }
-  std::vector<std::size_t> wanted;
-  for (const std::size_t i : order) {
-    if (opens[i] != kNone && (wanted.empty() || wanted.back() != opens[i])) {
-      wanted.push_back(opens[i]);
-    }
-  }
-
-  // A wanted "{" that leaves the running depth at d closes at the first later "}" that brings it
-  // back to d - 1. Open ones nest, so only the innermost can close at any "}".
+std::unordered_map<std::size_t, std::size_t> closings(std::string_view text,
+                                                      std::span<const std::size_t> opens, char open,
+                                                      char close) {
   std::unordered_map<std::size_t, std::size_t> closes;
-  std::vector<std::pair<long, std::size_t>> pending;  // depth to return to, position of "{"
+  closes.reserve(opens.size());
+  // Open ones nest, so only the innermost can close at any `close`.
+  std::vector<std::pair<long, std::size_t>> pending;  // depth to return to, position
   std::size_t next = 0;
   long depth = 0;
-  for (std::size_t pos = wanted.empty() ? text.size() : wanted.front(); pos < text.size(); ++pos) {
-    if (text[pos] == '{') {
-      if (next < wanted.size() && wanted[next] == pos) {
+  for (std::size_t pos = opens.empty() ? text.size() : opens.front(); pos < text.size(); ++pos) {
+    if (text[pos] == open) {
+      if (next < opens.size() && opens[next] == pos) {
         pending.emplace_back(depth, pos);
         ++next;
       }
       ++depth;
-    } else if (text[pos] == '}') {
+    } else if (text[pos] == close) {
       --depth;
       if (!pending.empty() && pending.back().first == depth) {
         closes.emplace(pending.back().second, pos);
         pending.pop_back();
-        if (pending.empty() && next == wanted.size()) break;
+        if (pending.empty() && next == opens.size()) break;
       }
     }
   }
+  return closes;
+}
 
-  std::vector<std::optional<std::string_view>> blocks(starts.size());
-  for (std::size_t i = 0; i < starts.size(); ++i) {
+// The indexes of the wanted positions, in ascending order of position.
+std::vector<std::size_t> ascending(std::span<const std::size_t> positions) {
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    if (positions[i] != kNone) order.push_back(i);
+  }
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return positions[a] < positions[b]; });
+  return order;
+}
+
+// The sorted positions that are no duplicates, of the indexes in ascending order.
+std::vector<std::size_t> distinct(std::span<const std::size_t> positions,
+                                  std::span<const std::size_t> order) {
+  std::vector<std::size_t> out;
+  for (const std::size_t i : order) {
+    if (out.empty() || out.back() != positions[i]) out.push_back(positions[i]);
+  }
+  return out;
+}
+
+// For each position, the first "{" at or after it. Positions are taken in ascending order, so
+// each stretch of the text is searched once.
+std::vector<std::size_t> next_braces(std::string_view text, std::span<const std::size_t> from) {
+  std::vector<std::size_t> braces(from.size(), kNone);
+  std::size_t last = kNone;
+  for (const std::size_t i : ascending(from)) {
+    if (last == kNone || last < from[i]) last = text.find('{', from[i]);
+    if (last == kNone) break;
+    braces[i] = last;
+  }
+  return braces;
+}
+
+// Where each definition's body opens: the first "{" from the start of its line, unless that
+// stands after the name, where braces in the parameter list and in member initialisers are
+// stepped over.
+std::vector<std::size_t> body_opens(std::string_view text, std::span<const Definition> defs) {
+  std::vector<std::size_t> lines;
+  std::vector<std::size_t> lists;
+  for (const Definition& def : defs) {
+    lines.push_back(def.line);
+    lists.push_back(def.list);
+  }
+  std::vector<std::size_t> opens = next_braces(text, lines);
+
+  const auto list_closes = closings(text, distinct(lists, ascending(lists)), '(', ')');
+  std::vector<std::size_t> after_list(defs.size(), kNone);
+  for (std::size_t i = 0; i < defs.size(); ++i) {
+    if (opens[i] == kNone || opens[i] < lists[i]) continue;
+    if (const auto it = list_closes.find(lists[i]); it != list_closes.end()) {
+      after_list[i] = it->second;
+    }
+  }
+  const std::vector<std::size_t> braces = next_braces(text, after_list);
+
+  std::vector<std::size_t> colons;
+  for (std::size_t pos = text.find(':'); pos != kNone; pos = text.find(':', pos + 1)) {
+    if (is_single_colon(text, pos)) colons.push_back(pos);
+  }
+  std::unordered_map<std::size_t, std::size_t> initialised;
+  for (std::size_t i = 0; i < defs.size(); ++i) {
+    if (after_list[i] == kNone) continue;
+    opens[i] = braces[i];
+    if (braces[i] == kNone) continue;
+    const auto colon = std::upper_bound(colons.begin(), colons.end(), after_list[i]);
+    if (colon == colons.end() || *colon >= braces[i]) continue;
+    const auto [it, added] = initialised.try_emplace(*colon, kNone);
+    if (added) it->second = body_after_initialisers(text, *colon);
+    opens[i] = it->second;
+  }
+  return opens;
+}
+
+// For each definition, the block from its body's "{" through the "}" that brings the brace count
+// back to zero. A block that never closes is none.
+std::vector<std::optional<std::string_view>> blocks_of(std::string_view text,
+                                                       std::span<const Definition> defs) {
+  const std::vector<std::size_t> opens = body_opens(text, defs);
+  const auto closes = closings(text, distinct(opens, ascending(opens)), '{', '}');
+  std::vector<std::optional<std::string_view>> blocks(defs.size());
+  for (std::size_t i = 0; i < defs.size(); ++i) {
     if (opens[i] == kNone) continue;
     const auto it = closes.find(opens[i]);
     if (it != closes.end()) blocks[i] = text.substr(opens[i], it->second - opens[i] + 1);
@@ -283,8 +349,7 @@ std::vector<ParsedMethod> parse_cpp_impl(std::vector<ParsedMethod> methods,
   // Names and braces in comments and literals are no code: the search runs over the code alone
   // and the bodies are cut from the text at the same places.
   const std::string code = blank_non_code(content);
-  const std::vector<std::size_t> starts = definition_lines(methods, code);
-  const auto blocks = blocks_after(code, starts);
+  const auto blocks = blocks_of(code, definitions(methods, code));
   for (std::size_t i = 0; i < methods.size(); ++i) {
     if (!blocks[i]) continue;
     const auto at = static_cast<std::size_t>(blocks[i]->data() - code.data());

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <unordered_set>
 
 #include "commands/cpp_code.h"
@@ -22,9 +21,8 @@ constexpr std::array<std::string_view, 23> kSkipWords = {
 // Words before a "(" that never name a method, and the words that may follow a parameter list.
 constexpr std::array<std::string_view, 5> kKeywordCalls = {"decltype", "alignas", "noexcept",
                                                            "throw", "requires"};
-constexpr std::array<std::string_view, 7> kQualifiers = {"const",    "volatile", "override",
-                                                         "final",    "noexcept", "throw",
-                                                         "requires"};
+constexpr std::array<std::string_view, 7> kQualifiers = {
+    "const", "volatile", "override", "final", "noexcept", "throw", "requires"};
 
 // Lines that hold "(" and "{" but open a block that is no method.
 constexpr std::array<std::string_view, 6> kBlockStarts = {"UCLASS", "USTRUCT", "if",
@@ -135,46 +133,8 @@ std::vector<Line> trimmed_lines(std::string_view code, std::string_view text) {
   return lines;
 }
 
-// A lone "=", not part of "==", "!=", "<=" or ">=".
-bool is_assignment(std::string_view line, std::size_t pos) {
-  if (pos > 0 && std::string_view("=!<>").find(line[pos - 1]) != std::string_view::npos) {
-    return false;
-  }
-  return pos + 1 >= line.size() || line[pos + 1] != '=';
-}
-
-// A ":" that is not half of "::".
-bool is_single_colon(std::string_view line, std::size_t pos) {
-  return line[pos] == ':' && (pos == 0 || line[pos - 1] != ':') &&
-         (pos + 1 >= line.size() || line[pos + 1] != ':');
-}
-
 bool is_in(std::span<const std::string_view> words, std::string_view word) {
   return std::find(words.begin(), words.end(), word) != words.end();
-}
-
-// Where the group of `open` ("(" or "{") that starts at pos closes; npos when it does not close
-// on the line.
-std::size_t group_end(std::string_view line, std::size_t pos) {
-  const char open = line[pos];
-  const char close = open == '(' ? ')' : '}';
-  std::size_t depth = 0;
-  for (; pos < line.size(); ++pos) {
-    if (line[pos] == open) {
-      ++depth;
-    } else if (line[pos] == close && --depth == 0) {
-      return pos;
-    }
-  }
-  return std::string_view::npos;
-}
-
-// A "{" right after a name or a template's ">" initialises a member.
-bool follows_name(std::string_view line, std::size_t pos) {
-  const std::size_t prev = line.substr(0, pos).find_last_not_of(" \t");
-  if (prev == std::string_view::npos) return false;
-  const auto c = static_cast<unsigned char>(line[prev]);
-  return c >= 0x80 || c == '_' || c == '>' || std::isalnum(c) != 0;
 }
 
 // The "{" that opens the line's body: the first one outside parentheses that does not initialise
@@ -182,7 +142,6 @@ bool follows_name(std::string_view line, std::size_t pos) {
 std::size_t body_brace(std::string_view line) {
   std::size_t depth = 0;
   bool list_closed = false;
-  bool initialisers = false;
   for (std::size_t pos = 0; pos < line.size(); ++pos) {
     const char c = line[pos];
     if (c == '(') {
@@ -192,11 +151,9 @@ std::size_t body_brace(std::string_view line) {
     } else if (depth > 0) {
       continue;
     } else if (c == ':' && list_closed && is_single_colon(line, pos)) {
-      initialisers = true;
+      return body_after_initialisers(line, pos);
     } else if (c == '{') {
-      if (!initialisers || !follows_name(line, pos)) return pos;
-      pos = group_end(line, pos);
-      if (pos == std::string_view::npos) break;
+      return pos;
     }
   }
   return std::string_view::npos;
@@ -243,8 +200,7 @@ std::optional<std::string_view> extract_method_name(std::string_view head) {
       ++pos;
       continue;
     }
-    if (angles == 0 && ((c == '=' && is_assignment(head, pos)) ||
-                        (name && c == ':' && is_single_colon(head, pos)))) {
+    if (angles == 0 && (c == '=' || (name && c == ':' && is_single_colon(head, pos)))) {
       break;
     }
     const CodePoint cp = decode_utf8(head, pos);

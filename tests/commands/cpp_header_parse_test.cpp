@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "commands/cpp_parse.h"
+#include "support/fixture.h"
 
 namespace wv {
 namespace {
@@ -17,8 +18,15 @@ std::vector<std::string> describe(const std::vector<ParsedMethod>& methods) {
   return out;
 }
 
-std::vector<std::string> methods_of(std::string_view header) {
-  return describe(parse_cpp_header(header, std::nullopt).methods);
+// The methods as the page receives them from the command.
+std::vector<std::string> methods_of(test::CommandFixture& f, std::string_view header) {
+  const json answer = f.ok("parse_cpp_header", json{{"content", header}}.dump());
+  std::vector<std::string> out;
+  for (const json& m : answer["methods"]) {
+    out.push_back(m["name"].get<std::string>() + " | " + m["signature"].get<std::string>() + " | " +
+                  (m["body"].is_null() ? "-" : m["body"].get<std::string>()));
+  }
+  return out;
 }
 
 struct ClassCase {
@@ -93,7 +101,7 @@ TEST(CppHeaderParse, ReadsDeclarationsAndInlineBodies) {
        {"GetHealth | float GetHealth() const | -"}},
       {"virtual void BeginPlay() override;", {"BeginPlay | virtual void BeginPlay() override | -"}},
       {"void Tick(float DeltaTime) override;", {"Tick | void Tick(float DeltaTime) override | -"}},
-      {"virtual ~UMyThing();", {"UMyThing | virtual ~UMyThing() | -"}},
+      {"virtual ~UMyThing();", {"~UMyThing | virtual ~UMyThing() | -"}},
       {"virtual void Reset() = 0;;", {"Reset | virtual void Reset() = 0 | -"}},
       {"virtual void SetLabel(FString L = GetDefaultLabel());",
        {"SetLabel | virtual void SetLabel(FString L = GetDefaultLabel()) | -"}},
@@ -102,14 +110,15 @@ TEST(CppHeaderParse, ReadsDeclarationsAndInlineBodies) {
       {"FORCEINLINE int32 Num() const { return Items.Num(); }",
        {"Num | FORCEINLINE int32 Num() const | { return Items.Num(); }"}},
       {"int32 GetX() const { return FMath::Max(X, 0); }",
-       {"Max | int32 GetX() const | { return FMath::Max(X, 0); }"}},
+       {"GetX | int32 GetX() const | { return FMath::Max(X, 0); }"}},
       {"void Foo() {}", {"Foo | void Foo() | -"}},
       {"void Foo() { }", {"Foo | void Foo() | { }"}},
       {"virtual void Foo() override {", {"Foo | virtual void Foo() override | -"}},
-      {"void Spaced()   \t{ Go(); }  ", {"Go | void Spaced() | { Go(); }"}},
+      {"void Spaced()   \t{ Go(); }  ", {"Spaced | void Spaced() | { Go(); }"}},
       {"if (bReady) {\nfor (auto& A : Arr) {\nwhile (Run()) {\nswitch (Mode) {", {}},
       {"formatLine() {\nUCLASS(Blueprintable) {", {}},
-      {"else if (IsValid(X)) {", {"IsValid | else if (IsValid(X)) | -"}},
+      // A call in a condition is no parameter list.
+      {"else if (IsValid(X)) {", {}},
       {"UFUNCTION()\nvoid Foo(int32 A,\n    int32 B);", {"Foo | void Foo(int32 A, | -"}},
       {"virtual void Fire();\nvirtual void Fire(int32 N);", {"Fire | virtual void Fire() | -"}},
       {"UFUNCTION()\nvirtual void Fire();", {"Fire | virtual void Fire() | -"}},
@@ -117,23 +126,68 @@ TEST(CppHeaderParse, ReadsDeclarationsAndInlineBodies) {
       {"virtual\tvoid Foo() override;", {"Foo | virtual\tvoid Foo() override | -"}},
       {"// virtual void Old() override;\n// Draw() { }", {}},
       {"UFUNCTION()\n// Fires(); then reloads\nvoid Fire();", {"Fire | void Fire() | -"}},
-      {"UFUNCTION()\nif (Check()) {", {"Check | if (Check()) | -"}},
+      {"UFUNCTION()\nif (Check()) {", {}},
       {"virtual bool operator()(int32 X) override;",
-       {"operator | virtual bool operator()(int32 X) override | -"}},
-      {"bool operator==(const FMy& O) const { return X == O.X; }", {}},
+       {"operator() | virtual bool operator()(int32 X) override | -"}},
+      {"bool operator==(const FMy& O) const { return X == O.X; }",
+       {"operator== | bool operator==(const FMy& O) const | { return X == O.X; }"}},
       {"template <typename T> T* FindComp() const { return Cast<T>(Find(T::StaticClass())); }",
-       {"StaticClass | template <typename T> T* FindComp() const | "
+       {"FindComp | template <typename T> T* FindComp() const | "
         "{ return Cast<T>(Find(T::StaticClass())); }"}},
       {"FString Describe() const { return TEXT(\"}{\"); }",
-       {"TEXT | FString Describe() const | { return TEXT(\"}{\"); }"}},
+       {"Describe | FString Describe() const | { return TEXT(\"}{\"); }"}},
       {"virtual void Größe() override;", {"Größe | virtual void Größe() override | -"}},
       // A name must start a word: "é" is a word character, so "Foo" is inside one.
       {"virtual void éFoo() override;", {}},
       {"virtual void Foo_2 (int32) override;", {"Foo_2 | virtual void Foo_2 (int32) override | -"}},
       {"\u00A0virtual void Padded();\u3000", {"Padded | virtual void Padded() | -"}},
   };
+  test::CommandFixture f;
   for (const auto& c : cases) {
-    EXPECT_EQ(methods_of(c.header), c.methods) << c.header;
+    EXPECT_EQ(methods_of(f, c.header), c.methods) << c.header;
+  }
+}
+
+TEST(CppHeaderParse, NamesEachMethodAfterItsOwnParameterList) {
+  const MethodCase cases[] = {
+      {"void Foo() { Bar(); }", {"Foo | void Foo() | { Bar(); }"}},
+      {"void Go() { if (A) { B(); } }", {"Go | void Go() | { if (A) { B(); } }"}},
+      {"void Run() { auto L = [](int32 X) { return X; }; L(2); }",
+       {"Run | void Run() | { auto L = [](int32 X) { return X; }; L(2); }"}},
+      {"void Url() { Log(TEXT(\"http://x{\")); }",
+       {"Url | void Url() | { Log(TEXT(\"http://x{\")); }"}},
+      {"virtual ~AMy() { Clean(); }", {"~AMy | virtual ~AMy() | { Clean(); }"}},
+      {"AMy() { Init(); }\nvirtual ~AMy() override;",
+       {"AMy | AMy() | { Init(); }", "~AMy | virtual ~AMy() override | -"}},
+      {"void Init(FVector V = FVector{0,0,0}) { Setup(); }",
+       {"Init | void Init(FVector V = FVector{0,0,0}) | { Setup(); }"}},
+      {"virtual void Init(FVector V = FVector{0,0,0});",
+       {"Init | virtual void Init(FVector V = FVector{0,0,0}) | -"}},
+      {"AMyActor() : Super(), V{1,2} { T(); }",
+       {"AMyActor | AMyActor() : Super(), V{1,2} | { T(); }"}},
+      {"AMyActor() : Items{ {1}, {2} }, Map(TMap<int32, int32>{}), bOn(true) { Go(); }",
+       {"AMyActor | AMyActor() : Items{ {1}, {2} }, Map(TMap<int32, int32>{}), bOn(true) | "
+        "{ Go(); }"}},
+      {"AMyActor() : Super() {}", {"AMyActor | AMyActor() : Super() | -"}},
+      {"operator bool() const { return bOn; }",
+       {"operator bool | operator bool() const | { return bOn; }"}},
+      {"decltype(auto) Get() const { return (X); }",
+       {"Get | decltype(auto) Get() const | { return (X); }"}},
+      // What follows a parameter list belongs to the declaration, not to a name.
+      {"virtual void Foo() PURE_VIRTUAL(UMy::Foo, );",
+       {"Foo | virtual void Foo() PURE_VIRTUAL(UMy::Foo, ) | -"}},
+      {"void Tick() const noexcept(true) override;",
+       {"Tick | void Tick() const noexcept(true) override | -"}},
+      {"virtual void Bind(TDelegate<FOnX(int32)> D) override;",
+       {"Bind | virtual void Bind(TDelegate<FOnX(int32)> D) override | -"}},
+      {"UE_DEPRECATED(5.1, \"Use Go\") virtual void Went() override;",
+       {"Went | UE_DEPRECATED(5.1, \"Use Go\") virtual void Went() override | -"}},
+      {"class MYGAME_API AMy : public AActor { GENERATED_BODY() };", {}},
+      {"FDelegate OnHit = FDelegate::Create([](int32 X) { Hit(X); });", {}},
+  };
+  test::CommandFixture f;
+  for (const auto& c : cases) {
+    EXPECT_EQ(methods_of(f, c.header), c.methods) << c.header;
   }
 }
 
@@ -157,11 +211,11 @@ TEST(CppHeaderParse, CommentsAndLiteralsMakeNoMethods) {
        {"Get | int32 Get() const | { return 1'000; }"}},
       {"TCHAR Open() const /* { */ { return '{'; }",
        {"Open | TCHAR Open() const | { return '{'; }"}},
-      // Comparisons in a condition are no default values.
-      {"UFUNCTION()\nif (A == Check()) {", {"Check | if (A == Check()) | -"}},
+      {"UFUNCTION()\nif (A == Check()) {", {}},
   };
+  test::CommandFixture f;
   for (const auto& c : cases) {
-    EXPECT_EQ(methods_of(c.header), c.methods) << c.header;
+    EXPECT_EQ(methods_of(f, c.header), c.methods) << c.header;
   }
 }
 
@@ -205,7 +259,7 @@ TEST(CppHeaderParse, ReadsARealHeaderWithEitherLineEnd) {
       "IsDead | FORCEINLINE bool IsDead() const | { return Health <= 0.f; }",
       "Tick | virtual void Tick(float DeltaTime) override | -",
       "BeginPlay | virtual void BeginPlay() override | -",
-      "Num | int32 CountItems() const | { return Items.Num(); }",
+      "CountItems | int32 CountItems() const | { return Items.Num(); }",
   };
   std::string crlf;
   for (const char c : std::string_view(kActorHeader)) {
@@ -257,7 +311,7 @@ TEST(CppHeaderParse, HandlesTenMegabytes) {
   while (line.size() < 10'000'000) line += " Call(a) ";
   const ParsedCppFile long_line = parse_cpp_header(line, std::nullopt);
   ASSERT_EQ(long_line.methods.size(), 1u);
-  EXPECT_EQ(long_line.methods[0].name, "Call");
+  EXPECT_EQ(long_line.methods[0].name, "Long");
   EXPECT_EQ(long_line.methods[0].signature, "void Long()");
   std::string classes;
   while (classes.size() < 10'000'000) classes += "class ";

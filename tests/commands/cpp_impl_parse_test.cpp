@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "commands/cpp_parse.h"
+#include "support/fixture.h"
 
 namespace wv {
 namespace {
@@ -15,6 +16,21 @@ ParsedMethod method(std::string name, std::optional<std::string> body = std::nul
 std::vector<std::optional<std::string>> bodies(const std::vector<ParsedMethod>& methods) {
   std::vector<std::optional<std::string>> out;
   for (const ParsedMethod& m : methods) out.push_back(m.body);
+  return out;
+}
+
+// The methods as the page receives them from the command.
+std::vector<ParsedMethod> impl_of(test::CommandFixture& f, const std::vector<ParsedMethod>& methods,
+                                  std::string_view content) {
+  const json answer = f.ok(
+      "parse_cpp_impl",
+      to_json_text(ojson{{"headerMethods", parsed_methods_json(methods)}, {"content", content}}));
+  std::vector<ParsedMethod> out;
+  for (const json& m : answer) {
+    std::optional<std::string> body;
+    if (!m["body"].is_null()) body = m["body"].get<std::string>();
+    out.push_back({m["name"], m["signature"], std::move(body)});
+  }
   return out;
 }
 
@@ -76,6 +92,25 @@ TEST(CppImplParse, TakesTheBlockAfterTheFirstLineNamingTheMethod) {
        {method("Late")},
        "{ Early(); } void A::Late() { Late(); }",
        {"{ Early(); }"}},
+      {"braces in the parameter list and in member initialisers",
+       {method("AMyActor"), method("Init"), method("Make")},
+       "AMyActor::AMyActor() : Super(), V{1,2} { T(); }\n"
+       "void A::Init(FVector V = FVector{0,0,0}) { Setup(); }\n"
+       "A::Make()\n\t: Items{ {1}, {2} }\n\t, Map(TMap<int32, int32>{})\n{\n\tGo();\n}",
+       {"{ T(); }", "{ Setup(); }", "{\n\tGo();\n}"}},
+      {"initialisers over several lines with a body on its own line",
+       {method("AMyActor")},
+       "AMyActor::AMyActor()\n\t: Super()\n\t, Speed(1.f)\n{\n\tTick();\n}",
+       {"{\n\tTick();\n}"}},
+      {"destructors and operators",
+       {method("~AMy"), method("operator=="), method("AMy")},
+       "AMy::AMy() : Ids{1} { Make(); }\nAMy::~AMy() { Clean(); }\n"
+       "bool AMy::operator==(const AMy& O) const { return Id == O.Id; }",
+       {"{ Clean(); }", "{ return Id == O.Id; }", "{ Make(); }"}},
+      {"a parameter list that never closes takes the first brace",
+       {method("Open")},
+       "void A::Open(int X = Y{1} { Z(); }",
+       {"{1}"}},
       {"names are literal text, never a pattern",
        {method("a.b"), method("operator()"), method("Get[1]"), method("x\\d")},
        "void A::aXb() { wrong(); }\nvoid A::a.b() { dot(); }\n"
@@ -100,8 +135,9 @@ TEST(CppImplParse, TakesTheBlockAfterTheFirstLineNamingTheMethod) {
        "void A::Fire (int N) { F(); }\nvoid A::Get(int (x)) { G(); }\nX::a\nb\n(\n) { L(); }",
        {"{ F(); }", "{ G(); }", "{ L(); }"}},
   };
+  test::CommandFixture f;
   for (const auto& c : cases) {
-    const auto result = parse_cpp_impl(c.methods, c.content);
+    const auto result = impl_of(f, c.methods, c.content);
     EXPECT_EQ(bodies(result), c.bodies) << c.what;
     ASSERT_EQ(result.size(), c.methods.size()) << c.what;
     for (std::size_t i = 0; i < result.size(); ++i) {
@@ -135,8 +171,9 @@ TEST(CppImplParse, CommentsAndLiteralsNeitherNameAMethodNorCountTheirBraces) {
        "void A::Fire() { New(); }",
        {"{ New(); }"}},
   };
+  test::CommandFixture f;
   for (const auto& c : cases) {
-    EXPECT_EQ(bodies(parse_cpp_impl(c.methods, c.content)), c.bodies) << c.what;
+    EXPECT_EQ(bodies(impl_of(f, c.methods, c.content)), c.bodies) << c.what;
   }
 }
 
