@@ -3,6 +3,7 @@
 
 #include "commands/graph.h"
 #include "commands/graph_read.h"
+#include "commands/not_found.h"
 #include "lib/ids.h"
 
 namespace wv {
@@ -129,6 +130,7 @@ void run_ignoring_failure(const Db& db, std::string_view sql, const Values&... v
 ojson apply_bgl_to_canvas(const Call& call) {
   const auto input = call.arg<ApplyBglInput>("input");
   const auto db = call.db();
+  require_item(*db, kFunctionItem, input.function_id);
   replace_graph(*db, input);
   run_ignoring_failure(*db,
                        "INSERT OR REPLACE INTO bgl_cache (function_id, bgl_text) VALUES (?1, ?2)",
@@ -150,6 +152,7 @@ ojson save_bgl_cache(const Call& call) {
   const auto function_id = call.arg<std::string>("functionId");
   const auto bgl_text = call.arg<std::string>("bglText");
   const auto db = call.db();
+  require_item(*db, kFunctionItem, function_id);
   db->run(
       "INSERT INTO bgl_cache (function_id, bgl_text, updated_at) VALUES (?1, ?2, unixepoch()) ON "
       "CONFLICT(function_id) DO UPDATE SET bgl_text = excluded.bgl_text, updated_at = unixepoch()",
@@ -161,6 +164,7 @@ ojson cache_pseudocode(const Call& call) {
   const auto function_id = call.arg<std::string>("functionId");
   const auto pseudo_text = call.arg<std::string>("pseudoText");
   const auto db = call.db();
+  require_item(*db, kFunctionItem, function_id);
   db->run(
       "INSERT INTO bgl_cache (function_id, bgl_text, pseudo_text, updated_at) VALUES (?1, '', ?2, "
       "unixepoch()) ON CONFLICT(function_id) DO UPDATE SET pseudo_text = excluded.pseudo_text, "

@@ -79,6 +79,7 @@ ojson create_blueprint(const Call& call) {
   const auto input = call.arg<CreateBlueprintInput>("input");
   const auto db = call.db();
   const std::string id = new_uuid();
+  require_item(*db, kProjectItem, input.project_id);
   const std::int64_t now = now_seconds();
   db->run(
       "INSERT INTO blueprints (id, project_id, name, bp_class, ue_path, created_at, updated_at) "
@@ -157,6 +158,7 @@ ojson delete_blueprint(const Call& call) {
 ojson get_blueprint_widget_tree(const Call& call) {
   const auto blueprint_id = call.arg<std::string>("blueprintId");
   const auto db = call.db();
+  require_item(*db, kBlueprintItem, blueprint_id);
   const Statement row = db->one("SELECT widget_tree FROM blueprints WHERE id = ?1", blueprint_id);
   // Handed over unparsed: the page reads the tree itself.
   return ojson{{"widget_tree", row.optional_text(0)}};
@@ -165,6 +167,7 @@ ojson get_blueprint_widget_tree(const Call& call) {
 ojson get_blueprint_data_table(const Call& call) {
   const auto blueprint_id = call.arg<std::string>("blueprintId");
   const auto db = call.db();
+  require_item(*db, kBlueprintItem, blueprint_id);
   const Statement row = db->one("SELECT data_table FROM blueprints WHERE id = ?1", blueprint_id);
   const auto text = row.optional_text(0);
   if (!text) return ojson{{"columns", ojson::array()}, {"rows", ojson::array()}};

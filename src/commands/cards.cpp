@@ -1,6 +1,7 @@
 #include <array>
 
 #include "commands/dispatcher.h"
+#include "commands/not_found.h"
 #include "lib/ids.h"
 
 namespace wv {
@@ -85,6 +86,9 @@ ojson list_cards(const Call& call) {
 ojson create_card(const Call& call) {
   const auto input = call.arg<CreateCardInput>("input");
   const auto db = call.db();
+  require_item(*db, kProjectItem, input.project_id);
+  require_item(*db, kBlueprintItem, input.blueprint_id);
+  require_item(*db, kFunctionItem, input.function_id);
   const std::string id = new_uuid();
   // The position is taken inside the insert, after every card the project already has: a card
   // is stored with its place or not at all, never left behind an error. A largest position that
@@ -103,6 +107,10 @@ ojson update_card(const Call& call) {
   const auto id = call.arg<std::string>("id");
   const auto input = call.arg<UpdateCardInput>("input");
   const auto db = call.db();
+  // Every id is checked before the first change, so a refused update writes nothing.
+  require_item(*db, kCardItem, id);
+  require_item(*db, kBlueprintItem, input.blueprint_id.value_or(std::nullopt));
+  require_item(*db, kFunctionItem, input.function_id.value_or(std::nullopt));
   if (input.kind) {
     db->run("UPDATE cards SET kind = ?1, updated_at = unixepoch() WHERE id = ?2", *input.kind, id);
   }

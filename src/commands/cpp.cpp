@@ -3,6 +3,7 @@
 
 #include "commands/cpp_parse.h"
 #include "commands/dispatcher.h"
+#include "commands/not_found.h"
 #include "lib/ids.h"
 
 namespace wv {
@@ -72,6 +73,7 @@ ojson import_cpp_class(const Call& call) {
   const auto file_path = call.arg<std::string>("filePath");
   const auto parsed = call.arg<ParsedCppFile>("parsed");
   const auto db = call.db();
+  require_item(*db, kProjectItem, project_id);
   const std::string id = new_uuid();
   const std::int64_t now = import_time();
   // One transaction: a failing method leaves no class behind with part of its methods.
@@ -100,6 +102,7 @@ ojson list_cpp_classes(const Call& call) {
 ojson get_cpp_header(const Call& call) {
   const auto id = call.arg<std::string>("id");
   const auto db = call.db();
+  require_item(*db, kCppClassItem, id);
   return load_cpp_class(*db, id);
 }
 
@@ -107,13 +110,19 @@ ojson get_cpp_method(const Call& call) {
   const auto class_id = call.arg<std::string>("classId");
   const auto method_name = call.arg<std::string>("methodName");
   const auto db = call.db();
-  return cpp_method_record(db->one(
-      std::string(kMethodColumns) + " WHERE class_id = ?1 AND name = ?2", class_id, method_name));
+  require_item(*db, kCppClassItem, class_id);
+  try {
+    return cpp_method_record(db->one(
+        std::string(kMethodColumns) + " WHERE class_id = ?1 AND name = ?2", class_id, method_name));
+  } catch (const Error& e) {
+    throw not_found("Method", e.message);
+  }
 }
 
 ojson get_cpp_full(const Call& call) {
   const auto id = call.arg<std::string>("id");
   const auto db = call.db();
+  require_item(*db, kCppClassItem, id);
   ojson cpp_class = load_cpp_class(*db, id);
   Statement stmt =
       db->prepare(std::string(kMethodColumns) + " WHERE class_id = ?1 ORDER BY order_index ASC");
@@ -127,6 +136,7 @@ ojson resync_cpp_class(const Call& call) {
   const auto id = call.arg<std::string>("id");
   const auto parsed = call.arg<ParsedCppFile>("parsed");
   const auto db = call.db();
+  require_item(*db, kCppClassItem, id);
   // One transaction: the old method list stays whole unless the new one is stored whole.
   Transaction transaction(*db);
   db->run(

@@ -1,4 +1,5 @@
 #include "commands/designs.h"
+#include "commands/not_found.h"
 #include "lib/ids.h"
 
 namespace wv {
@@ -71,6 +72,9 @@ ojson component_record(const Statement& row) {
 ojson create_design_component(const Call& call) {
   const auto input = call.arg<CreateComponentInput>("input");
   const auto db = call.db();
+  require_item(*db, kDesignItem, input.design_id);
+  require_item(*db, kBlueprintItem, input.blueprint_id);
+  require_item(*db, kFunctionItem, input.function_id);
   const std::string id = new_uuid();
   // Each kind of a design keeps its own numbering.
   const std::int64_t position = next_position(
@@ -91,6 +95,10 @@ ojson update_design_component(const Call& call) {
   const auto id = call.arg<std::string>("id");
   const auto input = call.arg<UpdateComponentInput>("input");
   const auto db = call.db();
+  // Every id is checked before the first change, so a refused update writes nothing.
+  require_item(*db, kComponentItem, id);
+  require_item(*db, kBlueprintItem, input.blueprint_id);
+  require_item(*db, kFunctionItem, input.function_id);
   if (input.name) {
     db->run("UPDATE design_components SET name = ?1 WHERE id = ?2", *input.name, id);
   }

@@ -1,4 +1,5 @@
 #include "commands/designs.h"
+#include "commands/not_found.h"
 #include "lib/ids.h"
 
 namespace wv {
@@ -69,6 +70,10 @@ ojson step_record(const Statement& row) {
 ojson create_design_step(const Call& call) {
   const auto input = call.arg<CreateStepInput>("input");
   const auto db = call.db();
+  require_item(*db, kDesignItem, input.design_id);
+  require_item(*db, kStepItem, input.parent_id);
+  require_item(*db, kBlueprintItem, input.blueprint_id);
+  require_item(*db, kFunctionItem, input.function_id);
   const std::string id = new_uuid();
   // Siblings count on their own; "IS" lets a missing parent match the top-level steps.
   const std::int64_t position = next_position(
@@ -88,6 +93,10 @@ ojson update_design_step(const Call& call) {
   const auto id = call.arg<std::string>("id");
   const auto input = call.arg<UpdateStepInput>("input");
   const auto db = call.db();
+  // Every id is checked before the first change, so a refused update writes nothing.
+  require_item(*db, kStepItem, id);
+  require_item(*db, kBlueprintItem, input.blueprint_id.value_or(std::nullopt));
+  require_item(*db, kFunctionItem, input.function_id.value_or(std::nullopt));
   if (input.title) {
     db->run("UPDATE design_steps SET title = ?1 WHERE id = ?2", *input.title, id);
   }

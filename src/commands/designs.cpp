@@ -3,6 +3,7 @@
 #include <array>
 
 #include "commands/dispatcher.h"
+#include "commands/not_found.h"
 #include "lib/ids.h"
 
 namespace wv {
@@ -75,6 +76,7 @@ ojson list_designs(const Call& call) {
 ojson create_design(const Call& call) {
   const auto input = call.arg<CreateDesignInput>("input");
   const auto db = call.db();
+  require_item(*db, kProjectItem, input.project_id);
   const std::string id = new_uuid();
   db->run(
       "INSERT INTO designs (id, project_id, title, overview, notes) VALUES (?1, ?2, ?3, ?4, ?5)",
@@ -86,6 +88,7 @@ ojson update_design(const Call& call) {
   const auto id = call.arg<std::string>("id");
   const auto input = call.arg<UpdateDesignInput>("input");
   const auto db = call.db();
+  require_item(*db, kDesignItem, id);
   if (input.title) {
     db->run("UPDATE designs SET title = ?1, updated_at = unixepoch() WHERE id = ?2", *input.title,
             id);
@@ -112,6 +115,7 @@ ojson delete_design(const Call& call) {
 ojson get_design_full(const Call& call) {
   const auto id = call.arg<std::string>("id");
   const auto db = call.db();
+  require_item(*db, kDesignItem, id);
   ojson design = read_design_by_id(*db, id);
 
   Statement components = db->prepare(

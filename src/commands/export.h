@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -54,6 +55,29 @@ CardStems card_file_stems(const Db& db, const std::string& project_id);
 // another project.
 std::string card_stem(const CardStems& stems, std::string_view title, const std::string& id);
 
+// The files one full export writes under its root. An export into the folder of an earlier one
+// overwrites that export's files; those it does not write again are of items that are gone or
+// renamed since, and go once everything else is written, so an import brings back none of them.
+class ExportOutput {
+ public:
+  explicit ExportOutput(std::filesystem::path root) : root_(std::move(root)) {}
+
+  const std::filesystem::path& root() const { return root_; }
+  void write_text(const std::filesystem::path& path, std::string_view text);
+  void write_json(const std::filesystem::path& path, const json& value);
+  // Removes what an earlier export wrote in the item folders and this one did not, and the
+  // folders that leaves empty. Files that no export wrote stay.
+  void remove_earlier_files() const;
+
+ private:
+  bool wrote(const std::filesystem::path& path) const { return written_.contains(path); }
+  bool remove_earlier_documents(const std::filesystem::path& folder) const;
+  bool remove_earlier_cards(const std::filesystem::path& folder) const;
+
+  std::filesystem::path root_;
+  std::set<std::filesystem::path> written_;
+};
+
 // The whole project under a root chosen inside `export_dir`; answers the root.
 std::filesystem::path write_project_export(const Db& db, const std::string& project_id,
                                            const std::filesystem::path& export_dir, bool overwrite);
@@ -62,11 +86,11 @@ std::filesystem::path write_project_export(const Db& db, const std::string& proj
 void write_function_export(const Db& db, const std::string& function_id,
                            const std::filesystem::path& export_dir);
 
-std::vector<BlueprintRow> write_blueprints_section(const Db& db, const std::filesystem::path& root,
+std::vector<BlueprintRow> write_blueprints_section(const Db& db, ExportOutput& out,
                                                    const std::string& project_id,
                                                    const CardStems& card_stems);
-void write_cards_section(const Db& db, const std::filesystem::path& root,
-                         const std::string& project_id, const CardStems& card_stems);
+void write_cards_section(const Db& db, ExportOutput& out, const std::string& project_id,
+                         const CardStems& card_stems);
 
 // Where a full export puts one function: its Blueprint's folder and its own file stem.
 struct FunctionPlace {
@@ -75,17 +99,15 @@ struct FunctionPlace {
 };
 FunctionPlace function_place(const Db& db, const std::string& project_id,
                              const std::string& blueprint_id, const std::string& function_id);
-std::vector<DesignRow> write_designs_section(const Db& db, const std::filesystem::path& root,
+std::vector<DesignRow> write_designs_section(const Db& db, ExportOutput& out,
                                              const std::string& project_id);
-void write_dependency_map_section(const Db& db, const std::filesystem::path& root,
-                                  const std::string& project_id, std::string_view project_name,
+void write_dependency_map_section(const Db& db, ExportOutput& out, const std::string& project_id,
+                                  std::string_view project_name,
                                   const std::vector<BlueprintRow>& blueprints);
-void write_snapshot_section(const Db& db, const std::filesystem::path& root,
-                            std::string_view project_name,
+void write_snapshot_section(const Db& db, ExportOutput& out, std::string_view project_name,
                             const std::vector<BlueprintRow>& blueprints,
                             const std::vector<DesignRow>& designs);
-void write_cpp_section(const Db& db, const std::filesystem::path& root,
-                       const std::string& project_id);
+void write_cpp_section(const Db& db, ExportOutput& out, const std::string& project_id);
 
 // One function's nodes with their pins, and its edges; a node or edge row that does not read
 // fails the export.

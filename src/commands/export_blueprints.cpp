@@ -223,36 +223,36 @@ std::string_view card_kind_label(std::string_view kind) {
   return kind;
 }
 
-std::vector<BlueprintRow> write_blueprints_section(const Db& db, const fs::path& root,
+std::vector<BlueprintRow> write_blueprints_section(const Db& db, ExportOutput& out,
                                                    const std::string& project_id,
                                                    const CardStems& card_stems) {
   const std::vector<BlueprintRow> blueprints = read_blueprints(db, project_id);
   const std::vector<std::string> folders = blueprint_folders(blueprints);
   for (std::size_t b = 0; b < blueprints.size(); ++b) {
     const BlueprintRow& bp = blueprints[b];
-    const fs::path folder = root / "blueprints" / folders[b];
+    const fs::path folder = out.root() / "blueprints" / folders[b];
     create_folder(folder);
     const json variables = read_variables(db, bp.id);
-    write_json_file(folder / "_blueprint.json", json{{"archived", bp.archived},
-                                                     {"bp_class", bp.bp_class},
-                                                     {"completed", bp.completed},
-                                                     {"group_id", bp.group_id},
-                                                     {"id", bp.id},
-                                                     {"name", bp.name},
-                                                     {"ue_path", bp.ue_path},
-                                                     {"variables", variables},
-                                                     {kExportMarker, kExportFormatVersion}});
-    write_text_file(folder / "_blueprint.md",
-                    blueprint_summary(bp, variables, read_blueprint_locals(db, bp.id)));
+    out.write_json(folder / "_blueprint.json", json{{"archived", bp.archived},
+                                                    {"bp_class", bp.bp_class},
+                                                    {"completed", bp.completed},
+                                                    {"group_id", bp.group_id},
+                                                    {"id", bp.id},
+                                                    {"name", bp.name},
+                                                    {"ue_path", bp.ue_path},
+                                                    {"variables", variables},
+                                                    {kExportMarker, kExportFormatVersion}});
+    out.write_text(folder / "_blueprint.md",
+                   blueprint_summary(bp, variables, read_blueprint_locals(db, bp.id)));
 
     const std::vector<FunctionRow> functions = read_functions(db, bp.id);
     const std::vector<std::string> stems = function_stems(functions);
     for (std::size_t i = 0; i < functions.size(); ++i) {
       const FunctionRow& fn = functions[i];
       const std::string& file = stems[i];
-      write_text_file(folder / (file + ".md"), function_note(db, bp, fn, card_stems));
-      write_json_file(folder / (file + ".json"),
-                      function_document(fn.id, fn.name, fn.flags, function_graph_json(db, fn.id)));
+      out.write_text(folder / (file + ".md"), function_note(db, bp, fn, card_stems));
+      out.write_json(folder / (file + ".json"),
+                     function_document(fn.id, fn.name, fn.flags, function_graph_json(db, fn.id)));
     }
   }
   return blueprints;

@@ -154,7 +154,7 @@ std::string card_stem(const CardStems& stems, std::string_view title, const std:
   return it == stems.end() ? card_file_stem(title, id) : it->second;
 }
 
-void write_cards_section(const Db& db, const fs::path& root, const std::string& project_id,
+void write_cards_section(const Db& db, ExportOutput& out, const std::string& project_id,
                          const CardStems& card_stems) {
   Statement stmt = db.prepare(
       "SELECT id, kind, status, title, body, blueprint_id, function_id, created_by, order_index, "
@@ -192,15 +192,15 @@ void write_cards_section(const Db& db, const fs::path& root, const std::string& 
     md += "---\n\n";
     md += body.value_or("");
 
-    const fs::path folder = root / "cards" / card_folder(kind);
+    const fs::path folder = out.root() / "cards" / card_folder(kind);
     create_folder(folder);
-    write_text_file(folder / (card_stem(card_stems, title, id) + ".md"), md);
+    out.write_text(folder / (card_stem(card_stems, title, id) + ".md"), md);
   }
 }
 
-std::vector<DesignRow> write_designs_section(const Db& db, const fs::path& root,
+std::vector<DesignRow> write_designs_section(const Db& db, ExportOutput& out,
                                              const std::string& project_id) {
-  const fs::path folder = root / "designs";
+  const fs::path folder = out.root() / "designs";
   create_folder(folder);
   std::vector<DesignRow> designs = collect_rows(
       db,
@@ -216,8 +216,8 @@ std::vector<DesignRow> write_designs_section(const Db& db, const fs::path& root,
     const std::vector<ComponentRow> components = read_components(db, design.id);
     const std::vector<StepRow> steps = read_steps(db, design.id);
     const std::string& file = stems[i];
-    write_text_file(folder / (file + ".md"), design_markdown(design, components, steps));
-    write_json_file(folder / (file + ".json"), design_document(design, components, steps));
+    out.write_text(folder / (file + ".md"), design_markdown(design, components, steps));
+    out.write_json(folder / (file + ".json"), design_document(design, components, steps));
   }
   return designs;
 }

@@ -54,15 +54,17 @@ fs::path write_project_export(const Db& db, const std::string& project_id,
 
   // Function notes link to the cards by file name, so the names are settled first.
   const CardStems card_stems = card_file_stems(db, project.id);
+  ExportOutput out(root);
   create_folder(root / "blueprints");
   const std::vector<BlueprintRow> blueprints =
-      write_blueprints_section(db, root, project.id, card_stems);
+      write_blueprints_section(db, out, project.id, card_stems);
   create_folder(root / "cards");
-  write_cards_section(db, root, project.id, card_stems);
-  const std::vector<DesignRow> designs = write_designs_section(db, root, project.id);
-  write_dependency_map_section(db, root, project.id, project.name, blueprints);
-  write_snapshot_section(db, root, project.name, blueprints, designs);
-  write_cpp_section(db, root, project.id);
+  write_cards_section(db, out, project.id, card_stems);
+  const std::vector<DesignRow> designs = write_designs_section(db, out, project.id);
+  write_dependency_map_section(db, out, project.id, project.name, blueprints);
+  write_snapshot_section(db, out, project.name, blueprints, designs);
+  write_cpp_section(db, out, project.id);
+  out.remove_earlier_files();
   write_json_file(project_file, json{{"created_at", project.created_at},
                                      {"directory", project.directory},
                                      {"id", project.id},

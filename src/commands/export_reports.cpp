@@ -58,10 +58,10 @@ std::string percentage_text(std::int64_t with_bgl, std::int64_t total) {
   return wv::format("{}%", static_cast<std::int64_t>(round_half_to_even(share)));
 }
 
-void write_dependency_map_section(const Db& db, const fs::path& root, const std::string& project_id,
+void write_dependency_map_section(const Db& db, ExportOutput& out, const std::string& project_id,
                                   std::string_view project_name,
                                   const std::vector<BlueprintRow>& blueprints) {
-  const fs::path folder = root / "dependency_map";
+  const fs::path folder = out.root() / "dependency_map";
   create_folder(folder);
 
   // Function name -> the live Blueprints that define a function of that name.
@@ -123,13 +123,13 @@ void write_dependency_map_section(const Db& db, const fs::path& root, const std:
       md += "\n";
     }
   }
-  write_text_file(folder / "_dependency_map.md", md);
+  out.write_text(folder / "_dependency_map.md", md);
 }
 
-void write_snapshot_section(const Db& db, const fs::path& root, std::string_view project_name,
+void write_snapshot_section(const Db& db, ExportOutput& out, std::string_view project_name,
                             const std::vector<BlueprintRow>& blueprints,
                             const std::vector<DesignRow>& designs) {
-  const fs::path folder = root / "snapshot";
+  const fs::path folder = out.root() / "snapshot";
   create_folder(folder);
 
   std::string md = wv::format("# Project Snapshot — {}\n\n", project_name);
@@ -188,10 +188,10 @@ void write_snapshot_section(const Db& db, const fs::path& root, std::string_view
     }
     md += "\n";
   }
-  write_text_file(folder / "_snapshot.md", md);
+  out.write_text(folder / "_snapshot.md", md);
 }
 
-void write_cpp_section(const Db& db, const fs::path& root, const std::string& project_id) {
+void write_cpp_section(const Db& db, ExportOutput& out, const std::string& project_id) {
   struct ClassRow {
     std::string id;
     std::string name;
@@ -207,7 +207,7 @@ void write_cpp_section(const Db& db, const fs::path& root, const std::string& pr
       });
   if (classes.empty()) return;
 
-  const fs::path folder = root / "cpp";
+  const fs::path folder = out.root() / "cpp";
   create_folder(folder);
   const std::vector<std::string> stems =
       stems_by_name(classes, &ClassRow::name, kPairExtensionBytes);
@@ -217,7 +217,7 @@ void write_cpp_section(const Db& db, const fs::path& root, const std::string& pr
     std::string md = wv::format("# {}\n\n", cls.name);
     if (cls.header) md += wv::format("## Header\n\n```cpp\n{}\n```\n\n", *cls.header);
     if (cls.impl) md += wv::format("## Implementation\n\n```cpp\n{}\n```\n\n", *cls.impl);
-    write_text_file(folder / (file + ".md"), md);
+    out.write_text(folder / (file + ".md"), md);
 
     Statement methods = db.prepare(
         "SELECT name, signature, body FROM cpp_methods WHERE class_id = ?1 ORDER BY order_index "
@@ -228,11 +228,11 @@ void write_cpp_section(const Db& db, const fs::path& root, const std::string& pr
       method_list.push_back(
           json{{"body", row.optional_text(2)}, {"name", row.text(0)}, {"signature", row.text(1)}});
     });
-    write_json_file(folder / (file + ".json"), json{{"header", cls.header},
-                                                    {"impl", cls.impl},
-                                                    {"methods", std::move(method_list)},
-                                                    {"name", cls.name},
-                                                    {kExportMarker, kExportFormatVersion}});
+    out.write_json(folder / (file + ".json"), json{{"header", cls.header},
+                                                   {"impl", cls.impl},
+                                                   {"methods", std::move(method_list)},
+                                                   {"name", cls.name},
+                                                   {kExportMarker, kExportFormatVersion}});
   }
 }
 

@@ -48,6 +48,7 @@ ojson list_functions(const Call& call) {
 ojson create_function(const Call& call) {
   const auto input = call.arg<CreateFunctionInput>("input");
   const auto db = call.db();
+  require_item(*db, kBlueprintItem, input.blueprint_id);
   const std::string id = new_uuid();
   const std::int64_t now = now_seconds();
   const bool is_event = input.is_event.value_or(false);
@@ -85,6 +86,7 @@ ojson move_function(const Call& call) {
   const auto target_blueprint_id = call.arg<std::string>("targetBlueprintId");
   const auto db = call.db();
   require_item(*db, kFunctionItem, function_id);
+  require_item(*db, kBlueprintItem, target_blueprint_id);
   db->run("UPDATE functions SET blueprint_id = ?1, updated_at = ?2 WHERE id = ?3",
           target_blueprint_id, now_seconds(), function_id);
   return nullptr;

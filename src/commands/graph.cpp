@@ -4,6 +4,7 @@
 
 #include "commands/dispatcher.h"
 #include "commands/graph_read.h"
+#include "commands/not_found.h"
 #include "lib/ids.h"
 
 namespace wv {
@@ -41,6 +42,19 @@ std::string stored_pin_id(const Db& db, const std::string& function_id, const st
   return first_text(db, "SELECT id FROM pins WHERE id = ?1", scoped) ? scoped : shown;
 }
 
+// The row of one of this function's pins: a wire never joins two graphs.
+std::string own_pin_id(const Db& db, const std::string& function_id, const std::string& shown) {
+  std::string id = stored_pin_id(db, function_id, shown);
+  require_item(db, kPinItem, id);
+  if (!first_text(db,
+                  "SELECT p.id FROM pins p JOIN nodes n ON n.id = p.node_id WHERE p.id = ?1 AND "
+                  "n.function_id = ?2",
+                  id, function_id)) {
+    throw Error(wv::format("Pin not in this function: {}", shown));
+  }
+  return id;
+}
+
 }  // namespace
 
 ojson get_function_graph(const Call& call) {
@@ -60,10 +74,12 @@ ojson get_function_graph(const Call& call) {
 ojson create_edge(const Call& call) {
   const auto input = call.arg<CreateEdgeInput>("input");
   const auto db = call.db();
+  require_item(*db, kFunctionItem, input.function_id);
+  const std::string from = own_pin_id(*db, input.function_id, input.from_pin_id);
+  const std::string to = own_pin_id(*db, input.function_id, input.to_pin_id);
   const std::string id = new_uuid();
   db->run("INSERT INTO edges (id, function_id, from_pin_id, to_pin_id) VALUES (?1, ?2, ?3, ?4)", id,
-          input.function_id, stored_pin_id(*db, input.function_id, input.from_pin_id),
-          stored_pin_id(*db, input.function_id, input.to_pin_id));
+          input.function_id, from, to);
   return id;
 }
 

@@ -84,6 +84,7 @@ std::string prefix_pattern(std::string_view rule) {
 ojson create_group(const Call& call) {
   const auto input = call.arg<CreateGroupInput>("input");
   const auto db = call.db();
+  require_item(*db, kProjectItem, input.project_id);
   const std::string id = new_uuid();
   const std::int64_t now = now_seconds();
   const std::int64_t position = next_group_position(*db, input.project_id);
@@ -132,6 +133,7 @@ ojson assign_blueprint_group(const Call& call) {
   const auto group_id = call.arg<std::optional<std::string>>("groupId");
   const auto db = call.db();
   require_item(*db, kBlueprintItem, blueprint_id);
+  require_item(*db, kGroupItem, group_id);
   db->run("UPDATE blueprints SET group_id = ?1 WHERE id = ?2", group_id, blueprint_id);
   return nullptr;
 }

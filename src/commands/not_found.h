@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,13 @@ inline constexpr ItemKind kProjectItem{"Project", "SELECT 1 FROM projects WHERE 
 inline constexpr ItemKind kBlueprintItem{"Blueprint", "SELECT 1 FROM blueprints WHERE id = ?1"};
 inline constexpr ItemKind kGroupItem{"Group", "SELECT 1 FROM bp_groups WHERE id = ?1"};
 inline constexpr ItemKind kFunctionItem{"Function", "SELECT 1 FROM functions WHERE id = ?1"};
+inline constexpr ItemKind kCardItem{"Card", "SELECT 1 FROM cards WHERE id = ?1"};
+inline constexpr ItemKind kDesignItem{"Design", "SELECT 1 FROM designs WHERE id = ?1"};
+inline constexpr ItemKind kComponentItem{"Component",
+                                         "SELECT 1 FROM design_components WHERE id = ?1"};
+inline constexpr ItemKind kStepItem{"Step", "SELECT 1 FROM design_steps WHERE id = ?1"};
+inline constexpr ItemKind kCppClassItem{"C++ class", "SELECT 1 FROM cpp_classes WHERE id = ?1"};
+inline constexpr ItemKind kPinItem{"Pin", "SELECT 1 FROM pins WHERE id = ?1"};
 
 // The error of a command whose item is not there: "Function not found: " and the cause.
 inline Error not_found(std::string_view kind, std::string_view cause = "Query returned no rows") {
@@ -32,6 +40,11 @@ inline void require_item(const Db& db, const ItemKind& kind, const std::string& 
   } catch (const Error& e) {
     throw not_found(kind.name, e.message);
   }
+}
+
+// A link that may be left out: only an id that is given has to name an item.
+inline void require_item(const Db& db, const ItemKind& kind, const std::optional<std::string>& id) {
+  if (id) require_item(db, kind, *id);
 }
 
 }  // namespace wv

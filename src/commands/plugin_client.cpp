@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "commands/dispatcher.h"
+#include "commands/not_found.h"
 #include "lib/files.h"
 #include "lib/paths.h"
 #include "lib/rows.h"
@@ -346,6 +347,8 @@ ojson send_function_to_ue5(const Call& call) {
   std::string payload;
   {
     const auto db = call.db();
+    // An empty graph sent for a function that is gone would empty the editor's function.
+    require_item(*db, kFunctionItem, input.function_id);
     json nodes = read_nodes(*db, input.function_id);
     json connections = read_connections(*db, input.function_id);
     payload = to_json_text(json{{"blueprint", input.blueprint_name},

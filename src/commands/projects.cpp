@@ -40,6 +40,7 @@ ojson list_projects(const Call& call) {
 ojson get_project(const Call& call) {
   const auto id = call.arg<std::string>("id");
   const auto db = call.db();
+  require_item(*db, kProjectItem, id);
   return project_record(db->one(std::string(kProjectColumns) + " WHERE id = ?1", id));
 }
 

@@ -167,13 +167,12 @@ TEST_F(ApplyTest, RepeatedPinIdsStoreEveryNodeAndEachWireOnce) {
 }
 
 TEST_F(ApplyTest, AFunctionThatDoesNotExist) {
-  const Outcome empty = apply(json::array(), json::array(), {{"bgl_text", "x"}}, "missing");
-  EXPECT_TRUE(empty.ok) << empty.body;
+  for (const json& nodes : {json::array(), two_nodes()}) {
+    const Outcome outcome = apply(nodes, json::array(), {{"bgl_text", "x"}}, "missing");
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.body, "Function not found: Query returned no rows");
+  }
   EXPECT_EQ(db().one("SELECT COUNT(*) FROM bgl_cache").integer(0), 0);
-
-  const Outcome with_nodes = apply(two_nodes(), json::array(), json::object(), "missing");
-  EXPECT_FALSE(with_nodes.ok);
-  EXPECT_EQ(with_nodes.body, "FOREIGN KEY constraint failed");
   EXPECT_EQ(db().one("SELECT COUNT(*) FROM nodes").integer(0), 0);
 }
 
@@ -221,9 +220,9 @@ TEST_F(ApplyTest, CacheTextsAreWrittenApart) {
 
 TEST_F(ApplyTest, CacheWritesForAMissingFunctionFail) {
   EXPECT_EQ(fx.error("save_bgl_cache", R"({"functionId":"missing","bglText":"x"})"),
-            "FOREIGN KEY constraint failed");
+            "Function not found: Query returned no rows");
   EXPECT_EQ(fx.error("cache_pseudocode", R"({"functionId":"missing","pseudoText":"x"})"),
-            "FOREIGN KEY constraint failed");
+            "Function not found: Query returned no rows");
   EXPECT_EQ(fx.error("save_bgl_cache", R"({"functionId":"f1"})"),
             "invalid args `bglText` for command `save_bgl_cache`: command save_bgl_cache missing "
             "required key bglText");

@@ -80,7 +80,7 @@ TEST_F(Blueprints, CreateFailures) {
   EXPECT_EQ(f.error("create_blueprint", R"({"input": {"project_id": "p1", "name": "BP_A"}})"),
             "UNIQUE constraint failed: blueprints.project_id, blueprints.name");
   EXPECT_EQ(f.error("create_blueprint", R"({"input": {"project_id": "nope", "name": "X"}})"),
-            "FOREIGN KEY constraint failed");
+            "Project not found: Query returned no rows");
   EXPECT_EQ(f.error("create_blueprint", R"({"input": ["p1", "X"]})"),
             "invalid args `input` for command `create_blueprint`: invalid length 2, expected "
             "struct CreateBlueprintInput with 4 elements");
@@ -203,7 +203,7 @@ TEST_F(Blueprints, WidgetTreeIsHandedOverUnparsed) {
   EXPECT_EQ(f.ok("get_blueprint_widget_tree", R"({"blueprintId": "b2"})"),
             json({{"widget_tree", "not {json"}}));
   EXPECT_EQ(f.error("get_blueprint_widget_tree", R"({"blueprintId": "x"})"),
-            "Query returned no rows");
+            "Blueprint not found: Query returned no rows");
 }
 
 TEST_F(Blueprints, DataTableIsParsed) {
@@ -234,7 +234,7 @@ TEST_F(Blueprints, DataTableIsParsed) {
     EXPECT_EQ(outcome.body, c.answer);
   }
   EXPECT_EQ(f.error("get_blueprint_data_table", R"({"blueprintId": "x"})"),
-            "Query returned no rows");
+            "Blueprint not found: Query returned no rows");
 }
 
 // Calls and casts between the live Blueprints of a project.

@@ -134,9 +134,10 @@ TEST_F(Cards, CreateRefusalsStoreNothing) {
       {{{"project_id", "p1"}, {"kind", "note"}, {"title", "t"}, {"created_by", "robot"}},
        "CHECK constraint failed"},
       {{{"project_id", "p1"}, {"kind", "idea"}, {"title", "t"}}, "CHECK constraint failed"},
-      {{{"project_id", "nope"}, {"kind", "note"}, {"title", "t"}}, "FOREIGN KEY constraint failed"},
+      {{{"project_id", "nope"}, {"kind", "note"}, {"title", "t"}},
+       "Project not found: Query returned no rows"},
       {{{"project_id", "p1"}, {"kind", "note"}, {"title", "t"}, {"function_id", "nope"}},
-       "FOREIGN KEY constraint failed"},
+       "Function not found: Query returned no rows"},
       {{{"project_id", "p1"}, {"title", "t"}},
        "invalid args `input` for command `create_card`: missing field `kind`"},
       {{{"title", "t"}},
@@ -211,7 +212,7 @@ TEST_F(Cards, UpdateStopsAtTheFirstFailingField) {
   EXPECT_EQ(row.text(2), "T");
 
   EXPECT_EQ(f.error("update_card", R"({"id": "x", "input": {"title": "y"}})"),
-            "Query returned no rows");
+            "Card not found: Query returned no rows");
   EXPECT_EQ(f.error("update_card", R"({"id": "x", "input": {"title": 1}})"),
             "invalid args `input` for command `update_card`: invalid type: integer `1`, expected "
             "a string");

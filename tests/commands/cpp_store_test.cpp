@@ -78,7 +78,7 @@ TEST_F(CppStore, ImportStoresTheClassAndItsMethodsInOrder) {
   EXPECT_TRUE(method.body.ends_with(R"j(","name":"Fire","signature":"void Fire()",)j"
                                     R"j("body":"{ Shoot(); }","order_index":0})j"));
   EXPECT_EQ(f_.error("get_cpp_method", args({{"classId", cls["id"]}, {"methodName", "fire"}})),
-            "Query returned no rows");
+            "Method not found: Query returned no rows");
 }
 
 TEST_F(CppStore, ReadsParsedRecordsAsObjectsOrArrays) {
@@ -176,20 +176,20 @@ TEST_F(CppStore, ResyncReplacesEverythingButIdentityAndPath) {
 
 TEST_F(CppStore, MissingRowsAnswerTheirErrors) {
   const json unknown = {{"id", "nobody"}};
-  EXPECT_EQ(f_.error("get_cpp_header", unknown.dump()), "Query returned no rows");
-  EXPECT_EQ(f_.error("get_cpp_full", unknown.dump()), "Query returned no rows");
-  EXPECT_EQ(f_.error("get_cpp_method", R"({"classId": "nobody", "methodName": "A"})"),
-            "Query returned no rows");
+  const std::string gone = "C++ class not found: Query returned no rows";
+  EXPECT_EQ(f_.error("get_cpp_header", unknown.dump()), gone);
+  EXPECT_EQ(f_.error("get_cpp_full", unknown.dump()), gone);
+  EXPECT_EQ(f_.error("get_cpp_method", R"({"classId": "nobody", "methodName": "A"})"), gone);
   EXPECT_EQ(f_.ok("delete_cpp_class", unknown.dump()), nullptr);
   EXPECT_EQ(f_.error("resync_cpp_class", args({{"id", "nobody"}, {"parsed", parsed_file("A")}})),
-            "Query returned no rows");
+            gone);
   EXPECT_EQ(f_.error("resync_cpp_class",
                      args({{"id", "nobody"}, {"parsed", parsed_file("A", kTwoMethods)}})),
-            "FOREIGN KEY constraint failed");
+            gone);
   EXPECT_EQ(f_.error("import_cpp_class", args({{"projectId", "nobody"},
                                                {"filePath", "f"},
                                                {"parsed", parsed_file("A", kTwoMethods)}})),
-            "FOREIGN KEY constraint failed");
+            "Project not found: Query returned no rows");
   EXPECT_EQ(count("cpp_classes"), 0);
   EXPECT_EQ(count("cpp_methods"), 0);
 }
@@ -223,7 +223,8 @@ TEST_F(CppStore, DeletingAClassOrItsProjectRemovesTheMethods) {
   const json first = import(parsed_file("AFirst", kTwoMethods));
   import(parsed_file("ASecond", kTwoMethods));
   EXPECT_EQ(f_.ok("delete_cpp_class", args({{"id", first["id"]}})), nullptr);
-  EXPECT_EQ(f_.error("get_cpp_full", args({{"id", first["id"]}})), "Query returned no rows");
+  EXPECT_EQ(f_.error("get_cpp_full", args({{"id", first["id"]}})),
+            "C++ class not found: Query returned no rows");
   EXPECT_EQ(count("cpp_classes"), 1);
   EXPECT_EQ(count("cpp_methods"), 2);
 

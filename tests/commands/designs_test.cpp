@@ -111,7 +111,7 @@ TEST_F(Designs, CreateAnswersTheStoredDesign) {
   EXPECT_TRUE(full["notes"].is_null());
 
   EXPECT_EQ(f.error("create_design", R"({"input": {"project_id": "nope", "title": "T"}})"),
-            "FOREIGN KEY constraint failed");
+            "Project not found: Query returned no rows");
   EXPECT_EQ(f.error("create_design", R"({"input": {"project_id": "p1"}})"),
             "invalid args `input` for command `create_design`: missing field `title`");
   EXPECT_EQ(rows("designs"), 3);
@@ -169,7 +169,7 @@ TEST_F(Designs, UpdateWritesOnlyPresentValues) {
     test::expect_stamped_update(f, "update_design", before, c);
   }
   EXPECT_EQ(f.error("update_design", R"({"id": "nope", "input": {"title": "x"}})"),
-            "Query returned no rows");
+            "Design not found: Query returned no rows");
 }
 
 TEST_F(Designs, FullDesignOrdersComponentsByKindAndStepsByPosition) {
@@ -199,7 +199,8 @@ TEST_F(Designs, FullDesignOrdersComponentsByKindAndStepsByPosition) {
   ASSERT_EQ(titles.size(), 3u);
   EXPECT_EQ(titles[2], "second");
 
-  EXPECT_EQ(f.error("get_design_full", R"({"id": "nope"})"), "Query returned no rows");
+  EXPECT_EQ(f.error("get_design_full", R"({"id": "nope"})"),
+            "Design not found: Query returned no rows");
 }
 
 TEST_F(Designs, DeleteTakesComponentsAndStepsAlong) {
@@ -240,9 +241,9 @@ TEST_F(Designs, ComponentCreateRefusals) {
       {{{"design_id", "d1"}, {"kind", "function"}, {"name", "n"}}, "CHECK constraint failed"},
       {{{"design_id", "d1"}, {"kind", "Variable"}, {"name", "n"}}, "CHECK constraint failed"},
       {{{"design_id", "nope"}, {"kind", "variable"}, {"name", "n"}},
-       "FOREIGN KEY constraint failed"},
+       "Design not found: Query returned no rows"},
       {{{"design_id", "d1"}, {"kind", "variable"}, {"name", "n"}, {"blueprint_id", "nope"}},
-       "FOREIGN KEY constraint failed"},
+       "Blueprint not found: Query returned no rows"},
       {{{"design_id", "d1"}, {"kind", "variable"}, {"name", 5}},
        "invalid args `input` for command `create_design_component`: invalid type: integer `5`, "
        "expected a string"},
@@ -287,13 +288,15 @@ TEST_F(Designs, ComponentUpdateReplacesButNeverClears) {
   };
   expect_updates("update_design_component", stored, cases);
 
+  const std::string name =
+      f.db().one("SELECT name FROM design_components WHERE id = ?1", id).text(0);
   EXPECT_EQ(
       f.error("update_design_component",
               json{{"id", id}, {"input", {{"name", "Changed"}, {"function_id", "nope"}}}}.dump()),
-      "FOREIGN KEY constraint failed");
-  EXPECT_EQ(f.db().one("SELECT name FROM design_components WHERE id = ?1", id).text(0), "Changed");
+      "Function not found: Query returned no rows");
+  EXPECT_EQ(f.db().one("SELECT name FROM design_components WHERE id = ?1", id).text(0), name);
   EXPECT_EQ(f.error("update_design_component", R"({"id": "nope", "input": {}})"),
-            "Query returned no rows");
+            "Component not found: Query returned no rows");
   EXPECT_TRUE(command("delete_design_component", {{"id", "nope"}}).is_null());
 
   f.db().exec("DELETE FROM functions WHERE id = 'f2'");
@@ -328,10 +331,10 @@ TEST_F(Designs, StepCreateRefusals) {
   };
   const Case cases[] = {
       {{{"design_id", "d1"}, {"parent_id", "nope"}, {"title", "t"}},
-       "FOREIGN KEY constraint failed"},
-      {{{"design_id", "nope"}, {"title", "t"}}, "FOREIGN KEY constraint failed"},
+       "Step not found: Query returned no rows"},
+      {{{"design_id", "nope"}, {"title", "t"}}, "Design not found: Query returned no rows"},
       {{{"design_id", "d1"}, {"title", "t"}, {"function_id", "nope"}},
-       "FOREIGN KEY constraint failed"},
+       "Function not found: Query returned no rows"},
       {{{"design_id", "d1"}},
        "invalid args `input` for command `create_design_step`: missing field `title`"},
       {{{"design_id", "d1"}, {"title", "t"}, {"pseudocode", false}},
@@ -377,15 +380,15 @@ TEST_F(Designs, StepUpdateRefusals) {
               json{{"id", id},
                    {"input", {{"title", "New"}, {"function_id", "nope"}, {"completed", true}}}}
                   .dump()),
-      "FOREIGN KEY constraint failed");
+      "Function not found: Query returned no rows");
   const Statement row =
       f.db().one("SELECT title, function_id, completed FROM design_steps WHERE id = ?1", id);
-  EXPECT_EQ(row.text(0), "New");
+  EXPECT_EQ(row.text(0), "T");
   EXPECT_TRUE(row.is_null(1));
   EXPECT_EQ(row.integer(2), 0);
 
   EXPECT_EQ(f.error("update_design_step", R"({"id": "nope", "input": {}})"),
-            "Query returned no rows");
+            "Step not found: Query returned no rows");
   EXPECT_EQ(f.error("update_design_step", R"({"input": {}})"),
             "invalid args `id` for command `update_design_step`: command update_design_step "
             "missing required key id");

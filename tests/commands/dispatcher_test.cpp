@@ -37,7 +37,7 @@ TEST(Dispatcher, AnswersOneErrorTextPerFailure) {
        "invalid args `id` for command `get_project`: invalid type: integer `5`, expected a string"},
       {"get_project", R"({"id": null})",
        "invalid args `id` for command `get_project`: invalid type: null, expected a string"},
-      {"get_project", R"({"id": "none"})", "Query returned no rows"},
+      {"get_project", R"({"id": "none"})", "Project not found: Query returned no rows"},
       {"create_project", R"({"input": "x"})",
        "invalid args `input` for command `create_project`: invalid type: string \"x\", expected "
        "struct CreateProjectInput"},

@@ -45,12 +45,31 @@ TEST_F(EdgeTest, APairIsLinkedOnceButTheReversePairIsAnother) {
 }
 
 TEST_F(EdgeTest, RefusesRowsThatDoNotExist) {
-  const char* cases[][3] = {{"out", "in", "missing"}, {"out", "gone", "f1"}, {"gone", "in", "f1"}};
+  const char* cases[][4] = {{"out", "in", "missing", "Function not found: Query returned no rows"},
+                            {"out", "gone", "f1", "Pin not found: Query returned no rows"},
+                            {"gone", "in", "f1", "Pin not found: Query returned no rows"}};
   for (const auto& c : cases) {
-    EXPECT_EQ(fx.error("create_edge", edge_args(c[0], c[1], c[2])),
-              "FOREIGN KEY constraint failed");
+    EXPECT_EQ(fx.error("create_edge", edge_args(c[0], c[1], c[2])), c[3]);
   }
   EXPECT_EQ(db().one("SELECT COUNT(*) FROM edges").integer(0), 0);
+}
+
+// A wire between another function's pins, or from one of them, would be sent to the editor as
+// one of this function's.
+TEST_F(EdgeTest, RefusesPinsOfAnotherFunction) {
+  add_function("f2");
+  add_node("m1", "f2", "Other");
+  add_pin("other-out", "m1", "output");
+  add_pin("other-in", "m1", "input");
+  const char* cases[][3] = {{"other-out", "other-in", "Pin not in this function: other-out"},
+                            {"other-out", "in", "Pin not in this function: other-out"},
+                            {"out", "other-in", "Pin not in this function: other-in"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(fx.error("create_edge", edge_args(c[0], c[1])), c[2]);
+  }
+  EXPECT_EQ(db().one("SELECT COUNT(*) FROM edges").integer(0), 0);
+  // The same pins are wired in their own function.
+  create("other-out", "other-in", "f2");
 }
 
 TEST_F(EdgeTest, RefusesAnIncompleteInput) {

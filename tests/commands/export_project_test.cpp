@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "commands/export_fixture.h"
 
@@ -309,6 +311,59 @@ TEST_F(ExportProject, RootNeverReusesAnEntryUnlessAskedTo) {
   EXPECT_EQ(exported(true), base() / "My Game");
   EXPECT_EQ(read_text(base() / "My Game" / "mine.txt"), "keep");
   EXPECT_TRUE(read_text(base() / "My Game" / "_project.json").starts_with("{\n"));
+}
+
+// The names of one project's items, one line each, sorted: what an import has to bring back.
+std::vector<std::string> inventory(const Db& db, const std::string& project_id) {
+  std::vector<std::string> lines;
+  for (const char* sql : {
+           "SELECT 'blueprint ' || name FROM blueprints WHERE project_id = ?1",
+           "SELECT 'function ' || b.name || '.' || f.name FROM functions f JOIN blueprints b ON "
+           "b.id = f.blueprint_id WHERE b.project_id = ?1",
+           "SELECT 'card ' || kind || ' ' || title FROM cards WHERE project_id = ?1",
+           "SELECT 'design ' || title FROM designs WHERE project_id = ?1",
+           "SELECT 'class ' || name FROM cpp_classes WHERE project_id = ?1",
+       }) {
+    Statement stmt = db.prepare(sql);
+    stmt.bind(project_id);
+    while (stmt.step()) lines.push_back(stmt.text(0));
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// Items deleted, renamed or moved since the first export leave nothing behind in its folder.
+TEST_F(ExportProject, OverwritingLeavesNothingOfItemsThatAreGone) {
+  const fs::path root = exported(true);
+  put_file(root / "mine.txt", "keep");
+  put_file(root / "blueprints/BP_Util/sketch.txt", "keep");
+  put_file(root / "blueprints/BP_Hero/todo.md", "keep");
+  put_file(root / "cpp/readme.md", "keep");
+
+  f.db().exec(
+      "DELETE FROM blueprints WHERE id = 'b2';"
+      "UPDATE functions SET name = 'Blast' WHERE id = 'f1';"
+      "UPDATE cards SET kind = 'note' WHERE kind = 'bug';"
+      "UPDATE designs SET title = 'Sound' WHERE id = 'd2';"
+      "DELETE FROM cpp_classes;");
+  EXPECT_EQ(exported(true), root);
+
+  // The folder holds what a first export of the project as it is now writes, and the user's
+  // own files.
+  const fs::path fresh =
+      f.ok("export_project",
+           json{{"projectId", "p1"}, {"exportDir", (f.dir() / "fresh").string()}}.dump())
+          .get<std::string>();
+  auto expected = test::read_tree(fresh);
+  for (const char* mine : {"mine.txt", "blueprints/BP_Util/sketch.txt",
+                           "blueprints/BP_Hero/todo.md", "cpp/readme.md"}) {
+    expected[mine] = "keep";
+  }
+  EXPECT_EQ(test::read_tree(root), expected);
+
+  const std::string id =
+      f.ok("import_project", json{{"importDir", root.string()}}.dump()).get<std::string>();
+  EXPECT_EQ(inventory(f.db(), id), inventory(f.db(), "p1"));
 }
 
 TEST_F(ExportProject, NameThatSanitizesAway) {

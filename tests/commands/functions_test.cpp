@@ -103,14 +103,14 @@ TEST_F(Functions, NamesAreUniquePerBlueprint) {
             unique);
   EXPECT_EQ(f.error("rename_function", R"({"id": "apply", "name": "Zed"})"), unique);
   EXPECT_EQ(f.error("create_function", R"({"input": {"blueprint_id": "nope", "name": "X"}})"),
-            "FOREIGN KEY constraint failed");
+            "Blueprint not found: Query returned no rows");
   EXPECT_EQ(f.ok("create_function", R"({"input": {"blueprint_id": "b2", "name": "Zed"}})")["name"],
             "Zed");
 
   EXPECT_EQ(f.error("move_function", R"({"functionId": "zed", "targetBlueprintId": "b2"})"),
             unique);
   EXPECT_EQ(f.error("move_function", R"({"functionId": "zed", "targetBlueprintId": "nope"})"),
-            "FOREIGN KEY constraint failed");
+            "Blueprint not found: Query returned no rows");
   EXPECT_EQ(row("zed")["blueprint_id"], "b1");
   EXPECT_EQ(row("zed")["updated_at"], 0);
 }

@@ -112,7 +112,7 @@ TEST_F(Groups, NamesAreUniquePerProject) {
   EXPECT_EQ(f.db().one("SELECT COUNT(*) FROM blueprints WHERE group_id IS NOT NULL").integer(0), 1);
   EXPECT_EQ(create({{"project_id", "p2"}, {"name", "Gates"}})["name"], "Gates");
   EXPECT_EQ(f.error("create_group", R"({"input": {"project_id": "nope", "name": "X"}})"),
-            "FOREIGN KEY constraint failed");
+            "Project not found: Query returned no rows");
 }
 
 TEST_F(Groups, UpdateWritesOnlyPresentFields) {
@@ -172,7 +172,7 @@ TEST_F(Groups, Assign) {
             "invalid args `groupId` for command `assign_blueprint_group`: invalid type: integer "
             "`5`, expected a string");
   EXPECT_EQ(f.error("assign_blueprint_group", R"({"blueprintId": "door", "groupId": "nope"})"),
-            "FOREIGN KEY constraint failed");
+            "Group not found: Query returned no rows");
 }
 
 TEST_F(Groups, ReorderAndList) {

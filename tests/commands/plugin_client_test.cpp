@@ -233,6 +233,14 @@ TEST_F(SendFunctionToUe5, PostsTheStoredGraphAsTheDocumentThePluginReads) {
             R"({"blueprint":"BP_Sent","connections":[],"function":"Sent","nodes":[]})");
 }
 
+// An empty graph sent for a function that is gone would empty the editor's function.
+TEST_F(SendFunctionToUe5, AFunctionThatIsGoneIsRefusedAndNothingIsSent) {
+  FakePlugin plugin(answer(200, "applied"));
+  EXPECT_EQ(fixture_.error("send_function_to_ue5", input("gone", plugin.port())),
+            "Function not found: Query returned no rows");
+  EXPECT_TRUE(plugin.last().path.empty());
+}
+
 struct StatusCase {
   int status;
   std::string body;

@@ -16,7 +16,7 @@ std::string create(test::CommandFixture& f, const char* name) {
 TEST(Projects, EmptyDatabase) {
   test::CommandFixture f;
   EXPECT_EQ(f.ok("list_projects"), json::array());
-  EXPECT_EQ(f.error("get_project", R"({"id": "x"})"), "Query returned no rows");
+  EXPECT_EQ(f.error("get_project", R"({"id": "x"})"), "Project not found: Query returned no rows");
 }
 
 TEST(Projects, CreateAnswersTheStoredRecord) {
