@@ -14,7 +14,8 @@
 // ≤ 300 ms, every find keystroke ≤ 150 ms, a card keystroke ≤ 50 ms.
 // Nothing here asserts a time.
 //
-// Run from the page folder after building the program and the driver:
+// Run from the page folder after building the program and the driver (xvfb-run gives the window
+// its display):
 //   cd ui && WIREVANE_BIN=$PWD/../build/wirevane node ../bench/window_host.bench.mjs
 import { spawn } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
@@ -450,7 +451,7 @@ async function measure(host) {
 
 const row = (label, figure, limit) =>
   console.log(
-    `  ${label.padEnd(46)} ${figure.toFixed(0).padStart(6)} ms   limit ${String(limit).padStart(5)} ms   ${(limit / figure).toFixed(2)}× within`,
+    `  ${label.padEnd(46)} ${figure.toFixed(0).padStart(6)} ms   limit ${String(limit).padStart(5)} ms   limit ÷ ours ${(limit / figure).toFixed(2)}`,
   );
 
 function report(name, f, chromium) {
@@ -460,11 +461,11 @@ function report(name, f, chromium) {
   if (chromium) {
     const ratio = open2000 / median(chromium.open2000);
     console.log(
-      `  ${"open 2,000 ÷ Chromium's".padEnd(46)} ${ratio.toFixed(2).padStart(6)}×    limit ${LIMITS.openRatio}×        ${(LIMITS.openRatio / ratio).toFixed(2)}× within`,
+      `  ${"open 2,000 ÷ Chromium's".padEnd(46)} ${ratio.toFixed(2).padStart(6)}×    limit ${LIMITS.openRatio}×        limit ÷ ours ${(LIMITS.openRatio / ratio).toFixed(2)}`,
     );
     const after = median(f.openAfter) / median(chromium.openAfter);
     console.log(
-      `  ${"open 200 after 2,000 ÷ Chromium's".padEnd(46)} ${after.toFixed(2).padStart(6)}×    limit ${LIMITS.openRatio}×        ${(LIMITS.openRatio / after).toFixed(2)}× within`,
+      `  ${"open 200 after 2,000 ÷ Chromium's".padEnd(46)} ${after.toFixed(2).padStart(6)}×    limit ${LIMITS.openRatio}×        limit ÷ ours ${(LIMITS.openRatio / after).toFixed(2)}`,
     );
   }
   row(
