@@ -147,7 +147,7 @@ describe.each([
         unescapeHtml(m[1]),
       );
       expect(isolates.join(""), line).toMatch(/[\u202E\u0590-\u06FF]/);
-      for (const piece of isolates) expect(piece).not.toMatch(/@|→|=|\(|#/);
+      for (const piece of isolates) expect(piece).not.toMatch(/@|→|=|\(|#|"/);
       expect(html.replace(/<bdi>[^<]*<\/bdi>/g, "")).not.toMatch(
         /[\u202E\u0590-\u06FF]/,
       );

@@ -35,10 +35,14 @@ export function isolateNames(html: string): string {
       let at = 0;
       for (const m of text.matchAll(NAME)) {
         if (!BIDI.test(m[0])) continue;
+        // A quoted name's quotes stay outside, in the line's direction.
+        const quoted = m[0].length > 1 && m[0].startsWith('"') ? 1 : 0;
+        const from = m.index + quoted;
+        const to = m.index + m[0].length - quoted;
         out +=
-          escapeHtml(text.slice(at, m.index)) +
-          `<bdi>${escapeHtml(m[0])}</bdi>`;
-        at = m.index + m[0].length;
+          escapeHtml(text.slice(at, from)) +
+          `<bdi>${escapeHtml(text.slice(from, to))}</bdi>`;
+        at = to;
       }
       return out + escapeHtml(text.slice(at));
     })
