@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -360,6 +361,16 @@ GObjectPtr<WebKitUserContentManager> make_content(State& state) {
   return content;
 }
 
+// Without a GPU render node WebKit composites through a software OpenGL, which paints a large
+// canvas several times slower than its own CPU painting does without compositing.
+bool has_render_node() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    if (entry.path().filename().string().starts_with("renderD")) return true;
+  }
+  return false;
+}
+
 void build_window(State& state, const WindowConfig& config) {
   state.context = make_context();
   state.content = make_content(state);
@@ -368,6 +379,10 @@ void build_window(State& state, const WindowConfig& config) {
                                    "user-content-manager", state.content.get(), nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(state.view);
   webkit_settings_set_enable_developer_extras(settings, config.devtools);
+  if (!has_render_node()) {
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
 
   const std::string title(config.title);
   const std::string label(config.label);

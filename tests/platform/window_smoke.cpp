@@ -475,13 +475,34 @@ std::string post_to_plugin(int port, const std::string& path, const std::string&
   return response;
 }
 
-// A Blueprint posted to the plug-in server as the editor does it, then its function opened from
-// the sidebar: the canvas must draw its node cards and wires in this web view too.
-void check_function_canvas(WebKitWebView* view) {
+// The sidebar's own steps after a received Blueprint end with its pseudocode pass; a click
+// before then could be overtaken by them. `answer` is the plug-in server's whole response.
+void wait_for_sidebar(WebKitWebView* view, const std::string& answer) {
+  const std::string blueprint_id =
+      wv::parse_json(answer.substr(answer.find("\r\n\r\n") + 4)).at("blueprint_id");
+  require(page_wait(view,
+                    "const call = async (name, args) => JSON.parse("
+                    "await window.__wirevane.invoke(name, JSON.stringify(args)));"
+                    "const [fn] = await call('list_functions', {blueprintId: " +
+                        json_string(blueprint_id) +
+                        "});"
+                        "const cached = await call('get_bgl_cache', {functionId: fn.id});"
+                        "return !!cached?.pseudo_text;"),
+          "the sidebar has finished with the received Blueprint");
+}
+
+// The port of this start's plug-in server.
+int plugin_port() {
   std::ifstream config(wv::data_directory() / "config.json");
   const std::string config_text((std::istreambuf_iterator<char>(config)),
                                 std::istreambuf_iterator<char>());
-  const int port = wv::parse_json(config_text).at("server_port").get<int>();
+  return wv::parse_json(config_text).at("server_port").get<int>();
+}
+
+// A Blueprint posted to the plug-in server as the editor does it, then its function opened from
+// the sidebar: the canvas must draw its node cards and wires in this web view too.
+void check_function_canvas(WebKitWebView* view) {
+  const int port = plugin_port();
   const std::string body = R"({"project": "Smoke Canvas", "blueprint": "BP_Smoke", "functions": [
     {"name": "Drive", "nodes": [
       {"id": "s-entry", "node_type": "FEntry", "name": "Drive", "x": 0, "y": 0, "pins": [
@@ -503,19 +524,7 @@ void check_function_canvas(WebKitWebView* view) {
 
   const std::string row = "document.querySelector('[role=treeitem][aria-label=\"Drive\"]')";
   require(page_wait(view, "return " + row + " !== null"), "its function shows in the sidebar");
-  // The sidebar's own steps after a received Blueprint end with its pseudocode pass; a click
-  // before then could be overtaken by them.
-  const std::string blueprint_id =
-      wv::parse_json(answer.substr(answer.find("\r\n\r\n") + 4)).at("blueprint_id");
-  require(page_wait(view,
-                    "const call = async (name, args) => JSON.parse("
-                    "await window.__wirevane.invoke(name, JSON.stringify(args)));"
-                    "const [fn] = await call('list_functions', {blueprintId: " +
-                        json_string(blueprint_id) +
-                        "});"
-                        "const cached = await call('get_bgl_cache', {functionId: fn.id});"
-                        "return !!cached?.pseudo_text;"),
-          "the sidebar has finished with the received Blueprint");
+  wait_for_sidebar(view, answer);
   page_eval(view, row + ".click(); return true;");
   check(page_wait(view, "return document.querySelectorAll('[data-node-card]').length === 3"),
         "the opened function shows its three node cards",
@@ -529,6 +538,70 @@ void check_function_canvas(WebKitWebView* view) {
       ".map((s) => s.textContent)");
   check(titles == R"(["Drive","Cast<BP_Enemy>","Print String"])",
         "the cards show their names as text", titles);
+}
+
+// A node whose name holds a right-to-left override, in the text tabs: the characters of its
+// line outside the name are drawn left to right in the order they are written.
+void check_text_tab_order(WebKitWebView* view) {
+  const std::string name = "Evil\u202Etxt.exe";
+  const auto pin = [](const char* id, const char* pin_name, const char* direction) {
+    return wv::json{{"id", id}, {"name", pin_name}, {"direction", direction}, {"pin_type", "exec"}};
+  };
+  const wv::json entry = {{"id", "d-entry"},
+                          {"node_type", "FEntry"},
+                          {"name", "Directed"},
+                          {"x", 0},
+                          {"y", 0},
+                          {"pins", wv::json::array({pin("d-entry-then", "then", "output")})}};
+  const wv::json call = {{"id", "d-call"},
+                         {"node_type", "F"},
+                         {"name", name},
+                         {"x", 1280},
+                         {"y", 0},
+                         {"pins", wv::json::array({pin("d-call-exec", "execute", "input"),
+                                                   pin("d-call-then", "then", "output")})}};
+  const wv::json edge = {{"from_node", "d-entry"},
+                         {"from_pin", "d-entry-then"},
+                         {"to_node", "d-call"},
+                         {"to_pin", "d-call-exec"}};
+  const wv::json function = {{"name", "Directed"},
+                             {"nodes", wv::json::array({entry, call})},
+                             {"edges", wv::json::array({edge})}};
+  const wv::json blueprint = {{"project", "Smoke Canvas"},
+                              {"blueprint", "BP_Directed"},
+                              {"functions", wv::json::array({function})}};
+  const std::string answer =
+      post_to_plugin(plugin_port(), "/blueprint", wv::to_json_text(blueprint));
+  require(answer.starts_with("HTTP/1.1 200"), "a Blueprint with a directed name is taken", answer);
+  const std::string row = "document.querySelector('[role=treeitem][aria-label=\"Directed\"]')";
+  require(page_wait(view, "return " + row + " !== null"), "its function shows in the sidebar");
+  wait_for_sidebar(view, answer);
+  page_eval(view, row + ".click(); return true;");
+  for (const std::string tab : {"BGL", "Pseudocode"}) {
+    page_eval(view, "[...document.querySelectorAll('[role=tab]')].find((t) => t.textContent === " +
+                        json_string(tab) + ").click(); return true;");
+    const std::string line = "[...document.querySelectorAll('[aria-label=\"" + tab +
+                             " text\"] div')].find((d) => !d.querySelector('div') && "
+                             "d.textContent.includes(" +
+                             json_string(name) + "))";
+    require(page_wait(view, "return !!" + line), "the " + tab + " tab shows the name");
+    const std::string seen = page_eval(
+        view, "const line = " + line + "; const name = " + json_string(name) +
+                  ";"
+                  "const skip = line.textContent.indexOf(name); const seen = []; let at = 0;"
+                  "const walker = document.createTreeWalker(line, NodeFilter.SHOW_TEXT);"
+                  "for (let node = walker.nextNode(); node; node = walker.nextNode())"
+                  "  for (let i = 0; i < node.data.length; i++, at++) {"
+                  "    if ((at >= skip && at < skip + name.length) || /\\s/.test(node.data[i]))"
+                  "      continue;"
+                  "    const range = document.createRange();"
+                  "    range.setStart(node, i); range.setEnd(node, i + 1);"
+                  "    seen.push([node.data[i], range.getBoundingClientRect().left]); }"
+                  "const inOrder = seen.every((s, i) => i === 0 || s[1] > seen[i - 1][1]);"
+                  "return inOrder ? 'in order' : JSON.stringify([line.textContent, seen]);");
+    check(seen == json_string("in order"),
+          "the " + tab + " tab keeps the text around a name with an override in order", seen);
+  }
 }
 
 void first_start(wv::App& app, wv::WindowHost& host) {
@@ -592,6 +665,7 @@ void first_start(wv::App& app, wv::WindowHost& host) {
 
   check_function_canvas(view);
   save_screenshot(view, window);
+  check_text_tab_order(view);
   check_emoji(view, window);
   check_title_bar(view, window);
 

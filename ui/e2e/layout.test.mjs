@@ -27,6 +27,51 @@ const LONG_FN = "UpdateMovementSpeedAndStaminaWhileSprintingUphill_Long";
 const LONG_COLUMN = "MaximumCarryWeightBeforeTheCharacterSlowsDownToAWalk";
 // U+202E would reverse the rest of its line if it were not isolated.
 const OVERRIDE_BP = "BP_Gate\u202E";
+// Node names in the text tabs: an override, and right-to-left letters that would pull the
+// coordinates after them to their side.
+const DIRECTED_NAMES = [
+  ["Evil\u202Etxt.exe", 1280],
+  ["سرعة اللاعب", 640],
+  ["מהירות", 320],
+];
+
+// An entry and a call of each name, in a chain, so that the pseudocode shows them too.
+function directedFunction() {
+  const pin = (id, name, direction, pin_type, extra = {}) => ({
+    id,
+    name,
+    direction,
+    pin_type,
+    ...extra,
+  });
+  const entry = {
+    id: "dir-entry",
+    node_type: "FEntry",
+    name: "Directed",
+    x: 0,
+    y: 0,
+    pins: [pin("dir-entry-then", "then", "output", "exec")],
+  };
+  const calls = DIRECTED_NAMES.map(([name, x], i) => ({
+    id: `dir-${i}`,
+    node_type: "F",
+    name,
+    x,
+    y: 0,
+    pins: [
+      pin(`dir-${i}-exec`, "execute", "input", "exec"),
+      pin(`dir-${i}-then`, "then", "output", "exec"),
+      pin(`dir-${i}-v`, "Value", "input", "int", { default_value: "3" }),
+    ],
+  }));
+  const edges = calls.map((call, i) => ({
+    from_node: i === 0 ? entry.id : calls[i - 1].id,
+    from_pin: i === 0 ? "dir-entry-then" : `dir-${i - 1}-then`,
+    to_node: call.id,
+    to_pin: `dir-${i}-exec`,
+  }));
+  return { name: "Directed", nodes: [entry, ...calls], edges };
+}
 
 async function post(body) {
   const answer = await postToPlugin(session.program, "/blueprint", body);
@@ -45,6 +90,11 @@ function seed() {
       project: "Layout",
       blueprint: OVERRIDE_BP,
       functions: [{ ...otherFunction("rtl-"), name: "RTL" }],
+    });
+    await post({
+      project: "Layout",
+      blueprint: "BP_Directed",
+      functions: [directedFunction()],
     });
     await post({
       project: "Layout",
@@ -219,6 +269,78 @@ test("a name holding a right-to-left override keeps the text after it in order",
   await dialog.waitFor();
   assert.equal(await inOrder(dialog, "permanently"), true);
   await dialog.getByRole("button", { name: "Cancel" }).click();
+  await page.close();
+});
+
+// The characters of each drawn line that holds one of the names, outside the names, as
+// [character, left edge] in the order they are written.
+function linesAround(body, names) {
+  return body.evaluate((root, names) => {
+    const lines = [];
+    for (const line of root.querySelectorAll("div")) {
+      const text = line.textContent;
+      const name = names.find((n) => text.includes(n));
+      if (!name || [...line.children].some((c) => c.tagName === "DIV"))
+        continue;
+      const skip = text.indexOf(name);
+      const seen = [];
+      let at = 0;
+      const walker = document.createTreeWalker(line, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        for (let i = 0; i < node.data.length; i++, at++) {
+          if (at >= skip && at < skip + name.length) continue;
+          if (/\s/.test(node.data[i])) continue;
+          const range = document.createRange();
+          range.setStart(node, i);
+          range.setEnd(node, i + 1);
+          seen.push([node.data[i], range.getBoundingClientRect().left]);
+        }
+      }
+      lines.push({ text, seen });
+    }
+    return lines;
+  }, names);
+}
+
+test("the BGL and Pseudocode tabs keep the text around a name with direction marks in order, and copy it as it is", async () => {
+  const page = await openProject(1280, 800);
+  await page.context().grantPermissions(["clipboard-read", "clipboard-write"]);
+  await treeRow(page, "Directed").click();
+  await workspace(page).getByText("4 nodes").waitFor();
+  const names = DIRECTED_NAMES.map(([name]) => name);
+  for (const [tab, copyLabel] of [
+    ["BGL", "Copy BGL"],
+    ["Pseudocode", "Copy"],
+  ]) {
+    await workspace(page).getByRole("tab", { name: tab }).click();
+    const body = workspace(page).getByLabel(`${tab} text`, { exact: true });
+    await body.getByText(names[0]).first().waitFor();
+    const lines = await linesAround(body, names);
+    assert.ok(lines.length >= names.length, `${tab}: ${lines.length} lines`);
+    for (const { text, seen } of lines) {
+      const lefts = seen.map(([, left]) => left);
+      assert.ok(
+        lefts.every((x, i) => i === 0 || x > lefts[i - 1]),
+        `${tab}: ${JSON.stringify(text)} draws ${JSON.stringify(seen)}`,
+      );
+    }
+    if (tab === "BGL") {
+      for (const [name, x] of DIRECTED_NAMES)
+        assert.ok(
+          lines.some(({ text }) => text.includes(`"${name}" @ ${x},0`)),
+          `${name} at ${x},0`,
+        );
+    }
+
+    const copied = workspace(page)
+      .getByRole("button", { name: "✓ Copied" })
+      .waitFor();
+    await workspace(page).getByRole("button", { name: copyLabel }).click();
+    await copied;
+    const text = await page.evaluate(() => navigator.clipboard.readText());
+    for (const line of lines)
+      assert.ok(text.includes(line.text.replace(/\n$/, "")), line.text);
+  }
   await page.close();
 });
 

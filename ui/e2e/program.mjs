@@ -13,7 +13,7 @@ const PAGE_LINE =
 
 // A port that is free now, so programs started by test files running side by side do not
 // contend for the plug-in server's default port.
-async function freePort() {
+export async function freePort() {
   const server = createServer();
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   const { port } = server.address();

@@ -1,6 +1,8 @@
 import { Panel, useStore, type ReactFlowState } from "@xyflow/react";
 import { useMemo } from "react";
 import { graphBounds, nodeSize } from "./bounds";
+import { isDragged } from "./FarCards";
+import { useFarPaths, type FarPath } from "./FarLayer";
 import type { CanvasNode } from "./types";
 
 const WIDTH = 200;
@@ -14,21 +16,21 @@ const selectView = (s: ReactFlowState) => {
 };
 
 // All cards as one path: one element to draw however large the graph, and nothing in it
-// changes while the view pans.
-function cardsPath(nodes: CanvasNode[]): string {
+// changes while the view pans; a drag draws again only the cards it moves.
+function cardsPath(nodes: CanvasNode[]): FarPath[] {
   let d = "";
   for (const n of nodes) {
     const { width: w, height: h } = nodeSize(n);
     d += `M${n.position.x},${n.position.y}h${w}v${h}h${-w}z`;
   }
-  return d;
+  return [{ key: "cards", look: { d, fill: "var(--color-accent)" } }];
 }
 
 /** The overview in the canvas's corner: every card in the accent colour, the view unmasked. */
 export function CanvasMiniMap() {
   const nodes = useStore(selectNodes);
   const [vx, vy, vw, vh] = useStore(selectView).split(" ").map(Number);
-  const path = useMemo(() => cardsPath(nodes), [nodes]);
+  const { still, moving } = useFarPaths(nodes, nodes, isDragged, cardsPath);
   const cards = useMemo(() => graphBounds(nodes), [nodes]);
   const x0 = Math.min(vx, cards?.x ?? vx);
   const y0 = Math.min(vy, cards?.y ?? vy);
@@ -49,7 +51,9 @@ export function CanvasMiniMap() {
         role="img"
         aria-label="Mini map"
       >
-        <path d={path} fill="var(--color-accent)" />
+        {[...still, ...moving].map((p, i) => (
+          <path key={i} {...p.look} />
+        ))}
         <path
           d={`M${x},${y}h${w}v${h}h${-w}z M${vx},${vy}h${vw}v${vh}h${-vw}z`}
           fill={MASK}

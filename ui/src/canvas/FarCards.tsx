@@ -55,7 +55,7 @@ function shapes(nodes: readonly CanvasNode[]): FarPath[] {
   });
 }
 
-const isDragged = (node: CanvasNode, ids: ReadonlySet<string>) =>
+export const isDragged = (node: CanvasNode, ids: ReadonlySet<string>) =>
   ids.has(node.id);
 
 /**

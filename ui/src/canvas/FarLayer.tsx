@@ -54,14 +54,23 @@ export function useFarPaths<T>(
   for (const n of nodes) if (n.dragging) dragged += `${n.id}\n`;
   const latest = useRef(nodes);
   latest.current = nodes;
-  const [stillItems, movingItems] = useMemo(() => {
-    if (dragged === "") return [items, []];
-    const ids = new Set(dragged.split("\n"));
-    return [
-      items.filter((item) => !moves(item, ids)),
-      items.filter((item) => moves(item, ids)),
-    ];
-  }, [items, dragged, moves]);
+  // The items as the drag found them: those it leaves still are the same on every move, even
+  // where the items themselves are the nodes, new on every move.
+  const atRest = useRef(items);
+  if (dragged === "") atRest.current = items;
+  const restItems = atRest.current;
+  const ids = useMemo(() => new Set(dragged.split("\n")), [dragged]);
+  const stillItems = useMemo(
+    () =>
+      dragged === ""
+        ? restItems
+        : restItems.filter((item) => !moves(item, ids)),
+    [restItems, dragged, ids, moves],
+  );
+  const movingItems = useMemo(
+    () => (dragged === "" ? [] : items.filter((item) => moves(item, ids))),
+    [items, dragged, ids, moves],
+  );
   const settled = dragged === "" ? nodes : null;
   const still = useMemo(
     () => draw(stillItems, latest.current),

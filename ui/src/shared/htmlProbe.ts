@@ -2,7 +2,7 @@
 import { unescapeHtml } from "./html";
 
 const OWN_TAG =
-  /<span class="[^"<>]*">|<\/span>|<mark class="wv-search">|<\/mark>/g;
+  /<span class="[^"<>]*">|<\/span>|<mark class="wv-search">|<\/mark>|<\/?bdi>/g;
 
 /** The text a reader sees, or null when anything but our own tags (or a raw < > ") is left. */
 export function visibleText(html: string): string | null {

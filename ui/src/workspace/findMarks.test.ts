@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { findIndex, firstMatch, markMatches } from "./findMarks";
+import { findIndex, firstMatch, fold, markMatches } from "./findMarks";
 import { highlightBgl, highlightPseudocode } from "./highlight";
 import { graphToBgl } from "../bgl/graphBgl";
 import { graphPseudocode } from "../bgl/graphPseudocode";
@@ -89,4 +89,19 @@ describe("a long text, marked line by line as the text tabs draw it", () => {
       });
     },
   );
+});
+
+describe("fold", () => {
+  test.each([
+    ["Print STRING", "print string"],
+    ["ÄÖÜ Straße", "äöü straße"],
+    // Lower cases longer than their capital stay as they are: offsets must not move.
+    ["İstanbul", "İstanbul"],
+    ["ΟΔΟΣ", "οδοσ"],
+    ["Evil\u202ETXT", "evil\u202Etxt"],
+    ["😀A", "😀a"],
+  ])("%s", (text, folded) => {
+    expect(fold(text)).toBe(folded);
+    expect(fold(text)).toHaveLength(text.length);
+  });
 });

@@ -6,14 +6,19 @@ import { escapeHtml, unescapeHtml } from "../shared/html";
 
 export const FIND_MARK_CLASS = "wv-search";
 
-// Lower-cases one UTF-16 unit at a time, so offsets in the folded text are offsets in the text.
+// Lower-cases one character at a time, keeping those whose lower case is longer, so offsets in
+// the folded text are offsets in the text. Runs of ASCII capitals are lowered whole: a text of a
+// few megabytes folds in one native pass instead of a loop over its characters.
 export function fold(text: string): string {
-  let out = "";
-  for (const c of text) {
-    const lower = c.toLowerCase();
-    out += lower.length === c.length ? lower : c;
-  }
-  return out;
+  return text.replace(/[A-Z]+|[^\x00-\x7F]+/g, (run) => {
+    if (run.charCodeAt(0) < 0x80) return run.toLowerCase();
+    let out = "";
+    for (const c of run) {
+      const lower = c.toLowerCase();
+      out += lower.length === c.length ? lower : c;
+    }
+    return out;
+  });
 }
 
 /** Wraps every case-insensitive match of the query in the text of the HTML in a find mark. */

@@ -1,6 +1,7 @@
 import { describe, expect, test } from "vitest";
 import { highlightBgl, highlightPseudocode } from "./highlight";
 import { spans, visibleText } from "../shared/htmlProbe";
+import { unescapeHtml } from "../shared/html";
 
 const HOSTILE = [
   "<img src=x onerror=alert(1)>",
@@ -128,4 +129,34 @@ describe("highlightPseudocode colours", () => {
         `${cls} ${text}`,
       ).toBe(true);
   });
+});
+
+// Names from outside holding a right-to-left override, Arabic or Hebrew letters.
+const BIDI_NAMES = ["Evil\u202Etxt.exe", "سرعة اللاعب", "מהירות"];
+
+describe.each([
+  ["highlightBgl", highlightBgl, bglLines],
+  ["highlightPseudocode", highlightPseudocode, pseudoLines],
+])("%s isolates names that carry a direction", (_, highlight, lines) => {
+  test.each(BIDI_NAMES)("%s", (name) => {
+    for (const [line, seen] of lines(name)) {
+      const html = highlight(line);
+      expect(visibleText(html)).toBe(seen);
+      // Every right-to-left or override character sits in an isolate that holds no syntax.
+      const isolates = [...html.matchAll(/<bdi>([^<]*)<\/bdi>/g)].map((m) =>
+        unescapeHtml(m[1]),
+      );
+      expect(isolates.join(""), line).toMatch(/[\u202E\u0590-\u06FF]/);
+      for (const piece of isolates) expect(piece).not.toMatch(/@|→|=|\(|#|"/);
+      expect(html.replace(/<bdi>[^<]*<\/bdi>/g, "")).not.toMatch(
+        /[\u202E\u0590-\u06FF]/,
+      );
+    }
+  });
+});
+
+test("a line whose names read left to right gets no isolates", () => {
+  expect(highlightBgl('[N_1] F "Print String" @ 1280,0')).not.toContain(
+    "<bdi>",
+  );
 });

@@ -1,6 +1,6 @@
 // Colouring of the BGL and pseudocode tabs: text in, HTML out. Every piece of the text is escaped
 // before it is wrapped, since node names come from the editor plug-in and from AI answers.
-import { escapeHtml, span } from "../shared/html";
+import { escapeHtml, span, unescapeHtml } from "../shared/html";
 
 const DIM = "text-fg3";
 const MAIN = "text-fg";
@@ -12,8 +12,48 @@ const PURPLE = "text-purple";
 const GREEN = "text-green";
 const ORANGE = "text-orange";
 
+// Right-to-left letters and the marks that set a direction: a name holding one could reorder
+// the line around it.
+const BIDI =
+  /[\u0590-\u08FF\u200E\u200F\u202A-\u202E\u2066-\u2069\uFB1D-\uFDFF\uFE70-\uFEFF]|[\u{10800}-\u{10FFF}\u{1E800}-\u{1EFFF}]/u;
+// A quoted name whole, else a word between spaces, quotes, brackets and commas.
+const NAME = /"[^"]*"|[^\s"(),]+/g;
+
+/**
+ * Puts every name of a line's HTML that holds right-to-left text or a direction mark in its own
+ * isolate, so it cannot move the coordinates, arrows or other names beside it. The text is left
+ * as it is: only tags are added.
+ */
+export function isolateNames(html: string): string {
+  if (!BIDI.test(html)) return html;
+  return html
+    .split(/(<[^>]*>)/)
+    .map((piece, i) => {
+      if (i % 2 === 1 || !BIDI.test(piece)) return piece;
+      const text = unescapeHtml(piece);
+      let out = "";
+      let at = 0;
+      for (const m of text.matchAll(NAME)) {
+        if (!BIDI.test(m[0])) continue;
+        // A quoted name's quotes stay outside, in the line's direction.
+        const quoted = m[0].length > 1 && m[0].startsWith('"') ? 1 : 0;
+        const from = m.index + quoted;
+        const to = m.index + m[0].length - quoted;
+        out +=
+          escapeHtml(text.slice(at, from)) +
+          `<bdi>${escapeHtml(text.slice(from, to))}</bdi>`;
+        at = to;
+      }
+      return out + escapeHtml(text.slice(at));
+    })
+    .join("");
+}
+
 const perLine = (text: string, line: (l: string) => string) =>
-  text.split("\n").map(line).join("\n");
+  text
+    .split("\n")
+    .map((l) => isolateNames(line(l)))
+    .join("\n");
 
 const BGL_NODE = /^\[(\w+)\]\s+(\w+)\s+("[^"]*")(.*)$/;
 const BGL_PIN = /^(\s+)(in|out)\s+([^\s"]+)\s+("[^"]*")(.*)$/;
