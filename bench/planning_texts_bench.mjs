@@ -1,5 +1,5 @@
 // How the planning views take long texts: a card description and a design's overview and step
-// instructions of 1 MB, once as 500,000 short lines and once as one paragraph, in headless
+// instructions, once as 500,000 lines (13 MB) and once as one paragraph of 1 MB, in headless
 // Chromium through the browser host. Prints, for each, the time from the click that opens the
 // text to its first painted frame, the median time from a keystroke in it to the painted frame,
 // and for the card's Save the time until "Card saved" shows and the longest task the page ran
@@ -19,7 +19,8 @@ const SAVE_LIMIT = 2000;
 const TASK_LIMIT = 200;
 const KEYS = 9;
 const TEXTS = {
-  "500,000 lines": "a\n".repeat(500_000),
+  // 13 MB, as long a description as users have reported.
+  "500,000 lines": "a line of some twenty-five\n".repeat(500_000),
   "one 1 MB paragraph": "word ".repeat(200_000),
 };
 

@@ -703,10 +703,9 @@ test("an open pane shows a description stored elsewhere and saves over a newer o
   };
   await tile.click();
 
-  // Untouched, the pane takes the newer text when the card is opened again.
+  // Untouched, the open pane takes the newer text when the page gets the focus back.
   await store("first\nmiddle A\nlast");
-  await pane.getByLabel("Close details").click();
-  await tile.click();
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent("focus")));
   await until(
     async () => (await box.inputValue()) === "first\nmiddle A\nlast",
     "the newer text in the pane",

@@ -104,13 +104,12 @@ function Board({
     }, [openNewCard]),
   );
 
-  // A card opened, or the page come back to, shows what other pages stored meanwhile.
   const openCard = useCallback((card: Card) => {
     setDetail(card);
     setPaneKey((k) => k + 1);
     useAppStore.getState().setDetailCardId(card.id);
-    void reloadCards();
   }, []);
+  // The page come back to shows what other pages stored meanwhile.
   useEffect(() => {
     const onFocus = () => void reloadCards();
     window.addEventListener("focus", onFocus);

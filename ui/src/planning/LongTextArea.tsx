@@ -164,6 +164,9 @@ function WindowedText({
     rowsBefore: 0,
     rowsAfter: 0,
   });
+  // The text around the window and the box's last value: a key joins them without reading the
+  // whole text, which after the last key is a join not yet laid out as one string.
+  const around = useRef({ before: "", slice: "", after: "" });
   const history = useRef(new TextHistory());
   // The selection an edit replaces, taken before the browser applies it.
   const pending = useRef<{ selection: TextSelection; typing: boolean } | null>(
@@ -209,7 +212,12 @@ function WindowedText({
     const el = area.current;
     if (!el) return;
     const w = win.current;
-    el.value = text.current.slice(w.start, w.end);
+    around.current = {
+      before: text.current.slice(0, w.start),
+      slice: text.current.slice(w.start, w.end),
+      after: text.current.slice(w.end),
+    };
+    el.value = around.current.slice;
     fitHeight(el);
     const at = caret.current;
     caret.current = null;
@@ -333,7 +341,7 @@ function WindowedText({
 
   const typed = (el: HTMLTextAreaElement) => {
     const w = win.current;
-    const slice = text.current.slice(w.start, w.end);
+    const { before, slice, after } = around.current;
     const replaced = pending.current?.selection ?? selectionOf(el);
     const splice = spliceBetween(
       slice,
@@ -341,8 +349,8 @@ function WindowedText({
       replaced.start - w.start,
       replaced.end - w.start,
     );
-    const whole =
-      text.current.slice(0, w.start) + el.value + text.current.slice(w.end);
+    const whole = before + el.value + after;
+    around.current = { before, slice: el.value, after };
     win.current = { ...w, end: w.start + el.value.length };
     text.current = whole;
     history.current.record(
