@@ -1,9 +1,10 @@
 // How the planning views take long texts: a card description and a design's overview and step
-// instructions of 1 MB, once as 500,000 short lines and once as one paragraph, in headless
+// instructions, once as 500,000 lines (13 MB) and once as one paragraph of 1 MB, in headless
 // Chromium through the browser host. Prints, for each, the time from the click that opens the
-// text to its first painted frame, and the median time from a keystroke in it to the painted
-// frame, each as the limit's time ÷ ours (at least 1 meets the limit: 500 ms to open, 50 ms a
-// key).
+// text to its first painted frame, the median time from a keystroke in it to the painted frame,
+// and for the card's Save the time until "Card saved" shows and the longest task the page ran
+// meanwhile, each beside its limit (at least 1 in the last column meets it: 1 s to open a card,
+// 500 ms a design, 50 ms a key, 2 s to save and no task over 200 ms while saving).
 //
 // Run from the page folder after a build:
 //   cd ui && WIREVANE_BIN=$PWD/../build/wirevane node ../bench/planning_texts_bench.mjs
@@ -11,11 +12,15 @@
 import { launchBrowser, startProgram } from "../ui/e2e/program.mjs";
 import { command } from "../ui/e2e/sidebarClient.mjs";
 
+const CARD_OPEN_LIMIT = 1000;
 const OPEN_LIMIT = 500;
 const KEY_LIMIT = 50;
+const SAVE_LIMIT = 2000;
+const TASK_LIMIT = 200;
 const KEYS = 9;
 const TEXTS = {
-  "500,000 lines": "a\n".repeat(500_000),
+  // 13 MB, as long a description as users have reported.
+  "500,000 lines": "a line of some twenty-five\n".repeat(500_000),
   "one 1 MB paragraph": "word ".repeat(200_000),
 };
 
@@ -68,6 +73,40 @@ async function keyMs(page, selector) {
   return median(await page.evaluate(() => window.__keys));
 }
 
+/** Clicks the pane's Save: the time until "Card saved" shows and the longest task meanwhile. */
+function saveMs(page) {
+  return page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        const tasks = [];
+        const observer = new PerformanceObserver((list) => {
+          for (const entry of list.getEntries()) tasks.push(entry.duration);
+        });
+        observer.observe({ type: "longtask" });
+        const pane = document.querySelector('aside[aria-label="Card details"]');
+        const save = [...pane.querySelectorAll("button")].find(
+          (b) => b.textContent === "Save",
+        );
+        const start = performance.now();
+        save.click();
+        const poll = () => {
+          const shown = [...document.querySelectorAll('[role="status"]')].some(
+            (n) => n.textContent.includes("Card saved"),
+          );
+          if (!shown) return setTimeout(poll, 10);
+          const ms = performance.now() - start;
+          requestAnimationFrame(() =>
+            setTimeout(() => {
+              observer.disconnect();
+              resolve({ ms, longest: Math.max(0, ...tasks) });
+            }, 0),
+          );
+        };
+        poll();
+      }),
+  );
+}
+
 const line = (what, ms, limit) =>
   `  ${what.padEnd(10)} ${ms.toFixed(0).padStart(6)} ms   limit ${limit} ms   limit ÷ ours ${(limit / ms).toFixed(2)}`;
 
@@ -112,9 +151,12 @@ try {
       'article[aria-label="Long"]',
       '[aria-label="Card description"]',
     );
-    console.log(line("card open", card, OPEN_LIMIT));
+    console.log(line("card open", card, CARD_OPEN_LIMIT));
     const cardKey = await keyMs(page, '[aria-label="Card description"]');
     console.log(line("card key", cardKey, KEY_LIMIT));
+    const saved = await saveMs(page);
+    console.log(line("card save", saved.ms, SAVE_LIMIT));
+    console.log(line("save task", saved.longest, TASK_LIMIT));
 
     await page.getByRole("button", { name: "Designs (Ctrl+3)" }).click();
     await page

@@ -282,3 +282,62 @@ test("a large graph shows every card and wire; zoomed in it draws only what is n
   assert.equal(saved.positions["big-3"].x, 960);
   assert.deepEqual(page.errors, []);
 });
+
+test("two pages moving different cards of one function keep both moves", async () => {
+  const context = await session.browser.newContext({
+    viewport: { width: 1280, height: 800 },
+  });
+  await context.route("**/version.json", (route) => route.abort());
+  const pages = [];
+  for (let i = 0; i < 2; i++) {
+    const page = await context.newPage();
+    const listening = page.waitForResponse((r) => r.url().includes("/events"));
+    await page.goto(session.program.url);
+    await listening;
+    pages.push(page);
+  }
+  const nodes = Array.from({ length: 20 }, (_, i) => ({
+    id: `m${i}`,
+    node_type: "F",
+    name: `Move ${i}`,
+    x: (i % 5) * 260,
+    y: Math.floor(i / 5) * 160,
+    pins: [],
+  }));
+  const id = await postAndOpen(pages[0], "BP_TwoPages", {
+    name: "TwoPages",
+    nodes,
+  });
+  await pages[1]
+    .getByRole("tree", { name: "Blueprints" })
+    .getByRole("treeitem", { name: "TwoPages", exact: true })
+    .click();
+  const stored = async () =>
+    JSON.parse(
+      (await pages[0].evaluate(
+        (key) => localStorage.getItem(key),
+        `wv_pos_${id}`,
+      )) ?? "null",
+    );
+  // Each page drags its card down; the second page has not seen the first one's move.
+  for (const [page, node] of [
+    [pages[0], "m5"],
+    [pages[1], "m18"],
+  ]) {
+    const card = page.locator(`.react-flow__node[data-id="${node}"]`);
+    const box = await card.boundingBox();
+    await page.mouse.move(box.x + 30, box.y + 8);
+    await page.mouse.down();
+    await page.mouse.move(box.x + 30, box.y + 100, { steps: 6 });
+    await page.mouse.up();
+    await eventually(
+      async () =>
+        (await stored())?.positions[node]?.y > nodes[Number(node.slice(1))].y,
+    );
+  }
+  const saved = await stored();
+  assert.equal(saved.nodeCount, 20);
+  assert.ok(saved.positions.m5.y > 160, "the first page's move stays");
+  assert.ok(saved.positions.m18.y > 480, "the second page's move is kept");
+  await context.close();
+});

@@ -557,3 +557,216 @@ test("a 500,000-line description survives edits at its start and its end", async
   );
   await page.close();
 });
+
+/** Fails at the first character where the two texts part, showing a little of each there. */
+function assertSameText(actual, expected) {
+  let at = 0;
+  while (at < expected.length && actual[at] === expected[at]) at++;
+  assert.equal(
+    actual.slice(Math.max(0, at - 20), at + 20),
+    expected.slice(Math.max(0, at - 20), at + 20),
+  );
+  assert.equal(actual.length, expected.length);
+}
+
+const LONG_LINES = Array.from({ length: 500_000 }, (_, i) => `${i}`);
+const LONG_BODY = LONG_LINES.join("\n");
+
+/**
+ * What a plain text box holds after the same keys, in the same page, for the long text. A plain
+ * box takes minutes over 500,000 lines on a busy machine, so it holds the first and last 2,000
+ * (the keys reach no further) and the lines between are put back where they were cut.
+ */
+async function plainBoxAfter(page, keys) {
+  const head = LONG_LINES.slice(0, 2_000).join("\n");
+  const tail = LONG_LINES.slice(-2_000).join("\n");
+  const seam = `${LONG_LINES[1_999]}\n${LONG_LINES[498_000]}`;
+  await page.evaluate((text) => {
+    const box = document.createElement("textarea");
+    box.id = "plain-box";
+    box.style.cssText =
+      "position:fixed;left:0;top:0;width:400px;height:300px;z-index:2147483647";
+    box.value = text;
+    document.body.append(box);
+  }, `${head}\n${tail}`);
+  const box = page.locator("#plain-box");
+  await box.focus();
+  await keys(page);
+  const value = await box.inputValue();
+  await box.evaluate((el) => el.remove());
+  assert.equal(value.split(seam).length, 2, "the keys left the cut alone");
+  return value.replace(seam, () => LONG_LINES.slice(1_999, 498_001).join("\n"));
+}
+
+/** A card with a long description, its pane open and the box focused. */
+async function openLongCard(body) {
+  const opened = await openProject(session, {
+    section: "Cards (Ctrl+2)",
+    setup: (p) =>
+      invoke(session, "create_card", {
+        input: { project_id: p.id, kind: "note", title: "Long", body },
+      }),
+  });
+  const { page } = opened;
+  await page.getByRole("article", { name: "Long" }).click();
+  const pane = page.getByRole("complementary", { name: "Card details" });
+  await pane.getByLabel("Card description").click();
+  return { ...opened, pane };
+}
+
+/** Saves the pane and answers the stored description. */
+async function savedBody(page, pane, project) {
+  // 13 MB go to the store and back: on a busy machine that takes a while.
+  const saved = toast(page, "Card saved").waitFor({ timeout: 120_000 });
+  await pane.getByRole("button", { name: "Save" }).click();
+  await saved;
+  const [card] = await cardsOf(project);
+  return card.body;
+}
+
+const press = async (page, key, times = 1) => {
+  for (let i = 0; i < times; i++) await page.keyboard.press(key);
+};
+
+test("undo in a 500,000-line description steps through the user's edits as a plain box does", async () => {
+  const keys = async (page) => {
+    await press(page, "Control+Home");
+    await page.keyboard.type("A");
+    await press(page, "Control+End");
+    await page.keyboard.type("B");
+    await press(page, "Control+z", 3);
+    await page.keyboard.type("C");
+  };
+  const { page, pane, project } = await openLongCard(LONG_BODY);
+  await keys(page);
+  const stored = await savedBody(page, pane, project);
+  assertSameText(stored, await plainBoxAfter(page, keys));
+  assertSameText(stored, `C${LONG_BODY}`);
+  await page.close();
+});
+
+test("a deletion across the window's edge, a paste of lines, undo and redo end as in a plain box", async () => {
+  const keys = async (page) => {
+    await press(page, "Control+Home");
+    await press(page, "ArrowDown", 5);
+    // Far past the lines the box held when the selection began.
+    await press(page, "Shift+ArrowDown", 150);
+    await press(page, "Backspace");
+    await page.keyboard.type("x");
+    await press(page, "ArrowDown", 3);
+    await press(page, "Control+v");
+    await press(page, "Control+z", 2);
+    await press(page, "Control+Shift+z");
+  };
+  const { page, pane, project } = await openLongCard(LONG_BODY);
+  await page.context().grantPermissions(["clipboard-read", "clipboard-write"]);
+  await page.evaluate(() =>
+    navigator.clipboard.writeText("pasted 1\npasted 2\n😀 שלום"),
+  );
+  await keys(page);
+  const stored = await savedBody(page, pane, project);
+  assertSameText(stored, await plainBoxAfter(page, keys));
+  assertSameText(
+    stored,
+    [
+      ...LONG_LINES.slice(0, 5),
+      `x${LONG_LINES[155]}`,
+      ...LONG_LINES.slice(156),
+    ].join("\n"),
+  );
+  await page.close();
+});
+
+test("an open pane shows a description stored elsewhere and saves over a newer one only where they do not meet", async () => {
+  const { page, project } = await openProject(session, {
+    section: "Cards (Ctrl+2)",
+    setup: (p) =>
+      invoke(session, "create_card", {
+        input: {
+          project_id: p.id,
+          kind: "note",
+          title: "Shared",
+          body: "first\nmiddle\nlast",
+        },
+      }),
+  });
+  const [card] = await cardsOf(project);
+  const store = (body) =>
+    invoke(session, "update_card", { id: card.id, input: { body } });
+  const tile = page.getByRole("article", { name: "Shared" });
+  const pane = page.getByRole("complementary", { name: "Card details" });
+  const box = pane.getByLabel("Card description");
+  const save = async (sign) => {
+    const shown = toast(page, sign).waitFor();
+    await pane.getByRole("button", { name: "Save" }).click();
+    await shown;
+  };
+  await tile.click();
+
+  // Untouched, the open pane takes the newer text when the page gets the focus back.
+  await store("first\nmiddle A\nlast");
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent("focus")));
+  await until(
+    async () => (await box.inputValue()) === "first\nmiddle A\nlast",
+    "the newer text in the pane",
+  );
+
+  // A save over a change made elsewhere at the same line is refused; the typed text stays.
+  await box.fill("first\nmiddle B\nlast");
+  await store("first\nmiddle C\nlast");
+  await save("changed elsewhere");
+  assert.equal(await box.inputValue(), "first\nmiddle B\nlast");
+  assert.equal((await cardsOf(project))[0].body, "first\nmiddle C\nlast");
+
+  // A change elsewhere at another line is joined with the user's.
+  await store("first\nmiddle C\nlast!");
+  await save("Card saved");
+  assert.equal((await cardsOf(project))[0].body, "first\nmiddle B\nlast!");
+  await until(
+    async () => (await box.inputValue()) === "first\nmiddle B\nlast!",
+    "the joined text in the pane",
+  );
+
+  // A card deleted elsewhere is said to be gone, and the typed text stays.
+  await invoke(session, "delete_card", { id: card.id });
+  await box.fill("kept");
+  await save("no longer exists");
+  assert.equal(await box.inputValue(), "kept");
+  await page.close();
+});
+
+test("a stored pane width shows up to what the board holds and the handle moves from the first pixel", async () => {
+  const { page } = await openProject(session, {
+    section: "Cards (Ctrl+2)",
+    setup: (p) => addCards(p, ["Wide"]),
+  });
+  await page.evaluate(() =>
+    localStorage.setItem("wv_cards_detail_width", "650"),
+  );
+  await page.getByRole("button", { name: "Home" }).click();
+  await page.getByRole("button", { name: "Cards (Ctrl+2)" }).click();
+  await page.getByRole("article", { name: "Wide" }).click();
+  const pane = page.getByRole("complementary", { name: "Card details" });
+  assert.equal(Math.round((await pane.boundingBox()).width), 650);
+
+  const handle = await pane
+    .getByRole("separator", { name: "Resize card details" })
+    .boundingBox();
+  await page.mouse.move(handle.x + 2, handle.y + 100);
+  await page.mouse.down();
+  await page.mouse.move(handle.x + 1, handle.y + 100);
+  await until(
+    async () => Math.round((await pane.boundingBox()).width) === 651,
+    "the pane one pixel wider",
+  );
+  await page.mouse.move(handle.x - 2000, handle.y + 100, { steps: 4 });
+  await page.mouse.up();
+  const board = await pane.locator("..").boundingBox();
+  await until(
+    async () =>
+      Math.round((await pane.boundingBox()).width) ===
+      Math.round(board.width) - 280 - 32,
+    "the pane as wide as the board holds beside one column",
+  );
+  await page.close();
+});

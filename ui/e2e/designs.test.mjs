@@ -381,3 +381,41 @@ test("a design title with a right-to-left override keeps the text after it in or
   assert.ok(await drawnInOrder(message, "all", "deleted"));
   await page.close();
 });
+
+test("an open overview shows a text stored elsewhere and refuses a save over a newer one", async () => {
+  const { page, project } = await openProject(session, {
+    section: DESIGNS,
+    setup: (p) =>
+      invoke(session, "create_design", {
+        input: { project_id: p.id, title: "Plan", overview: "one\ntwo" },
+      }),
+  });
+  const [design] = await designsOf(project);
+  const store = (overview) =>
+    invoke(session, "update_design", { id: design.id, input: { overview } });
+  const overview = page.locator("#design-overview");
+  await page.getByRole("list", { name: "Designs" }).getByText("Plan").click();
+  await until(
+    async () => (await overview.inputValue()) === "one\ntwo",
+    "the overview loaded",
+  );
+
+  // Untouched, the box takes the newer text when the design is opened again.
+  await store("one\ntwo A");
+  await page.getByRole("button", { name: "All Designs" }).click();
+  await page.getByRole("list", { name: "Designs" }).getByText("Plan").click();
+  await until(
+    async () => (await overview.inputValue()) === "one\ntwo A",
+    "the newer overview shown",
+  );
+
+  // Typed over a line that changed elsewhere meanwhile: refused, the typed text stays.
+  await overview.fill("one\ntwo B");
+  await store("one\ntwo C");
+  const refused = toast(page, "changed elsewhere").waitFor();
+  await overview.blur();
+  await refused;
+  assert.equal(await overview.inputValue(), "one\ntwo B");
+  assert.equal((await fullOf(design.id)).design.overview, "one\ntwo C");
+  await page.close();
+});

@@ -45,7 +45,7 @@ import {
   readPlaced,
   readPositions,
   readViewport,
-  writePlaced,
+  writePlacedMark,
   writePositions,
   writeViewport,
 } from "./layoutStorage";
@@ -331,6 +331,8 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
   );
 
   const saveTimer = useRef(0);
+  // The nodes this page moved since its last position save: only they are written.
+  const moved = useRef(new Set<string>());
   const onNodesChange = useCallback(
     (changes: NodeChange<CanvasNode>[]) => {
       setNodes((ns) => applyNodeChanges(changes, ns));
@@ -344,11 +346,21 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
         forgetWires(edgesRef.current.filter(at).map((e) => e.id));
         setEdges((es) => es.filter((e) => !at(e)));
       }
+      for (const c of changes)
+        if (c.type === "position") moved.current.add(c.id);
       if (changes.some((c) => c.type === "position" && c.dragging === false)) {
         const id = shown.current;
         window.clearTimeout(saveTimer.current);
         saveTimer.current = window.setTimeout(() => {
-          if (shown.current === id) writePositions(id, nodesRef.current);
+          const ids = moved.current;
+          moved.current = new Set();
+          if (shown.current !== id) return;
+          const nodes = nodesRef.current;
+          writePositions(
+            id,
+            nodes.filter((n) => ids.has(n.id)),
+            nodes.length,
+          );
         }, SAVE_DELAY_MS);
       }
     },
@@ -416,14 +428,15 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
   const clickNode = useCallback(
     (node: CanvasNode, multi: boolean) => {
       if (multi) {
-        const next = new Set(placed);
-        if (next.has(node.id)) next.delete(node.id);
-        else next.add(node.id);
-        writePlaced(shown.current, next);
+        const next = writePlacedMark(
+          shown.current,
+          node.id,
+          !placed.has(node.id),
+        );
         setPlaced(next);
         setNodes((ns) =>
           ns.map((n) =>
-            n.id === node.id && n.type === "bp"
+            n.type === "bp" && (n.data.isPlaced ?? false) !== next.has(n.id)
               ? { ...n, data: { ...n.data, isPlaced: next.has(n.id) } }
               : n,
           ),

@@ -1,5 +1,7 @@
 // The layout the user makes on a function's canvas, kept in browser storage only: positions,
-// viewport, placed marks and waypoints. Unreadable values count as absent.
+// viewport, placed marks and waypoints. Unreadable values count as absent. Pages open on one
+// function share these keys, so a write reads what is stored and changes only what this page
+// changed.
 import type { Viewport } from "@xyflow/react";
 import { readStored, removeStored, writeStored } from "../store";
 import type { Point, WaypointMap, WireStyle } from "./types";
@@ -51,16 +53,25 @@ export function readPositions(functionId: string): StoredPositions {
   return parseStoredPositions(readJson(positionsKey(functionId)));
 }
 
+/**
+ * Stores the positions of the nodes this page moved over what is stored, so another page's
+ * moves of other nodes stay. Positions saved for a graph of another size are dropped.
+ */
 export function writePositions(
   functionId: string,
-  nodes: { id: string; position: Point }[],
+  moved: { id: string; position: Point }[],
+  nodeCount: number,
 ): void {
-  const positions = Object.fromEntries(
-    nodes.map((n) => [n.id, { x: n.position.x, y: n.position.y }]),
-  );
+  const stored = readPositions(functionId);
+  const positions =
+    stored.nodeCount === nodeCount
+      ? stored.positions
+      : new Map<string, Point>();
+  for (const n of moved)
+    positions.set(n.id, { x: n.position.x, y: n.position.y });
   writeStored(
     positionsKey(functionId),
-    JSON.stringify({ nodeCount: nodes.length, positions }),
+    JSON.stringify({ nodeCount, positions: Object.fromEntries(positions) }),
   );
 }
 
@@ -101,8 +112,17 @@ export function readPlaced(functionId: string): Set<string> {
   );
 }
 
-export function writePlaced(functionId: string, placed: Set<string>): void {
-  writeStored(placedKey(functionId), JSON.stringify([...placed]));
+/** Marks or unmarks one node over the stored marks; the marks as now stored. */
+export function writePlacedMark(
+  functionId: string,
+  nodeId: string,
+  placed: boolean,
+): Set<string> {
+  const marks = readPlaced(functionId);
+  if (placed) marks.add(nodeId);
+  else marks.delete(nodeId);
+  writeStored(placedKey(functionId), JSON.stringify([...marks]));
+  return marks;
 }
 
 export function readWaypoints(
@@ -118,12 +138,18 @@ export function readWaypoints(
   return map;
 }
 
-export function writeWaypoints(
+/** Sets one wire's waypoints (none: its entry goes) over the stored map; the map as stored. */
+export function writeWireWaypoints(
   functionId: string,
   style: WireStyle,
-  map: WaypointMap,
-): void {
+  edgeId: string,
+  waypoints: Point[],
+): WaypointMap {
+  const map = readWaypoints(functionId, style);
+  if (waypoints.length === 0) delete map[edgeId];
+  else map[edgeId] = waypoints;
   writeStored(waypointsKey(functionId, style), JSON.stringify(map));
+  return map;
 }
 
 export function forgetWaypoints(functionId: string): void {

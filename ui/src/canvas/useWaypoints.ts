@@ -4,7 +4,7 @@ import { wireStyleOf } from "./edges";
 import {
   forgetWaypoints,
   readWaypoints,
-  writeWaypoints,
+  writeWireWaypoints,
 } from "./layoutStorage";
 import type { CanvasEdge, Point, WaypointMap, WireStyle } from "./types";
 
@@ -34,10 +34,12 @@ export function useWaypoints(functionId: string, setEdges: SetEdges) {
   const update = useCallback(
     (edgeId: string, waypoints: Point[]) => {
       const style = currentStyle();
-      const map = maps.current[style];
-      if (waypoints.length === 0) delete map[edgeId];
-      else map[edgeId] = waypoints;
-      writeWaypoints(shown.current, style, map);
+      maps.current[style] = writeWireWaypoints(
+        shown.current,
+        style,
+        edgeId,
+        waypoints,
+      );
       setEdges((edges) =>
         edges.map((e) => (e.id === edgeId ? withWaypoints(e, waypoints) : e)),
       );

@@ -1,6 +1,6 @@
-import { useState, type MouseEvent, type ReactNode } from "react";
+import { useMemo, useState, type MouseEvent, type ReactNode } from "react";
 import type { Card, CardStatus, UpdateCardInput } from "../types/planning";
-import { cardChanges } from "./cardChanges";
+import { cardChanges, withStoredCard, type PaneForms } from "./cardChanges";
 import { KindButtons, LinkSelects } from "./CardFields";
 import {
   CARD_KIND_STYLES,
@@ -13,6 +13,7 @@ import { BUTTON, INPUT, PRIMARY_BUTTON } from "./Modal";
 import {
   clampDetailWidth,
   readDetailWidth,
+  shownDetailWidth,
   writeDetailWidth,
 } from "./planningStorage";
 import { CARD_KIND_ICONS } from "./planningIcons";
@@ -42,22 +43,25 @@ function Section({ label, children }: { label: string; children: ReactNode }) {
   );
 }
 
-/** The pane's width, read once from storage; a drag of the left edge sets it within 280..600. */
-export function usePaneWidth() {
-  const [width, setWidth] = useState(readDetailWidth);
+/**
+ * The pane's width, read once from storage and shown up to what the board holds beside one
+ * column of cards; a drag of the left edge moves it from the width shown.
+ */
+export function usePaneWidth(boardWidth: number) {
+  const [stored, setStored] = useState(readDetailWidth);
+  const width = shownDetailWidth(stored, boardWidth);
   const startResize = (e: MouseEvent) => {
     e.preventDefault();
     const startX = e.clientX;
-    const startWidth = width;
-    let current = startWidth;
+    let current = width;
     const move = (ev: globalThis.MouseEvent) => {
-      current = clampDetailWidth(startWidth + (startX - ev.clientX));
-      setWidth(current);
+      current = clampDetailWidth(width + (startX - ev.clientX), boardWidth);
+      setStored(current);
     };
     const up = () => {
       window.removeEventListener("mousemove", move);
       window.removeEventListener("mouseup", up);
-      writeDetailWidth(clampDetailWidth(current));
+      writeDetailWidth(current);
     };
     window.addEventListener("mousemove", move);
     window.addEventListener("mouseup", up);
@@ -77,15 +81,29 @@ export function CardDetailPane({
   card: Card;
   width: number;
   onResizeStart: (e: MouseEvent) => void;
-  /** Writes the changed fields; true when they were stored. */
-  onSave: (input: UpdateCardInput) => Promise<boolean>;
+  /**
+   * Writes the changed fields over the description the form was filled with: the stored card,
+   * the description stored elsewhere when the save was refused, or null when nothing was stored.
+   */
+  onSave: (
+    input: UpdateCardInput,
+    baseBody: string,
+  ) => Promise<Card | { theirs: string } | null>;
   onDelete: () => void;
   onCycleStatus: () => void;
   onClose: () => void;
 }) {
-  // What the form was filled with: a save sends only what differs from it.
-  const [base, setBase] = useState(() => formOfCard(card));
-  const [form, setForm] = useState(base);
+  // What the form was filled with: a save sends only what differs from it, and a newer stored
+  // card shows in the fields the user has not touched.
+  const stored = useMemo(() => formOfCard(card), [card]);
+  const [panes, setPanes] = useState<PaneForms>(() => ({
+    base: stored,
+    form: stored,
+  }));
+  const current = withStoredCard(panes, stored);
+  if (current !== panes) setPanes(current);
+  const { base, form } = current;
+  const setForm = (form: CardForm) => setPanes((p) => ({ ...p, form }));
   const [saving, setSaving] = useState(false);
   const { blueprint, fn } = useCardLink(card);
 
@@ -96,9 +114,17 @@ export function CardDetailPane({
   const save = async () => {
     if (saving || form.title.trim() === "") return;
     setSaving(true);
-    const saved = { ...form, title: form.title.trim() };
+    const sent = { ...form, title: form.title.trim() };
     try {
-      if (await onSave(cardChanges(base, form))) setBase(saved);
+      const result = await onSave(cardChanges(base, form), base.body);
+      if (result === null) return;
+      // Refused: the user's text stays, and a second save replaces the other one knowingly.
+      if ("theirs" in result)
+        setPanes((p) => ({ ...p, base: { ...p.base, body: result.theirs } }));
+      else
+        setPanes((p) =>
+          withStoredCard({ base: sent, form: p.form }, formOfCard(result)),
+        );
     } finally {
       setSaving(false);
     }
@@ -108,7 +134,7 @@ export function CardDetailPane({
     <aside
       aria-label="Card details"
       style={{ width }}
-      className="relative flex h-full max-w-[65%] shrink-0 flex-col border-l border-border bg-bg2"
+      className="relative flex h-full shrink-0 flex-col border-l border-border bg-bg2"
     >
       <div
         role="separator"
@@ -170,7 +196,9 @@ export function CardDetailPane({
             rows={20}
             placeholder="Add a description…"
             value={form.body}
-            onChange={(body) => setForm((f) => ({ ...f, body }))}
+            onChange={(body) =>
+              setPanes((p) => ({ ...p, form: { ...p.form, body } }))
+            }
             className={`${INPUT} resize-y`}
             windowHeight={360}
           />

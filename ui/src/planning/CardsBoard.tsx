@@ -2,6 +2,7 @@ import {
   useCallback,
   useEffect,
   useMemo,
+  useRef,
   useState,
   type MouseEvent,
 } from "react";
@@ -11,6 +12,7 @@ import {
   reloadCards,
   reorder,
   saveCard,
+  savePaneCard,
   useProjectCards,
   useTickAfterMount,
 } from "./useCards";
@@ -35,6 +37,7 @@ import {
 } from "./cardStyles";
 import { moveAfter } from "./dragOrder";
 import { useFailureToast } from "../shared/failure";
+import { useBoxSize } from "../shared/useBoxSize";
 import { ConfirmDelete } from "./Modal";
 import { createInputOf, NewCardForm } from "./NewCardForm";
 import { AllCardsIcon, CARD_KIND_ICONS } from "./planningIcons";
@@ -76,7 +79,8 @@ function Board({
   const [paneKey, setPaneKey] = useState(0);
   const [menu, setMenu] = useState<Menu | null>(null);
   const [confirm, setConfirm] = useState<Card | null>(null);
-  const [paneWidth, startPaneResize] = usePaneWidth();
+  const board = useRef<HTMLDivElement>(null);
+  const [paneWidth, startPaneResize] = usePaneWidth(useBoxSize(board).width);
 
   const visible = useMemo(
     () => visibleCards(cards, kindFilter, statusFilter, searchQuery),
@@ -104,6 +108,12 @@ function Board({
     setDetail(card);
     setPaneKey((k) => k + 1);
     useAppStore.getState().setDetailCardId(card.id);
+  }, []);
+  // The page come back to shows what other pages stored meanwhile.
+  useEffect(() => {
+    const onFocus = () => void reloadCards();
+    window.addEventListener("focus", onFocus);
+    return () => window.removeEventListener("focus", onFocus);
   }, []);
 
   useEffect(() => {
@@ -145,16 +155,27 @@ function Board({
     useAppStore.getState().bumpCardRefresh();
   };
 
-  const save = async (card: Card, input: UpdateCardInput) => {
-    try {
-      setDetail(await saveCard(card, input));
-    } catch (err) {
-      console.error(err);
-      toast.show("Failed to save card", "error");
-      return false;
+  const save = async (card: Card, input: UpdateCardInput, baseBody: string) => {
+    const saved = await savePaneCard(card, input, baseBody);
+    switch (saved.outcome) {
+      case "saved":
+        setDetail(saved.card);
+        toast.show("Card saved");
+        return saved.card;
+      case "changed":
+        toast.show(
+          "Card not saved: its description was changed elsewhere since you opened it. Your text is kept; save again to replace the other text.",
+          "error",
+        );
+        return { theirs: saved.theirs };
+      case "missing":
+        toast.show("Failed to save card: it no longer exists", "error");
+        return null;
+      default:
+        console.error(saved.error);
+        toast.show("Failed to save card", "error");
+        return null;
     }
-    toast.show("Card saved");
-    return true;
   };
 
   const drop = useCallback(
@@ -236,7 +257,7 @@ function Board({
         </button>
       </div>
       {/* The pane sits below the filter row, so it never covers the filters or "+ New". */}
-      <div className="flex min-h-0 flex-1">
+      <div ref={board} className="flex min-h-0 flex-1">
         <div className="flex min-w-0 flex-1 flex-col">
           {visible.length === 0 ? (
             <div className="flex flex-1 flex-col items-center justify-center gap-2 tx-md text-fg3">
@@ -276,7 +297,7 @@ function Board({
             card={paneCard}
             width={paneWidth}
             onResizeStart={startPaneResize}
-            onSave={(input) => save(paneCard, input)}
+            onSave={(input, baseBody) => save(paneCard, input, baseBody)}
             onDelete={() =>
               void removeCard(paneCard).catch(
                 failed({ action: "Could not delete the card" }),

@@ -4,21 +4,21 @@ import {
   createDesignStep,
   deleteDesignComponent,
   deleteDesignStep,
-  getDesignFull,
-  updateDesign,
   updateDesignComponent,
   updateDesignStep,
 } from "../api";
 import type { Blueprint, BpFunction } from "../types/catalog";
 import { useAppStore } from "../store";
-import type { DesignFull, DesignStep } from "../types/planning";
+import type { Design, DesignFull, DesignStep } from "../types/planning";
 import { COMPONENT_KIND_LABELS, ComponentSection } from "./ComponentSection";
 import { LongTextArea } from "./LongTextArea";
 import { useFailureToast } from "../shared/failure";
 import { FindQueryContext } from "./findText";
 import { BackIcon, PlusIcon } from "./planningIcons";
 import { childrenByParent, stepProgress } from "./stepTree";
+import { readOffThread, saveTextOffThread } from "./offThread";
 import { designLists } from "./sharedLists";
+import { savedRecord, type TextSave } from "./textSave";
 import { StepTreeItem, type StepActions } from "./StepTreeItem";
 import { useLoadedText } from "./useLoadedText";
 import { Isolated } from "../shared/Isolated";
@@ -53,9 +53,9 @@ function OverviewBox({
   onSave,
 }: {
   loaded: string;
-  onSave: (text: string) => Promise<boolean>;
+  onSave: (text: string, base: string) => Promise<string | null>;
 }) {
-  const { text, setText, changed, stored } = useLoadedText(loaded);
+  const { text, base, setText, changed, stored } = useLoadedText(loaded);
   return (
     <LongTextArea
       id="design-overview"
@@ -67,8 +67,7 @@ function OverviewBox({
       onChange={setText}
       onBlur={() => {
         if (!changed) return;
-        const sent = text;
-        void onSave(sent).then((ok) => ok && stored(sent));
+        void onSave(text, base).then((next) => next !== null && stored(next));
       }}
       className="min-h-14 w-full resize-y rounded-md border border-border2 bg-bg3 px-2 py-1.5 tx-base text-fg outline-none placeholder:text-fg3 focus:border-accent"
       windowHeight={240}
@@ -101,7 +100,7 @@ export function DesignEditor({
   const load = useCallback(async () => {
     const id = current.current;
     try {
-      const answer = await getDesignFull(id);
+      const answer = await readOffThread<DesignFull>("get_design_full", { id });
       if (current.current === id) setFull(answer);
     } catch {
       // The previous content, or "Loading…", stays.
@@ -111,6 +110,48 @@ export function DesignEditor({
   useEffect(() => {
     void load();
   }, [designId, load]);
+  // The page come back to shows what other pages stored meanwhile.
+  useEffect(() => {
+    const onFocus = () => void load();
+    window.addEventListener("focus", onFocus);
+    return () => window.removeEventListener("focus", onFocus);
+  }, [load]);
+
+  /**
+   * Writes a long text over the one it was loaded with, joined with a change made elsewhere
+   * where they do not meet. The box's new base: the text stored, or on a refusal the other
+   * text, so leaving the box again replaces it knowingly; null when nothing was stored.
+   */
+  const saveText = useCallback(
+    async (action: string, job: TextSave): Promise<string | null> => {
+      const saved = await saveTextOffThread(job);
+      switch (saved.outcome) {
+        case "saved":
+          if (job.field === "overview") {
+            const design = savedRecord<Design>(job, saved);
+            designLists.changed(design.project_id);
+            useAppStore.getState().putDesign(design);
+          }
+          // A text joined with another change comes back through a load.
+          if (!saved.asSent) await load();
+          return job.text;
+        case "changed":
+          failed({ action })(
+            new Error(
+              "it was changed elsewhere since you opened it. Your text is kept; leave the box again to replace the other text.",
+            ),
+          );
+          return saved.theirs;
+        case "missing":
+          failed({ action })(new Error("it no longer exists"));
+          return null;
+        default:
+          failed({ action })(saved.error);
+          return null;
+      }
+    },
+    [load, failed],
+  );
 
   const tree = useMemo(() => childrenByParent(full?.steps ?? []), [full]);
   const clearPendingEdit = useCallback(() => setPendingEditId(null), []);
@@ -155,18 +196,22 @@ export function DesignEditor({
         ),
       setTitle: (step, title) =>
         run("Could not save the step", updateDesignStep(step.id, { title })),
-      setPseudocode: (step, pseudocode) =>
-        run(
-          "Could not save the pseudocode",
-          updateDesignStep(step.id, { pseudocode }),
-          false,
-        ),
-      setInstructions: (step, instructions) =>
-        run(
-          "Could not save the instructions",
-          updateDesignStep(step.id, { instructions }),
-          false,
-        ),
+      setPseudocode: (step, text, base) =>
+        saveText("Could not save the pseudocode", {
+          field: "pseudocode",
+          id: step.id,
+          ownerId: designId,
+          base,
+          text,
+        }),
+      setInstructions: (step, text, base) =>
+        saveText("Could not save the instructions", {
+          field: "instructions",
+          id: step.id,
+          ownerId: designId,
+          base,
+          text,
+        }),
       setLink: (step, blueprint_id, function_id) =>
         run(
           "Could not save the link",
@@ -176,18 +221,17 @@ export function DesignEditor({
       remove: (step) =>
         void run("Could not delete the step", deleteDesignStep(step.id)),
     }),
-    [run, addStep],
+    [run, addStep, saveText, designId],
   );
 
-  const saveOverview = (overview: string) =>
-    run(
-      "Could not save the overview",
-      updateDesign(designId, { overview }).then((stored) => {
-        designLists.changed(stored.project_id);
-        useAppStore.getState().putDesign(stored);
-      }),
-      false,
-    );
+  const saveOverview = (text: string, base: string) =>
+    saveText("Could not save the overview", {
+      field: "overview",
+      id: designId,
+      ownerId: designId,
+      base,
+      text,
+    });
 
   if (!full)
     return (

@@ -21,8 +21,17 @@ export interface StepActions {
   toggle: (step: DesignStep) => void;
   /** The writes answer true when they were stored. */
   setTitle: (step: DesignStep, title: string) => Promise<boolean>;
-  setPseudocode: (step: DesignStep, text: string) => Promise<boolean>;
-  setInstructions: (step: DesignStep, text: string) => Promise<boolean>;
+  /** Long texts are written over the text they were loaded with; the new base, or null. */
+  setPseudocode: (
+    step: DesignStep,
+    text: string,
+    base: string,
+  ) => Promise<string | null>;
+  setInstructions: (
+    step: DesignStep,
+    text: string,
+    base: string,
+  ) => Promise<string | null>;
   setLink: (
     step: DesignStep,
     blueprintId: string | null,
@@ -78,11 +87,12 @@ export function StepTreeItem({
   // keeps the text in the box and shows why.
   const saveText = (
     box: ReturnType<typeof useLoadedText>,
-    write: (step: DesignStep, text: string) => Promise<boolean>,
+    write: StepActions["setPseudocode"],
   ) => {
     if (!box.changed) return;
-    const sent = box.text;
-    void write(step, sent).then((ok) => ok && box.stored(sent));
+    void write(step, box.text, box.base).then(
+      (base) => base !== null && box.stored(base),
+    );
   };
   const linked = step.blueprint_id !== null && step.blueprint_id !== "";
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { cardChanges } from "./cardChanges";
+import { cardChanges, withStoredCard } from "./cardChanges";
 import { EMPTY_CARD_FORM, type CardForm } from "./cardStyles";
 
 const base: CardForm = {
@@ -32,5 +32,27 @@ describe("cardChanges", () => {
   ];
   it.each(cases)("%s", (_, change, expected) => {
     expect(cardChanges(base, { ...base, ...change })).toEqual(expected);
+  });
+});
+
+describe("withStoredCard", () => {
+  const stored: CardForm = { ...base, title: "Alpha 2", body: "new body" };
+  it("shows a newer stored text in the fields the user left alone", () => {
+    const state = { base, form: { ...base, kind: "bug" as const } };
+    expect(withStoredCard(state, stored)).toEqual({
+      base: stored,
+      form: { ...stored, kind: "bug" },
+    });
+  });
+  it("keeps the user's text and its base where the user typed", () => {
+    const state = { base, form: { ...base, body: "mine" } };
+    const next = withStoredCard(state, stored);
+    expect(next.form.body).toBe("mine");
+    expect(next.base.body).toBe("old body");
+    expect(next.form.title).toBe("Alpha 2");
+  });
+  it("changes nothing when the stored card is the one loaded", () => {
+    const state = { base, form: { ...base, body: "mine" } };
+    expect(withStoredCard(state, { ...base })).toBe(state);
   });
 });

@@ -22,3 +22,26 @@ export function cardChanges(base: CardForm, form: CardForm): UpdateCardInput {
   }
   return input;
 }
+
+/** The pane's form beside the form it was filled with (or last stored). */
+export interface PaneForms {
+  base: CardForm;
+  form: CardForm;
+}
+
+/**
+ * The pane after the stored card changed: a field the user left alone takes the stored value;
+ * one the user changed keeps the user's value and its base, so a save finds the clash.
+ */
+export function withStoredCard(state: PaneForms, stored: CardForm): PaneForms {
+  let next = state;
+  for (const key of Object.keys(stored) as (keyof CardForm)[]) {
+    if (stored[key] === next.base[key] || next.form[key] !== next.base[key])
+      continue;
+    next = {
+      base: { ...next.base, [key]: stored[key] },
+      form: { ...next.form, [key]: stored[key] },
+    };
+  }
+  return next;
+}

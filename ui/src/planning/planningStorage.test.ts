@@ -1,5 +1,10 @@
 import { expect, test } from "vitest";
-import { parseDetailWidth, parseExpandedGroups } from "./planningStorage";
+import {
+  clampDetailWidth,
+  parseDetailWidth,
+  parseExpandedGroups,
+  shownDetailWidth,
+} from "./planningStorage";
 
 test.each([
   [null, 340],
@@ -30,4 +35,22 @@ test.each([
   ['["bug", 7, {"x":1}, "nope"]', ["bug"]],
 ])("stored groups %s give %j", (text, want) => {
   expect([...parseExpandedGroups(text)].sort()).toEqual([...want].sort());
+});
+
+// A board 1,500 px wide holds a pane up to 1,500 - 280 - 2 × 16 = 1,188 px beside its cards.
+test.each([
+  ["a stored 900 on a wide board", 900, 1500, 900],
+  ["a stored 900 on a narrow board", 900, 1000, 688],
+  ["a board too narrow for both", 900, 400, 280],
+  ["a board not measured yet", 900, 0, 900],
+])("%s shows the pane %i wide", (_, width, board, shown) => {
+  expect(shownDetailWidth(width, board)).toBe(shown);
+});
+
+test.each([
+  [901, 1500, 901],
+  [2000, 1500, 1188],
+  [100, 1500, 280],
+])("a drag to %i on a board %i wide keeps %i", (width, board, kept) => {
+  expect(clampDetailWidth(width, board)).toBe(kept);
 });

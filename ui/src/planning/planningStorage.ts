@@ -1,12 +1,12 @@
 // The planning views' browser-storage keys. Whatever a key holds, reading it gives a usable value.
 import { readStored, removeStored, writeStored } from "../store";
 import type { CardKindFilter } from "../store";
+import { GRID_PADDING, MIN_COLUMN } from "./gridLayout";
 
 const DETAIL_WIDTH_KEY = "wv_cards_detail_width";
 const EXPANDED_KEY = "wv_cards_expanded";
 export const DEFAULT_DETAIL_WIDTH = 340;
 export const MIN_DETAIL_WIDTH = 280;
-export const MAX_DETAIL_WIDTH = 600;
 
 const GROUP_KINDS: CardKindFilter[] = [
   "all",
@@ -23,8 +23,16 @@ export function parseDetailWidth(text: string | null): number {
   return width > 0 ? width : DEFAULT_DETAIL_WIDTH;
 }
 
-export const clampDetailWidth = (width: number) =>
-  Math.min(MAX_DETAIL_WIDTH, Math.max(MIN_DETAIL_WIDTH, width));
+/** The widest pane a board of this width holds beside one column of cards. */
+export const widestDetail = (boardWidth: number) =>
+  Math.max(MIN_DETAIL_WIDTH, boardWidth - MIN_COLUMN - 2 * GRID_PADDING);
+
+/** A pane width as shown on a board of this width (0: not measured yet, taken as it is). */
+export const shownDetailWidth = (width: number, boardWidth: number) =>
+  boardWidth > 0 ? Math.min(width, widestDetail(boardWidth)) : width;
+
+export const clampDetailWidth = (width: number, boardWidth: number) =>
+  Math.min(widestDetail(boardWidth), Math.max(MIN_DETAIL_WIDTH, width));
 
 export const readDetailWidth = () =>
   parseDetailWidth(readStored(DETAIL_WIDTH_KEY));

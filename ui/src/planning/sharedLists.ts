@@ -1,9 +1,10 @@
 // Loads of the shared card and design lists. Views mounted side by side ask at once, so a load
 // already under way for the project is shared; a local change outdates every load begun before
 // it, so an answer read before the change never puts the old record back on screen.
-import { listCards, listDesigns } from "../api";
+import type { Card, Design } from "../types/planning";
 import { RequestGate } from "../shared/requestGate";
 import { useAppStore } from "../store";
+import { readOffThread } from "./offThread";
 
 function listLoader<T>(
   fetch: (projectId: string) => Promise<T[]>,
@@ -38,10 +39,13 @@ function listLoader<T>(
   };
 }
 
-export const cardLists = listLoader(listCards, (projectId, list) =>
-  useAppStore.getState().setCards(projectId, list),
+// Lists hold every text in full: they are read away from the page's thread.
+export const cardLists = listLoader(
+  (projectId) => readOffThread<Card[]>("list_cards", { projectId }),
+  (projectId, list) => useAppStore.getState().setCards(projectId, list),
 );
 
-export const designLists = listLoader(listDesigns, (projectId, list) =>
-  useAppStore.getState().setDesigns(projectId, list),
+export const designLists = listLoader(
+  (projectId) => readOffThread<Design[]>("list_designs", { projectId }),
+  (projectId, list) => useAppStore.getState().setDesigns(projectId, list),
 );

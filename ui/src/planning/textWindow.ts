@@ -114,6 +114,48 @@ export function windowAt(
   };
 }
 
+/** The index of the block that holds the offset (the last block for the text's end). */
+function blockAt(blocks: TextBlock[], offset: number): number {
+  let lo = 0;
+  let hi = blocks.length - 1;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (offset < blocks[mid].end) hi = mid;
+    else lo = mid + 1;
+  }
+  return lo;
+}
+
+/**
+ * The window around the moving end of a selection that also holds the whole selection, so a
+ * selection reaching past the window's edge is kept when the window moves.
+ */
+export function windowOver(
+  blocks: TextBlock[],
+  from: number,
+  to: number,
+  focus: number,
+  viewRows: number,
+): TextWindow {
+  const around = windowAround(blocks, focus, viewRows);
+  if (blocks.length === 0) return around;
+  const first = Math.min(blockAt(blocks, around.start), blockAt(blocks, from));
+  const last = Math.max(
+    blockAt(blocks, Math.max(around.start, around.end - 1)),
+    blockAt(blocks, to),
+  );
+  let rowsBefore = 0;
+  for (let i = 0; i < first; i++) rowsBefore += blocks[i].rows;
+  let rowsAfter = 0;
+  for (let i = last + 1; i < blocks.length; i++) rowsAfter += blocks[i].rows;
+  return {
+    start: blocks[first].start,
+    end: blocks[last].end,
+    rowsBefore,
+    rowsAfter,
+  };
+}
+
 /** The window around a text offset (the caret), in the same shape. */
 export function windowAround(
   blocks: TextBlock[],

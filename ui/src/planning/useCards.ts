@@ -2,7 +2,14 @@ import { useEffect, useRef } from "react";
 import { deleteCard, reorderCards, updateCard } from "../api";
 import { useAppStore } from "../store";
 import type { Card, UpdateCardInput } from "../types/planning";
+import { saveTextOffThread } from "./offThread";
 import { cardLists } from "./sharedLists";
+import {
+  isGone,
+  savedRecord,
+  type SaveOutcome,
+  type TextSave,
+} from "./textSave";
 
 const NO_CARDS: Card[] = [];
 
@@ -28,6 +35,48 @@ export async function saveCard(card: Card, input: UpdateCardInput) {
   cardLists.changed(card.project_id);
   useAppStore.getState().putCard(stored);
   return stored;
+}
+
+export type CardSave =
+  { outcome: "saved"; card: Card } | Exclude<SaveOutcome, { outcome: "saved" }>;
+
+/**
+ * Saves the pane's changes. A changed description is written only over the text it was loaded
+ * with (or joined with a change made elsewhere), away from the page's thread.
+ */
+export async function savePaneCard(
+  card: Card,
+  input: UpdateCardInput,
+  baseBody: string,
+): Promise<CardSave> {
+  let outcome: CardSave;
+  if (input.body === undefined) {
+    outcome = await updateCard(card.id, input).then(
+      (stored): CardSave => ({ outcome: "saved", card: stored }),
+      (error: unknown): CardSave =>
+        isGone(error) ? { outcome: "missing" } : { outcome: "failed", error },
+    );
+  } else {
+    const { body, ...rest } = input;
+    const job: TextSave = {
+      field: "body",
+      id: card.id,
+      ownerId: card.project_id,
+      base: baseBody,
+      text: body ?? "",
+      card: rest,
+    };
+    const saved = await saveTextOffThread(job);
+    outcome =
+      saved.outcome === "saved"
+        ? { outcome: "saved", card: savedRecord<Card>(job, saved) }
+        : saved;
+  }
+  if (outcome.outcome === "saved") {
+    cardLists.changed(card.project_id);
+    useAppStore.getState().putCard(outcome.card);
+  }
+  return outcome;
 }
 
 /** Deletes a card from every view; the pane showing it closes. */

@@ -36,6 +36,7 @@ export function useLoadedText(loaded: string) {
   if (current !== state) setState(current);
   return {
     text: current.text,
+    base: current.base,
     changed: current.text !== current.base,
     setText: (text: string) => setState((s) => ({ ...s, text })),
     stored: (text: string) => setState((s) => ({ ...s, base: text })),

@@ -1,0 +1,143 @@
+// The undo history of a windowed text box. The browser's own history of the box holds the
+// editor's fills of its window as well as the user's edits, so it cannot be trusted; this one
+// holds the user's edits only, as changes of the whole text, and groups them as the browser
+// groups a plain box's: a run of typing and deleting at the caret is one step, a paste or a cut
+// is one step of its own, and moving the caret ends the run.
+
+/** A selection in the whole text; `backward` when its moving end is its start. */
+export interface TextSelection {
+  start: number;
+  end: number;
+  backward?: boolean;
+}
+
+/** The text from `at` to `at + removed.length` replaced by `inserted`. */
+export interface Splice {
+  at: number;
+  removed: string;
+  inserted: string;
+}
+
+interface Step {
+  splices: Splice[];
+  before: TextSelection;
+  after: TextSelection;
+  /** Typing and deleting at the caret may still join this step. */
+  open: boolean;
+}
+
+/** The oldest steps go beyond this many, as in the browser's own history. */
+const MAX_STEPS = 1000;
+
+export const applySplice = (text: string, s: Splice) =>
+  text.slice(0, s.at) + s.inserted + text.slice(s.at + s.removed.length);
+
+const inverse = (s: Splice): Splice => ({
+  at: s.at,
+  removed: s.inserted,
+  inserted: s.removed,
+});
+
+/**
+ * The splice that turned `before` into `after`, given the selection the edit replaced: the text
+ * before that selection's start and after its end cannot have changed, so the change is sought
+ * between them (which places a deleted character among equal ones where it was deleted).
+ */
+export function spliceBetween(
+  before: string,
+  after: string,
+  selStart: number,
+  selEnd: number,
+): Splice {
+  const shortest = Math.min(before.length, after.length);
+  let tail = 0;
+  const tailCap = Math.min(before.length - selEnd, shortest);
+  while (
+    tail < tailCap &&
+    before.charCodeAt(before.length - 1 - tail) ===
+      after.charCodeAt(after.length - 1 - tail)
+  )
+    tail++;
+  let head = 0;
+  const headCap = Math.min(selStart, shortest - tail);
+  while (head < headCap && before.charCodeAt(head) === after.charCodeAt(head))
+    head++;
+  return {
+    at: head,
+    removed: before.slice(head, before.length - tail),
+    inserted: after.slice(head, after.length - tail),
+  };
+}
+
+/** Edits at the caret that the browser runs as typing and joins into one step. */
+export function isTyping(inputType: string): boolean {
+  return (
+    inputType === "insertText" ||
+    inputType === "insertLineBreak" ||
+    inputType === "insertParagraph" ||
+    (inputType.startsWith("delete") &&
+      inputType !== "deleteByCut" &&
+      inputType !== "deleteByDrag")
+  );
+}
+
+const sameSelection = (a: TextSelection, b: TextSelection) =>
+  a.start === b.start && a.end === b.end;
+
+export class TextHistory {
+  private undos: Step[] = [];
+  private redos: Step[] = [];
+
+  /** Records one edit: the change, the selection it replaced and the selection after it. */
+  record(
+    splice: Splice,
+    before: TextSelection,
+    after: TextSelection,
+    typing: boolean,
+  ): void {
+    if (splice.removed === "" && splice.inserted === "") return;
+    this.redos = [];
+    const last = this.undos.at(-1);
+    if (typing && last?.open && sameSelection(last.after, before)) {
+      last.splices.push(splice);
+      last.after = after;
+      return;
+    }
+    this.close();
+    this.undos.push({ splices: [splice], before, after, open: typing });
+    if (this.undos.length > MAX_STEPS) this.undos.shift();
+  }
+
+  /** Ends the run of typing: the next edit starts a step of its own. */
+  close(): void {
+    const last = this.undos.at(-1);
+    if (last) last.open = false;
+  }
+
+  /** The text and selection before the last step, or null when there is nothing to undo. */
+  undo(text: string): { text: string; selection: TextSelection } | null {
+    const step = this.undos.pop();
+    if (!step) return null;
+    step.open = false;
+    this.redos.push(step);
+    let next = text;
+    for (let i = step.splices.length - 1; i >= 0; i--)
+      next = applySplice(next, inverse(step.splices[i]));
+    return { text: next, selection: step.before };
+  }
+
+  /** The text and selection after the last undone step, or null when there is none. */
+  redo(text: string): { text: string; selection: TextSelection } | null {
+    const step = this.redos.pop();
+    if (!step) return null;
+    this.undos.push(step);
+    let next = text;
+    for (const splice of step.splices) next = applySplice(next, splice);
+    return { text: next, selection: step.after };
+  }
+
+  clear(): void {
+    this.undos = [];
+    this.redos = [];
+  }
+}

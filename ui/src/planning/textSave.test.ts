@@ -1,0 +1,79 @@
+import { describe, expect, it } from "vitest";
+import { runTextSave, savedRecord, type TextSave } from "./textSave";
+
+/** A store of one card whose description is `stored` (none: the card is gone). */
+function cardStore(stored: string | null | undefined) {
+  const writes: unknown[] = [];
+  const invoke = async (name: string, args: Record<string, unknown>) => {
+    if (name === "list_cards")
+      return stored === undefined
+        ? []
+        : [{ id: "c1", title: "T", body: stored }];
+    if (name === "update_card") {
+      if (stored === undefined) throw "Card not found: c1";
+      writes.push(args);
+      const { input } = args as { input: { body: string | null } };
+      return { id: "c1", title: "T", body: input.body };
+    }
+    throw new Error(name);
+  };
+  return { invoke, writes };
+}
+
+const job = (base: string, text: string): TextSave => ({
+  field: "body",
+  id: "c1",
+  ownerId: "p1",
+  base,
+  text,
+  card: { title: "T" },
+});
+
+describe("runTextSave", () => {
+  it("writes over the text it was loaded with, and leaves the sent text out of the answer", async () => {
+    const { invoke, writes } = cardStore("old");
+    const saved = await runTextSave(invoke, job("old", "new"));
+    expect(saved).toEqual({
+      outcome: "saved",
+      record: { id: "c1", title: "T" },
+      asSent: true,
+    });
+    expect(writes).toEqual([{ id: "c1", input: { title: "T", body: "new" } }]);
+    if (saved.outcome === "saved")
+      expect(savedRecord(job("old", "new"), saved)).toMatchObject({
+        body: "new",
+      });
+  });
+
+  it("joins a change made elsewhere at another place", async () => {
+    const { invoke } = cardStore("a\nb\nc!\n");
+    const saved = await runTextSave(invoke, job("a\nb\nc\n", "A\nb\nc\n"));
+    expect(saved).toMatchObject({
+      outcome: "saved",
+      asSent: false,
+      record: { body: "A\nb\nc!\n" },
+    });
+  });
+
+  it("refuses a save over a change made elsewhere at the same place", async () => {
+    const { invoke, writes } = cardStore("theirs");
+    expect(await runTextSave(invoke, job("old", "mine"))).toEqual({
+      outcome: "changed",
+      theirs: "theirs",
+    });
+    expect(writes).toEqual([]);
+  });
+
+  it("says a card deleted elsewhere is missing", async () => {
+    const { invoke } = cardStore(undefined);
+    expect(await runTextSave(invoke, job("old", "mine"))).toEqual({
+      outcome: "missing",
+    });
+  });
+
+  it("stores an emptied description as none", async () => {
+    const { invoke, writes } = cardStore(null);
+    await runTextSave(invoke, job("", ""));
+    expect(writes).toEqual([{ id: "c1", input: { title: "T", body: null } }]);
+  });
+});

@@ -1,0 +1,120 @@
+// Saving a long text that another page or writer may have changed since this page loaded it:
+// the stored text is read first; a change made elsewhere is joined with the user's when the two
+// touch different places, and otherwise the save is refused, so neither side is lost unseen.
+// The same steps run in a worker (the page's thread never holds a text of megabytes while it is
+// sent or read back) and, where no worker can call commands, on the page's thread.
+import type { Card, DesignFull, UpdateCardInput } from "../types/planning";
+import { mergeTexts } from "./textMerge";
+
+export type Invoke = (
+  name: string,
+  args: Record<string, unknown>,
+) => Promise<unknown>;
+
+/** The field that holds the text in its record. */
+export type TextField = "body" | "overview" | "instructions" | "pseudocode";
+
+export interface TextSave {
+  field: TextField;
+  /** The card, design or step whose text this is. */
+  id: string;
+  /** Where it is read: the card's project, or the design of the overview or the step. */
+  ownerId: string;
+  /** The text as this page last loaded or stored it. */
+  base: string;
+  /** The text as the user left it. */
+  text: string;
+  /** A card's other changed fields, written with its text. */
+  card?: UpdateCardInput;
+}
+
+export type SaveOutcome =
+  /** Stored. `asSent`: the record's text is the one sent, left out of the answer. */
+  | { outcome: "saved"; record: Record<string, unknown>; asSent: boolean }
+  /** Not stored: the text was changed elsewhere where the user changed it too. */
+  | { outcome: "changed"; theirs: string }
+  | { outcome: "missing" }
+  | { outcome: "failed"; error: unknown };
+
+/** The value a text is stored as: a card without a description holds none. */
+export const storedValue = (field: TextField, text: string) =>
+  field === "body" && text === "" ? null : text;
+
+// The store's answers for an item that is gone, before and after they named the kind.
+export const isGone = (error: unknown) =>
+  /not found|no rows/i.test(
+    error instanceof Error ? error.message : String(error),
+  );
+
+/** The stored text, or undefined when its card, design or step is gone. */
+async function readStoredText(
+  invoke: Invoke,
+  job: TextSave,
+): Promise<string | undefined> {
+  if (job.field === "body") {
+    const cards = (await invoke("list_cards", {
+      projectId: job.ownerId,
+    })) as Card[];
+    const card = cards.find((c) => c.id === job.id);
+    return card && (card.body ?? "");
+  }
+  const full = (await invoke("get_design_full", {
+    id: job.ownerId,
+  })) as DesignFull;
+  if (job.field === "overview")
+    return full.design.id === job.id ? (full.design.overview ?? "") : undefined;
+  const step = full.steps.find((s) => s.id === job.id);
+  return step && (step[job.field] ?? "");
+}
+
+function write(invoke: Invoke, job: TextSave, text: string) {
+  const value = storedValue(job.field, text);
+  if (job.field === "body")
+    return invoke("update_card", {
+      id: job.id,
+      input: { ...job.card, body: value },
+    });
+  if (job.field === "overview")
+    return invoke("update_design", { id: job.id, input: { overview: value } });
+  return invoke("update_design_step", {
+    id: job.id,
+    input: { [job.field]: value },
+  });
+}
+
+export async function runTextSave(
+  invoke: Invoke,
+  job: TextSave,
+): Promise<SaveOutcome> {
+  let text = job.text;
+  try {
+    const stored = await readStoredText(invoke, job);
+    if (stored === undefined) return { outcome: "missing" };
+    if (stored !== job.base) {
+      const merged = mergeTexts(job.base, job.text, stored);
+      if (merged === null) return { outcome: "changed", theirs: stored };
+      text = merged;
+    }
+    const record = (await write(invoke, job, text)) as Record<string, unknown>;
+    const asSent =
+      text === job.text && record[job.field] === storedValue(job.field, text);
+    if (asSent) delete record[job.field];
+    return { outcome: "saved", record, asSent };
+  } catch (error) {
+    return isGone(error)
+      ? { outcome: "missing" }
+      : { outcome: "failed", error };
+  }
+}
+
+/** The stored record, with the text put back where the answer left it out. */
+export function savedRecord<T>(
+  job: TextSave,
+  outcome: SaveOutcome & { outcome: "saved" },
+): T {
+  return (
+    outcome.asSent
+      ? { ...outcome.record, [job.field]: storedValue(job.field, job.text) }
+      : outcome.record
+  ) as T;
+}
