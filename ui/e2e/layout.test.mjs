@@ -405,3 +405,41 @@ for (const [width, height] of SIZES) {
     await page.close();
   });
 }
+
+test("Home's emoji icons draw in colour", async () => {
+  const page = await openProject(1280, 800);
+  await page.getByTitle("Home", { exact: true }).click();
+  const icon = page.locator("span", { hasText: /^\u{1F0CF}$/u });
+  await icon.waitFor();
+  await page.evaluate(() => document.fonts.ready);
+  const shot = await icon.screenshot();
+  // Strong colours, in six sectors of the colour wheel, each counted from a few pixels on: text
+  // in one colour gives at most one, a colour emoji several.
+  const hues = await page.evaluate(async (png) => {
+    const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+    const image = await createImageBitmap(
+      new Blob([bytes], { type: "image/png" }),
+    );
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext("2d");
+    context.drawImage(image, 0, 0);
+    const { data } = context.getImageData(0, 0, image.width, image.height);
+    const sectors = [0, 0, 0, 0, 0, 0];
+    for (let i = 0; i < data.length; i += 4) {
+      const [r, g, b] = data.subarray(i, i + 3);
+      const high = Math.max(r, g, b);
+      const spread = high - Math.min(r, g, b);
+      if (spread < 80) continue;
+      const turn =
+        high === r
+          ? (g - b) / spread
+          : high === g
+            ? 2 + (b - r) / spread
+            : 4 + (r - g) / spread;
+      sectors[Math.floor(((turn * 60 + 390) % 360) / 60) % 6] += 1;
+    }
+    return sectors.filter((n) => n >= 3).length;
+  }, shot.toString("base64"));
+  assert.ok(hues >= 3, `${hues} strong hue(s)`);
+  await page.close();
+});
