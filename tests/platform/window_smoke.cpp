@@ -9,6 +9,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gdk/gdkx.h>
@@ -30,6 +31,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -406,6 +408,141 @@ void check_title_bar(WebKitWebView* view, GtkWindow* window) {
         std::to_string(moved.x) + ", " + std::to_string(moved.y));
 }
 
+double luminance(const guchar* p) {
+  const auto channel = [](guchar value) {
+    const double c = value / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(p[0]) + 0.7152 * channel(p[1]) + 0.0722 * channel(p[2]);
+}
+
+// The contrast of the drawing's text against its ground: the ground is the commonest colour,
+// the text the pixel that stands out most from it.
+double drawn_contrast(const GdkPixbuf* shot, const Box& box) {
+  const guchar* pixels = gdk_pixbuf_read_pixels(shot);
+  const int channels = gdk_pixbuf_get_n_channels(shot);
+  const int stride = gdk_pixbuf_get_rowstride(shot);
+  const int right = std::min(box.x + box.width, gdk_pixbuf_get_width(shot));
+  const int bottom = std::min(box.y + box.height, gdk_pixbuf_get_height(shot));
+  std::map<std::uint32_t, int> counts;
+  for (int y = std::max(box.y, 0); y < bottom; ++y) {
+    for (int x = std::max(box.x, 0); x < right; ++x) {
+      const guchar* p = pixels + y * stride + x * channels;
+      ++counts[(p[0] << 16) | (p[1] << 8) | p[2]];
+    }
+  }
+  if (counts.empty()) return 0;
+  const auto ground = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                        return a.second < b.second;
+                      })->first;
+  const guchar ground_rgb[3] = {static_cast<guchar>(ground >> 16), static_cast<guchar>(ground >> 8),
+                                static_cast<guchar>(ground)};
+  const double lg = luminance(ground_rgb);
+  double best = 1;
+  for (const auto& [colour, count] : counts) {
+    const guchar rgb[3] = {static_cast<guchar>(colour >> 16), static_cast<guchar>(colour >> 8),
+                           static_cast<guchar>(colour)};
+    const double l = luminance(rgb);
+    best = std::max(best, (std::max(l, lg) + 0.05) / (std::min(l, lg) + 0.05));
+  }
+  return best;
+}
+
+// What WCAG asks of body text.
+constexpr double kReadable = 4.5;
+
+// The drop-down list WebKit shows for a select: a pop-up window of its own, not a tooltip.
+GtkWindow* shown_drop_down(GtkWindow* main) {
+  GtkWindow* found = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* item = windows; item && !found; item = item->next) {
+    auto* window = GTK_WINDOW(item->data);
+    if (window != main && gtk_window_get_window_type(window) == GTK_WINDOW_POPUP &&
+        gtk_widget_get_visible(GTK_WIDGET(window)) &&
+        gtk_window_get_type_hint(window) != GDK_WINDOW_TYPE_HINT_TOOLTIP) {
+      found = window;
+    }
+  }
+  g_list_free(windows);
+  return found;
+}
+
+// The Cards section's status filter, closed and open, reads as the page does: WebKit draws
+// the select and GTK its list, each in colours of their own unless told the page's.
+void check_select(WebKitWebView* view, GtkWindow* window) {
+  const std::string select = "document.querySelector('select[aria-label=\"Status filter\"]')";
+  page_eval(view, "document.querySelector('[title=\"Cards (Ctrl+2)\"]').click(); return true;");
+  require(page_wait(view, "return " + select + " !== null"), "the Cards section shows its filter");
+  const Box box = page_box(view, select);
+  double closed = 0;
+  spin_until([&] {
+    Pixbuf shot = capture(window);
+    closed = shot ? drawn_contrast(shot.get(), box) : 0;
+    return closed >= kReadable;
+  });
+  check(closed >= kReadable, "a select is drawn readable", std::to_string(closed) + ":1");
+
+  Display* display = GDK_WINDOW_XDISPLAY(gtk_widget_get_window(GTK_WIDGET(window)));
+  const Point origin = window_origin(window);
+  XTestFakeMotionEvent(display, -1, origin.x + box.x + box.width / 2,
+                       origin.y + box.y + box.height / 2, CurrentTime);
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XFlush(display);
+  GtkWindow* list = nullptr;
+  require(spin_until([&] { return (list = shown_drop_down(window)) != nullptr; }),
+          "a click opens the select's list");
+  double open = 0;
+  spin_until([&] {
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(list));
+    const Box whole{0, 0, gdk_window_get_width(surface), gdk_window_get_height(surface)};
+    Pixbuf shot(gdk_pixbuf_get_from_window(surface, 0, 0, whole.width, whole.height),
+                g_object_unref);
+    open = shot ? drawn_contrast(shot.get(), whole) : 0;
+    return open >= kReadable;
+  });
+  check(open >= kReadable, "its list is drawn readable", std::to_string(open) + ":1");
+
+  XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Escape), True, CurrentTime);
+  XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Escape), False, CurrentTime);
+  XFlush(display);
+  check(spin_until([&] { return shown_drop_down(window) == nullptr; }), "Escape closes the list");
+}
+
+// Whether the view would show a tooltip where the pointer is, asked as GTK asks it.
+bool offers_tooltip(WebKitWebView* view) {
+  GtkTooltip* tooltip = GTK_TOOLTIP(g_object_new(GTK_TYPE_TOOLTIP, nullptr));
+  gboolean shown = FALSE;
+  g_signal_emit_by_name(view, "query-tooltip", 1, 1, FALSE, tooltip, &shown);
+  g_object_unref(tooltip);
+  return shown;
+}
+
+// A titled button's tooltip goes with a click on it and stays gone while the pointer rests,
+// though the page names the title again; it comes back once the pointer moves on.
+void check_tooltip_after_click(WebKitWebView* view, GtkWindow* window) {
+  Display* display = GDK_WINDOW_XDISPLAY(gtk_widget_get_window(GTK_WIDGET(window)));
+  const Point origin = window_origin(window);
+  const auto point_at = [&](const std::string& title) {
+    const Box box = page_box(view, "document.querySelector('[title=\"" + title + "\"]')");
+    XTestFakeMotionEvent(display, -1, origin.x + box.x + box.width / 2,
+                         origin.y + box.y + box.height / 2, CurrentTime);
+    XFlush(display);
+  };
+  point_at("Blueprints (Ctrl+1)");
+  require(spin_until([&] { return offers_tooltip(view); }), "a titled button offers its tooltip");
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XFlush(display);
+  require(
+      page_wait(view, "return document.querySelector('section[aria-label=Blueprints]') !== null"),
+      "the click reaches the page");
+  check(!offers_tooltip(view), "after a click no tooltip shows over what was clicked");
+  point_at("Cards (Ctrl+2)");
+  check(spin_until([&] { return offers_tooltip(view); }),
+        "tooltips show again once the pointer moves");
+}
+
 // The chat calls a local Ollama server from the page; at its default settings that server
 // answers only origins on its allow-list, so the window's origin must be one of them.
 void check_ollama_reachable(WebKitWebView* view) {
@@ -593,6 +730,8 @@ void first_start(wv::App& app, wv::WindowHost& host) {
   check_function_canvas(view);
   save_screenshot(view, window);
   check_emoji(view, window);
+  check_select(view, window);
+  check_tooltip_after_click(view, window);
   check_title_bar(view, window);
 
   page_eval(view, "window.__stayed = true; location.assign('https://example.com/'); return true;");
