@@ -408,17 +408,21 @@ void check_title_bar(WebKitWebView* view, GtkWindow* window) {
         std::to_string(moved.x) + ", " + std::to_string(moved.y));
 }
 
-double luminance(const guchar* p) {
-  const auto channel = [](guchar value) {
-    const double c = value / 255.0;
+double luminance(std::uint32_t rgb) {
+  const auto channel = [](std::uint32_t value) {
+    const double c = (value & 0xff) / 255.0;
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
   };
-  return 0.2126 * channel(p[0]) + 0.7152 * channel(p[1]) + 0.0722 * channel(p[2]);
+  return 0.2126 * channel(rgb >> 16) + 0.7152 * channel(rgb >> 8) + 0.0722 * channel(rgb);
 }
 
-// The contrast of the drawing's text against its ground: the ground is the commonest colour,
-// the text the pixel that stands out most from it.
-double drawn_contrast(const GdkPixbuf* shot, const Box& box) {
+struct Drawn {
+  double ground = 0;  // luminance of the commonest colour
+  double contrast = 1;
+};
+
+// The ground of a drawing is its commonest colour, its text the pixel that stands out most.
+Drawn drawn(const GdkPixbuf* shot, const Box& box) {
   const guchar* pixels = gdk_pixbuf_read_pixels(shot);
   const int channels = gdk_pixbuf_get_n_channels(shot);
   const int stride = gdk_pixbuf_get_rowstride(shot);
@@ -431,21 +435,16 @@ double drawn_contrast(const GdkPixbuf* shot, const Box& box) {
       ++counts[(p[0] << 16) | (p[1] << 8) | p[2]];
     }
   }
-  if (counts.empty()) return 0;
-  const auto ground = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
-                        return a.second < b.second;
-                      })->first;
-  const guchar ground_rgb[3] = {static_cast<guchar>(ground >> 16), static_cast<guchar>(ground >> 8),
-                                static_cast<guchar>(ground)};
-  const double lg = luminance(ground_rgb);
-  double best = 1;
-  for (const auto& [colour, count] : counts) {
-    const guchar rgb[3] = {static_cast<guchar>(colour >> 16), static_cast<guchar>(colour >> 8),
-                           static_cast<guchar>(colour)};
-    const double l = luminance(rgb);
-    best = std::max(best, (std::max(l, lg) + 0.05) / (std::min(l, lg) + 0.05));
+  if (counts.empty()) return {};
+  const auto commonest = std::max_element(counts.begin(), counts.end(),
+                                          [](auto& a, auto& b) { return a.second < b.second; });
+  Drawn result{.ground = luminance(commonest->first)};
+  for (const auto& entry : counts) {
+    const double l = luminance(entry.first);
+    result.contrast = std::max(
+        result.contrast, (std::max(l, result.ground) + 0.05) / (std::min(l, result.ground) + 0.05));
   }
-  return best;
+  return result;
 }
 
 // What WCAG asks of body text.
@@ -467,20 +466,34 @@ GtkWindow* shown_drop_down(GtkWindow* main) {
   return found;
 }
 
-// The Cards section's status filter, closed and open, reads as the page does: WebKit draws
-// the select and GTK its list, each in colours of their own unless told the page's.
+// A select's label: inside its border and padding, left of its arrow.
+Box label_of(const Box& select) {
+  return {select.x + 4, select.y + 4, select.width * 2 / 3 - 4, select.height - 8};
+}
+
+// Captures until the drawing's text reads against its ground, or patience runs out.
+Drawn until_readable(const std::function<Pixbuf()>& shoot, const Box& box) {
+  Drawn seen;
+  spin_until([&] {
+    Pixbuf shot = shoot();
+    seen = shot ? drawn(shot.get(), box) : Drawn{};
+    return seen.contrast >= kReadable;
+  });
+  return seen;
+}
+
+std::string ratio(const Drawn& seen) { return std::to_string(seen.contrast) + ":1"; }
+
+// The Cards section's status filter reads as the page does, closed and pressed (where WebKit
+// would draw its own pale button), and its list, which GTK draws, is dark like the page.
 void check_select(WebKitWebView* view, GtkWindow* window) {
   const std::string select = "document.querySelector('select[aria-label=\"Status filter\"]')";
   page_eval(view, "document.querySelector('[title=\"Cards (Ctrl+2)\"]').click(); return true;");
   require(page_wait(view, "return " + select + " !== null"), "the Cards section shows its filter");
   const Box box = page_box(view, select);
-  double closed = 0;
-  spin_until([&] {
-    Pixbuf shot = capture(window);
-    closed = shot ? drawn_contrast(shot.get(), box) : 0;
-    return closed >= kReadable;
-  });
-  check(closed >= kReadable, "a select is drawn readable", std::to_string(closed) + ":1");
+  const auto whole_window = [&] { return capture(window); };
+  const Drawn closed = until_readable(whole_window, label_of(box));
+  check(closed.contrast >= kReadable, "a select is drawn readable", ratio(closed));
 
   Display* display = GDK_WINDOW_XDISPLAY(gtk_widget_get_window(GTK_WIDGET(window)));
   const Point origin = window_origin(window);
@@ -492,16 +505,20 @@ void check_select(WebKitWebView* view, GtkWindow* window) {
   GtkWindow* list = nullptr;
   require(spin_until([&] { return (list = shown_drop_down(window)) != nullptr; }),
           "a click opens the select's list");
-  double open = 0;
-  spin_until([&] {
-    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(list));
-    const Box whole{0, 0, gdk_window_get_width(surface), gdk_window_get_height(surface)};
-    Pixbuf shot(gdk_pixbuf_get_from_window(surface, 0, 0, whole.width, whole.height),
-                g_object_unref);
-    open = shot ? drawn_contrast(shot.get(), whole) : 0;
-    return open >= kReadable;
-  });
-  check(open >= kReadable, "its list is drawn readable", std::to_string(open) + ":1");
+  const Drawn pressed = until_readable(whole_window, label_of(box));
+  check(pressed.contrast >= kReadable, "and stays readable while its list is open", ratio(pressed));
+
+  GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(list));
+  const Box all{0, 0, gdk_window_get_width(surface), gdk_window_get_height(surface)};
+  const Drawn shown = until_readable(
+      [&] {
+        return Pixbuf(gdk_pixbuf_get_from_window(surface, 0, 0, all.width, all.height),
+                      g_object_unref);
+      },
+      all);
+  check(shown.contrast >= kReadable, "the list is drawn readable", ratio(shown));
+  // The page's own ground is near black; a light theme's list is near white.
+  check(shown.ground < 0.2, "on a dark ground", "ground luminance " + std::to_string(shown.ground));
 
   XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Escape), True, CurrentTime);
   XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Escape), False, CurrentTime);
