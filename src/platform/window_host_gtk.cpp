@@ -139,6 +139,8 @@ struct WindowHost::State {
   bool closed = false;
   Start start = Start::pending;
   Press press;
+  // Where the last press was; no tooltip shows until the pointer leaves it.
+  std::optional<GdkPoint> quiet_tooltips;
   std::uint64_t next_call = 0;
   std::map<std::uint64_t, PendingReply> pending;
 };
@@ -259,12 +261,21 @@ void deliver_event(State& state, const std::string& event, const std::string& pa
 }
 
 gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
-  auto& press = static_cast<State*>(data)->press;
+  auto& state = *static_cast<State*>(data);
+  const auto x_root = static_cast<gint>(event->x_root);
+  const auto y_root = static_cast<gint>(event->y_root);
+  state.quiet_tooltips = GdkPoint{x_root, y_root};
   if (event->type == GDK_BUTTON_PRESS) {
-    press = {.held = true,
-             .button = event->button,
-             .x_root = static_cast<gint>(event->x_root),
-             .y_root = static_cast<gint>(event->y_root)};
+    state.press = {.held = true, .button = event->button, .x_root = x_root, .y_root = y_root};
+  }
+  return FALSE;
+}
+
+// A click changes the page under a still pointer, and the page names the title it finds there
+// again: without this, that title's tooltip would come back and stay over what was clicked.
+gboolean on_query_tooltip(GtkWidget* view, gint, gint, gboolean, GtkTooltip*, gpointer data) {
+  if (static_cast<State*>(data)->quiet_tooltips) {
+    g_signal_stop_emission_by_name(view, "query-tooltip");
   }
   return FALSE;
 }
@@ -279,6 +290,11 @@ gboolean on_button_release(GtkWidget*, GdkEventButton*, gpointer data) {
 // the release, and the page would never see the double-click that maximises).
 gboolean on_motion(GtkWidget* view, GdkEventMotion* event, gpointer data) {
   auto& state = *static_cast<State*>(data);
+  const auto quiet = state.quiet_tooltips;
+  if (quiet && gtk_drag_check_threshold(view, quiet->x, quiet->y, static_cast<gint>(event->x_root),
+                                        static_cast<gint>(event->y_root))) {
+    state.quiet_tooltips.reset();
+  }
   const auto press = state.press;
   if (!press.dragging ||
       !gtk_drag_check_threshold(view, press.x_root, press.y_root, static_cast<gint>(event->x_root),
@@ -397,6 +413,7 @@ void build_window(State& state, const WindowConfig& config) {
   g_signal_connect(state.view, "button-press-event", G_CALLBACK(on_button_press), &state);
   g_signal_connect(state.view, "button-release-event", G_CALLBACK(on_button_release), &state);
   g_signal_connect(state.view, "motion-notify-event", G_CALLBACK(on_motion), &state);
+  g_signal_connect(state.view, "query-tooltip", G_CALLBACK(on_query_tooltip), &state);
   g_signal_connect(state.view, "load-changed", G_CALLBACK(on_load_changed), &state);
   g_signal_connect(state.view, "load-failed", G_CALLBACK(on_load_failed), &state);
   g_signal_connect(state.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
@@ -448,6 +465,8 @@ WindowHost::~WindowHost() {
 
 std::unique_ptr<WindowHost> WindowHost::open(App& app, Bridge& bridge, const WindowConfig& config) {
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+  // The page is dark: the drop-down lists and tooltips that GTK draws for it are too.
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
   auto host = std::make_unique<WindowHost>(app, bridge);
   State& state = *host->state_;
   build_window(state, config);

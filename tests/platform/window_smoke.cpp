@@ -9,6 +9,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gdk/gdkx.h>
@@ -30,6 +31,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -406,6 +408,158 @@ void check_title_bar(WebKitWebView* view, GtkWindow* window) {
         std::to_string(moved.x) + ", " + std::to_string(moved.y));
 }
 
+double luminance(std::uint32_t rgb) {
+  const auto channel = [](std::uint32_t value) {
+    const double c = (value & 0xff) / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(rgb >> 16) + 0.7152 * channel(rgb >> 8) + 0.0722 * channel(rgb);
+}
+
+struct Drawn {
+  double ground = 0;  // luminance of the commonest colour
+  double contrast = 1;
+};
+
+// The ground of a drawing is its commonest colour, its text the pixel that stands out most.
+Drawn drawn(const GdkPixbuf* shot, const Box& box) {
+  const guchar* pixels = gdk_pixbuf_read_pixels(shot);
+  const int channels = gdk_pixbuf_get_n_channels(shot);
+  const int stride = gdk_pixbuf_get_rowstride(shot);
+  const int right = std::min(box.x + box.width, gdk_pixbuf_get_width(shot));
+  const int bottom = std::min(box.y + box.height, gdk_pixbuf_get_height(shot));
+  std::map<std::uint32_t, int> counts;
+  for (int y = std::max(box.y, 0); y < bottom; ++y) {
+    for (int x = std::max(box.x, 0); x < right; ++x) {
+      const guchar* p = pixels + y * stride + x * channels;
+      ++counts[(p[0] << 16) | (p[1] << 8) | p[2]];
+    }
+  }
+  if (counts.empty()) return {};
+  const auto commonest = std::max_element(counts.begin(), counts.end(),
+                                          [](auto& a, auto& b) { return a.second < b.second; });
+  Drawn result{.ground = luminance(commonest->first)};
+  for (const auto& entry : counts) {
+    const double l = luminance(entry.first);
+    result.contrast = std::max(
+        result.contrast, (std::max(l, result.ground) + 0.05) / (std::min(l, result.ground) + 0.05));
+  }
+  return result;
+}
+
+// What WCAG asks of body text.
+constexpr double kReadable = 4.5;
+
+// The drop-down list WebKit shows for a select: a pop-up window of its own, not a tooltip.
+GtkWindow* shown_drop_down(GtkWindow* main) {
+  GtkWindow* found = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* item = windows; item && !found; item = item->next) {
+    auto* window = GTK_WINDOW(item->data);
+    if (window != main && gtk_window_get_window_type(window) == GTK_WINDOW_POPUP &&
+        gtk_widget_get_visible(GTK_WIDGET(window)) &&
+        gtk_window_get_type_hint(window) != GDK_WINDOW_TYPE_HINT_TOOLTIP) {
+      found = window;
+    }
+  }
+  g_list_free(windows);
+  return found;
+}
+
+// A select's label: inside its border and padding, left of its arrow.
+Box label_of(const Box& select) {
+  return {select.x + 4, select.y + 4, select.width * 2 / 3 - 4, select.height - 8};
+}
+
+// Captures until the drawing's text reads against its ground, or patience runs out.
+Drawn until_readable(const std::function<Pixbuf()>& shoot, const Box& box) {
+  Drawn seen;
+  spin_until([&] {
+    Pixbuf shot = shoot();
+    seen = shot ? drawn(shot.get(), box) : Drawn{};
+    return seen.contrast >= kReadable;
+  });
+  return seen;
+}
+
+std::string ratio(const Drawn& seen) { return std::to_string(seen.contrast) + ":1"; }
+
+// The Cards section's status filter reads as the page does, closed and pressed (where WebKit
+// would draw its own pale button), and its list, which GTK draws, is dark like the page.
+void check_select(WebKitWebView* view, GtkWindow* window) {
+  const std::string select = "document.querySelector('select[aria-label=\"Status filter\"]')";
+  page_eval(view, "document.querySelector('[title=\"Cards (Ctrl+2)\"]').click(); return true;");
+  require(page_wait(view, "return " + select + " !== null"), "the Cards section shows its filter");
+  const Box box = page_box(view, select);
+  const auto whole_window = [&] { return capture(window); };
+  const Drawn closed = until_readable(whole_window, label_of(box));
+  check(closed.contrast >= kReadable, "a select is drawn readable", ratio(closed));
+
+  Display* display = GDK_WINDOW_XDISPLAY(gtk_widget_get_window(GTK_WIDGET(window)));
+  const Point origin = window_origin(window);
+  XTestFakeMotionEvent(display, -1, origin.x + box.x + box.width / 2,
+                       origin.y + box.y + box.height / 2, CurrentTime);
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XFlush(display);
+  GtkWindow* list = nullptr;
+  require(spin_until([&] { return (list = shown_drop_down(window)) != nullptr; }),
+          "a click opens the select's list");
+  const Drawn pressed = until_readable(whole_window, label_of(box));
+  check(pressed.contrast >= kReadable, "and stays readable while its list is open", ratio(pressed));
+
+  GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(list));
+  const Box all{0, 0, gdk_window_get_width(surface), gdk_window_get_height(surface)};
+  const Drawn shown = until_readable(
+      [&] {
+        return Pixbuf(gdk_pixbuf_get_from_window(surface, 0, 0, all.width, all.height),
+                      g_object_unref);
+      },
+      all);
+  check(shown.contrast >= kReadable, "the list is drawn readable", ratio(shown));
+  // The page's own ground is near black; a light theme's list is near white.
+  check(shown.ground < 0.2, "on a dark ground", "ground luminance " + std::to_string(shown.ground));
+
+  XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Escape), True, CurrentTime);
+  XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Escape), False, CurrentTime);
+  XFlush(display);
+  check(spin_until([&] { return shown_drop_down(window) == nullptr; }), "Escape closes the list");
+}
+
+// Whether the view would show a tooltip where the pointer is, asked as GTK asks it.
+bool offers_tooltip(WebKitWebView* view) {
+  GtkTooltip* tooltip = GTK_TOOLTIP(g_object_new(GTK_TYPE_TOOLTIP, nullptr));
+  gboolean shown = FALSE;
+  g_signal_emit_by_name(view, "query-tooltip", 1, 1, FALSE, tooltip, &shown);
+  g_object_unref(tooltip);
+  return shown;
+}
+
+// A titled button's tooltip goes with a click on it and stays gone while the pointer rests,
+// though the page names the title again; it comes back once the pointer moves on.
+void check_tooltip_after_click(WebKitWebView* view, GtkWindow* window) {
+  Display* display = GDK_WINDOW_XDISPLAY(gtk_widget_get_window(GTK_WIDGET(window)));
+  const Point origin = window_origin(window);
+  const auto point_at = [&](const std::string& title) {
+    const Box box = page_box(view, "document.querySelector('[title=\"" + title + "\"]')");
+    XTestFakeMotionEvent(display, -1, origin.x + box.x + box.width / 2,
+                         origin.y + box.y + box.height / 2, CurrentTime);
+    XFlush(display);
+  };
+  point_at("Blueprints (Ctrl+1)");
+  require(spin_until([&] { return offers_tooltip(view); }), "a titled button offers its tooltip");
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XFlush(display);
+  require(
+      page_wait(view, "return document.querySelector('section[aria-label=Blueprints]') !== null"),
+      "the click reaches the page");
+  check(!offers_tooltip(view), "after a click no tooltip shows over what was clicked");
+  point_at("Cards (Ctrl+2)");
+  check(spin_until([&] { return offers_tooltip(view); }),
+        "tooltips show again once the pointer moves");
+}
+
 // The chat calls a local Ollama server from the page; at its default settings that server
 // answers only origins on its allow-list, so the window's origin must be one of them.
 void check_ollama_reachable(WebKitWebView* view) {
@@ -667,6 +821,8 @@ void first_start(wv::App& app, wv::WindowHost& host) {
   save_screenshot(view, window);
   check_text_tab_order(view);
   check_emoji(view, window);
+  check_select(view, window);
+  check_tooltip_after_click(view, window);
   check_title_bar(view, window);
 
   page_eval(view, "window.__stayed = true; location.assign('https://example.com/'); return true;");

@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { programPerFile } from "./program.mjs";
-import { postToPlugin } from "./sidebarClient.mjs";
+import { command, postToPlugin } from "./sidebarClient.mjs";
 import { moveFunction, otherFunction } from "./workspaceFixture.mjs";
 
 const session = programPerFile();
@@ -392,6 +392,7 @@ test("overlays cover the canvas toolbar, whose panel closes on Escape and on a n
   await panel.waitFor();
   await page.getByTitle("Cards (Ctrl+2)").click();
   await panel.waitFor({ state: "detached" });
+  await page.getByTitle("Blueprints (Ctrl+1)").click();
 
   // In the window's own size it stays centred over the main area, clear of the sidebar.
   await page.setViewportSize({ width: 800, height: 600 });
@@ -403,5 +404,164 @@ test("overlays cover the canvas toolbar, whose panel closes on Escape and on a n
     bar.x >= side.x + side.width,
     `toolbar at ${bar.x}, sidebar ends at ${side.x + side.width}`,
   );
+  await page.close();
+});
+
+/**
+ * The visible controls under the canvas toolbar's box: buttons, fields, tabs, the canvas's zoom
+ * buttons and minimap, and the side panels. An element counts only where its scrolling or
+ * clipping boxes let it show.
+ */
+function underToolbar(page) {
+  return page.evaluate(() => {
+    const bar = document.querySelector(
+      '[role="toolbar"][aria-label="Canvas toolbar"]',
+    );
+    if (!bar) return [];
+    const CONTROLS = [
+      "button",
+      "input",
+      "select",
+      "textarea",
+      "a[href]",
+      '[role="button"]',
+      '[role="tab"]',
+      ".react-flow__controls",
+      ".react-flow__minimap",
+      '[aria-label="Connections"]',
+      '[aria-label="Card details"]',
+    ].join(", ");
+    const cut = (a, b) => ({
+      left: Math.max(a.left, b.left),
+      top: Math.max(a.top, b.top),
+      right: Math.min(a.right, b.right),
+      bottom: Math.min(a.bottom, b.bottom),
+    });
+    const shown = (el) => {
+      let box = el.getBoundingClientRect();
+      for (let up = el.parentElement; up; up = up.parentElement) {
+        if (getComputedStyle(up).overflow !== "visible")
+          box = cut(box, up.getBoundingClientRect());
+      }
+      return box;
+    };
+    const b = bar.getBoundingClientRect();
+    const seen = [];
+    for (const el of document.querySelectorAll(CONTROLS)) {
+      if (bar.contains(el) || el.contains(bar)) continue;
+      if (getComputedStyle(el).visibility === "hidden") continue;
+      const r = cut(shown(el), b);
+      if (r.right - r.left > 0.5 && r.bottom - r.top > 0.5)
+        seen.push(
+          `<${el.tagName}> "${el.getAttribute("aria-label") ?? el.textContent.slice(0, 40)}"`,
+        );
+    }
+    return seen;
+  });
+}
+
+let carded = null;
+/** A card in the seeded project, so that the Cards section can show its pane. */
+function addCard() {
+  carded ??= (async () => {
+    await seed();
+    const projects = await command(session.program, "list_projects");
+    const project = projects.find((p) => p.name === "Layout");
+    await command(session.program, "create_card", {
+      input: { project_id: project.id, kind: "note", title: "Layout card" },
+    });
+  })();
+  return carded;
+}
+
+const frame = (name) => (page) =>
+  page.locator("main").getByRole("region", { name, exact: true }).first();
+
+// What each section shows once it is ready, its panes open.
+const READY = [
+  ["Blueprints (Ctrl+1)", (page) => page.locator(".react-flow__minimap")],
+  ["Home", (page) => page.getByRole("heading").first()],
+  [
+    "Cards (Ctrl+2)",
+    async (page) => {
+      await page.getByRole("article", { name: "Layout card" }).click();
+      return page.getByRole("complementary", { name: "Card details" });
+    },
+  ],
+  ["Designs (Ctrl+3)", frame("Designs")],
+  ["C++ (Ctrl+4)", frame("C++")],
+  ["Project Snapshot (Ctrl+5)", frame("Project Snapshot")],
+  [
+    "Dependency Map (Ctrl+6)",
+    (page) => page.getByRole("complementary", { name: "Connections" }),
+  ],
+];
+
+for (const [width, height] of SIZES) {
+  test(`at ${width}×${height} the canvas toolbar covers no control, with or without the chat`, async () => {
+    await addCard();
+    const page = await openProject(width, height);
+    await treeRow(page, LONG_FN).click();
+    await workspace(page).getByText("4 nodes").waitFor();
+    const toolbar = page.getByRole("toolbar", { name: "Canvas toolbar" });
+
+    for (const chat of [false, true]) {
+      if (chat) {
+        await page.getByTitle("Blueprints (Ctrl+1)", { exact: true }).click();
+        await workspace(page).getByRole("button", { name: "AI Chat" }).click();
+        await page
+          .getByPlaceholder("Ask anything, or @ to attach a function")
+          .waitFor();
+      }
+      for (const [title, ready] of READY) {
+        await page.getByTitle(title, { exact: true }).click();
+        await (await ready(page)).waitFor();
+        if (title.startsWith("Blueprints")) await toolbar.waitFor();
+        assert.deepEqual(
+          await underToolbar(page),
+          [],
+          `${title}, chat open: ${chat}`,
+        );
+      }
+    }
+    await page.close();
+  });
+}
+
+test("Home's emoji icons draw in colour", async () => {
+  const page = await openProject(1280, 800);
+  await page.getByTitle("Home", { exact: true }).click();
+  const icon = page.locator("span", { hasText: /^\u{1F0CF}$/u });
+  await icon.waitFor();
+  await page.evaluate(() => document.fonts.ready);
+  const shot = await icon.screenshot();
+  // Strong colours, in six sectors of the colour wheel, each counted from a few pixels on: text
+  // in one colour gives at most one, a colour emoji several.
+  const hues = await page.evaluate(async (png) => {
+    const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+    const image = await createImageBitmap(
+      new Blob([bytes], { type: "image/png" }),
+    );
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext("2d");
+    context.drawImage(image, 0, 0);
+    const { data } = context.getImageData(0, 0, image.width, image.height);
+    const sectors = [0, 0, 0, 0, 0, 0];
+    for (let i = 0; i < data.length; i += 4) {
+      const [r, g, b] = data.subarray(i, i + 3);
+      const high = Math.max(r, g, b);
+      const spread = high - Math.min(r, g, b);
+      if (spread < 80) continue;
+      const turn =
+        high === r
+          ? (g - b) / spread
+          : high === g
+            ? 2 + (b - r) / spread
+            : 4 + (r - g) / spread;
+      sectors[Math.floor(((turn * 60 + 390) % 360) / 60) % 6] += 1;
+    }
+    return sectors.filter((n) => n >= 3).length;
+  }, shot.toString("base64"));
+  assert.ok(hues >= 3, `${hues} strong hue(s)`);
   await page.close();
 });

@@ -440,3 +440,28 @@ test("events with payloads of the wrong shape change nothing; a good one reloads
   await row(page, "First").waitFor();
   assert.deepEqual(errors, []);
 });
+
+test("a Blueprint that the filter opens shows its functions", async () => {
+  await seedProject("Sieve", ["BP_Sieve", "BP_Other"], (bp) =>
+    bp === "BP_Sieve" ? ["Strain", "Pour"] : ["Idle"],
+  );
+  await seedProject("Elsewhere", ["BP_Far"], () => ["Away"]);
+  const page = await openPage(session, { width: 1200 });
+  await openProject(page, "Sieve");
+  await row(page, "Strain").waitFor();
+  await sidebar(page).getByRole("button", { name: "Collapse all" }).click();
+  await row(page, "Strain").waitFor({ state: "detached" });
+  // Back from another project, the closed Blueprints have no functions loaded.
+  await openProject(page, "Elsewhere");
+  await row(page, "Away").waitFor();
+  await openProject(page, "Sieve");
+  await row(page, "BP_Sieve").waitFor();
+
+  await sidebar(page).getByLabel("Filter blueprints").fill("sieve");
+  await row(page, "Strain").waitFor();
+  await row(page, "Pour").waitFor();
+  assert.equal(
+    await row(page, "BP_Sieve").getAttribute("aria-expanded"),
+    "true",
+  );
+});

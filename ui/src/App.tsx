@@ -67,8 +67,10 @@ export function App() {
             />
           </aside>
           <SidebarToggle width={width} />
-          <main className="relative min-w-0 flex-1 bg-bg">
-            <MainArea />
+          <main className="grid min-w-0 flex-1 grid-cols-1 grid-rows-[minmax(0,1fr)_auto] bg-bg">
+            <div className="relative col-start-1 row-start-1 min-h-0">
+              <MainArea />
+            </div>
             <CanvasToolbar />
           </main>
           <AiChatPanel />

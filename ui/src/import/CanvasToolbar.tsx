@@ -146,9 +146,9 @@ function useEscape(open: boolean, close: () => void) {
 }
 
 /**
- * The floating bar over every section: the import and node search panels, and canvas switches.
- * It lives in the main area, centred over it and below every overlay of the page, so the
- * sidebar and the chat stay uncovered and dialogs dim it like the rest.
+ * The bar of the Blueprints section, where its buttons act: it sits in its own strip under the
+ * workspace, so it covers none of the canvas's controls or a text tab's lines, and its open
+ * panel floats above that strip. Dialogs of the page dim it like the rest.
  */
 export function CanvasToolbar() {
   const [open, setOpen] = useState<PanelId | null>(null);
@@ -161,37 +161,44 @@ export function CanvasToolbar() {
   }
   const close = useCallback(() => setOpen(null), []);
   useEscape(open !== null, close);
+  if (section !== "blueprints") return null;
 
   return (
-    <div className="pointer-events-none absolute inset-x-0 top-2 bottom-8 z-30 flex flex-col items-center justify-end">
-      {open && <Panel key={open} id={open} onClose={close} />}
-      <div
-        role="toolbar"
-        aria-label="Canvas toolbar"
-        className="pointer-events-auto flex max-w-[calc(100%-16px)] flex-wrap items-center justify-center gap-1 rounded-xl border border-border2 bg-bg2/80 p-1 backdrop-blur"
-      >
-        {PANELS.map((p) => (
-          <button
-            key={p.id}
-            type="button"
-            title={p.label}
-            aria-label={p.label}
-            aria-pressed={open === p.id}
-            onClick={() => setOpen(open === p.id ? null : p.id)}
-            className={`flex h-10 w-10 items-center justify-center rounded-lg ${
-              open === p.id
-                ? "bg-accent/20 text-accent"
-                : "text-fg2 hover:bg-bg4 hover:text-fg"
-            }`}
-          >
-            {p.icon}
-          </button>
-        ))}
-        <span className="mx-1 h-6 w-px bg-border2" aria-hidden="true" />
-        {BUTTONS.map((b) => (
-          <PreferenceButton key={b.key} button={b} />
-        ))}
+    <>
+      {open && (
+        <div className="pointer-events-none relative z-30 col-start-1 row-start-1 flex flex-col items-center justify-end pt-2">
+          <Panel key={open} id={open} onClose={close} />
+        </div>
+      )}
+      <div className="col-start-1 row-start-2 flex justify-center border-t border-border px-2 py-1">
+        <div
+          role="toolbar"
+          aria-label="Canvas toolbar"
+          className="flex max-w-full flex-wrap items-center justify-center gap-1 rounded-xl border border-border2 bg-bg2 p-1"
+        >
+          {PANELS.map((p) => (
+            <button
+              key={p.id}
+              type="button"
+              title={p.label}
+              aria-label={p.label}
+              aria-pressed={open === p.id}
+              onClick={() => setOpen(open === p.id ? null : p.id)}
+              className={`flex h-10 w-10 items-center justify-center rounded-lg ${
+                open === p.id
+                  ? "bg-accent/20 text-accent"
+                  : "text-fg2 hover:bg-bg4 hover:text-fg"
+              }`}
+            >
+              {p.icon}
+            </button>
+          ))}
+          <span className="mx-1 h-6 w-px bg-border2" aria-hidden="true" />
+          {BUTTONS.map((b) => (
+            <PreferenceButton key={b.key} button={b} />
+          ))}
+        </div>
       </div>
-    </div>
+    </>
   );
 }

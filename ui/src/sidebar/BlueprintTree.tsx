@@ -113,10 +113,15 @@ function ProjectTree({ projectId }: { projectId: string }) {
     });
   };
 
+  // Blueprints the filter opens load their functions as a click would.
   const setFilter = (text: string) => {
     const s = store();
-    tree.expand(blueprintsMatching(text, s.blueprints, s.functions));
+    const opened = blueprintsMatching(text, s.blueprints, s.functions).filter(
+      (id) => !tree.isExpanded(id),
+    );
+    tree.expand(opened);
     tree.setFilter(text);
+    loadMissingFunctions(opened).catch(logFailure());
   };
 
   const toggleAll = () => {
