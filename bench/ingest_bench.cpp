@@ -1,12 +1,13 @@
 // POST /blueprint against a plain SQLite bulk insert of the same rows (same schema, indexes and
 // connection settings, one transaction, each statement prepared once, every value made before the
-// clock starts), at 1,000, 10,000 and 80,000 nodes of a realistic Blueprint: the ingestion's rows
-// per second over the plain insert's, goal at least 0.70. A Blueprint of 10,000 nodes posted
+// clock starts), at 1,000, 10,000, 70,000 (a 43 MiB body, to be stored within 5 s) and 80,000
+// nodes of a realistic Blueprint: the ingestion's rows per second over the plain insert's, goal at
+// least 0.70. A Blueprint of 10,000 nodes posted
 // again under another name with the same node and pin ids (a duplicated asset), beside a second
 // Blueprint with ids of its own posted after the same first one: the own-id post's time over the
 // repeated post's, goal at least 1.0. Then build/wirevane as a child process:
 // its peak resident memory over the body for a realistic 50 MiB Blueprint (goal at most 2.5, and
-// well inside the 5 s busy time-out), and for 50 MiB bodies of one shape (a widget tree of empty
+// within 5 s), and for 50 MiB bodies of one shape (a widget tree of empty
 // objects, notifications of the same), goal at most 4. Medians of the runs; prints only.
 // Run: build/ingest_bench [runs]
 #include <fcntl.h>
@@ -215,6 +216,18 @@ std::string body_of(const Blueprint& bp, const std::string& name) {
   return body;
 }
 
+// Lengthens the functions' clipboard texts evenly until the body is about `body_bytes` long.
+void lengthen_texts(Blueprint& bp, std::size_t body_bytes) {
+  const std::size_t now = body_of(bp, "B").size();
+  if (now >= body_bytes) return;
+  const std::size_t each = (body_bytes - now) / bp.functions.size();
+  const std::string line = "   // a pin's default, a comment, a node's position\r\n";
+  const std::size_t line_bytes = json_text(line).size() - 2;  // as written in the body
+  for (Function& fn : bp.functions) {
+    for (std::size_t added = line_bytes; added <= each; added += line_bytes) fn.content += line;
+  }
+}
+
 // The rows the ingestion writes for a Blueprint, with every value made up front.
 struct PlainRows {
   struct NodeRow {
@@ -291,7 +304,7 @@ double plain_seconds(const fs::path& dir, const Blueprint& bp, const PlainRows& 
   const wv::ServerDb server(wv::open_database((dir / "plain.db").string()));
   const wv::Db& db = server.db;
   const auto start = Clock::now();
-  db.exec("BEGIN IMMEDIATE");
+  wv::Transaction transaction(db);
   db.run("INSERT INTO projects (id, name, directory) VALUES ('p', 'Bench', 'Bench')");
   db.run("INSERT INTO blueprints (id, project_id, name, ue_path) VALUES ('b', 'p', 'B', '/B')");
   db.run(
@@ -346,7 +359,7 @@ double plain_seconds(const fs::path& dir, const Blueprint& bp, const PlainRows& 
     local.reset();
     local.bind(rows.local_ids[f], rows.function_ids[f], "Index").run();
   }
-  db.exec("COMMIT");
+  transaction.commit();
   return seconds_since(start);
 }
 
@@ -562,12 +575,23 @@ std::string one_shape(const std::string& head, const std::string& unit, const st
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 3;
+  // Each figure shows as soon as it is measured.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const fs::path dir = fs::temp_directory_path() / wv::format("wirevane-ingest-bench-{}", getpid());
   fs::remove_all(dir);
   fs::create_directories(dir);
 
-  for (const int nodes : {1'000, 10'000, 80'000}) {
-    const Blueprint bp = make_blueprint(nodes);
+  // The 70,000-node Blueprint has the clipboard texts of a large editor graph: its body is 43 MiB,
+  // to be stored within 5 s.
+  struct Size {
+    int nodes;
+    std::size_t body_bytes = 0;
+    std::optional<double> seconds_limit;
+  };
+  for (const Size& size :
+       {Size{1'000}, Size{10'000}, Size{70'000, 43 * 1048576, 5.0}, Size{80'000}}) {
+    Blueprint bp = make_blueprint(size.nodes);
+    if (size.body_bytes) lengthen_texts(bp, size.body_bytes);
     const std::string body = body_of(bp, "B");
     const PlainRows rows = plain_rows(bp);
     std::vector<double> posted, plain;
@@ -580,9 +604,14 @@ int main(int argc, char** argv) {
     const double rows_count = static_cast<double>(rows.rows);
     std::printf(
         "%6d nodes (%zu rows, %.1f MiB): POST /blueprint %.0f rows/s, plain bulk insert %.0f "
-        "rows/s: ingestion / plain %.2f, goal at least 0.70: %s\n",
-        nodes, rows.rows, static_cast<double>(body.size()) / 1048576.0, rows_count / post,
+        "rows/s: ingestion / plain %.2f, goal at least 0.70: %s",
+        size.nodes, rows.rows, static_cast<double>(body.size()) / 1048576.0, rows_count / post,
         rows_count / bulk, bulk / post, post > 0 && bulk / post >= 0.7 ? "met" : "NOT MET");
+    if (size.seconds_limit) {
+      std::printf("; stored in %.2f s, limit %.0f s: %s", post, *size.seconds_limit,
+                  post > 0 && post < *size.seconds_limit ? "within" : "OVER");
+    }
+    std::printf("\n");
   }
 
   {

@@ -59,8 +59,13 @@ void Statement::bind_one(int index, Null) {
 }
 
 bool Statement::step() {
+  if (!turn_ && sqlite3_get_autocommit(db_) && !sqlite3_stmt_readonly(stmt_.get())) {
+    turn_ = WriteTurn::take(db_);
+  }
   const int rc = sqlite3_step(stmt_.get());
   if (rc == SQLITE_ROW) return true;
+  // Done or failed: a write of its own has committed or rolled back.
+  turn_.release();
   if (rc == SQLITE_DONE) return false;
   fail();
 }
@@ -72,6 +77,7 @@ void Statement::run() {
 
 void Statement::reset() {
   sqlite3_reset(stmt_.get());
+  turn_.release();
   sqlite3_clear_bindings(stmt_.get());
 }
 
@@ -126,6 +132,8 @@ Db::Db(const std::string& path, int flags) : db_(nullptr, sqlite3_close) {
 }
 
 void Db::exec(const std::string& sql) const {
+  const WriteTurn turn =
+      sqlite3_get_autocommit(db_.get()) ? WriteTurn::take(db_.get()) : WriteTurn();
   char* message = nullptr;
   if (sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
     std::unique_ptr<char, void (*)(void*)> owned(message, sqlite3_free);
@@ -142,7 +150,9 @@ Statement& PreparedStatements::operator()(std::string_view sql) {
   return statements_.try_emplace(std::string(sql), db_.handle(), sql).first->second;
 }
 
-Transaction::Transaction(const Db& db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
+Transaction::Transaction(const Db& db) : db_(db), turn_(WriteTurn::take(db.handle())) {
+  db_.exec("BEGIN IMMEDIATE");
+}
 
 Transaction::~Transaction() {
   if (open_) sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
@@ -151,6 +161,7 @@ Transaction::~Transaction() {
 void Transaction::commit() {
   db_.exec("COMMIT");
   open_ = false;
+  turn_.release();
 }
 
 }  // namespace wv

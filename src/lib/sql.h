@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "lib/error.h"
+#include "lib/write_turn.h"
 
 namespace wv {
 
@@ -36,7 +37,8 @@ class Statement {
     return *this;
   }
 
-  // Steps once: true when a row is ready, false when the statement is done.
+  // Steps once: true when a row is ready, false when the statement is done. A write outside a
+  // transaction holds the write turn from its first step until it is done or reset.
   bool step();
   // Runs to completion, ignoring rows.
   void run();
@@ -73,6 +75,7 @@ class Statement {
   [[noreturn]] void wrong_type(int column) const;
 
   sqlite3* db_;
+  WriteTurn turn_;  // declared before the statement, so it is given back after the finalize
   std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt_;
 };
 
@@ -83,7 +86,8 @@ class Db {
 
   sqlite3* handle() const { return db_.get(); }
   Statement prepare(std::string_view sql) const { return Statement(db_.get(), sql); }
-  // Runs a batch of statements, each committing on its own.
+  // Runs a batch of statements, each committing on its own, holding the write turn outside a
+  // transaction.
   void exec(const std::string& sql) const;
   std::int64_t changes() const { return sqlite3_changes64(db_.get()); }
 
@@ -125,7 +129,8 @@ class PreparedStatements {
 };
 
 // BEGIN IMMEDIATE on construction; COMMIT on commit(); ROLLBACK otherwise, and after a failed
-// COMMIT, so a connection is never left inside a transaction.
+// COMMIT, so a connection is never left inside a transaction. The write turn is taken before the
+// BEGIN and given back when the transaction ends.
 class Transaction {
  public:
   explicit Transaction(const Db& db);
@@ -137,6 +142,7 @@ class Transaction {
 
  private:
   const Db& db_;
+  WriteTurn turn_;
   bool open_ = true;
 };
 

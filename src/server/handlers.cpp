@@ -75,6 +75,9 @@ HttpAnswer handle_blueprint_post(const ServerState& state, std::string body) {
     Transaction transaction(state.db->db);
     blueprint_id = save_blueprint_payload(state.db->db, payload, body);
     transaction.commit();
+  } catch (const RepeatedId& e) {
+    log_line(wv::format("[Wirevane] Refused: {}", log_value(e.message)));
+    return text_answer(422, e.message);
   } catch (const Error& e) {
     log_line(wv::format("[Wirevane] DB save error: {}", e.message));
     return text_answer(500, e.message);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "lib/format.h"
 #include "lib/ids.h"
 #include "lib/json.h"
 #include "lib/rows.h"
@@ -20,7 +21,7 @@ constexpr std::string_view kInsertLocal =
     "INSERT OR REPLACE INTO variables (id, blueprint_id, function_id, name, var_type, "
     "default_value, category, is_replicated, is_local) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, 1)";
 constexpr std::string_view kInsertNode =
-    "INSERT OR REPLACE INTO nodes (id, function_id, node_type, display_name, pos_x, pos_y, extra, "
+    "INSERT INTO nodes (id, function_id, node_type, display_name, pos_x, pos_y, extra, "
     "sent_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
 constexpr std::string_view kInsertPin =
     "INSERT INTO pins (id, node_id, name, direction, pin_type, sub_type, default_val, sort_order, "
@@ -244,7 +245,7 @@ class Ingestion {
           "VALUES (?1, ?2, ?3, ?4, unixepoch(), unixepoch())",
           id, blueprint_id_, name, p_.text(function.content));
     }
-    if (function.nodes) write_graph(id, *function.nodes, function.edges);
+    if (function.nodes) write_graph(id, name, *function.nodes, function.edges);
     if (function.local_variables) write_locals(id, *function.local_variables);
   }
 
@@ -253,8 +254,8 @@ class Ingestion {
   // same asset in another project, never reaches this function's rows. Each node's signature is
   // taken as the node is read: signatures touch no row of the graph, so the rows come out the
   // same as when all of them follow the edges, without keeping the nodes until then.
-  void write_graph(const std::string& function_id, Records<NodePayload> nodes,
-                   const std::optional<Records<EdgePayload>>& edges) {
+  void write_graph(const std::string& function_id, std::string_view function_name,
+                   Records<NodePayload> nodes, const std::optional<Records<EdgePayload>>& edges) {
     statements_.run("DELETE FROM nodes WHERE function_id = ?1", function_id);
     statements_.run("DELETE FROM bgl_cache WHERE function_id = ?1", function_id);
     const ScopedIds ids(function_id);
@@ -263,18 +264,18 @@ class Ingestion {
       if (node.properties) extra = stored_json(p_.raw(node.properties->object));
       const TextValue sent_id = p_.text(node.id);
       const std::string node_id = ids.of(sent_id);
-      statements_(kInsertNode)
-          .bind(node_id, function_id, p_.text(node.node_type), p_.text(node.name), node.x, node.y,
-                extra, sent_id)
-          .run();
+      insert_sent(statements_(kInsertNode)
+                      .bind(node_id, function_id, p_.text(node.node_type), p_.text(node.name),
+                            node.x, node.y, extra, sent_id),
+                  "node", sent_id, function_name);
       std::int64_t order = 0;
       for (const PinPayload& pin : node.pins) {
         const TextValue sent_pin = p_.text(pin.id);
-        statements_(kInsertPin)
-            .bind(ids.of(sent_pin), node_id, p_.text(pin.name), p_.text(pin.direction),
-                  p_.text(pin.pin_type), p_.text(pin.sub_type), p_.text(pin.default_value), order++,
-                  sent_pin)
-            .run();
+        insert_sent(statements_(kInsertPin)
+                        .bind(ids.of(sent_pin), node_id, p_.text(pin.name), p_.text(pin.direction),
+                              p_.text(pin.pin_type), p_.text(pin.sub_type),
+                              p_.text(pin.default_value), order++, sent_pin),
+                    "pin", sent_pin, function_name);
       }
       add_signature(node);
     });
@@ -285,6 +286,19 @@ class Ingestion {
                 ids.of(p_.text(edge.to_pin)))
           .run();
     });
+  }
+
+  // A node or pin row under an id the editor sent. Row ids are scoped to the function, whose old
+  // rows are gone by now, so the only key they can meet is the same id sent twice in this function.
+  void insert_sent(Statement& insert, std::string_view what, std::string_view sent_id,
+                   std::string_view function_name) const {
+    try {
+      insert.run();
+    } catch (const Error&) {
+      if (sqlite3_extended_errcode(db_.handle()) != SQLITE_CONSTRAINT_PRIMARYKEY) throw;
+      throw RepeatedId(
+          wv::format("duplicate {} id `{}` in function `{}`", what, sent_id, function_name));
+    }
   }
 
   // Callable nodes with data pins are remembered by name for lookups. The class path is never

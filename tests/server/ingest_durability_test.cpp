@@ -8,41 +8,16 @@
 
 #include "commands/dispatcher.h"
 #include "server/server_fixture.h"
+#include "support/blueprints.h"
 #include "support/ports.h"
 #include "support/process.h"
 
 namespace wv {
 namespace {
 
-// A Blueprint with one function of `nodes` call nodes, each with an exec input, an exec output
-// and a data input, chained by their exec pins.
-std::string generated_blueprint(const std::string& name, int nodes) {
-  std::string body = R"({"project": "Load", "blueprint": ")" + name +
-                     R"(", "functions": [{"name": "Run", "nodes": [)";
-  for (int i = 0; i < nodes; ++i) {
-    const std::string id = name + "-" + std::to_string(i);
-    if (i > 0) body += ",";
-    body +=
-        R"({"id": ")" + id + R"(", "node_type": "F", "name": "Call)" + std::to_string(i % 50) +
-        R"(", "x": )" + std::to_string(i * 10) + R"(, "y": 0.5, "pins": [)" + R"({"id": ")" + id +
-        R"(-in", "name": "execute", "direction": "input", "pin_type": "exec"},)" + R"({"id": ")" +
-        id + R"(-out", "name": "then", "direction": "output", "pin_type": "exec"},)" +
-        R"({"id": ")" + id +
-        R"(-v", "name": "Value", "direction": "input", "pin_type": "float", "default_value": "1.0"}]})";
-  }
-  body += R"(], "edges": [)";
-  for (int i = 1; i < nodes; ++i) {
-    if (i > 1) body += ",";
-    body += R"([")" + name + "-" + std::to_string(i - 1) + R"(", ")" + name + "-" +
-            std::to_string(i - 1) + R"(-out", ")" + name + "-" + std::to_string(i) + R"(", ")" +
-            name + "-" + std::to_string(i) + R"(-in"])";
-  }
-  return body + "]}]}";
-}
-
 class IngestDurabilityTest : public test::ServerFixture {};
 
-// The write waits for the command side inside the busy time-out rather than failing at once.
+// Posts and command writes take turns: each waits for the other rather than failing.
 TEST_F(IngestDurabilityTest, PostsAndCommandWritesWaitForEachOther) {
   App commands;
   commands.manage(std::make_shared<DbState>(open_database(db_path())));
@@ -62,7 +37,7 @@ TEST_F(IngestDurabilityTest, PostsAndCommandWritesWaitForEachOther) {
   });
   std::vector<std::string> post_failures;
   for (int i = 0; i < 15; ++i) {
-    const auto res = post("/blueprint", generated_blueprint("BP" + std::to_string(i), 1500));
+    const auto res = post("/blueprint", test::generated_blueprint("BP" + std::to_string(i), 1500));
     if (!res || res->status != 200) post_failures.push_back(res ? res->body : "no answer");
   }
   posting = false;
@@ -79,7 +54,7 @@ TEST(IngestDurability, AProcessKilledWhileWritingLeavesAllOrNothing) {
   const std::uint16_t port = test::free_port();
   std::ofstream(data_dir / "config.json") << "{\"server_port\": " << port << "}";
   constexpr int kNodes = 60'000;
-  const std::string body = generated_blueprint("Big", kNodes);
+  const std::string body = test::generated_blueprint("Big", kNodes);
   {
     test::Program program({{"HOME", home.path().string()},
                            {"XDG_DATA_HOME", (home.path() / "data").string()},

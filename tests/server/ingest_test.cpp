@@ -375,30 +375,39 @@ TEST_F(IngestTest, AFailingStatementLeavesTheDatabaseAsItWas) {
   db().run("INSERT INTO projects (id, name, directory) VALUES ('x', 'Other', 'Taken')");
   const std::string before = snapshot(db());
   const std::string pin = R"({"id": "p", "name": "A", "direction": "input", "pin_type": "int"})";
-  const std::pair<std::string, std::string> cases[] = {
-      {R"({"project": "Taken", "blueprint": "B", "functions": []})",
+  const std::string node =
+      R"({"id": "g1", "node_type": "F", "name": "X", "x": 0, "y": 0, "pins": [)";
+  struct Case {
+    std::string body;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {R"({"project": "Taken", "blueprint": "B", "functions": []})", 500,
        "UNIQUE constraint failed: projects.directory"},
-      {blueprint(R"("functions": [{"name": "G", "nodes": [
-          {"id": "g1", "node_type": "F", "name": "X", "x": 0, "y": 0, "pins": [)" +
-                 pin + "," + pin + "]}]}]"),
-       "UNIQUE constraint failed: pins.id"},
+      // An id sent twice within a function is the body's fault, named, whatever came before it.
+      {blueprint(R"("functions": [{"name": "G", "nodes": [)" + node + pin + "," + pin + "]}]}]"),
+       422, "duplicate pin id `p` in function `G`"},
+      {blueprint(R"("functions": [{"name": "G", "nodes": [)" + node + "]}, " + node + pin +
+                 "]}]}]"),
+       422, "duplicate node id `g1` in function `G`"},
       {blueprint(R"("functions": [{"name": "G", "nodes": [
           {"id": "g1", "node_type": "F", "name": "X", "x": 0, "y": 0, "pins": [
             {"id": "q", "name": "A", "direction": "both", "pin_type": "int"}]}]}])"),
-       "CHECK constraint failed: direction IN ('input','output')"},
+       500, "CHECK constraint failed: direction IN ('input','output')"},
       {blueprint(
            R"("functions": [{"name": "F", "nodes": [], "edges": [["a", "nowhere", "b", "gone"]]}])"),
-       "FOREIGN KEY constraint failed"},
+       500, "FOREIGN KEY constraint failed"},
       {R"({"project": "New", "blueprint": "B", "functions": [{"name": "G", "nodes": [], "edges": [["a", "nowhere", "b", "gone"]]}]})",
-       "FOREIGN KEY constraint failed"},
+       500, "FOREIGN KEY constraint failed"},
       // Pins of another function are not this one's to wire.
       {blueprint(
            R"("functions": [{"name": "G", "nodes": [], "edges": [["entry", "entry-then", "n1", "n1-exec"]]}])"),
-       "FOREIGN KEY constraint failed"},
+       500, "FOREIGN KEY constraint failed"},
   };
   const std::size_t events_before = events().size();
-  for (const auto& [body, message] : cases) {
-    EXPECT_EQ(refused(body), std::make_pair(500, message)) << body;
+  for (const auto& [body, status, message] : cases) {
+    EXPECT_EQ(refused(body), std::make_pair(status, message)) << body;
     EXPECT_EQ(snapshot(db()), before) << body;
   }
   EXPECT_EQ(events().size(), events_before);

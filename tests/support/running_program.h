@@ -17,7 +17,7 @@ namespace wv::test {
 class RunningProgram {
  public:
   RunningProgram() {
-    const auto data = home_.path() / "data" / "com.wirevane.app";
+    const auto data = data_dir();
     std::filesystem::create_directories(data);
     plugin_port = free_port();
     std::ofstream(data / "config.json") << "{\"server_port\": " << plugin_port << "}";
@@ -45,6 +45,8 @@ class RunningProgram {
 
   bool started() const { return started_; }
   Program& program() { return *program_; }
+  // Where the program keeps its database.
+  std::filesystem::path data_dir() const { return home_.path() / "data" / "com.wirevane.app"; }
 
   std::uint16_t plugin_port = 0;
   std::uint16_t page_port = 0;
