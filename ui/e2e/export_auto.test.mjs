@@ -9,13 +9,18 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createServer } from "vite";
 import { launchBrowser, startProgram } from "./program.mjs";
-import { command as commandOf, eventually } from "./sidebarClient.mjs";
+import { command as commandOf } from "./sidebarClient.mjs";
+import { eventually, toastWhile } from "./waits.mjs";
 import {
   callChain,
   openExportPanel,
   seedBlueprint,
   seedFunction,
 } from "./exportClient.mjs";
+
+// The first load transforms every module of the page from a cold cache, some 275 requests: over
+// a minute at a load of 50. It is done once before the test, so the test's own loads are warm.
+const DEV_SERVER_WARM_UP_MS = 300_000;
 
 const session = { program: null, browser: null };
 let vite = null;
@@ -40,6 +45,13 @@ before(async () => {
   await vite.listen();
   const { port } = vite.httpServer.address();
   pageUrl = `http://127.0.0.1:${port}/${program.hash}`;
+  const warming = await session.browser.newPage();
+  await warming.goto(pageUrl, { timeout: DEV_SERVER_WARM_UP_MS });
+  await warming
+    .getByRole("banner")
+    .getByText("Wirevane")
+    .waitFor({ timeout: DEV_SERVER_WARM_UP_MS });
+  await warming.close();
 });
 after(async () => {
   await vite?.close();
@@ -78,12 +90,10 @@ test("with the switch on, a changed function's two files are rewritten in the pl
   });
 
   // A full export first; the automatic export then replaces its function note.
-  await page.getByRole("button", { name: 'Export "Courier"' }).click();
+  await toastWhile(page, `Exported to: ${join(base, "Courier")}`, () =>
+    page.getByRole("button", { name: 'Export "Courier"' }).click(),
+  );
   const folder = join(base, "Courier", "blueprints", "BP_Van");
-  await page
-    .getByRole("status")
-    .getByText(`Exported to: ${join(base, "Courier")}`)
-    .waitFor();
   assert.match(readFileSync(join(folder, "Deliver.md"), "utf8"), /## BGL/);
   await page.getByRole("switch", { name: "Auto-export on save" }).click();
 
