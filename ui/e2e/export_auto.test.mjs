@@ -19,10 +19,11 @@ import {
 } from "./exportClient.mjs";
 
 // The first load transforms every module of the page from a cold cache, some 275 requests: over
-// a minute at a load of 50. It is done once before the test, so the test's own loads are warm.
+// a minute at a load of 50. It is done once before the test, in the browser context the test's
+// pages share, so their loads find the modules in the server's and the browser's caches.
 const DEV_SERVER_WARM_UP_MS = 300_000;
 
-const session = { program: null, browser: null };
+const session = { program: null, browser: null, context: null };
 let vite = null;
 let pageUrl = "";
 const base = mkdtempSync(join(tmpdir(), "wirevane-export-"));
@@ -45,7 +46,8 @@ before(async () => {
   await vite.listen();
   const { port } = vite.httpServer.address();
   pageUrl = `http://127.0.0.1:${port}/${program.hash}`;
-  const warming = await session.browser.newPage();
+  session.context = await session.browser.newContext();
+  const warming = await session.context.newPage();
   await warming.goto(pageUrl, { timeout: DEV_SERVER_WARM_UP_MS });
   await warming
     .getByRole("banner")
@@ -84,7 +86,7 @@ const fileWhere = async (path, holds) =>
 test("with the switch on, a changed function's two files are rewritten in the plain project folder", async () => {
   const { bp } = await seedBlueprint(command, "Courier", "BP_Van");
   const fn = await seedFunction(command, bp.id, "Deliver", ["Load"]);
-  const page = await openExportPanel(session.browser, pageUrl, {
+  const page = await openExportPanel(session.context, pageUrl, {
     project: "Courier",
     exportDir: base,
   });

@@ -3,7 +3,7 @@
 // first waits until every call the page began has been answered and no new one begins.
 
 // As long as Playwright's own waits: a page step and the back end's answer on a busy machine.
-export const STATE_LIMIT_MS = 30_000;
+const STATE_LIMIT_MS = 30_000;
 
 /** Polls until `probe` answers a truthy value and answers it; fails, naming `what`, at the limit. */
 export async function eventually(
