@@ -4,7 +4,8 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { createServer } from "node:http";
 import { programPerFile } from "./program.mjs";
-import { command, eventually, postToPlugin } from "./sidebarClient.mjs";
+import { command, postToPlugin } from "./sidebarClient.mjs";
+import { eventually } from "./waits.mjs";
 
 const session = programPerFile();
 const ANTHROPIC = "https://api.anthropic.com/v1/messages";

@@ -3,10 +3,15 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { programPerFile } from "./program.mjs";
-import { command, eventually, postToPlugin } from "./sidebarClient.mjs";
+import { command, postToPlugin } from "./sidebarClient.mjs";
+import { eventually, toastWhile } from "./waits.mjs";
 import { dragWire } from "./workspaceFixture.mjs";
 
 const session = programPerFile();
+
+// 700 cards and their wires posted, stored, loaded and drawn in the far view: a second or two on
+// a quiet machine; the limit leaves a busy one room.
+const LARGE_GRAPH_LIMIT_MS = 30_000;
 
 async function openPage() {
   const context = await session.browser.newContext({
@@ -97,15 +102,25 @@ test("a graph of wide cards opens fitted: every card in view, long texts cut wit
     edges: [],
   });
   await eventually(async () => (await cards(page).count()) === 3);
-  // The first view, before any fit button: every card lies wholly inside the canvas.
-  await page.waitForTimeout(300);
-  const pane = await page.locator(".react-flow").boundingBox();
-  for (const box of await cards(page).evaluateAll((els) =>
-    els.map((el) => el.getBoundingClientRect().toJSON()),
-  )) {
-    assert.ok(box.left >= pane.x && box.right <= pane.x + pane.width, "x");
-    assert.ok(box.top >= pane.y && box.bottom <= pane.y + pane.height, "y");
-  }
+  // The first view, before any fit button: every card comes to lie wholly inside the canvas.
+  const outside = () =>
+    cards(page).evaluateAll((els) => {
+      const pane = document
+        .querySelector(".react-flow")
+        .getBoundingClientRect();
+      return els
+        .map((el) => el.getBoundingClientRect())
+        .filter(
+          (box) =>
+            box.left < pane.left ||
+            box.right > pane.right ||
+            box.top < pane.top ||
+            box.bottom > pane.bottom,
+        ).length;
+    });
+  await eventually(async () => (await outside()) === 0, {
+    what: "every card inside the first view",
+  });
 
   const title = page.getByTitle(LONG_NAME, { exact: true });
   assert.ok(
@@ -150,11 +165,9 @@ test("a wire on a graph drawn from editor text is refused where the user looks a
     content: UNWIRED_TEXT,
   });
   await eventually(async () => (await cards(page).count()) === 2);
-  await dragWire(page, "AA01", "BB01");
-  await page
-    .getByRole("status")
-    .filter({ hasText: "drawn from editor text" })
-    .waitFor();
+  await toastWhile(page, "drawn from editor text", () =>
+    dragWire(page, "AA01", "BB01"),
+  );
   assert.equal(await wires(page).count(), 0);
   assert.deepEqual((await graphOf(id)).edges, []);
   assert.ok(page.consoleErrors.some((t) => t.includes("createEdge failed")));
@@ -205,7 +218,9 @@ test("a large graph shows every card and wire; zoomed in it draws only what is n
   const fn = chainFunction("Big", 700);
   const id = await postAndOpen(page, "BP_Big", fn);
   // At fit zoom the far view draws every card and wire together, one curve each.
-  await page.locator('[data-far-cards="700"]').waitFor({ timeout: 30000 });
+  await page
+    .locator('[data-far-cards="700"]')
+    .waitFor({ timeout: LARGE_GRAPH_LIMIT_MS });
   const farCurves = () =>
     page
       .locator("[data-far-wires] path")

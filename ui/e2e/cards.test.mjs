@@ -8,11 +8,14 @@ import {
   openAgain,
   openProject,
   planningSession,
-  toast,
-  until,
 } from "./planning.mjs";
+import { callsOf, eventually, settled, toastWhile } from "./waits.mjs";
 
 const session = planningSession();
+
+// Saving a description of 500,000 lines (3.4 MB) through the bridge and the store: seconds on a
+// quiet machine; the limit leaves a busy one room.
+const LONG_SAVE_LIMIT_MS = 30_000;
 
 const HOSTILE = '<img src=x onerror="window.__hit=1"> Jump';
 const cardsOf = (project) =>
@@ -50,11 +53,15 @@ test("a note added from a Blueprint's menu is stored with that Blueprint", async
     "true",
   );
   await dialog.getByLabel("Title").fill("  Hinge squeaks  ");
-  await dialog.getByLabel("Title").press("Enter");
-  const toast = page.getByRole("status").filter({ hasText: "Card created" });
-  await toast.waitFor();
+  await toastWhile(page, "Card created", () =>
+    dialog.getByLabel("Title").press("Enter"),
+  );
   await dialog.waitFor({ state: "detached" });
-  await toast.waitFor({ state: "detached", timeout: 6000 });
+  // The toast leaves by itself.
+  await page
+    .getByRole("status")
+    .filter({ hasText: "Card created" })
+    .waitFor({ state: "detached" });
 
   const [card] = await cardsOf(project);
   assert.equal(card.title, "Hinge squeaks");
@@ -84,7 +91,8 @@ test("Enter pressed twice while a create runs makes one card", async () => {
   await title.press("Enter");
   release();
   await page.getByRole("article", { name: "Once only" }).waitFor();
-  await new Promise((r) => setTimeout(r, 600));
+  // A second create, had the page sent one, has been answered by now.
+  await settled(page);
   assert.deepEqual(
     (await cardsOf(project)).map((c) => c.title),
     ["Once only"],
@@ -103,18 +111,22 @@ test("a card moves through the statuses by its pill, its menu and the pane", asy
   const status = async () => (await cardsOf(project))[0].status;
 
   await tile.getByTitle("Click to change status").click();
-  await until(async () => (await status()) === "in_progress", "in progress");
+  await eventually(async () => (await status()) === "in_progress", {
+    what: "in progress",
+  });
   await tile.getByText("In Progress").waitFor();
 
   await tile.click({ button: "right" });
   await page.getByRole("menuitem", { name: "○ Done" }).click();
-  await until(async () => (await status()) === "done", "done");
+  await eventually(async () => (await status()) === "done", { what: "done" });
   await page.getByRole("menu").waitFor({ state: "detached" });
 
   await tile.click();
   const pane = page.getByRole("complementary", { name: "Card details" });
   await pane.getByTitle("Cycle status").click();
-  await until(async () => (await status()) === "open", "open again");
+  await eventually(async () => (await status()) === "open", {
+    what: "open again",
+  });
   assert.equal(await page.evaluate(() => window.__hit), undefined);
   await page.close();
 });
@@ -129,20 +141,20 @@ test("dragging a tile by its grip stores the new order", async () => {
   await third.hover();
   const grip = await third.getByLabel("Drag to reorder").boundingBox();
   const target = await first.boundingBox();
-  let lists = 0;
-  page.on("request", (r) => r.url().includes("/ipc/list_cards") && lists++);
+  const lists = (await callsOf(page, "list_cards")).length;
 
   await page.mouse.move(grip.x + grip.width / 2, grip.y + grip.height / 2);
   await page.mouse.down();
   await page.mouse.move(target.x + 20, target.y + 40, { steps: 8 });
   await page.mouse.up();
 
-  await until(
+  await eventually(
     async () =>
       (await cardsOf(project)).map((c) => c.title).join() ===
       "Third,First,Second",
-    "the dragged card first",
+    { what: "the dragged card first" },
   );
+  await settled(page);
   // The drop opened nothing.
   assert.equal(
     await page.getByRole("complementary", { name: "Card details" }).count(),
@@ -154,7 +166,7 @@ test("dragging a tile by its grip stores the new order", async () => {
     .allTextContents();
   assert.match(shown[0], /^Third/);
   // The board keeps the order it made; it asks for no list.
-  assert.equal(lists, 0);
+  assert.equal((await callsOf(page, "list_cards")).length, lists);
   await page.close();
 });
 
@@ -245,11 +257,11 @@ test("the sidebar list opens cards, asks the board for a new one and changes sta
 
   await groups.getByTitle("Listed bug").first().click({ button: "right" });
   await page.getByRole("menuitem", { name: "○ In Progress" }).click();
-  await until(
+  await eventually(
     async () =>
       (await cardsOf(project)).find((c) => c.title === "Listed bug")?.status ===
       "in_progress",
-    "the bug in progress",
+    { what: "the bug in progress" },
   );
   await page.close();
 });
@@ -310,19 +322,22 @@ test("two pages saving one card keep each other's fields", async () => {
   const paneB = other.getByRole("complementary", { name: "Card details" });
 
   await paneA.getByLabel("Card title").fill("Alpha-A");
-  await paneA.getByRole("button", { name: "Save" }).click();
-  await toast(page, "Card saved").waitFor();
+  await toastWhile(page, "Card saved", () =>
+    paneA.getByRole("button", { name: "Save" }).click(),
+  );
   await paneB.getByLabel("Card description").fill("body-B");
-  await paneB.getByRole("button", { name: "Save" }).click();
-  await toast(other, "Card saved").waitFor();
+  await toastWhile(other, "Card saved", () =>
+    paneB.getByRole("button", { name: "Save" }).click(),
+  );
   const [card] = await cardsOf(project);
   assert.deepEqual([card.title, card.body], ["Alpha-A", "body-B"]);
 
   // A save of a card another page deleted says so and keeps the typed text.
   await invoke(session, "delete_card", { id: card.id });
   await paneB.getByLabel("Card description").fill("kept text");
-  await paneB.getByRole("button", { name: "Save" }).click();
-  await toast(other, "Failed to save card").waitFor();
+  await toastWhile(other, "Failed to save card", () =>
+    paneB.getByRole("button", { name: "Save" }).click(),
+  );
   assert.equal(
     await paneB.getByLabel("Card description").inputValue(),
     "kept text",
@@ -358,14 +373,15 @@ test("failing card actions show their errors and keep what was typed", async () 
     {
       command: "update_card",
       act: async () => {
-        await page
-          .getByRole("article", { name: "First" })
-          .getByTitle("Click to change status")
-          .click();
-        await toast(
+        await toastWhile(
           page,
           "Could not change the status: disk I/O error",
-        ).waitFor();
+          () =>
+            page
+              .getByRole("article", { name: "First" })
+              .getByTitle("Click to change status")
+              .click(),
+        );
         await page
           .getByRole("article", { name: "First" })
           .getByText("Open", { exact: true })
@@ -401,15 +417,16 @@ test("failing card actions show their errors and keep what was typed", async () 
         await page.mouse.move(grip.x + 4, grip.y + 4);
         await page.mouse.down();
         await page.mouse.move(target.x + 20, target.y + 40, { steps: 8 });
-        await page.mouse.up();
-        await toast(page, "Could not move the card: disk I/O error").waitFor();
+        await toastWhile(page, "Could not move the card: disk I/O error", () =>
+          page.mouse.up(),
+        );
         // The old order is back on screen.
-        await until(
+        await eventually(
           async () =>
             /^First/.test(
               (await page.getByRole("article").allTextContents())[0],
             ),
-          "the old order",
+          { what: "the old order" },
         );
       },
     },
@@ -537,15 +554,18 @@ test("a 500,000-line description survives edits at its start and its end", async
     const scroller = el.parentElement;
     scroller.scrollTop = scroller.scrollHeight;
   });
-  await until(
-    async () => (await box.inputValue()).endsWith("\n499999"),
-    "the last lines in view",
-  );
+  await eventually(() => box.evaluate((el) => el.value.endsWith("\n499999")), {
+    what: "the last lines in view",
+  });
   await box.focus();
   await page.keyboard.press("Control+End");
   await page.keyboard.type("E");
-  await pane.getByRole("button", { name: "Save" }).click();
-  await toast(page, "Card saved").waitFor();
+  await toastWhile(
+    page,
+    "Card saved",
+    () => pane.getByRole("button", { name: "Save" }).click(),
+    { timeout: LONG_SAVE_LIMIT_MS },
+  );
   const [card] = await cardsOf(project);
   assert.equal(card.body.length, body.length + 2);
   const expected = `Z${body}E`;
@@ -616,10 +636,12 @@ async function openLongCard(body) {
 
 /** Saves the pane and answers the stored description. */
 async function savedBody(page, pane, project) {
-  // 13 MB go to the store and back: on a busy machine that takes a while.
-  const saved = toast(page, "Card saved").waitFor({ timeout: 120_000 });
-  await pane.getByRole("button", { name: "Save" }).click();
-  await saved;
+  await toastWhile(
+    page,
+    "Card saved",
+    () => pane.getByRole("button", { name: "Save" }).click(),
+    { timeout: LONG_SAVE_LIMIT_MS },
+  );
   const [card] = await cardsOf(project);
   return card.body;
 }
@@ -696,19 +718,18 @@ test("an open pane shows a description stored elsewhere and saves over a newer o
   const tile = page.getByRole("article", { name: "Shared" });
   const pane = page.getByRole("complementary", { name: "Card details" });
   const box = pane.getByLabel("Card description");
-  const save = async (sign) => {
-    const shown = toast(page, sign).waitFor();
-    await pane.getByRole("button", { name: "Save" }).click();
-    await shown;
-  };
+  const save = (sign) =>
+    toastWhile(page, sign, () =>
+      pane.getByRole("button", { name: "Save" }).click(),
+    );
   await tile.click();
 
   // Untouched, the open pane takes the newer text when the page gets the focus back.
   await store("first\nmiddle A\nlast");
   await page.evaluate(() => window.dispatchEvent(new FocusEvent("focus")));
-  await until(
+  await eventually(
     async () => (await box.inputValue()) === "first\nmiddle A\nlast",
-    "the newer text in the pane",
+    { what: "the newer text in the pane" },
   );
 
   // A save over a change made elsewhere at the same line is refused; the typed text stays.
@@ -722,9 +743,9 @@ test("an open pane shows a description stored elsewhere and saves over a newer o
   await store("first\nmiddle C\nlast!");
   await save("Card saved");
   assert.equal((await cardsOf(project))[0].body, "first\nmiddle B\nlast!");
-  await until(
+  await eventually(
     async () => (await box.inputValue()) === "first\nmiddle B\nlast!",
-    "the joined text in the pane",
+    { what: "the joined text in the pane" },
   );
 
   // A card deleted elsewhere is said to be gone, and the typed text stays.
@@ -755,18 +776,18 @@ test("a stored pane width shows up to what the board holds and the handle moves 
   await page.mouse.move(handle.x + 2, handle.y + 100);
   await page.mouse.down();
   await page.mouse.move(handle.x + 1, handle.y + 100);
-  await until(
+  await eventually(
     async () => Math.round((await pane.boundingBox()).width) === 651,
-    "the pane one pixel wider",
+    { what: "the pane one pixel wider" },
   );
   await page.mouse.move(handle.x - 2000, handle.y + 100, { steps: 4 });
   await page.mouse.up();
   const board = await pane.locator("..").boundingBox();
-  await until(
+  await eventually(
     async () =>
       Math.round((await pane.boundingBox()).width) ===
       Math.round(board.width) - 280 - 32,
-    "the pane as wide as the board holds beside one column",
+    { what: "the pane as wide as the board holds beside one column" },
   );
   await page.close();
 });

@@ -4,10 +4,16 @@ import { mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { programPerFile } from "./program.mjs";
-import { command, eventually } from "./sidebarClient.mjs";
+import { command } from "./sidebarClient.mjs";
+import { eventually } from "./waits.mjs";
 
 const session = programPerFile();
 const call = (name, args) => command(session.program, name, args);
+
+// Each step over the 10 MB header (reading it, parsing it, storing and loading 5,000 methods, its
+// raw text) takes the back end and the page seconds on a quiet machine, minutes on a busy one.
+const TEN_MB_STEP_MS = 180_000;
+const tenMbStep = { timeout: TEN_MB_STEP_MS };
 
 const HEADER = `#pragma once
 
@@ -83,8 +89,6 @@ TArray<FVector> AShooterCharacter::GetMuzzleOffsets() const
 
 async function openCppSection(projectName) {
   const page = await session.browser.newPage();
-  // Texts of megabytes cross the bridge here; a busy machine needs more than the default.
-  page.setDefaultTimeout(180_000);
   await page.goto(session.program.url);
   await page
     .getByRole("list", { name: "Projects" })
@@ -299,15 +303,13 @@ test("a 10 MB header picked through the open dialog previews, imports and scroll
   await dialog.getByRole("button", { name: "Browse…" }).first().click();
   await pickPath(page, headerPath);
   const pathField = dialog.getByLabel("Header file (.h) path");
-  await eventually(
-    async () => (await pathField.inputValue()) === headerPath,
-    60_000,
-  );
-  // Reading and parsing 10 MB takes the back end a while on a busy machine.
-  const slow = { timeout: 180_000 };
+  await eventually(async () => (await pathField.inputValue()) === headerPath, {
+    what: "the picked path in its field",
+    limitMs: TEN_MB_STEP_MS,
+  });
   await dialog
     .getByText("10.2 MB of text, too long to edit here")
-    .waitFor(slow);
+    .waitFor(tenMbStep);
 
   // A long paste is held the same way, and Clear gives the empty area back.
   const cppArea = dialog.getByPlaceholder("Or paste your .cpp content here...");
@@ -329,41 +331,48 @@ test("a 10 MB header picked through the open dialog previews, imports and scroll
 
   await dialog
     .getByRole("button", { name: "Parse", disabled: false })
-    .click(slow);
-  await dialog.getByText("5000 methods found").waitFor(slow);
+    .click(tenMbStep);
+  await dialog.getByText("5000 methods found").waitFor(tenMbStep);
   const entries = dialog
     .getByRole("list", { name: "Methods found" })
     .getByRole("listitem");
-  await entries.first().waitFor();
+  await entries.first().waitFor(tenMbStep);
   assert.ok(
     (await entries.count()) < 5000,
     "the preview draws only what is near",
   );
 
-  await dialog.getByRole("button", { name: "Import" }).click();
-  await dialog.waitFor({ state: "detached", ...slow });
-  await row(page, "AHugeActor").getByRole("button").click();
-  await viewer(page).getByText("5000 methods — 5000 with body").waitFor(slow);
+  await dialog.getByRole("button", { name: "Import" }).click(tenMbStep);
+  await dialog.waitFor({ state: "detached", ...tenMbStep });
+  await row(page, "AHugeActor").getByRole("button").click(tenMbStep);
+  await viewer(page)
+    .getByText("5000 methods — 5000 with body")
+    .waitFor(tenMbStep);
   const cards = viewer(page).getByRole("article");
-  await cards.first().waitFor();
+  await cards.first().waitFor(tenMbStep);
   assert.ok((await cards.count()) < 5000, "the viewer draws only what is near");
 
   // Scrolling to the end draws the last card.
   const last = card(page, "ComputeValue4999");
-  await eventually(async () => {
-    await viewer(page)
-      .locator(".overflow-y-auto")
-      .first()
-      .evaluate((el) => (el.scrollTop = el.scrollHeight));
-    return (await last.count()) > 0;
-  }, 60_000);
-  await last.getByRole("button").click();
-  await last.getByText("return A * 4999 && A < 3;").waitFor();
+  await eventually(
+    async () => {
+      await viewer(page)
+        .locator(".overflow-y-auto")
+        .first()
+        .evaluate((el) => (el.scrollTop = el.scrollHeight));
+      return (await last.count()) > 0;
+    },
+    { what: "the last card drawn", limitMs: TEN_MB_STEP_MS },
+  );
+  await last.getByRole("button").click(tenMbStep);
+  await last.getByText("return A * 4999 && A < 3;").waitFor(tenMbStep);
 
   // The raw header draws its first lines, not the whole text.
-  await viewer(page).getByRole("button", { name: "Raw .h" }).click();
+  await viewer(page).getByRole("button", { name: "Raw .h" }).click(tenMbStep);
   const raw = viewer(page).getByRole("region", { name: headerPath });
-  await raw.getByText("class ARENA_API AHugeActor : public AActor").waitFor();
+  await raw
+    .getByText("class ARENA_API AHugeActor : public AActor")
+    .waitFor(tenMbStep);
   assert.equal(await raw.getByText("ComputeValue4999").count(), 0);
   await page.close();
 });

@@ -8,9 +8,8 @@ import {
   openAgain,
   openProject,
   planningSession,
-  toast,
-  until,
 } from "./planning.mjs";
+import { eventually, settled, toastWhile } from "./waits.mjs";
 
 const session = planningSession();
 const DESIGNS = "Designs (Ctrl+3)";
@@ -114,13 +113,16 @@ test("nested steps tick into the progress, and components land in their kind", a
     .getByRole("button", { name: "Add Macro" })
     .click();
   await page.getByRole("tab", { name: "Components (2)" }).waitFor();
-  await until(async () => {
-    const { components } = await fullOf(listed.id);
-    return (
-      components.map((c) => `${c.kind}:${c.name}`).join() ===
-      "macro:NewName,variable:Capacity"
-    );
-  }, "both components stored by kind");
+  await eventually(
+    async () => {
+      const { components } = await fullOf(listed.id);
+      return (
+        components.map((c) => `${c.kind}:${c.name}`).join() ===
+        "macro:NewName,variable:Capacity"
+      );
+    },
+    { what: "both components stored by kind" },
+  );
   await page.close();
 });
 
@@ -140,7 +142,8 @@ test("Escape in a rename or title box saves nothing", async () => {
   await page.getByLabel("Rename design").fill("Renamed");
   await page.getByLabel("Rename design").press("Escape");
   await page.getByLabel("Rename design").waitFor({ state: "detached" });
-  await new Promise((r) => setTimeout(r, 300));
+  // A save, had either Escape sent one, has been answered by now.
+  await settled(page);
 
   const [design] = await designsOf(project);
   assert.equal(design.title, "Keep me");
@@ -205,7 +208,8 @@ test("each project reopens its own remembered design and keeps the other's", asy
   await page.getByRole("heading", { name: "Alpha plan" }).waitFor();
   await projects.getByText("Other plans", { exact: true }).click();
   await page.getByRole("heading", { name: "Beta plan" }).waitFor();
-  await new Promise((r) => setTimeout(r, 300));
+  // What the switches wrote, they have written once the page is idle.
+  await settled(page);
   assert.deepEqual(await stored(), [alpha.id, beta.id]);
   await page.close();
 });
@@ -287,14 +291,14 @@ test("a stale page writes back no overview and says when its step is gone", asyn
 
   await page.locator("#design-overview").fill("newer");
   await page.locator("#design-overview").blur();
-  await until(
+  await eventually(
     async () => (await fullOf(design.id)).design.overview === "newer",
-    "the newer overview stored",
+    { what: "the newer overview stored" },
   );
-  // The stale page only visits its box.
+  // The stale page only visits its box; a save it sent would have been answered.
   await other.locator("#design-overview").click();
   await other.locator("#design-overview").blur();
-  await new Promise((r) => setTimeout(r, 300));
+  await settled(other);
   assert.equal((await fullOf(design.id)).design.overview, "newer");
 
   // Another page deletes the step; editing its instructions here fails visibly.
@@ -303,11 +307,11 @@ test("a stale page writes back no overview and says when its step is gone", asyn
   await step(page, "Doomed").waitFor({ state: "detached" });
   await step(other, "Doomed").getByText("click to edit").click();
   await other.getByLabel("Instructions").fill("typed after the delete");
-  await other.getByLabel("Instructions").blur();
-  await toast(
+  await toastWhile(
     other,
     "Could not save the instructions: it no longer exists",
-  ).waitFor();
+    () => other.getByLabel("Instructions").blur(),
+  );
   await step(other, "Doomed").getByText("typed after the delete").waitFor();
   await other.close();
   await page.close();
@@ -339,8 +343,9 @@ test("failing design actions show their errors and keep what was typed", async (
   await listed.getByText("Stays").click({ button: "right" });
   await page.getByRole("menuitem", { name: "✎ Rename" }).click();
   await listed.getByLabel("Rename design").fill("Clashing");
-  await listed.getByLabel("Rename design").press("Enter");
-  await toast(page, "Could not rename the design: disk I/O error").waitFor();
+  await toastWhile(page, "Could not rename the design: disk I/O error", () =>
+    listed.getByLabel("Rename design").press("Enter"),
+  );
   // The box stays open with the typed name; nothing reads as renamed.
   assert.equal(
     await listed.getByLabel("Rename design").inputValue(),
@@ -359,8 +364,9 @@ test("failing design actions show their errors and keep what was typed", async (
   await failCommand(page, "update_design_step");
   await step(page, "First try").getByText("First try").dblclick();
   await page.getByLabel("Step title").fill("Second try");
-  await page.getByLabel("Step title").press("Enter");
-  await toast(page, "Could not save the step: disk I/O error").waitFor();
+  await toastWhile(page, "Could not save the step: disk I/O error", () =>
+    page.getByLabel("Step title").press("Enter"),
+  );
   assert.equal(await page.getByLabel("Step title").inputValue(), "Second try");
   await page.close();
 });
@@ -395,26 +401,24 @@ test("an open overview shows a text stored elsewhere and refuses a save over a n
     invoke(session, "update_design", { id: design.id, input: { overview } });
   const overview = page.locator("#design-overview");
   await page.getByRole("list", { name: "Designs" }).getByText("Plan").click();
-  await until(
+  await eventually(
     async () => (await overview.inputValue()) === "one\ntwo",
-    "the overview loaded",
+    { what: "the overview loaded" },
   );
 
   // Untouched, the box takes the newer text when the design is opened again.
   await store("one\ntwo A");
   await page.getByRole("button", { name: "All Designs" }).click();
   await page.getByRole("list", { name: "Designs" }).getByText("Plan").click();
-  await until(
+  await eventually(
     async () => (await overview.inputValue()) === "one\ntwo A",
-    "the newer overview shown",
+    { what: "the newer overview shown" },
   );
 
   // Typed over a line that changed elsewhere meanwhile: refused, the typed text stays.
   await overview.fill("one\ntwo B");
   await store("one\ntwo C");
-  const refused = toast(page, "changed elsewhere").waitFor();
-  await overview.blur();
-  await refused;
+  await toastWhile(page, "changed elsewhere", () => overview.blur());
   assert.equal(await overview.inputValue(), "one\ntwo B");
   assert.equal((await fullOf(design.id)).design.overview, "one\ntwo C");
   await page.close();

@@ -16,6 +16,7 @@ import {
   seedBlueprint,
   seedFunction,
 } from "./exportClient.mjs";
+import { toastWhile } from "./waits.mjs";
 
 const session = programPerFile();
 
@@ -69,11 +70,13 @@ test("export into a folder picked in the page's prompt, then re-export into it",
     .getByRole("alert")
     .getByText(`No such folder: ${join(base, "missing")}`)
     .waitFor();
-  await pickPath(page, "Select export destination", base);
+  await toastWhile(
+    page,
+    `Exported to: ${root}`,
+    () => pickPath(page, "Select export destination", base),
+    { exact: true },
+  );
   await prompt.waitFor({ state: "detached" });
-  await status(page)
-    .getByText(`Exported to: ${root}`, { exact: true })
-    .waitFor();
 
   for (const file of [
     "_project.json",
@@ -97,10 +100,9 @@ test("export into a folder picked in the page's prompt, then re-export into it",
     name: new RegExp(`^Re-export\\s*${base}`),
   });
   assert.equal(await reexport.getAttribute("title"), `Re-export to: ${base}`);
-  await reexport.click();
-  await status(page)
-    .getByText(`Exported to: ${root}`, { exact: true })
-    .waitFor();
+  await toastWhile(page, `Exported to: ${root}`, () => reexport.click(), {
+    exact: true,
+  });
   assert.equal(JSON.parse(readFileSync(fnJson, "utf8")).name, "Fire");
   assert.equal(existsSync(join(base, "Shooter (2)")), false);
 });
@@ -111,11 +113,16 @@ test("at 1024 x 640 the progress of the fill, then the outcome, are in sight fro
   const base = tempFolder();
   const page = await openSettings("Small Screen", base);
   await page.setViewportSize({ width: 1024, height: 640 });
+  // Every line as it shows, and where the outcome stood when it showed: it lasts seconds.
   await page.evaluate(() => {
     window.__lines = [];
     new MutationObserver(() => {
-      const text = document.querySelector('[role="status"]')?.textContent;
-      if (text && text !== window.__lines.at(-1)) window.__lines.push(text);
+      const line = document.querySelector('[role="status"]');
+      const text = line?.textContent;
+      if (!text || text === window.__lines.at(-1)) return;
+      window.__lines.push(text);
+      if (text.startsWith("Exported to:"))
+        window.__outcome = line.getBoundingClientRect().toJSON();
     }).observe(document.body, {
       subtree: true,
       childList: true,
@@ -124,13 +131,13 @@ test("at 1024 x 640 the progress of the fill, then the outcome, are in sight fro
   });
 
   await page.getByRole("button", { name: 'Export "Small Screen"' }).click();
-  const line = status(page).getByText(/^Exported to:/);
-  await line.waitFor();
+  const box = await (
+    await page.waitForFunction(() => window.__outcome)
+  ).jsonValue();
   const lines = await page.evaluate(() => window.__lines);
   assert.equal(lines[0], "Preparing 0 / 2 functions…");
   assert.ok(lines.includes("Preparing 2 / 2 functions…"), lines.join(" | "));
-  const box = await line.boundingBox();
-  assert.ok(box && box.y >= 0 && box.y + box.height <= 640, String(box?.y));
+  assert.ok(box.y >= 0 && box.y + box.height <= 640, String(box.y));
 });
 
 test("a failing export shows the command's own text and keeps the re-export target unset", async () => {
@@ -140,10 +147,10 @@ test("a failing export shows the command's own text and keeps the re-export targ
   writeFileSync(join(base, "file"), "");
   const page = await openSettings("Blocked", join(base, "file"));
 
-  await page.getByRole("button", { name: 'Export "Blocked"' }).click();
-  const line = status(page);
-  await line.getByText(/os error/).waitFor();
-  assert.doesNotMatch(await line.textContent(), /Exported to/);
+  const line = await toastWhile(page, "os error", () =>
+    page.getByRole("button", { name: 'Export "Blocked"' }).click(),
+  );
+  assert.doesNotMatch(line, /Exported to/);
   await page
     .getByRole("button", { name: "Re-export (export once first)" })
     .waitFor();
@@ -154,29 +161,28 @@ test("import an exported folder as a new project and find it in the project list
   const base = tempFolder();
   const page = await openSettings("Racer");
   await page.getByRole("button", { name: 'Export "Racer"' }).click();
-  await pickPath(page, "Select export destination", base);
-  await status(page)
-    .getByText(`Exported to: ${join(base, "Racer")}`)
-    .waitFor();
+  await toastWhile(page, `Exported to: ${join(base, "Racer")}`, () =>
+    pickPath(page, "Select export destination", base),
+  );
 
   await page
     .getByRole("button", { name: "Import project from folder" })
     .click();
-  await pickPath(page, "Select exported project folder", join(base, "Racer"));
-  await status(page)
-    .getByText(/^Imported "Racer.*" — select it in the sidebar$/)
-    .waitFor();
+  const imported = await toastWhile(page, " — select it in the sidebar", () =>
+    pickPath(page, "Select exported project folder", join(base, "Racer")),
+  );
+  assert.match(imported, /^Imported "Racer.*" — select it in the sidebar$/);
   await page.getByRole("button", { name: 'Export "Racer (2)"' }).waitFor();
 
   const projects = await command("list_projects");
-  const imported = projects.find((p) => p.directory.startsWith("__imported_"));
-  assert.equal(imported.name, "Racer (2)");
+  const copy = projects.find((p) => p.directory.startsWith("__imported_"));
+  assert.equal(copy.name, "Racer (2)");
   await page.keyboard.press("Escape");
   await page
     .getByRole("list", { name: "Projects" })
     .getByText("Racer (2)", { exact: true })
     .waitFor();
-  const [bp] = await command("list_blueprints", { projectId: imported.id });
+  const [bp] = await command("list_blueprints", { projectId: copy.id });
   const [fn] = await command("list_functions", { blueprintId: bp.id });
   assert.equal(fn.name, "Fire");
 });
@@ -187,10 +193,11 @@ test("a folder that is not an export is refused with the command's text", async 
   await page
     .getByRole("button", { name: "Import project from folder" })
     .click();
-  await pickPath(page, "Select exported project folder", base);
-  await status(page)
-    .getByText("Not a valid Wirevane export: _project.json not found")
-    .waitFor();
+  await toastWhile(
+    page,
+    "Not a valid Wirevane export: _project.json not found",
+    () => pickPath(page, "Select exported project folder", base),
+  );
 });
 
 test("the prompt's Cancel answers the dialog as cancelled and leaves the settings open", async () => {
@@ -239,9 +246,8 @@ test("the automatic-export switch is kept per project and asks for a first expor
 
   const base = tempFolder();
   await page.getByRole("button", { name: 'Export "Pilot"' }).click();
-  await pickPath(page, "Select export destination", base);
-  await status(page)
-    .getByText(`Exported to: ${join(base, "Pilot")}`)
-    .waitFor();
+  await toastWhile(page, `Exported to: ${join(base, "Pilot")}`, () =>
+    pickPath(page, "Select export destination", base),
+  );
   await reminder.waitFor({ state: "detached" });
 });

@@ -66,8 +66,8 @@ export async function seedBlueprint(command, projectName, blueprintName) {
   return { project, bp };
 }
 
-/** Opens the page, selects the project (when named) and opens the settings on the General
- * tab, with the export directory set first when one is given. */
+/** Opens the page in the browser or context, selects the project (when named) and opens the
+ * settings on the General tab, with the export directory set first when one is given. */
 export async function openExportPanel(
   browser,
   url,

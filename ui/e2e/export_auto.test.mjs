@@ -9,7 +9,8 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createServer } from "vite";
 import { launchBrowser, startProgram } from "./program.mjs";
-import { command as commandOf, eventually } from "./sidebarClient.mjs";
+import { command as commandOf } from "./sidebarClient.mjs";
+import { eventually, toastWhile } from "./waits.mjs";
 import {
   callChain,
   openExportPanel,
@@ -17,7 +18,12 @@ import {
   seedFunction,
 } from "./exportClient.mjs";
 
-const session = { program: null, browser: null };
+// The first load transforms every module of the page from a cold cache, some 275 requests: over
+// a minute at a load of 50. It is done once before the test, in the browser context the test's
+// pages share, so their loads find the modules in the server's and the browser's caches.
+const DEV_SERVER_WARM_UP_MS = 300_000;
+
+const session = { program: null, browser: null, context: null };
 let vite = null;
 let pageUrl = "";
 const base = mkdtempSync(join(tmpdir(), "wirevane-export-"));
@@ -40,6 +46,14 @@ before(async () => {
   await vite.listen();
   const { port } = vite.httpServer.address();
   pageUrl = `http://127.0.0.1:${port}/${program.hash}`;
+  session.context = await session.browser.newContext();
+  const warming = await session.context.newPage();
+  await warming.goto(pageUrl, { timeout: DEV_SERVER_WARM_UP_MS });
+  await warming
+    .getByRole("banner")
+    .getByText("Wirevane")
+    .waitFor({ timeout: DEV_SERVER_WARM_UP_MS });
+  await warming.close();
 });
 after(async () => {
   await vite?.close();
@@ -72,18 +86,16 @@ const fileWhere = async (path, holds) =>
 test("with the switch on, a changed function's two files are rewritten in the plain project folder", async () => {
   const { bp } = await seedBlueprint(command, "Courier", "BP_Van");
   const fn = await seedFunction(command, bp.id, "Deliver", ["Load"]);
-  const page = await openExportPanel(session.browser, pageUrl, {
+  const page = await openExportPanel(session.context, pageUrl, {
     project: "Courier",
     exportDir: base,
   });
 
   // A full export first; the automatic export then replaces its function note.
-  await page.getByRole("button", { name: 'Export "Courier"' }).click();
+  await toastWhile(page, `Exported to: ${join(base, "Courier")}`, () =>
+    page.getByRole("button", { name: 'Export "Courier"' }).click(),
+  );
   const folder = join(base, "Courier", "blueprints", "BP_Van");
-  await page
-    .getByRole("status")
-    .getByText(`Exported to: ${join(base, "Courier")}`)
-    .waitFor();
   assert.match(readFileSync(join(folder, "Deliver.md"), "utf8"), /## BGL/);
   await page.getByRole("switch", { name: "Auto-export on save" }).click();
 

@@ -8,6 +8,11 @@ import { command } from "./sidebarClient.mjs";
 const session = programPerFile();
 const call = (name, args) => command(session.program, name, args);
 
+// A megabyte in the import box: each step over it (its format shown, a name typed beside it, its
+// import) takes the page well under a second on a quiet machine; the limit leaves a busy one room.
+const MEGABYTE_STEP_MS = 30_000;
+const megabyteStep = { timeout: MEGABYTE_STEP_MS };
+
 // An entry, a branch on a pure getter and two calls: four nodes and four wires, no positions.
 const BGL = [
   "# BGL v2.0",
@@ -289,19 +294,28 @@ test("a megabyte of text without nodes ends in the message and writes nothing", 
   const panel = await openPanel(page, "Import BGL");
   const megabyte = 1_000_000;
   const pastes = [
-    ["# BGL v2.0\n[", "[", megabyte],
-    ['# BGL v2.0\nin exec "then" -> ', "a.", megabyte / 2],
-    ["Begin Object Class=/Script/BlueprintGraph.K2Node_Knot\n", "(", megabyte],
+    ["# BGL v2.0\n[", "[", megabyte, "BGL detected"],
+    ['# BGL v2.0\nin exec "then" -> ', "a.", megabyte / 2, "BGL detected"],
+    [
+      "Begin Object Class=/Script/BlueprintGraph.K2Node_Knot\n",
+      "(",
+      megabyte,
+      "UE5 clipboard detected",
+    ],
   ];
-  for (const [i, [head, unit, count]] of pastes.entries()) {
+  const status = panel.getByRole("status");
+  for (const [i, [head, unit, count, format]] of pastes.entries()) {
     await pasteRepeated(panel, head, unit, count);
-    await panel.getByLabel("Function name").fill(`Huge ${i}`);
-    await panel.getByRole("button", { name: "Import as Function" }).click();
+    await panel.getByText(format).waitFor(megabyteStep);
+    await panel.getByLabel("Function name").fill(`Huge ${i}`, megabyteStep);
     await panel
-      .getByRole("status")
+      .getByRole("button", { name: "Import as Function" })
+      .click(megabyteStep);
+    await status
       .getByText("No nodes found in the pasted text — nothing imported")
-      .waitFor();
-    await panel.getByRole("button", { name: "Clear" }).click();
+      .waitFor(megabyteStep);
+    await panel.getByRole("button", { name: "Clear" }).click(megabyteStep);
+    await status.waitFor({ state: "detached" });
   }
   assert.deepEqual(await call("list_functions", { blueprintId: bp.id }), []);
 });

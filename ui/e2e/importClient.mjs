@@ -1,11 +1,14 @@
 // What the import tool's and the node search's end-to-end tests share: a page with the clipboard
 // allowed, and the toolbar's panels.
+import { watchCalls } from "./waits.mjs";
+
 export async function openPage(browser, url) {
   const context = await browser.newContext({
     viewport: { width: 1280, height: 860 },
     permissions: ["clipboard-read", "clipboard-write"],
   });
   await context.route("**/version.json", (route) => route.abort());
+  await watchCalls(context);
   const page = await context.newPage();
   const listening = page.waitForResponse((r) => r.url().includes("/events"));
   await page.goto(url);

@@ -8,6 +8,7 @@ import { mkdirSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { programPerFile } from "./program.mjs";
 import { command, postToPlugin } from "./sidebarClient.mjs";
+import { animationsDone, settled, watchCalls } from "./waits.mjs";
 import { moveFunction, otherFunction } from "./workspaceFixture.mjs";
 
 const session = programPerFile();
@@ -115,6 +116,7 @@ async function openProject(width, height) {
     viewport: { width, height },
   });
   await context.route("**/version.json", (route) => route.abort());
+  await watchCalls(context);
   const page = await context.newPage();
   await page.goto(session.program.url);
   await page.getByRole("button", { name: "Layout", exact: true }).click();
@@ -166,7 +168,10 @@ const BARS = [
   'section[aria-label="Blueprints"] > footer',
 ];
 
+/** A screenshot once the page has its answers and has finished moving. */
 async function shoot(page, name) {
+  await settled(page);
+  await animationsDone(page);
   const { width, height } = page.viewportSize();
   await page.screenshot({ path: `${SHOTS}${name}-${width}x${height}.png` });
 }
@@ -228,7 +233,7 @@ for (const [width, height] of SIZES) {
 
     for (const [name, title] of SECTIONS) {
       await page.getByTitle(title, { exact: true }).click();
-      await page.waitForTimeout(150);
+      await page.locator(`[title="${title}"][aria-current="page"]`).waitFor();
       await shoot(page, name);
     }
     await page.close();
@@ -361,14 +366,14 @@ test("overlays cover the canvas toolbar, whose panel closes on Escape and on a n
     });
 
   await page.getByTitle("Settings", { exact: true }).click();
-  await page
-    .getByRole("dialog", { name: "Settings" })
-    .getByRole("tab", { name: "General" })
-    .waitFor();
-  await page.waitForTimeout(250);
+  const settings = page.getByRole("dialog", { name: "Settings" });
+  await settings.getByRole("tab", { name: "General" }).waitFor();
+  await animationsDone(page);
   assert.deepEqual(await atToolbar(), { inToolbar: false, coversWindow: true });
   await page.keyboard.press("Escape");
-  await page.waitForTimeout(250);
+  // Closed, the drawer leaves the accessibility tree and slides away.
+  await settings.waitFor({ state: "detached" });
+  await animationsDone(page);
   assert.equal((await atToolbar()).inToolbar, true);
 
   await treeRow(page, LONG_BP).click({ button: "right" });

@@ -3,6 +3,7 @@ import assert from "node:assert/strict";
 import { openPage, openPanel } from "./importClient.mjs";
 import { programPerFile } from "./program.mjs";
 import { postToPlugin } from "./sidebarClient.mjs";
+import { settled, shownWhile } from "./waits.mjs";
 
 const session = programPerFile();
 
@@ -103,8 +104,9 @@ test("posted signatures are found, inspected and copied as a BGL snippet", async
     '  out exec "then"',
   ].join("\n");
   assert.equal(await detail.getByLabel("BGL Snippet").textContent(), snippet);
-  await detail.getByRole("button", { name: "Copy BGL" }).click();
-  await detail.getByRole("button", { name: "✓ Copied!" }).waitFor();
+  await shownWhile(page, { selector: "button", text: "✓ Copied!" }, () =>
+    detail.getByRole("button", { name: "Copy BGL" }).click(),
+  );
   assert.equal(
     await page.evaluate(() => navigator.clipboard.readText()),
     snippet,
@@ -154,11 +156,8 @@ test("an answer for an older query never replaces the newer one", async () => {
   const setAnswer = page.waitForResponse((r) => r.request() === request);
   release();
   await setAnswer;
-  // Let the page handle the late answer before looking.
-  await page.evaluate(
-    () =>
-      new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))),
-  );
+  // The page has read the late answer and done what it does with it.
+  await settled(page);
   assert.equal(await results(panel).getByText("Set Timer by Event").count(), 0);
   assert.equal(await result(panel, "Print Text").count(), 1);
 });

@@ -1,7 +1,7 @@
 // What the planning tests share: a command call over the browser host, as the page makes it,
 // a page opened on a fresh project, and the waits and menu steps they repeat.
-import assert from "node:assert/strict";
 import { programPerFile } from "./program.mjs";
+import { watchCalls } from "./waits.mjs";
 
 export function planningSession() {
   return programPerFile();
@@ -28,6 +28,16 @@ export async function invoke(session, name, args = {}) {
 
 let projectCount = 0;
 
+/** A page on the program whose back-end calls are counted. */
+async function newPage(session) {
+  const page = await session.browser.newPage({
+    viewport: { width: 1280, height: 800 },
+  });
+  await watchCalls(page);
+  await page.goto(session.program.url);
+  return page;
+}
+
 /** A new project made through its command, opened in a new page in the given rail section. */
 export async function openProject(session, { section, setup } = {}) {
   projectCount += 1;
@@ -36,10 +46,7 @@ export async function openProject(session, { section, setup } = {}) {
     input: { name, directory: `/tmp/${name}-${Date.now()}` },
   });
   const extra = setup ? await setup(project) : {};
-  const page = await session.browser.newPage({
-    viewport: { width: 1280, height: 800 },
-  });
-  await page.goto(session.program.url);
+  const page = await newPage(session);
   await page
     .getByRole("list", { name: "Projects" })
     .getByText(name, { exact: true })
@@ -62,25 +69,13 @@ export function failCommand(page, name, text = "disk I/O error") {
 
 /** A second page on the same program, opened on the project in the given rail section. */
 export async function openAgain(session, project, section) {
-  const page = await session.browser.newPage({
-    viewport: { width: 1280, height: 800 },
-  });
-  await page.goto(session.program.url);
+  const page = await newPage(session);
   await page
     .getByRole("list", { name: "Projects" })
     .getByText(project.name, { exact: true })
     .click();
   await page.getByRole("button", { name: section }).first().click();
   return page;
-}
-
-/** Polls the check until it holds; fails, naming what never happened, after about 5 s. */
-export async function until(check, what) {
-  for (let i = 0; i < 100; i++) {
-    if (await check()) return;
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  assert.fail(`never: ${what}`);
 }
 
 /** Deletes an item through its context menu and confirms the "Delete <kind>?" dialog. */
@@ -92,9 +87,6 @@ export async function deleteByMenu(page, target, kind) {
     .getByRole("button", { name: "Delete" })
     .click();
 }
-
-export const toast = (page, text) =>
-  page.getByRole("status").filter({ hasText: text });
 
 /** True when the text `after` is drawn to the right of `before` inside the element. */
 export function drawnInOrder(locator, before, after) {

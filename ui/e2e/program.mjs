@@ -11,6 +11,11 @@ import { chromium } from "playwright-core";
 const PAGE_LINE =
   /\[Wirevane\] page at (http:\/\/127\.0\.0\.1:\d+\/#token=[0-9a-f]{64})/;
 
+// The program prints its page line within a second on a quiet machine. Test files start their
+// programs side by side, each beside its own browser, on a machine that may be busy besides: the
+// limit only tells a program that hangs from one that starts slowly.
+const START_LIMIT_MS = 120_000;
+
 // A port that is free now, so programs started by test files running side by side do not
 // contend for the plug-in server's default port.
 export async function freePort() {
@@ -45,7 +50,7 @@ export async function startProgram({ home } = {}) {
   const url = await new Promise((resolve, reject) => {
     const timer = setTimeout(
       () => reject(new Error(`no page line; stderr:\n${log}`)),
-      15000,
+      START_LIMIT_MS,
     );
     child.stderr.on("data", (chunk) => {
       log += chunk;
@@ -55,9 +60,10 @@ export async function startProgram({ home } = {}) {
         resolve(match[1]);
       }
     });
-    child.on("exit", (code) =>
-      reject(new Error(`program exited with ${code}:\n${log}`)),
-    );
+    child.on("exit", (code) => {
+      clearTimeout(timer);
+      reject(new Error(`program exited with ${code}:\n${log}`));
+    });
   });
   return {
     url,

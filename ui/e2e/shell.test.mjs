@@ -39,10 +39,9 @@ test("the shell renders and its rail switches sections", async () => {
   await mainArea(page).getByRole("region", { name: "Cards" }).waitFor();
 
   await page.keyboard.press("Control+b");
-  assert.equal(
-    await page.getByRole("complementary", { name: "Sidebar" }).isVisible(),
-    false,
-  );
+  await page
+    .getByRole("complementary", { name: "Sidebar" })
+    .waitFor({ state: "hidden" });
   await page.getByRole("button", { name: "Show sidebar (Ctrl+B)" }).click();
   await page.getByRole("complementary", { name: "Sidebar" }).waitFor();
 

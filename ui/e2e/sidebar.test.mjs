@@ -1,7 +1,8 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { programPerFile } from "./program.mjs";
-import { command, eventually, postToPlugin } from "./sidebarClient.mjs";
+import { command, postToPlugin } from "./sidebarClient.mjs";
+import { eventually } from "./waits.mjs";
 import {
   deleteRow,
   menuOf,

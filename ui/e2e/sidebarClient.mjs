@@ -4,6 +4,7 @@
 import { request } from "node:http";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
+import { eventually } from "./waits.mjs";
 
 function pluginPort(program) {
   const config = join(program.home, "data", "com.wirevane.app", "config.json");
@@ -13,7 +14,9 @@ function pluginPort(program) {
 /** POSTs a JSON body to the plug-in server: no Origin header, Host 127.0.0.1:<port>. */
 export async function postToPlugin(program, path, body) {
   // The server starts after the page line, on its own.
-  await eventually(() => program.log().includes("HTTP server listening"));
+  await eventually(() => program.log().includes("HTTP server listening"), {
+    what: "the plug-in server listening",
+  });
   const text = typeof body === "string" ? body : JSON.stringify(body);
   return new Promise((resolve, reject) => {
     const req = request(
@@ -53,15 +56,4 @@ export async function command(program, name, args = {}) {
   const answer = await response.json();
   if (response.status !== 200) throw new Error(answer);
   return answer;
-}
-
-/** Polls until `probe` answers a truthy value; gives up after `limitMs`. */
-export async function eventually(probe, limitMs = 10000) {
-  const end = Date.now() + limitMs;
-  for (;;) {
-    const value = await probe();
-    if (value) return value;
-    if (Date.now() > end) throw new Error("condition not reached in time");
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
 }

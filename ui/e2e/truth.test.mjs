@@ -3,7 +3,8 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { programPerFile } from "./program.mjs";
-import { command, eventually, postToPlugin } from "./sidebarClient.mjs";
+import { command, postToPlugin } from "./sidebarClient.mjs";
+import { eventually, toastWhile } from "./waits.mjs";
 import {
   deleteRow,
   menuOf,
@@ -359,11 +360,9 @@ test("a menu action on a Blueprint deleted elsewhere says so and the row leaves 
   const page = await openPage(session);
   await openProject(page, "Truth Gone");
   await command(session.program, "delete_blueprint", { id: gone });
-  await menuOf(page, row(page, "BP_Gone"), "✓ Mark as complete");
-  await page
-    .getByRole("status")
-    .getByText(/Blueprint not found/)
-    .waitFor();
+  await toastWhile(page, "Blueprint not found", () =>
+    menuOf(page, row(page, "BP_Gone"), "✓ Mark as complete"),
+  );
   await eventually(async () => (await row(page, "BP_Gone").count()) === 0);
   assert.deepEqual(page.errors, []);
 });

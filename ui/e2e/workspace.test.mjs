@@ -1,7 +1,15 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { programPerFile } from "./program.mjs";
-import { command, eventually, postToPlugin } from "./sidebarClient.mjs";
+import { command, postToPlugin } from "./sidebarClient.mjs";
+import {
+  callsOf,
+  eventsSeen,
+  eventually,
+  settled,
+  shownWhile,
+  watchCalls,
+} from "./waits.mjs";
 import { startFakePlugin } from "./fakePlugin.mjs";
 import {
   HOSTILE,
@@ -14,6 +22,10 @@ import {
 
 const session = programPerFile();
 
+// The page pings the plug-in every 5 s; the first ping after the plug-in stops may come a whole
+// period late, and its timer later still on a busy page.
+const NEXT_PING_LIMIT_MS = 3 * 5000;
+
 // A page that records failures the user would not see: uncaught errors and script dialogs.
 async function openPage({ pluginPort } = {}) {
   const context = await session.browser.newContext({
@@ -21,6 +33,7 @@ async function openPage({ pluginPort } = {}) {
   });
   await context.grantPermissions(["clipboard-read", "clipboard-write"]);
   await context.route("**/version.json", (route) => route.abort());
+  await watchCalls(context);
   if (pluginPort)
     await context.addInitScript(
       (port) => localStorage.setItem("wv_plugin_port", String(port)),
@@ -164,8 +177,9 @@ test("the BGL and Pseudocode tabs show what the text engines write", async () =>
     const body = textBody(page, tab);
     await body.waitFor();
     assert.equal(await body.textContent(), shown);
-    await workspace(page).getByRole("button", { name: copy }).click();
-    await workspace(page).getByRole("button", { name: "✓ Copied" }).waitFor();
+    await shownWhile(page, { selector: "button", text: "✓ Copied" }, () =>
+      workspace(page).getByRole("button", { name: copy }).click(),
+    );
     assert.equal(
       await page.evaluate(() => navigator.clipboard.readText()),
       text,
@@ -289,10 +303,14 @@ test("a canvas-update for the open function reloads it, one for another function
         (await command(session.program, "get_bgl_cache", { functionId }))
           ?.pseudo_text,
     );
-  const loads = [];
-  page.on("request", (r) => {
-    if (r.url().endsWith("/ipc/get_function_graph")) loads.push(r.postData());
-  });
+  const moveLoads = async () =>
+    (await callsOf(page, "get_function_graph")).filter(
+      (args) => args.functionId === ids.Move,
+    ).length;
+  const loadsBefore = await moveLoads();
+  const updatesBefore = await page.evaluate(
+    () => window.__calls.events["canvas-update"] ?? 0,
+  );
   await postToPlugin(session.program, "/canvas_update", {
     function_id: ids.Other,
   });
@@ -300,13 +318,11 @@ test("a canvas-update for the open function reloads it, one for another function
     function_id: ids.Move,
   });
   // The canvas only ever loads the function it shows: an update for another function that
-  // reloaded it would load Move twice. Other graphs read meanwhile are the background pass's.
-  const moveLoads = () =>
-    loads.filter((body) => JSON.parse(body).functionId === ids.Move).length;
-  await eventually(async () => moveLoads() > 0);
-  // Events arrive in order: by the time the second has reloaded, the first has been passed by.
-  await new Promise((resolve) => setTimeout(resolve, 300));
-  assert.equal(moveLoads(), 1);
+  // reloaded it would load Move twice. Both updates handled and every load answered, the count
+  // is final.
+  await eventsSeen(page, "canvas-update", updatesBefore + 2);
+  await settled(page);
+  assert.equal((await moveLoads()) - loadsBefore, 1);
 });
 
 test("the send dialog reaches the plug-in, shows its answer and its error", async () => {
@@ -339,7 +355,9 @@ test("the send dialog reaches the plug-in, shows its answer and its error", asyn
 
     await dialog.getByRole("button", { name: "Cancel" }).click();
     await plugin.stop();
-    await workspace(page).getByText("UE5 Offline").waitFor({ timeout: 8000 });
+    await workspace(page)
+      .getByText("UE5 Offline")
+      .waitFor({ timeout: NEXT_PING_LIMIT_MS });
   } finally {
     await plugin.stop().catch(() => {});
   }
