@@ -1,5 +1,12 @@
-import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
-import { findIndex, firstMatch, markMatches } from "./findMarks";
+import {
+  memo,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+} from "react";
+import { findIndex, firstMatch, fold, markMatches } from "./findMarks";
 import { useCopied } from "../shared/useCopied";
 import { Isolated } from "../shared/Isolated";
 import { VirtualRows } from "../shared/VirtualRows";
@@ -42,6 +49,24 @@ function useLineMetrics() {
   return { metrics, probeElement };
 }
 
+// A line whose HTML is unchanged is left alone: a keystroke in the find box sets again only the
+// lines whose marks change.
+const TextLine = memo(function TextLine({
+  html,
+  height,
+}: {
+  html: string;
+  height: number;
+}) {
+  return (
+    <div
+      className={LINE_CLASS}
+      style={{ height }}
+      dangerouslySetInnerHTML={{ __html: html }}
+    />
+  );
+});
+
 /**
  * A function's text, loaded anew for every function; an answer that arrives after the user
  * moved on to another function is dropped. Only the lines in sight are drawn, each coloured and
@@ -78,6 +103,8 @@ export function TextView({
   }, [functionId, functionName, load]);
 
   const index = useMemo(() => (text === null ? null : findIndex(text)), [text]);
+  // Each line is coloured once, when it first comes into sight.
+  const coloured = useMemo(() => new Map<number, string>(), [index, highlight]);
   const widest = useMemo(
     () => index?.lines.reduce((most, l) => Math.max(most, l.length), 0) ?? 0,
     [index],
@@ -105,19 +132,19 @@ export function TextView({
 
   // Each line but the last keeps its line feed, so the text read or selected from the view is
   // the text itself; a line feed that ends a line draws nothing.
+  const needle = query ? fold(query) : "";
   const renderLine = (i: number) => {
-    const lines = index!.lines;
+    const { lines, starts, folded } = index!;
+    let html = coloured.get(i);
+    if (html === undefined) {
+      html = highlight(lines[i]);
+      coloured.set(i, html);
+    }
+    // Only a line that holds the query is searched for marks.
+    const line = folded.slice(starts[i], starts[i] + lines[i].length);
+    if (needle && line.includes(needle)) html = markMatches(html, query);
     const end = i < lines.length - 1 ? "\n" : "";
-    return (
-      <div
-        key={i}
-        className={LINE_CLASS}
-        style={{ height: metrics.height }}
-        dangerouslySetInnerHTML={{
-          __html: markMatches(highlight(lines[i]), query) + end,
-        }}
-      />
-    );
+    return <TextLine key={i} html={html + end} height={metrics.height} />;
   };
 
   return (
