@@ -291,7 +291,8 @@ test("a large graph shows every card and wire; zoomed in it draws only what is n
     const stored = JSON.parse(
       await page.evaluate((key) => localStorage.getItem(key), `wv_pos_${id}`),
     );
-    return stored.positions["big-3"].y > 100 && stored;
+    // Only moved cards are written, so the card is absent until its own save lands.
+    return stored?.positions["big-3"]?.y > 100 && stored;
   });
   assert.equal(saved.nodeCount, 700);
   assert.equal(saved.positions["big-3"].x, 960);
