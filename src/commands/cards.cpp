@@ -52,19 +52,33 @@ constexpr std::string_view kCardColumns =
     "id, project_id, kind, status, title, body, blueprint_id, function_id, created_by, "
     "order_index, created_at, updated_at";
 
+// Members are set one by one, not from a list of pairs: a list is copied whole, and a
+// description can be megabytes.
 ojson card_record(const Statement& row) {
-  return ojson{{"id", row.text(0)},
-               {"project_id", row.text(1)},
-               {"kind", row.text(2)},
-               {"status", row.text(3)},
-               {"title", row.text(4)},
-               {"body", row.optional_text(5)},
-               {"blueprint_id", row.optional_text(6)},
-               {"function_id", row.optional_text(7)},
-               {"created_by", row.text(8)},
-               {"order_index", row.integer(9)},
-               {"created_at", row.integer(10)},
-               {"updated_at", row.integer(11)}};
+  ojson card = ojson::object();
+  card["id"] = row.text(0);
+  card["project_id"] = row.text(1);
+  card["kind"] = row.text(2);
+  card["status"] = row.text(3);
+  card["title"] = row.text(4);
+  if (std::optional<std::string> body = row.optional_text(5)) {
+    card["body"] = std::move(*body);
+  } else {
+    card["body"] = nullptr;
+  }
+  card["blueprint_id"] = row.optional_text(6);
+  card["function_id"] = row.optional_text(7);
+  card["created_by"] = row.text(8);
+  card["order_index"] = row.integer(9);
+  card["created_at"] = row.integer(10);
+  card["updated_at"] = row.integer(11);
+  return card;
+}
+
+// A description bound without a copy.
+std::optional<Borrowed> borrowed(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  return Borrowed{*text};
 }
 
 ojson read_card_by_id(const Db& db, const std::string& id) {
@@ -98,7 +112,7 @@ ojson create_card(const Call& call) {
       "created_by, order_index) VALUES (?1, ?2, ?3, 'open', ?4, ?5, ?6, ?7, ?8, "
       "(SELECT CASE typeof(m) WHEN 'integer' THEN MAX(m, 0) + 1 ELSE 1 END FROM "
       "(SELECT COALESCE(MAX(order_index), 0) AS m FROM cards WHERE project_id = ?2)))",
-      id, input.project_id, input.kind, input.title, input.body, input.blueprint_id,
+      id, input.project_id, input.kind, input.title, borrowed(input.body), input.blueprint_id,
       input.function_id, input.created_by.value_or("user"));
   return read_card_by_id(*db, id);
 }
@@ -123,7 +137,8 @@ ojson update_card(const Call& call) {
             id);
   }
   if (input.body) {
-    db->run("UPDATE cards SET body = ?1, updated_at = unixepoch() WHERE id = ?2", *input.body, id);
+    db->run("UPDATE cards SET body = ?1, updated_at = unixepoch() WHERE id = ?2",
+            borrowed(*input.body), id);
   }
   if (input.blueprint_id) {
     db->run("UPDATE cards SET blueprint_id = ?1, updated_at = unixepoch() WHERE id = ?2",

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "lib/quick_json.h"
+
 namespace wv {
 namespace {
 
@@ -152,7 +154,25 @@ std::string to_json_text(const json& value) {
 namespace {
 
 // Throws Error with the parser's message, followed by where it stopped when `positioned`.
+// The quick reader takes valid JSON at a fraction of the lexer's cost, which a page call with a
+// text of megabytes feels; whatever it is unsure of is read again by nlohmann from the start.
 json parse(std::string_view text, std::vector<KeyPath>* repeated, bool positioned) {
+  {
+    json root;
+    DepthLimitedSax sax(root);
+    sax.track_repeated(repeated);
+    const char* cursor = text.data();
+    const std::size_t noted = repeated ? repeated->size() : 0;
+    switch (quick_sax_parse(text.data(), text.data() + text.size(), cursor, sax)) {
+      case QuickRead::done:
+        return root;
+      case QuickRead::stopped:
+        throw Error(sax.message());
+      case QuickRead::unsure:
+        if (repeated) repeated->resize(noted);
+        break;
+    }
+  }
   json root;
   DepthLimitedSax sax(root);
   sax.track_repeated(repeated);
