@@ -560,21 +560,7 @@ test("a 500,000-line description survives edits at its start and its end", async
   await box.focus();
   await page.keyboard.press("Control+End");
   await page.keyboard.type("E");
-  await toastWhile(
-    page,
-    "Card saved",
-    () => pane.getByRole("button", { name: "Save" }).click(),
-    { timeout: LONG_SAVE_LIMIT_MS },
-  );
-  const [card] = await cardsOf(project);
-  assert.equal(card.body.length, body.length + 2);
-  const expected = `Z${body}E`;
-  let at = 0;
-  while (at < expected.length && card.body[at] === expected[at]) at++;
-  assert.equal(
-    card.body.slice(at - 20, at + 20),
-    expected.slice(at - 20, at + 20),
-  );
+  assertSameText(await savedBody(page, pane, project), `Z${body}E`);
   await page.close();
 });
 

@@ -9,7 +9,7 @@ import { fileURLToPath } from "node:url";
 import { programPerFile } from "./program.mjs";
 import { command, postToPlugin } from "./sidebarClient.mjs";
 import { animationsDone, settled, watchCalls } from "./waits.mjs";
-import { moveFunction, otherFunction } from "./workspaceFixture.mjs";
+import { moveFunction, otherFunction, pin } from "./workspaceFixture.mjs";
 
 const session = programPerFile();
 
@@ -38,13 +38,6 @@ const DIRECTED_NAMES = [
 
 // An entry and a call of each name, in a chain, so that the pseudocode shows them too.
 function directedFunction() {
-  const pin = (id, name, direction, pin_type, extra = {}) => ({
-    id,
-    name,
-    direction,
-    pin_type,
-    ...extra,
-  });
   const entry = {
     id: "dir-entry",
     node_type: "FEntry",

@@ -4,7 +4,7 @@
 
 export const HOSTILE = "<img src=x onerror=alert(1)>";
 
-const pin = (id, name, direction, pin_type, extra = {}) => ({
+export const pin = (id, name, direction, pin_type, extra = {}) => ({
   id,
   name,
   direction,
