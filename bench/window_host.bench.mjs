@@ -23,7 +23,8 @@ import { loadavg, tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { createInterface } from "node:readline";
 import { freePort, launchBrowser, startProgram } from "../ui/e2e/program.mjs";
-import { command, eventually, postToPlugin } from "../ui/e2e/sidebarClient.mjs";
+import { command, postToPlugin } from "../ui/e2e/sidebarClient.mjs";
+import { eventually } from "../ui/e2e/waits.mjs";
 import { chainFunction } from "../ui/e2e/workspaceFixture.mjs";
 
 const ROUNDS = Number(process.env.ROUNDS ?? 3);
@@ -377,10 +378,10 @@ async function windowHost() {
 const bench = (host, call) => host.run(`return window.__bench.${call};`);
 
 async function seed(host) {
-  await eventually(
-    () => host.program.log().includes("HTTP server listening"),
-    60000,
-  );
+  await eventually(() => host.program.log().includes("HTTP server listening"), {
+    what: "the plug-in server listening",
+    limitMs: 60000,
+  });
   const answer = await postToPlugin(host.program, "/blueprint", {
     project: "Bench",
     blueprint: "BP_Bench",
