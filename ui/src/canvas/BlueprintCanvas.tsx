@@ -72,10 +72,10 @@ const BOX_MOVE_PX = 5;
 const UNMEASURED = { width: 200, height: 80 };
 const MOVING_WIRES_LIMIT = 300;
 const NO_EDGES: CanvasEdge[] = [];
+// The background dots are drawn in the close view only: far away a dot is under a pixel across
+// and there are tens of thousands of them, which a window painted without a GPU draws again
+// on every pan and zoom frame, at up to a hundred milliseconds a frame.
 const DOT_SIZE = 1.5;
-// Below this zoom a background dot is under a fifth of a pixel across: it shows as nothing,
-// yet a window painted without a GPU spends a good part of every pan frame drawing the dots.
-const DOTS_ZOOM = 0.2 / DOT_SIZE;
 
 // At far zoom the library holds every node hidden: it keeps them for selection, deletion and
 // the wires' ends but draws none, the far view does. One copy per node object, so a drag hands
@@ -115,7 +115,6 @@ function useTick(tick: number, act: () => void) {
 function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
   const flow = useReactFlow<CanvasNode, CanvasEdge>();
   const far = useStore((s) => s.transform[2] < FAR_ZOOM);
-  const dotsSeen = useStore((s) => s.transform[2] >= DOTS_ZOOM);
   const farRef = useRef(far);
   farRef.current = far;
   // While the view moves close up it is one composited layer: a pan or zoom frame then moves
@@ -624,7 +623,7 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
           proOptions={{ hideAttribution: true }}
           colorMode="dark"
         >
-          {dotsSeen && (
+          {!far && (
             <Background gap={24} size={DOT_SIZE} color="var(--color-border2)" />
           )}
           <Controls showInteractive={false} />
