@@ -233,14 +233,15 @@ export function DesignEditor({
       text,
     });
 
-  if (!full)
+  // The listed record holds the overview already: it shows while the steps are read.
+  const design = full?.design ?? listed;
+  if (!design)
     return (
       <div className="flex h-full items-center justify-center tx-md text-fg3">
         Loading…
       </div>
     );
 
-  const { design, components, steps } = full;
   const topSteps = tree.get("") ?? [];
 
   return (
@@ -257,7 +258,7 @@ export function DesignEditor({
         <h2 className="text-[15px] font-semibold break-words text-fg">
           <Isolated text={listed?.title ?? design.title} />
         </h2>
-        <StepProgressBar steps={steps} />
+        {full && <StepProgressBar steps={full.steps} />}
       </header>
       <div className="shrink-0 px-4 pt-3">
         <label
@@ -272,100 +273,108 @@ export function DesignEditor({
           onSave={saveOverview}
         />
       </div>
-      <div
-        role="tablist"
-        aria-label="Design parts"
-        className="flex shrink-0 gap-4 border-b border-border px-4"
-      >
-        {(
-          [
-            ["steps", `Steps (${steps.length})`],
-            ["components", `Components (${components.length})`],
-          ] as const
-        ).map(([value, label]) => (
-          <button
-            key={value}
-            type="button"
-            role="tab"
-            aria-selected={tab === value}
-            onClick={() => setTab(value)}
-            className={`border-b-2 py-2 tx-base ${
-              tab === value
-                ? "border-accent text-accent"
-                : "border-transparent text-fg2 hover:text-fg"
-            }`}
+      {full ? (
+        <>
+          <div
+            role="tablist"
+            aria-label="Design parts"
+            className="flex shrink-0 gap-4 border-b border-border px-4"
           >
-            {label}
-          </button>
-        ))}
-      </div>
-      <FindQueryContext.Provider value={searchQuery ?? ""}>
-        <div className="min-h-0 flex-1 overflow-y-auto px-2 pt-2 pb-24">
-          {tab === "steps" ? (
-            <div role="tree" aria-label="Steps">
-              {topSteps.length === 0 && (
-                <p className="px-2 py-3 tx-base text-fg3">
-                  No steps yet. Add the first implementation step.
-                </p>
-              )}
-              {topSteps.map((step) => (
-                <StepTreeItem
-                  key={step.id}
-                  step={step}
-                  depth={0}
-                  tree={tree}
-                  blueprints={blueprints}
-                  functions={functions}
-                  actions={actions}
-                  pendingEditId={pendingEditId}
-                  clearPendingEdit={clearPendingEdit}
-                />
-              ))}
+            {(
+              [
+                ["steps", `Steps (${full.steps.length})`],
+                ["components", `Components (${full.components.length})`],
+              ] as const
+            ).map(([value, label]) => (
               <button
+                key={value}
                 type="button"
-                onClick={() => addStep()}
-                className="mt-2 ml-2 flex items-center gap-1.5 rounded-md px-2 py-1 tx-base text-fg3 hover:bg-bg2 hover:text-fg"
+                role="tab"
+                aria-selected={tab === value}
+                onClick={() => setTab(value)}
+                className={`border-b-2 py-2 tx-base ${
+                  tab === value
+                    ? "border-accent text-accent"
+                    : "border-transparent text-fg2 hover:text-fg"
+                }`}
               >
-                <PlusIcon size={13} />
-                Add step
+                {label}
               </button>
+            ))}
+          </div>
+          <FindQueryContext.Provider value={searchQuery ?? ""}>
+            <div className="min-h-0 flex-1 overflow-y-auto px-2 pt-2 pb-24">
+              {tab === "steps" ? (
+                <div role="tree" aria-label="Steps">
+                  {topSteps.length === 0 && (
+                    <p className="px-2 py-3 tx-base text-fg3">
+                      No steps yet. Add the first implementation step.
+                    </p>
+                  )}
+                  {topSteps.map((step) => (
+                    <StepTreeItem
+                      key={step.id}
+                      step={step}
+                      depth={0}
+                      tree={tree}
+                      blueprints={blueprints}
+                      functions={functions}
+                      actions={actions}
+                      pendingEditId={pendingEditId}
+                      clearPendingEdit={clearPendingEdit}
+                    />
+                  ))}
+                  <button
+                    type="button"
+                    onClick={() => addStep()}
+                    className="mt-2 ml-2 flex items-center gap-1.5 rounded-md px-2 py-1 tx-base text-fg3 hover:bg-bg2 hover:text-fg"
+                  >
+                    <PlusIcon size={13} />
+                    Add step
+                  </button>
+                </div>
+              ) : (
+                COMPONENT_KIND_LABELS.map((kind) => (
+                  <ComponentSection
+                    key={kind.kind}
+                    kind={kind}
+                    components={full.components.filter(
+                      (c) => c.kind === kind.kind,
+                    )}
+                    blueprints={blueprints}
+                    functions={functions}
+                    onAdd={() =>
+                      void run(
+                        "Could not add the component",
+                        createDesignComponent({
+                          design_id: designId,
+                          kind: kind.kind,
+                          name: "NewName",
+                        }),
+                      )
+                    }
+                    onDelete={(c) =>
+                      void run(
+                        "Could not delete the component",
+                        deleteDesignComponent(c.id),
+                      )
+                    }
+                    onRename={(c, name) =>
+                      run(
+                        "Could not rename the component",
+                        updateDesignComponent(c.id, { name }),
+                        false,
+                      )
+                    }
+                  />
+                ))
+              )}
             </div>
-          ) : (
-            COMPONENT_KIND_LABELS.map((kind) => (
-              <ComponentSection
-                key={kind.kind}
-                kind={kind}
-                components={components.filter((c) => c.kind === kind.kind)}
-                blueprints={blueprints}
-                functions={functions}
-                onAdd={() =>
-                  void run(
-                    "Could not add the component",
-                    createDesignComponent({
-                      design_id: designId,
-                      kind: kind.kind,
-                      name: "NewName",
-                    }),
-                  )
-                }
-                onDelete={(c) =>
-                  void run(
-                    "Could not delete the component",
-                    deleteDesignComponent(c.id),
-                  )
-                }
-                onRename={(c, name) =>
-                  run(
-                    "Could not rename the component",
-                    updateDesignComponent(c.id, { name }),
-                    false,
-                  )
-                }
-              />
-            ))
-          )}
-        </div>
-      </FindQueryContext.Provider>
+          </FindQueryContext.Provider>
+        </>
+      ) : (
+        <p className="px-4 py-3 tx-base text-fg3">Loading…</p>
+      )}
     </div>
   );
 }

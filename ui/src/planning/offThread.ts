@@ -1,13 +1,27 @@
 // The planning views' reads and text saves go through a worker where one can call commands (the
 // browser host); in the program's window only the page can, so they run there.
 import { invoke, workerCommandKey } from "../api/bridge";
+import { changeOf, type Change } from "./textMerge";
 import { runTextSave, type SaveOutcome, type TextSave } from "./textSave";
+import { keepOutcome, LONG_TEXT, TextVersions } from "./textVersions";
+
+/**
+ * A save as sent to the worker: both texts, or for a long text loaded through the worker the
+ * version it was loaded as and the change made to it.
+ */
+export type SentSave = Omit<TextSave, "base" | "text"> &
+  ({ base: string; text: string } | { baseVersion: number; change: Change });
+
+/** The worker's answer to a save whose base version it no longer keeps. */
+export const UNKNOWN_BASE = "unknown base";
+
+export type WorkerSaveOutcome = SaveOutcome | { outcome: typeof UNKNOWN_BASE };
 
 export interface WorkerJob {
   seq: number;
   key: string;
   read?: { name: string; args: Record<string, unknown> };
-  save?: TextSave;
+  save?: SentSave;
 }
 
 type Answer = { seq: number; ok: boolean; value?: unknown; error?: unknown };
@@ -15,6 +29,7 @@ type Answer = { seq: number; ok: boolean; value?: unknown; error?: unknown };
 let worker: Worker | null | undefined;
 let seq = 0;
 const waiting = new Map<number, (answer: Answer) => void>();
+const versions = new TextVersions();
 
 function startedWorker(): Worker | null {
   if (worker !== undefined) return worker;
@@ -34,15 +49,21 @@ function startedWorker(): Worker | null {
   return worker;
 }
 
-function inWorker<T>(job: Omit<WorkerJob, "seq" | "key">): Promise<T> | null {
+/** Runs the job in the worker; `kept` records its answer's texts, as the worker did. */
+function inWorker<T>(
+  job: Omit<WorkerJob, "seq" | "key">,
+  kept: (value: T, version: number) => void,
+): Promise<T> | null {
   const w = startedWorker();
   const key = workerCommandKey();
   if (!w || key === null) return null;
   const id = ++seq;
   return new Promise<T>((resolve, reject) => {
-    waiting.set(id, (answer) =>
-      answer.ok ? resolve(answer.value as T) : reject(answer.error),
-    );
+    waiting.set(id, (answer) => {
+      if (!answer.ok) return reject(answer.error);
+      kept(answer.value as T, id);
+      resolve(answer.value as T);
+    });
     w.postMessage({ ...job, seq: id, key } satisfies WorkerJob);
   });
 }
@@ -52,13 +73,33 @@ export function readOffThread<T>(
   name: string,
   args: Record<string, unknown>,
 ): Promise<T> {
-  return inWorker<T>({ read: { name, args } }) ?? invoke<T>(name, args);
+  return (
+    inWorker<T>({ read: { name, args } }, (value, version) =>
+      versions.keepAnswer(value, version),
+    ) ?? invoke<T>(name, args)
+  );
+}
+
+function sendSave(job: TextSave, sent: SentSave) {
+  return inWorker<WorkerSaveOutcome>({ save: sent }, (outcome, version) => {
+    if (outcome.outcome !== UNKNOWN_BASE)
+      keepOutcome(versions, job, job.text, outcome, version);
+  });
 }
 
 /** A long text's guarded save, away from the page's thread where it can be. */
-export function saveTextOffThread(job: TextSave): Promise<SaveOutcome> {
-  return (
-    inWorker<SaveOutcome>({ save: job }) ??
-    runTextSave((name, args) => invoke(name, args), job)
-  );
+export async function saveTextOffThread(job: TextSave): Promise<SaveOutcome> {
+  if (startedWorker() === null)
+    return runTextSave((name, args) => invoke(name, args), job);
+  const { base, text, ...rest } = job;
+  const baseVersion =
+    text.length < LONG_TEXT
+      ? undefined
+      : versions.find(job.field, job.id, base);
+  if (baseVersion !== undefined) {
+    const change = changeOf(base, text);
+    const outcome = await sendSave(job, { ...rest, baseVersion, change })!;
+    if (outcome.outcome !== UNKNOWN_BASE) return outcome;
+  }
+  return (await sendSave(job, { ...rest, base, text })!) as SaveOutcome;
 }

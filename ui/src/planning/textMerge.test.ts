@@ -1,5 +1,5 @@
 import { expect, test } from "vitest";
-import { mergeTexts } from "./textMerge";
+import { applyChange, changeOf, mergeTexts } from "./textMerge";
 
 const base = "one\ntwo\nthree\nfour\n";
 
@@ -43,4 +43,23 @@ test.each([
   ],
 ])("%s", (_, mine, theirs, merged) => {
   expect(mergeTexts(base, mine, theirs)).toBe(merged);
+});
+
+// Long enough that the runs compared whole meet the change on either side.
+const long = "a line of some twenty-five\n".repeat(2_000);
+
+test.each([
+  ["a key in the middle", long.slice(0, 30_001) + "x" + long.slice(30_001)],
+  ["a key at the start", "x" + long],
+  ["a key at the end", long + "x"],
+  ["a cut across a run's edge", long.slice(0, 4_090) + long.slice(8_200)],
+  ["a line doubled", long.slice(0, 27) + long],
+  ["emptied", ""],
+  ["unchanged", long],
+  ["an emoji replacing one", long.replace("some", "😀") + "😀"],
+])("the change of %s rebuilds the text from its base", (_, next) => {
+  const change = changeOf(long, next);
+  expect(applyChange(long, change)).toBe(next);
+  expect(change.inserted.length).toBeLessThanOrEqual(next.length);
+  if (next.length === long.length + 1) expect(change.inserted).toHaveLength(1);
 });

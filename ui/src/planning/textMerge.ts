@@ -1,21 +1,39 @@
 // Two changes made to one text since a common version are joined when they touch different
 // places of it; a change is taken as the one run that differs between the versions.
 
-interface Change {
+/** One run of a common version replaced: what a text differs from that version by. */
+export interface Change {
   /** The run of the common version that was replaced: [start, end). */
   start: number;
   end: number;
   inserted: string;
 }
 
-function changeOf(base: string, next: string): Change {
+// Runs of this many characters are compared as strings, which the engine does far faster than
+// one character at a time: a megabyte text is scanned on the page's thread before a save.
+const RUN = 4096;
+
+/** The change that turns `base` into `next`, as the one run between their equal ends. */
+export function changeOf(base: string, next: string): Change {
   const shortest = Math.min(base.length, next.length);
   let head = 0;
+  while (
+    head + RUN <= shortest &&
+    base.slice(head, head + RUN) === next.slice(head, head + RUN)
+  )
+    head += RUN;
   while (head < shortest && base.charCodeAt(head) === next.charCodeAt(head))
     head++;
+  const room = shortest - head;
   let tail = 0;
   while (
-    tail < shortest - head &&
+    tail + RUN <= room &&
+    base.slice(base.length - tail - RUN, base.length - tail) ===
+      next.slice(next.length - tail - RUN, next.length - tail)
+  )
+    tail += RUN;
+  while (
+    tail < room &&
     base.charCodeAt(base.length - 1 - tail) ===
       next.charCodeAt(next.length - 1 - tail)
   )
@@ -26,6 +44,9 @@ function changeOf(base: string, next: string): Change {
     inserted: next.slice(head, next.length - tail),
   };
 }
+
+export const applyChange = (base: string, change: Change) =>
+  base.slice(0, change.start) + change.inserted + base.slice(change.end);
 
 /**
  * The text holding both changes, or null when they overlap or meet (then neither side can be
