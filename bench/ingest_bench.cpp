@@ -35,6 +35,7 @@
 #include "lib/ids.h"
 #include "lib/json.h"
 #include "server/mod.h"
+#include "support/loopback.h"
 #include "support/ports.h"
 
 extern char** environ;
@@ -363,6 +364,21 @@ double plain_seconds(const fs::path& dir, const Blueprint& bp, const PlainRows& 
   return seconds_since(start);
 }
 
+// POSTs the body as the editor's HTTP module does, the head and then the body each in one write
+// to the socket, and answers the status (-1 when none came). The test client library writes a
+// large body in small pieces at a fraction of the socket's speed (45 MB: 0.55 s, against 0.22 s
+// in one write), which is no cost of the ingestion's.
+int post_status(std::uint16_t port, std::string_view path, const std::string& body) {
+  wv::test::LoopbackConnection connection(port, std::chrono::minutes(10));
+  const std::string head = wv::format(
+      "POST {} HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nContent-Type: application/json\r\n"
+      "Content-Length: {}\r\nConnection: close\r\n\r\n",
+      path, port, body.size());
+  if (!connection.connected() || !connection.send(head) || !connection.send(body)) return -1;
+  const std::string answer = connection.read_some();
+  return answer.starts_with("HTTP/1.1 ") ? std::atoi(answer.c_str() + 9) : -1;
+}
+
 // POST /blueprint to a plug-in server on a fresh database, as the editor plug-in sends it.
 double post_seconds(const fs::path& dir, const std::string& body) {
   fs::remove_all(dir);
@@ -376,11 +392,11 @@ double post_seconds(const fs::path& dir, const std::string& body) {
   client.set_read_timeout(std::chrono::seconds(300));
   while (!client.Get("/ping")) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   const auto start = Clock::now();
-  const auto res = client.Post("/blueprint", body, "application/json");
+  const int status = post_status(server.port(), "/blueprint", body);
   const double seconds = seconds_since(start);
   server.stop();
   serving.join();
-  return res && res->status == 200 ? seconds : -1;
+  return status == 200 ? seconds : -1;
 }
 
 // Two posts in a row to one plug-in server on a fresh database: the seconds of each.
@@ -398,9 +414,9 @@ std::pair<double, double> post_pair_seconds(const fs::path& dir, const std::stri
   while (!client.Get("/ping")) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   const auto timed = [&](const std::string& body) {
     const auto start = Clock::now();
-    const auto res = client.Post("/blueprint", body, "application/json");
+    const int status = post_status(server.port(), "/blueprint", body);
     const double seconds = seconds_since(start);
-    return res && res->status == 200 ? seconds : -1;
+    return status == 200 ? seconds : -1;
   };
   const double one = timed(first);
   // The first post's log is folded after its answer, under the connection's lock; the second
@@ -504,8 +520,6 @@ Peak peak_of(const fs::path& dir, const std::string& path, const std::string& bo
   std::string seen;
   if (child.pid > 0 && child.wait_for("HTTP server listening", seen)) {
     peak.before = status_mib(child.pid, "VmHWM");
-    httplib::Client client("127.0.0.1", port);
-    client.set_read_timeout(std::chrono::seconds(600));
     std::thread draining([&] {
       while (kill(child.pid, 0) == 0 && peak.status == 0) {
         child.drain();
@@ -513,10 +527,10 @@ Peak peak_of(const fs::path& dir, const std::string& path, const std::string& bo
       }
     });
     const auto start = Clock::now();
-    const auto res = client.Post(path, body, "application/json");
+    const int status = post_status(static_cast<std::uint16_t>(port), path, body);
     peak.seconds = seconds_since(start);
     peak.mib = status_mib(child.pid, "VmHWM");
-    peak.status = res ? res->status : -1;
+    peak.status = status;
     draining.join();
   }
   if (child.pid > 0) {
