@@ -631,18 +631,30 @@ int main(int argc, char** argv) {
   {
     // A duplicated asset arrives with the ids of the first: its post costs what any second post
     // costs. Each lands on a database that holds the first, whose larger indexes every second
-    // post pays for, so the first post's time is shown beside them but not compared. Nine runs
-    // at least: the two posts cost alike, and a median of few would tell noise.
+    // post pays for, so the first post's time is shown beside them but not compared. Ten runs
+    // at least: the two posts cost alike, and a median of few would tell noise. Each goes first
+    // in half of the runs, so neither gains from a machine warmed by the other.
     const Blueprint bp = make_blueprint(10'000);
     const std::string door = body_of(bp, "BP_Door");
     const std::string copy = body_of(bp, "BP_DoorCopy");
     const std::string other = body_of(make_blueprint(10'000, 1'000'000), "BP_Window");
     std::vector<double> firsts, repeats, seconds;
-    for (int r = 0; r < std::max(runs, 9); ++r) {
+    const auto time_repeated = [&] {
       const auto [first, repeated] = post_pair_seconds(dir / "pair", door, copy);
       firsts.push_back(first);
       repeats.push_back(repeated);
+    };
+    const auto time_own = [&] {
       seconds.push_back(post_pair_seconds(dir / "pair", door, other).second);
+    };
+    for (int r = 0; r < std::max(runs, 10); ++r) {
+      if (r % 2 == 0) {
+        time_repeated();
+        time_own();
+      } else {
+        time_own();
+        time_repeated();
+      }
     }
     const double repeated = median(repeats);
     const double second = median(seconds);
