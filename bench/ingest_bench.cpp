@@ -364,17 +364,22 @@ double plain_seconds(const fs::path& dir, const Blueprint& bp, const PlainRows& 
   return seconds_since(start);
 }
 
-// POSTs the body as the editor's HTTP module does, the head and then the body each in one write
-// to the socket, and answers the status (-1 when none came). The test client library writes a
-// large body in small pieces at a fraction of the socket's speed (45 MB: 0.55 s, against 0.22 s
-// in one write), which is no cost of the ingestion's.
-int post_status(std::uint16_t port, std::string_view path, const std::string& body) {
-  wv::test::LoopbackConnection connection(port, std::chrono::minutes(10));
-  const std::string head = wv::format(
+// A POST of the body to `path`, head and body in one text, made before a clock starts.
+std::string post_request(std::uint16_t port, std::string_view path, const std::string& body) {
+  return wv::format(
       "POST {} HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nContent-Type: application/json\r\n"
-      "Content-Length: {}\r\nConnection: close\r\n\r\n",
-      path, port, body.size());
-  if (!connection.connected() || !connection.send(head) || !connection.send(body)) return -1;
+      "Content-Length: {}\r\nConnection: close\r\n\r\n{}",
+      path, port, body.size(), body);
+}
+
+// Sends the request in one write, as the editor's HTTP module does, and answers the answer's
+// status (-1 when none came). The test client library writes a large body in small pieces at a
+// fraction of the socket's speed (45 MB: 0.55 s, against 0.22 s in one write), and a head
+// written apart from its body can wait for the peer's delayed acknowledgement: costs of the
+// client, not of the ingestion.
+int status_of(std::uint16_t port, const std::string& request) {
+  wv::test::LoopbackConnection connection(port, std::chrono::minutes(10));
+  if (!connection.connected() || !connection.send(request)) return -1;
   const std::string answer = connection.read_some();
   return answer.starts_with("HTTP/1.1 ") ? std::atoi(answer.c_str() + 9) : -1;
 }
@@ -391,8 +396,9 @@ double post_seconds(const fs::path& dir, const std::string& body) {
   httplib::Client client("127.0.0.1", server.port());
   client.set_read_timeout(std::chrono::seconds(300));
   while (!client.Get("/ping")) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  const std::string request = post_request(server.port(), "/blueprint", body);
   const auto start = Clock::now();
-  const int status = post_status(server.port(), "/blueprint", body);
+  const int status = status_of(server.port(), request);
   const double seconds = seconds_since(start);
   server.stop();
   serving.join();
@@ -412,17 +418,19 @@ std::pair<double, double> post_pair_seconds(const fs::path& dir, const std::stri
   httplib::Client client("127.0.0.1", server.port());
   client.set_read_timeout(std::chrono::seconds(300));
   while (!client.Get("/ping")) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  const auto timed = [&](const std::string& body) {
+  const std::string first_request = post_request(server.port(), "/blueprint", first);
+  const std::string second_request = post_request(server.port(), "/blueprint", second);
+  const auto timed = [&](const std::string& request) {
     const auto start = Clock::now();
-    const int status = post_status(server.port(), "/blueprint", body);
+    const int status = status_of(server.port(), request);
     const double seconds = seconds_since(start);
     return status == 200 ? seconds : -1;
   };
-  const double one = timed(first);
+  const double one = timed(first_request);
   // The first post's log is folded after its answer, under the connection's lock; the second
   // post would wait for that, which is no cost of its own.
   db->checkpoint_if_due();
-  const double two = timed(second);
+  const double two = timed(second_request);
   server.stop();
   serving.join();
   return {one, two};
@@ -526,8 +534,9 @@ Peak peak_of(const fs::path& dir, const std::string& path, const std::string& bo
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
     });
+    const std::string request = post_request(static_cast<std::uint16_t>(port), path, body);
     const auto start = Clock::now();
-    const int status = post_status(static_cast<std::uint16_t>(port), path, body);
+    const int status = status_of(static_cast<std::uint16_t>(port), request);
     peak.seconds = seconds_since(start);
     peak.mib = status_mib(child.pid, "VmHWM");
     peak.status = status;
