@@ -618,7 +618,10 @@ int main(int argc, char** argv) {
     const std::string body = body_of(bp, "B");
     const PlainRows rows = plain_rows(bp);
     std::vector<double> posted, plain;
-    for (int r = 0; r < runs; ++r) {
+    // A small post lasts a few of the machine's scheduling slices: nine runs at least, so a
+    // median of few does not tell the load of the moment.
+    const int size_runs = size.nodes <= 10'000 ? std::max(runs, 9) : runs;
+    for (int r = 0; r < size_runs; ++r) {
       posted.push_back(post_seconds(dir / "post", body));
       plain.push_back(plain_seconds(dir / "plain", bp, rows));
     }
