@@ -45,11 +45,17 @@ std::optional<std::string> read_notes(fs::path path) {
   }
 }
 
-// Exported ids only connect the edges of one function file to its new pins.
+// Exported ids only connect the edges of one function file to its new pins. The new rows are
+// numbered within their function under a scope of its own: a function's rows then sit together in
+// every index, where random ids would have each row write a page of each index somewhere else, and
+// a large import's time would grow faster than its rows.
 void import_graph(const ImportTarget& target, const std::string& function_id, const json& graph) {
+  const ScopedIds ids("import " + function_id);
+  std::uint64_t rows = 0;
+  const auto new_row_id = [&] { return ids.of(std::to_string(rows++)); };
   std::unordered_map<std::string, std::string> new_ids;
   for (const json& node : list_member(graph, "nodes")) {
-    const std::string node_id = new_uuid();
+    const std::string node_id = new_row_id();
     new_ids[text_member(node, "id").value_or("")] = node_id;
     target.statements.run(
         "INSERT INTO nodes (id, function_id, node_type, display_name, pos_x, pos_y, extra) VALUES "
@@ -59,7 +65,7 @@ void import_graph(const ImportTarget& target, const std::string& function_id, co
         text_member(node, "extra"));
     std::int64_t position = 0;
     for (const json& pin : list_member(node, "pins")) {
-      const std::string pin_id = new_uuid();
+      const std::string pin_id = new_row_id();
       new_ids[text_member(pin, "id").value_or("")] = pin_id;
       target.statements.run(
           "INSERT INTO pins (id, node_id, name, direction, pin_type, sub_type, default_val, "
@@ -77,7 +83,7 @@ void import_graph(const ImportTarget& target, const std::string& function_id, co
     target.statements.run(
         "INSERT OR IGNORE INTO edges (id, function_id, from_pin_id, to_pin_id) VALUES (?1, ?2, "
         "?3, ?4)",
-        new_uuid(), function_id, from->second, to->second);
+        new_row_id(), function_id, from->second, to->second);
   }
 }
 

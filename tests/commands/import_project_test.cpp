@@ -224,6 +224,33 @@ TEST_F(ImportProject, BlueprintsAndFunctions) {
             (std::vector<std::string>{"then>Ev", "then>later"}));
 }
 
+// Row ids come from the function each import makes, so a second import of the same folder
+// takes none of the first one's rows.
+TEST_F(ImportProject, TheSameFolderTwiceKeepsBothGraphs) {
+  put("_project.json", "{}");
+  put("blueprints/BP_A/_blueprint.json", R"({"name": "BP_A"})");
+  put("blueprints/BP_A/Fn.json", R"({"name": "Launch", "graph": {
+      "nodes": [{"id": "a", "pins": [{"id": "pa", "direction": "output"}]},
+                {"id": "b", "pins": [{"id": "pb"}]}],
+      "edges": [{"from_pin": "pa", "to_pin": "pb"}]}})");
+  const std::string first = imported();
+  const std::string second = imported();
+  for (const std::string& project : {first, second}) {
+    EXPECT_EQ(f.db()
+                  .one("SELECT COUNT(DISTINCT n.id) || '|' || COUNT(DISTINCT p.id) || '|' || "
+                       "COUNT(DISTINCT e.id) "
+                       "FROM blueprints b JOIN functions fn ON fn.blueprint_id = b.id JOIN nodes "
+                       "n ON n.function_id = fn.id JOIN pins p ON p.node_id = n.id JOIN edges e "
+                       "ON e.function_id = fn.id WHERE b.project_id = ?1",
+                       project)
+                  .text(0),
+              "2|2|1");
+  }
+  EXPECT_EQ(texts("SELECT COUNT(*) || '|' || (SELECT COUNT(*) FROM pins) || '|' || (SELECT "
+                  "COUNT(*) FROM edges) FROM nodes"),
+            (std::vector<std::string>{"4|4|2"}));
+}
+
 TEST_F(ImportProject, CardsInPathOrderWithTheirLinks) {
   put("_project.json", "{}");
   put("blueprints/BP_A/_blueprint.json", R"({"name": "BP_A"})");
