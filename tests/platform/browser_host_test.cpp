@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "commands/dispatcher.h"
+#include "platform/gzip.h"
 #include "support/fixture.h"
 
 namespace wv {
@@ -76,6 +77,75 @@ TEST_F(BrowserHostTest, AnswersResultsAndErrorTexts) {
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 400);
   EXPECT_EQ(res->body, R"("plugin:updater|check not allowed")");
+}
+
+TEST_F(BrowserHostTest, TakesGzipArgumentsAndCompressesLargeAnswers) {
+  auto c = client();
+  c.set_decompress(false);
+  const auto project =
+      client().Post("/ipc/create_project", auth(), R"({"input": {"name": "A", "directory": "A"}})",
+                    "application/json");
+  ASSERT_TRUE(project);
+  const std::string text(300 * 1024, 'x');
+  const std::string args = json{
+      {"input",
+       {{"project_id", parse_json(project->body)["id"]},
+        {"kind", "note"},
+        {"title", "t"},
+        {"body", text}}}}.dump();
+  auto headers = auth();
+  headers.emplace("Content-Encoding", "gzip");
+  headers.emplace("Accept-Encoding", "identity");
+  const auto created = c.Post("/ipc/create_card", headers, gzip(args), "application/json");
+  ASSERT_TRUE(created);
+  ASSERT_EQ(created->status, 200) << created->body;
+  EXPECT_EQ(parse_json(created->body)["body"], text);
+
+  const std::string list_args = json{{"projectId", parse_json(project->body)["id"]}}.dump();
+  auto plain_headers = auth();
+  plain_headers.emplace("Accept-Encoding", "identity");
+  const auto plain = c.Post("/ipc/list_cards", plain_headers, list_args, "application/json");
+  auto gzip_headers = auth();
+  gzip_headers.emplace("Accept-Encoding", "gzip, deflate, br");
+  const auto packed = c.Post("/ipc/list_cards", gzip_headers, list_args, "application/json");
+  ASSERT_TRUE(plain && packed);
+  EXPECT_FALSE(plain->has_header("Content-Encoding"));
+  EXPECT_EQ(packed->get_header_value("Content-Encoding"), "gzip");
+  const auto unpacked = gunzip(packed->body, plain->body.size());
+  ASSERT_TRUE(std::holds_alternative<std::string>(unpacked));
+  EXPECT_EQ(std::get<std::string>(unpacked), plain->body);
+}
+
+TEST_F(BrowserHostTest, RefusesBadlyEncodedArguments) {
+  struct Case {
+    const char* name;
+    const char* encoding;
+    std::string body;
+    int status;
+  };
+  const std::string packed = gzip("{}");
+  const Case cases[] = {
+      {"a stream that is no gzip", "gzip", "{}", 400},
+      {"a cut stream", "gzip", packed.substr(0, packed.size() - 4), 400},
+      {"an empty stream", "gzip", "", 400},
+      {"a stream with bytes after its end", "gzip", packed + "x", 400},
+      // Small as sent; one byte past the body limit once inflated.
+      {"a stream past the limit inflated", "gzip", gzip(std::string(64 * 1024 * 1024 + 1, ' ')),
+       413},
+      {"an encoding not taken", "br", "{}", 415},
+  };
+  for (const auto& c : cases) {
+    auto headers = auth();
+    headers.emplace("Content-Encoding", c.encoding);
+    const auto res = client().Post("/ipc/list_projects", headers, c.body, "application/json");
+    ASSERT_TRUE(res) << c.name;
+    EXPECT_EQ(res->status, c.status) << c.name;
+  }
+  auto headers = auth();
+  headers.emplace("Content-Encoding", "gzip");
+  const auto res = client().Post("/ipc/list_projects", headers, packed, "application/json");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
 }
 
 TEST_F(BrowserHostTest, RefusesForeignHosts) {
