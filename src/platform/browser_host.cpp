@@ -5,7 +5,7 @@
 #include "lib/format.h"
 #include "lib/json.h"
 #include "platform/assets.h"
-#include "platform/gzip.h"
+#include "platform/gunzip.h"
 
 namespace wv {
 namespace {
@@ -14,9 +14,6 @@ namespace {
 // folder's files), small enough that no call can take the memory of the machine.
 constexpr std::size_t kInvokeBodyLimit = 64 * 1024 * 1024;
 constexpr std::string_view kInvokePrefix = "/ipc/";
-// Answers past this are sent compressed to a browser that takes gzip: a browser takes a body of
-// megabytes from the loopback far slower than zlib packs it.
-constexpr std::size_t kCompressAnswerAbove = 256 * 1024;
 
 std::string random_token() {
   unsigned char bytes[32];
@@ -29,10 +26,6 @@ std::string random_token() {
 bool is_invoke(const HttpRequest& request, std::string_view path) {
   return request.method == "POST" && path.size() > kInvokePrefix.size() &&
          path.starts_with(kInvokePrefix);
-}
-
-bool accepts_gzip(const HttpRequest& request) {
-  return request.header("Accept-Encoding").value_or("").find("gzip") != std::string_view::npos;
 }
 
 bool is_events(const HttpRequest& request, std::string_view path) {
@@ -125,19 +118,14 @@ void BrowserHost::serve_invoke(HttpRequest request, Respond respond) {
   } else if (encoding != "identity") {
     return respond(HttpReply(415));
   }
-  const bool compress = accepts_gzip(request);
-  bridge_.handle_invoke(
-      name, request.body, [compress, respond = std::move(respond)](Outcome outcome) {
-        std::vector<HttpHeader> headers = {{"Content-Type", "application/json"}};
-        if (!outcome.ok) {
-          return respond(HttpReply(400, std::move(headers), to_json_text(json(outcome.body))));
-        }
-        if (compress && outcome.body.size() > kCompressAnswerAbove) {
-          headers.push_back({"Content-Encoding", "gzip"});
-          return respond(HttpReply(200, std::move(headers), gzip(outcome.body)));
-        }
-        respond(HttpReply(200, std::move(headers), std::move(outcome.body)));
-      });
+  bridge_.handle_invoke(name, request.body, [respond = std::move(respond)](Outcome outcome) {
+    const std::vector<HttpHeader> json_type = {{"Content-Type", "application/json"}};
+    if (outcome.ok) {
+      respond(HttpReply(200, json_type, std::move(outcome.body)));
+    } else {
+      respond(HttpReply(400, json_type, to_json_text(json(outcome.body))));
+    }
+  });
 }
 
 void BrowserHost::serve_events(Respond respond) {

@@ -7,11 +7,20 @@
 #include <thread>
 
 #include "commands/dispatcher.h"
-#include "platform/gzip.h"
 #include "support/fixture.h"
 
 namespace wv {
 namespace {
+
+std::string gzip(std::string_view text) {
+  std::string out;
+  httplib::detail::gzip_compressor().compress(text.data(), text.size(), true,
+                                              [&](const char* data, std::size_t size) {
+                                                out.append(data, size);
+                                                return true;
+                                              });
+  return out;
+}
 
 class BrowserHostTest : public ::testing::Test {
  protected:
@@ -79,41 +88,15 @@ TEST_F(BrowserHostTest, AnswersResultsAndErrorTexts) {
   EXPECT_EQ(res->body, R"("plugin:updater|check not allowed")");
 }
 
-TEST_F(BrowserHostTest, TakesGzipArgumentsAndCompressesLargeAnswers) {
-  auto c = client();
-  c.set_decompress(false);
-  const auto project =
-      client().Post("/ipc/create_project", auth(), R"({"input": {"name": "A", "directory": "A"}})",
-                    "application/json");
-  ASSERT_TRUE(project);
+TEST_F(BrowserHostTest, TakesGzipArguments) {
   const std::string text(300 * 1024, 'x');
-  const std::string args = json{
-      {"input",
-       {{"project_id", parse_json(project->body)["id"]},
-        {"kind", "note"},
-        {"title", "t"},
-        {"body", text}}}}.dump();
+  const std::string args = json{{"input", {{"name", text}, {"directory", "A"}}}}.dump();
   auto headers = auth();
   headers.emplace("Content-Encoding", "gzip");
-  headers.emplace("Accept-Encoding", "identity");
-  const auto created = c.Post("/ipc/create_card", headers, gzip(args), "application/json");
-  ASSERT_TRUE(created);
-  ASSERT_EQ(created->status, 200) << created->body;
-  EXPECT_EQ(parse_json(created->body)["body"], text);
-
-  const std::string list_args = json{{"projectId", parse_json(project->body)["id"]}}.dump();
-  auto plain_headers = auth();
-  plain_headers.emplace("Accept-Encoding", "identity");
-  const auto plain = c.Post("/ipc/list_cards", plain_headers, list_args, "application/json");
-  auto gzip_headers = auth();
-  gzip_headers.emplace("Accept-Encoding", "gzip, deflate, br");
-  const auto packed = c.Post("/ipc/list_cards", gzip_headers, list_args, "application/json");
-  ASSERT_TRUE(plain && packed);
-  EXPECT_FALSE(plain->has_header("Content-Encoding"));
-  EXPECT_EQ(packed->get_header_value("Content-Encoding"), "gzip");
-  const auto unpacked = gunzip(packed->body, plain->body.size());
-  ASSERT_TRUE(std::holds_alternative<std::string>(unpacked));
-  EXPECT_EQ(std::get<std::string>(unpacked), plain->body);
+  const auto res = client().Post("/ipc/create_project", headers, gzip(args), "application/json");
+  ASSERT_TRUE(res);
+  ASSERT_EQ(res->status, 200) << res->body;
+  EXPECT_EQ(parse_json(res->body)["name"], text);
 }
 
 TEST_F(BrowserHostTest, RefusesBadlyEncodedArguments) {

@@ -68,11 +68,12 @@ async function requestBody(
   const json = JSON.stringify(args);
   if (json.length <= COMPRESS_ABOVE || typeof CompressionStream === "undefined")
     return { body: json };
-  const compressed = new Blob([json])
-    .stream()
-    .pipeThrough(new CompressionStream("gzip"));
+  const stream = new CompressionStream("gzip");
+  const writer = stream.writable.getWriter();
+  void writer.write(new TextEncoder().encode(json));
+  void writer.close();
   return {
-    body: await new Response(compressed).arrayBuffer(),
+    body: await new Response(stream.readable).arrayBuffer(),
     encoding: "gzip",
   };
 }
