@@ -5,6 +5,7 @@
 #include "lib/format.h"
 #include "lib/json.h"
 #include "platform/assets.h"
+#include "platform/gunzip.h"
 
 namespace wv {
 namespace {
@@ -89,7 +90,7 @@ HttpService::Screening BrowserHost::screen(const HttpRequest& head) {
 void BrowserHost::handle(HttpRequest request, Respond respond) {
   const std::string path = request.path();
   if (is_invoke(request, path)) {
-    serve_invoke(request, std::move(respond));
+    serve_invoke(std::move(request), std::move(respond));
   } else if (is_events(request, path)) {
     serve_events(std::move(respond));
   } else if (request.method == "GET" || request.method == "HEAD") {
@@ -103,8 +104,20 @@ HttpReply BrowserHost::body_failure(int status, std::string_view) {
   return HttpReply::closing(status);
 }
 
-void BrowserHost::serve_invoke(const HttpRequest& request, Respond respond) {
+// The page compresses large arguments; the limit holds for their inflated size, so a small
+// compressed body cannot grow past it.
+void BrowserHost::serve_invoke(HttpRequest request, Respond respond) {
   const std::string name = request.path().substr(kInvokePrefix.size());
+  const std::string_view encoding = request.header("Content-Encoding").value_or("identity");
+  if (encoding == "gzip") {
+    auto inflated = gunzip(request.body, kInvokeBodyLimit);
+    if (const auto* failure = std::get_if<InflateFailure>(&inflated)) {
+      return respond(HttpReply(*failure == InflateFailure::TooLarge ? 413 : 400));
+    }
+    request.body = std::move(std::get<std::string>(inflated));
+  } else if (encoding != "identity") {
+    return respond(HttpReply(415));
+  }
   bridge_.handle_invoke(name, request.body, [respond = std::move(respond)](Outcome outcome) {
     const std::vector<HttpHeader> json_type = {{"Content-Type", "application/json"}};
     if (outcome.ok) {

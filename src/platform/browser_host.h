@@ -44,7 +44,7 @@ class BrowserHost : public Host, public HttpService {
   bool host_allowed(const HttpRequest& head) const;
   void broadcast(std::string_view event, const std::string& payload);
   void serve_events(Respond respond);
-  void serve_invoke(const HttpRequest& request, Respond respond);
+  void serve_invoke(HttpRequest request, Respond respond);
   static HttpReply serve_asset(const HttpRequest& request);
 
   App& app_;

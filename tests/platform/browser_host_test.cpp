@@ -12,6 +12,16 @@
 namespace wv {
 namespace {
 
+std::string gzip(std::string_view text) {
+  std::string out;
+  httplib::detail::gzip_compressor().compress(text.data(), text.size(), true,
+                                              [&](const char* data, std::size_t size) {
+                                                out.append(data, size);
+                                                return true;
+                                              });
+  return out;
+}
+
 class BrowserHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -76,6 +86,49 @@ TEST_F(BrowserHostTest, AnswersResultsAndErrorTexts) {
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 400);
   EXPECT_EQ(res->body, R"("plugin:updater|check not allowed")");
+}
+
+TEST_F(BrowserHostTest, TakesGzipArguments) {
+  const std::string text(300 * 1024, 'x');
+  const std::string args = json{{"input", {{"name", text}, {"directory", "A"}}}}.dump();
+  auto headers = auth();
+  headers.emplace("Content-Encoding", "gzip");
+  const auto res = client().Post("/ipc/create_project", headers, gzip(args), "application/json");
+  ASSERT_TRUE(res);
+  ASSERT_EQ(res->status, 200) << res->body;
+  EXPECT_EQ(parse_json(res->body)["name"], text);
+}
+
+TEST_F(BrowserHostTest, RefusesBadlyEncodedArguments) {
+  struct Case {
+    const char* name;
+    const char* encoding;
+    std::string body;
+    int status;
+  };
+  const std::string packed = gzip("{}");
+  const Case cases[] = {
+      {"a stream that is no gzip", "gzip", "{}", 400},
+      {"a cut stream", "gzip", packed.substr(0, packed.size() - 4), 400},
+      {"an empty stream", "gzip", "", 400},
+      {"a stream with bytes after its end", "gzip", packed + "x", 400},
+      // Small as sent; one byte past the body limit once inflated.
+      {"a stream past the limit inflated", "gzip", gzip(std::string(64 * 1024 * 1024 + 1, ' ')),
+       413},
+      {"an encoding not taken", "br", "{}", 415},
+  };
+  for (const auto& c : cases) {
+    auto headers = auth();
+    headers.emplace("Content-Encoding", c.encoding);
+    const auto res = client().Post("/ipc/list_projects", headers, c.body, "application/json");
+    ASSERT_TRUE(res) << c.name;
+    EXPECT_EQ(res->status, c.status) << c.name;
+  }
+  auto headers = auth();
+  headers.emplace("Content-Encoding", "gzip");
+  const auto res = client().Post("/ipc/list_projects", headers, packed, "application/json");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
 }
 
 TEST_F(BrowserHostTest, RefusesForeignHosts) {

@@ -78,6 +78,27 @@ describe("browser transport", () => {
     );
   });
 
+  test("large arguments are sent gzip-compressed, small ones as they are", async () => {
+    const fetchMock = vi.fn(async () => new Response("null"));
+    vi.stubGlobal("fetch", fetchMock);
+    const { invoke } = await freshBridge();
+    const large = { id: "c", input: { body: "line ✓\n".repeat(50_000) } };
+    await invoke("update_card", large);
+    await invoke("update_card", { id: "c" });
+    const [[, packed], [, plain]] = fetchMock.mock.calls as unknown as [
+      string,
+      RequestInit,
+    ][];
+    const packedHeaders = packed.headers as Record<string, string>;
+    expect(packedHeaders["Content-Encoding"]).toBe("gzip");
+    const unpacked = new Blob([packed.body as ArrayBuffer])
+      .stream()
+      .pipeThrough(new DecompressionStream("gzip"));
+    expect(JSON.parse(await new Response(unpacked).text())).toEqual(large);
+    expect(plain.headers).not.toHaveProperty("Content-Encoding");
+    expect(JSON.parse(plain.body as string)).toEqual({ id: "c" });
+  });
+
   test("command names are URL-encoded", async () => {
     const fetchMock = vi.fn(async () => new Response("null"));
     vi.stubGlobal("fetch", fetchMock);

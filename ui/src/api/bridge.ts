@@ -58,17 +58,40 @@ function tokenFromLocation(): string {
   return match ? match[1] : "";
 }
 
+// Arguments past this are sent gzip-compressed: the browser hands a body of megabytes to the
+// host far slower than it compresses it.
+const COMPRESS_ABOVE = 256 * 1024;
+
+async function requestBody(
+  args: Record<string, unknown>,
+): Promise<{ body: BodyInit; encoding?: string }> {
+  const json = JSON.stringify(args);
+  if (json.length <= COMPRESS_ABOVE || typeof CompressionStream === "undefined")
+    return { body: json };
+  const stream = new CompressionStream("gzip");
+  const writer = stream.writable.getWriter();
+  void writer.write(new TextEncoder().encode(json));
+  void writer.close();
+  return {
+    body: await new Response(stream.readable).arrayBuffer(),
+    encoding: "gzip",
+  };
+}
+
 // Serves the page and its workers alike: a worker's fetch reaches the same origin.
 function httpCommands(token: string): Commands {
-  const post = (name: string, args: Record<string, unknown>) =>
-    fetch(`/ipc/${encodeURIComponent(name)}`, {
+  const post = async (name: string, args: Record<string, unknown>) => {
+    const { body, encoding } = await requestBody(args);
+    return fetch(`/ipc/${encodeURIComponent(name)}`, {
       method: "POST",
       headers: {
         Authorization: `Bearer ${token}`,
         "Content-Type": "application/json",
+        ...(encoding && { "Content-Encoding": encoding }),
       },
-      body: JSON.stringify(args),
+      body,
     });
+  };
   const refusal = async (response: Response) => {
     if (response.status === 400) return JSON.parse(await response.text());
     return `${response.status} ${response.statusText}`;
