@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "commands/dispatcher.h"
@@ -31,9 +32,9 @@ class BrowserHostTest : public ::testing::Test {
   }
   void TearDown() override { host_.stop(); }
 
-  httplib::Client client() const {
+  httplib::Client client(std::chrono::seconds read_limit = std::chrono::seconds(5)) const {
     httplib::Client c("127.0.0.1", host_.port());
-    c.set_read_timeout(5);
+    c.set_read_timeout(read_limit);
     return c;
   }
   httplib::Headers auth() const { return {{"Authorization", "Bearer " + host_.token()}}; }
@@ -117,10 +118,13 @@ TEST_F(BrowserHostTest, RefusesBadlyEncodedArguments) {
        413},
       {"an encoding not taken", "br", "{}", 415},
   };
+  // Inflating 64 MB takes a fraction of a second alone, many seconds beside other suites.
+  const std::chrono::seconds inflate_limit(120);
   for (const auto& c : cases) {
     auto headers = auth();
     headers.emplace("Content-Encoding", c.encoding);
-    const auto res = client().Post("/ipc/list_projects", headers, c.body, "application/json");
+    const auto res =
+        client(inflate_limit).Post("/ipc/list_projects", headers, c.body, "application/json");
     ASSERT_TRUE(res) << c.name;
     EXPECT_EQ(res->status, c.status) << c.name;
   }

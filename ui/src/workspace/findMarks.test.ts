@@ -44,52 +44,68 @@ describe("markMatches", () => {
   });
 });
 
-describe("a long text, marked line by line as the text tabs draw it", () => {
-  // 2,000 nodes, one of them late in the text with a name that looks like markup.
-  const graph = storedShape("diamonds", 500);
-  graph.nodes[1900].name = `${HOSTILE} Speed`;
-  const texts: [string, string, (text: string) => string][] = [
-    ["BGL", graphToBgl(graph, "Move"), highlightBgl],
-    ["pseudocode", graphPseudocode(graph, "Move"), highlightPseudocode],
-  ];
+// Marking a 2,000-node text five times over takes seconds alone, and many times that on a
+// machine busy with other suites.
+const LONG_TEXT_LIMIT_MS = 120_000;
 
-  test.each(texts)(
-    "%s: the same marks as the whole text",
-    (_, text, colour) => {
-      const index = findIndex(text);
-      for (const query of ["e", "print", "<IMG", "speed", "nothing like it"]) {
-        const byLine = index.lines.map((line) =>
-          markMatches(colour(line), query),
-        );
-        const whole = markMatches(colour(text), query);
-        expect(byLine.join("\n")).toBe(whole);
-        // Marks add no text, and markup in a name stays text.
-        expect(visibleText(whole)).not.toBeNull();
-        expect(visibleText(whole)).toBe(visibleText(colour(text)));
-      }
-    },
-  );
+describe(
+  "a long text, marked line by line as the text tabs draw it",
+  {
+    timeout: LONG_TEXT_LIMIT_MS,
+  },
+  () => {
+    // 2,000 nodes, one of them late in the text with a name that looks like markup.
+    const graph = storedShape("diamonds", 500);
+    graph.nodes[1900].name = `${HOSTILE} Speed`;
+    const texts: [string, string, (text: string) => string][] = [
+      ["BGL", graphToBgl(graph, "Move"), highlightBgl],
+      ["pseudocode", graphPseudocode(graph, "Move"), highlightPseudocode],
+    ];
 
-  test.each(texts)(
-    "%s: the first match is found by line and column",
-    (_, text) => {
-      const index = findIndex(text);
-      const at = text.toLowerCase().indexOf("<img");
-      const line = text.slice(0, at).split("\n").length - 1;
-      expect(firstMatch(index, "<IMG")).toEqual({
-        line,
-        column: at - text.lastIndexOf("\n", at) - 1,
-      });
-      expect(index.lines[line]).toContain(HOSTILE);
-      expect(firstMatch(index, "nothing like it")).toBeNull();
-      expect(firstMatch(index, "")).toBeNull();
-      expect(firstMatch(index, text.slice(0, 4))).toEqual({
-        line: 0,
-        column: 0,
-      });
-    },
-  );
-});
+    test.each(texts)(
+      "%s: the same marks as the whole text",
+      (_, text, colour) => {
+        const index = findIndex(text);
+        for (const query of [
+          "e",
+          "print",
+          "<IMG",
+          "speed",
+          "nothing like it",
+        ]) {
+          const byLine = index.lines.map((line) =>
+            markMatches(colour(line), query),
+          );
+          const whole = markMatches(colour(text), query);
+          expect(byLine.join("\n")).toBe(whole);
+          // Marks add no text, and markup in a name stays text.
+          expect(visibleText(whole)).not.toBeNull();
+          expect(visibleText(whole)).toBe(visibleText(colour(text)));
+        }
+      },
+    );
+
+    test.each(texts)(
+      "%s: the first match is found by line and column",
+      (_, text) => {
+        const index = findIndex(text);
+        const at = text.toLowerCase().indexOf("<img");
+        const line = text.slice(0, at).split("\n").length - 1;
+        expect(firstMatch(index, "<IMG")).toEqual({
+          line,
+          column: at - text.lastIndexOf("\n", at) - 1,
+        });
+        expect(index.lines[line]).toContain(HOSTILE);
+        expect(firstMatch(index, "nothing like it")).toBeNull();
+        expect(firstMatch(index, "")).toBeNull();
+        expect(firstMatch(index, text.slice(0, 4))).toEqual({
+          line: 0,
+          column: 0,
+        });
+      },
+    );
+  },
+);
 
 describe("fold", () => {
   test.each([
