@@ -1,5 +1,7 @@
 #include "server/mod.h"
 
+#include <malloc.h>
+
 #include <string_view>
 
 #include "lib/fatal.h"
@@ -9,6 +11,8 @@ namespace wv {
 namespace {
 
 constexpr std::size_t kBodyLimit = 50 * 1024 * 1024;
+// How far the allocator grows a heap beyond each request, and how much freed memory it keeps.
+constexpr int kHeapStep = 32 * 1024 * 1024;
 constexpr const char* kVary =
     "origin, access-control-request-method, access-control-request-headers";
 
@@ -54,7 +58,13 @@ HttpReply reply_of(HttpAnswer answer) {
 
 }  // namespace
 
-PluginServer::PluginServer(ServerState state) : state_(std::move(state)) {}
+// By default the allocator grows each thread's heap a little at a time and hands freed memory
+// straight back, so every post paid again, in system calls and page faults, for the memory of the
+// one before: a small post about as much as for storing its rows. Heaps now grow in large steps
+// and keep up to one step of freed memory; the untouched pages of a step take none.
+PluginServer::PluginServer(ServerState state) : state_(std::move(state)) {
+  [[maybe_unused]] static const int heap_step = mallopt(M_TOP_PAD, kHeapStep);
+}
 
 // A request with an Origin, whatever its value, comes from a web page in a browser, and a foreign
 // Host from a name rebound to this machine: neither may post Blueprints or read sources. The
