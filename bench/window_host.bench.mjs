@@ -28,6 +28,10 @@ import { eventually } from "../ui/e2e/waits.mjs";
 import { chainFunction } from "../ui/e2e/workspaceFixture.mjs";
 
 const ROUNDS = Number(process.env.ROUNDS ?? 3);
+// The opens take seven rounds at least: the 200-node one lasts a few scheduling slices, so one
+// round, or the median of three, told the load of the moment in either host, and their ratio
+// swung from under 1 to near 4.
+const OPEN_ROUNDS = Math.max(ROUNDS, 7);
 const SIZE = { width: 1440, height: 900 };
 const DRIVER =
   process.env.WINDOW_DRIVER ??
@@ -416,7 +420,7 @@ const percentile = (xs, p) => {
 async function measure(host) {
   await seed(host);
   const figures = { open2000: [], openAfter: [], findFirst: [], findLater: [] };
-  for (let r = 0; r < ROUNDS; r++) {
+  for (let r = 0; r < OPEN_ROUNDS; r++) {
     await bench(host, "idle()");
     figures.open2000.push(await bench(host, "open('Open2000', 2000)"));
     figures.openAfter.push(await bench(host, "open('Open200', 200)"));
@@ -458,7 +462,12 @@ const row = (label, figure, limit) =>
 function report(name, f, chromium) {
   console.log(`${name}:`);
   const open2000 = median(f.open2000);
-  row(`open 2,000 nodes (median of ${ROUNDS})`, open2000, LIMITS.open2000);
+  row(`open 2,000 nodes (median of ${OPEN_ROUNDS})`, open2000, LIMITS.open2000);
+  row(
+    `open 200 nodes after 2,000 (median of ${OPEN_ROUNDS})`,
+    median(f.openAfter),
+    LIMITS.openAfter,
+  );
   if (chromium) {
     const ratio = open2000 / median(chromium.open2000);
     console.log(

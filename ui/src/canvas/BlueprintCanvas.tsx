@@ -530,7 +530,11 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
     },
     [openMenu],
   );
-  const { handlers: farHandlers, overCard } = useFarPointer({
+  const {
+    handlers: farHandlers,
+    overCard,
+    dragging: farDragging,
+  } = useFarPointer({
     far,
     nodes: nodesRef,
     onNodesChange,
@@ -565,10 +569,14 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
         : nodes,
     [nodes, focus],
   );
-  const flowNodes = useMemo(
-    () => (far ? shownNodes.map(hiddenCopy) : shownNodes),
-    [far, shownNodes],
-  );
+  // A drag at far zoom moves the far view alone: the library, which holds every node hidden,
+  // takes the new places when the drag ends, not all its nodes again on every move.
+  const libraryNodes = useRef<CanvasNode[]>([]);
+  const flowNodes = useMemo(() => {
+    if (!farDragging)
+      libraryNodes.current = far ? shownNodes.map(hiddenCopy) : shownNodes;
+    return libraryNodes.current;
+  }, [far, farDragging, shownNodes]);
   const shownEdges = useMemo(
     () =>
       focus
@@ -627,7 +635,7 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
             <Background gap={24} size={DOT_SIZE} color="var(--color-border2)" />
           )}
           <Controls showInteractive={false} />
-          <CanvasMiniMap />
+          <CanvasMiniMap nodes={shownNodes} />
           {far && <FarWires edges={shownEdges} nodes={shownNodes} />}
           {far && <FarCards nodes={shownNodes} />}
           <EdgeWaypointEditor

@@ -1,7 +1,7 @@
 import { HEADER_HEIGHT } from "./cardLayout";
 import { nodeGlowColor } from "./colors";
 import { nodeSize } from "./bounds";
-import { FarLayer, useFarPaths, type FarPath } from "./FarLayer";
+import { FarLayer, cellOf, useFarPaths, type FarPath } from "./FarLayer";
 import type { CanvasNode } from "./types";
 
 const BODY = "#151b28";
@@ -14,8 +14,8 @@ const rect = (x: number, y: number, w: number, h: number) =>
 const dot = (x: number, y: number, r: number) =>
   `M${x - r},${y}a${r},${r} 0 1,0 ${2 * r},0a${r},${r} 0 1,0 ${-2 * r},0`;
 
-// One path per look: the bodies, then each header colour, then the selected outlines, each
-// for one opacity (focus mode dims the cards it leaves out).
+// One path per look and cell of the grid: the bodies, then each header colour, then the selected
+// outlines, each for one opacity (focus mode dims the cards it leaves out).
 function shapes(nodes: readonly CanvasNode[]): FarPath[] {
   const paths = new Map<string, string[]>();
   const add = (key: string, d: string) => {
@@ -26,19 +26,19 @@ function shapes(nodes: readonly CanvasNode[]): FarPath[] {
   for (const node of nodes) {
     const { x, y } = node.position;
     const { width, height } = nodeSize(node);
-    const opacity = String(node.style?.opacity ?? 1);
+    const opacityAndCell = `${node.style?.opacity ?? 1}|${cellOf(x, y)}`;
     if (node.type === "reroute") {
       const r = width / 2;
-      add(`${BODY}|${node.data.color}|${opacity}`, dot(x + r, y + r, r));
+      add(`${BODY}|${node.data.color}|${opacityAndCell}`, dot(x + r, y + r, r));
     } else {
-      add(`${BODY}|${BORDER}|${opacity}`, rect(x, y, width, height));
+      add(`${BODY}|${BORDER}|${opacityAndCell}`, rect(x, y, width, height));
       add(
-        `${nodeGlowColor(node.data)}|none|${opacity}`,
+        `${nodeGlowColor(node.data)}|none|${opacityAndCell}`,
         rect(x, y, width, Math.min(HEADER_HEIGHT, height)),
       );
     }
     if (node.selected)
-      add(`none|${ACCENT}|${opacity}`, rect(x, y, width, height));
+      add(`none|${ACCENT}|${opacityAndCell}`, rect(x, y, width, height));
   }
   return [...paths].map(([key, ds]) => {
     const [fill, stroke, opacity] = key.split("|");

@@ -8,6 +8,14 @@ export interface FarPath {
   look: SVGProps<SVGPathElement>;
 }
 
+// The side of the square of graph units whose shapes one path holds: a move repaints the paths
+// around the moved card only, where a path across the whole graph would be drawn again whole.
+const CELL = 1024;
+
+/** The square of the far view's grid that holds a point, as part of a path's key. */
+export const cellOf = (x: number, y: number) =>
+  `${Math.floor(x / CELL)},${Math.floor(y / CELL)}`;
+
 type DataAttributes = { [name: `data-${string}`]: string | number };
 
 /**

@@ -1,6 +1,6 @@
 import { Position, getBezierPath } from "@xyflow/react";
 import type { CanvasEdge, CanvasEdgeData, CanvasNode, Point } from "./types";
-import { FarLayer, useFarPaths, type FarPath } from "./FarLayer";
+import { FarLayer, cellOf, useFarPaths, type FarPath } from "./FarLayer";
 import { bezierChainPath, orthogonalPath, spreadBezierPath } from "./wirePaths";
 
 // A wire's end, from the handles every node declares before it is drawn.
@@ -42,7 +42,7 @@ export function wirePath(
   })[0];
 }
 
-// One path per look (colour, width, opacity) for the given wires.
+// One path per look (colour, width, opacity) and cell of the grid where the wires start.
 function wireGroups(edges: CanvasEdge[], nodes: CanvasNode[]): FarPath[] {
   const lookup = new Map(nodes.map((n) => [n.id, n]));
   const paths = new Map<string, string[]>();
@@ -53,7 +53,7 @@ function wireGroups(edges: CanvasEdge[], nodes: CanvasNode[]): FarPath[] {
     const s = handlePoint(source, edge.sourceHandle, "source");
     const t = handlePoint(target, edge.targetHandle, "target");
     if (!s || !t) continue;
-    const key = `${edge.data?.color ?? "#888"}|${edge.data?.isExec ? 2.5 : 1.5}|${edge.style?.opacity ?? 1}`;
+    const key = `${edge.data?.color ?? "#888"}|${edge.data?.isExec ? 2.5 : 1.5}|${edge.style?.opacity ?? 1}|${cellOf(s.x, s.y)}`;
     const list = paths.get(key);
     const d = wirePath(edge.type, edge.data, s, t);
     if (list) list.push(d);

@@ -50,6 +50,9 @@ export function useFarPointer({
   const over = useRef<string | null>(null);
   // Whether the pointer is over a card, for the canvas to show a grab cursor.
   const [overCard, setOverCard] = useState(false);
+  // Whether cards are being dragged, for the canvas to hand the library their places once the
+  // drag ends rather than on every move.
+  const [dragging, setDragging] = useState(false);
 
   const toGraph = useCallback(
     (clientX: number, clientY: number) => {
@@ -174,6 +177,7 @@ export function useFarPointer({
         Math.hypot(ev.clientX - from.x, ev.clientY - from.y) <= CLICK_PX
       )
         return;
+      if (!dragging && starts.length > 0) setDragging(true);
       dragging = starts.length > 0;
       if (dragging) onNodesChange(changes(ev, true));
     };
@@ -181,8 +185,10 @@ export function useFarPointer({
       window.removeEventListener("pointermove", move);
       window.removeEventListener("pointerup", up);
       window.removeEventListener("pointercancel", up);
-      if (dragging) onNodesChange(changes(ev, false));
-      else if (ev.type === "pointerup") onClick(node, multi);
+      if (dragging) {
+        setDragging(false);
+        onNodesChange(changes(ev, false));
+      } else if (ev.type === "pointerup") onClick(node, multi);
     };
     window.addEventListener("pointermove", move);
     window.addEventListener("pointerup", up);
@@ -203,5 +209,6 @@ export function useFarPointer({
       onContextMenu,
     },
     overCard,
+    dragging,
   };
 }
