@@ -123,6 +123,39 @@ describe("browser transport", () => {
     });
   });
 
+  test.each([
+    { packer: "answers", body: "packed", encoding: "gzip" },
+    { packer: "fails", body: '{"id":"c"}', encoding: undefined },
+  ])(
+    "a prepared call is packed by a worker, or where it is sent when the packer $packer",
+    async ({ packer, body, encoding }) => {
+      class Packer {
+        onmessage: ((event: { data: unknown }) => void) | null = null;
+        onerror: (() => void) | null = null;
+        postMessage({ seq }: { seq: number }) {
+          queueMicrotask(() =>
+            packer === "fails"
+              ? this.onerror?.()
+              : this.onmessage?.({ data: { seq, body, encoding } }),
+          );
+        }
+      }
+      vi.stubGlobal("Worker", Packer);
+      const fetchMock = vi.fn(async () => new Response("null"));
+      vi.stubGlobal("fetch", fetchMock);
+      const { prepare } = await freshBridge();
+      await prepare("update_card", { id: "c" })();
+      const [, init] = fetchMock.mock.calls[0] as unknown as [
+        string,
+        RequestInit,
+      ];
+      expect(init.body).toBe(body);
+      expect((init.headers as Record<string, string>)["Content-Encoding"]).toBe(
+        encoding,
+      );
+    },
+  );
+
   test("command names are URL-encoded", async () => {
     const fetchMock = vi.fn(async () => new Response("null"));
     vi.stubGlobal("fetch", fetchMock);

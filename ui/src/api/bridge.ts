@@ -71,12 +71,12 @@ function tokenFromLocation(): string {
 // host far slower than it compresses it.
 const COMPRESS_ABOVE = 256 * 1024;
 
-interface RequestBody {
+export interface RequestBody {
   body: BodyInit;
   encoding?: string;
 }
 
-async function requestBody(
+export async function requestBody(
   args: Record<string, unknown>,
 ): Promise<RequestBody> {
   const json = JSON.stringify(args);
@@ -90,6 +90,58 @@ async function requestBody(
     body: await new Response(stream.readable).arrayBuffer(),
     encoding: "gzip",
   };
+}
+
+interface Packing {
+  args: Record<string, unknown>;
+  done: (request: Promise<RequestBody>) => void;
+}
+
+let packer: Worker | null | undefined;
+let packSeq = 0;
+const packing = new Map<number, Packing>();
+
+function startedPacker(): Worker | null {
+  if (packer !== undefined) return packer;
+  packer = null;
+  if (typeof Worker === "undefined") return null;
+  try {
+    packer = new Worker(new URL("./packWorker.ts", import.meta.url), {
+      type: "module",
+    });
+  } catch {
+    return null;
+  }
+  packer.onmessage = (event: MessageEvent<{ seq: number } & RequestBody>) => {
+    const { seq, ...request } = event.data;
+    const job = packing.get(seq);
+    packing.delete(seq);
+    // Arguments the packer could not pack are packed here, where the failure reaches the caller.
+    job?.done(
+      "body" in request ? Promise.resolve(request) : requestBody(job.args),
+    );
+  };
+  // A packer that fails leaves its calls to be packed here.
+  packer.onerror = () => {
+    packer = null;
+    for (const { args, done } of packing.values()) done(requestBody(args));
+    packing.clear();
+  };
+  return packer;
+}
+
+/**
+ * The arguments packed by a worker of their own where one starts: the thread that sends them
+ * stays free to take in the answer of a read made meanwhile.
+ */
+function packedApart(args: Record<string, unknown>): Promise<RequestBody> {
+  const worker = startedPacker();
+  if (!worker) return requestBody(args);
+  const seq = ++packSeq;
+  return new Promise((resolve) => {
+    packing.set(seq, { args, done: resolve });
+    worker.postMessage({ seq, args });
+  });
 }
 
 // Serves the page and its workers alike: a worker's fetch reaches the same origin.
@@ -122,7 +174,7 @@ function httpCommands(token: string): Commands {
       return response.arrayBuffer();
     },
     prepare(name, args) {
-      const request = requestBody(args);
+      const request = packedApart(args);
       // A call that is never sent leaves no unhandled failure behind.
       request.catch(() => {});
       return async () => answer(await post(name, request));
