@@ -4,7 +4,8 @@
 // text to its first painted frame, the median time from a keystroke in it to the painted frame,
 // and for the card's Save the time until "Card saved" shows and the longest task the page ran
 // meanwhile, each beside its limit (at least 1 in the last column meets it: 1 s to open a card,
-// 500 ms a design, 50 ms a key, 2 s to save and no task over 200 ms while saving).
+// 500 ms a design, 50 ms a key, 2 s to save and no task over 200 ms while saving), then the
+// commands the save sent: when each left and when its answer began and ended.
 //
 // Run from the page folder after a build:
 //   cd ui && WIREVANE_BIN=$PWD/../build/wirevane node ../bench/planning_texts_bench.mjs
@@ -98,13 +99,54 @@ function saveMs(page) {
           requestAnimationFrame(() =>
             setTimeout(() => {
               observer.disconnect();
-              resolve({ ms, longest: Math.max(0, ...tasks) });
+              const clock = performance.timeOrigin;
+              resolve({
+                ms,
+                longest: Math.max(0, ...tasks),
+                from: clock + start,
+                to: clock + start + ms,
+              });
             }, 0),
           );
         };
         poll();
       }),
   );
+}
+
+/**
+ * Notes each command the page or its worker sends until the answer to `last` ends: its name and,
+ * in wall-clock milliseconds, when it was sent, when its answer began and when it ended.
+ */
+function watchCommands(page, last) {
+  const sent = [];
+  const ended = page.waitForEvent("requestfinished", {
+    predicate: (request) => {
+      const match = /\/ipc\/([^/?#]+)$/.exec(request.url());
+      if (match) {
+        const { startTime, responseStart, responseEnd } = request.timing();
+        sent.push({
+          name: decodeURIComponent(match[1]),
+          sent: startTime,
+          answered: startTime + responseStart,
+          ended: startTime + responseEnd,
+        });
+      }
+      return match?.[1] === last;
+    },
+    timeout: 0,
+  });
+  return ended.then(() => sent);
+}
+
+/** The steps of a save, each command's times counted from the click. */
+function saveSteps(saved, commands) {
+  const at = (time) => (time - saved.from).toFixed(0).padStart(6);
+  const rows = commands.map(
+    (c) =>
+      `    ${c.name.padEnd(12)} sent ${at(c.sent)}   answer from ${at(c.answered)} to ${at(c.ended)} ms`,
+  );
+  return [...rows, `    toast shown  ${at(saved.to)} ms`].join("\n");
 }
 
 const line = (what, ms, limit) =>
@@ -154,9 +196,11 @@ try {
     console.log(line("card open", card, CARD_OPEN_LIMIT));
     const cardKey = await keyMs(page, '[aria-label="Card description"]');
     console.log(line("card key", cardKey, KEY_LIMIT));
+    const commands = watchCommands(page, "update_card");
     const saved = await saveMs(page);
     console.log(line("card save", saved.ms, SAVE_LIMIT));
     console.log(line("save task", saved.longest, TASK_LIMIT));
+    console.log(saveSteps(saved, await commands));
 
     await page.getByRole("button", { name: "Designs (Ctrl+3)" }).click();
     await page

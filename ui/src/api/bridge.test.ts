@@ -99,6 +99,63 @@ describe("browser transport", () => {
     expect(JSON.parse(plain.body as string)).toEqual({ id: "c" });
   });
 
+  test("a prepared call is sent only when called, with the arguments as they were", async () => {
+    const fetchMock = vi.fn(async () => new Response('{"id":"c"}'));
+    vi.stubGlobal("fetch", fetchMock);
+    const { prepare } = await freshBridge();
+    const input = { body: "line\n".repeat(100_000) };
+    const send = prepare("update_card", { id: "c", input });
+    input.body = "changed";
+    prepare("update_card", { id: "c", input });
+    expect(fetchMock).not.toHaveBeenCalled();
+    await expect(send()).resolves.toEqual({ id: "c" });
+    expect(fetchMock).toHaveBeenCalledTimes(1);
+    const [, init] = fetchMock.mock.calls[0] as unknown as [
+      string,
+      RequestInit,
+    ];
+    const unpacked = new Blob([init.body as ArrayBuffer])
+      .stream()
+      .pipeThrough(new DecompressionStream("gzip"));
+    expect(JSON.parse(await new Response(unpacked).text())).toEqual({
+      id: "c",
+      input: { body: "line\n".repeat(100_000) },
+    });
+  });
+
+  test.each([
+    { packer: "answers", body: "packed", encoding: "gzip" },
+    { packer: "fails", body: '{"id":"c"}', encoding: undefined },
+  ])(
+    "a prepared call is packed by a worker, or where it is sent when the packer $packer",
+    async ({ packer, body, encoding }) => {
+      class Packer {
+        onmessage: ((event: { data: unknown }) => void) | null = null;
+        onerror: (() => void) | null = null;
+        postMessage({ seq }: { seq: number }) {
+          queueMicrotask(() =>
+            packer === "fails"
+              ? this.onerror?.()
+              : this.onmessage?.({ data: { seq, body, encoding } }),
+          );
+        }
+      }
+      vi.stubGlobal("Worker", Packer);
+      const fetchMock = vi.fn(async () => new Response("null"));
+      vi.stubGlobal("fetch", fetchMock);
+      const { prepare } = await freshBridge();
+      await prepare("update_card", { id: "c" })();
+      const [, init] = fetchMock.mock.calls[0] as unknown as [
+        string,
+        RequestInit,
+      ];
+      expect(init.body).toBe(body);
+      expect((init.headers as Record<string, string>)["Content-Encoding"]).toBe(
+        encoding,
+      );
+    },
+  );
+
   test("command names are URL-encoded", async () => {
     const fetchMock = vi.fn(async () => new Response("null"));
     vi.stubGlobal("fetch", fetchMock);
@@ -120,9 +177,13 @@ describe("window transport", () => {
       subscribe: (cb: typeof deliver) => (deliver = cb),
     };
     vi.stubGlobal("window", { location: { hash: "" }, __wirevane: bridge });
-    const { invoke, invokeUnparsed, listen } = await freshBridge();
+    const { invoke, invokeUnparsed, prepare, listen } = await freshBridge();
     await expect(invoke("echo", { a: 1 })).resolves.toEqual({ a: 1 });
     await expect(invokeUnparsed("echo", { a: 1 })).resolves.toBe('{"a":1}');
+    const args = { a: 1 };
+    const send = prepare("echo", args);
+    args.a = 2;
+    await expect(send()).resolves.toEqual({ a: 1 });
 
     const seen: unknown[] = [];
     const stop = await listen("canvas-update", (p) => seen.push(p));

@@ -14,6 +14,11 @@ export interface Commands {
     name: string,
     args: Record<string, unknown>,
   ): Promise<UnparsedAnswer>;
+  /**
+   * Encodes a call's arguments at once and sends them when the returned function is called,
+   * answered and refused as `invoke`: a large argument is packed while other work goes on.
+   */
+  prepare(name: string, args: Record<string, unknown>): () => Promise<unknown>;
 }
 
 interface Transport extends Commands {
@@ -44,6 +49,10 @@ function windowTransport(bridge: WindowBridge): Transport {
       return JSON.parse(await bridge.invoke(name, JSON.stringify(args)));
     },
     invokeUnparsed: (name, args) => bridge.invoke(name, JSON.stringify(args)),
+    prepare(name, args) {
+      const json = JSON.stringify(args);
+      return async () => JSON.parse(await bridge.invoke(name, json));
+    },
     listen(event, cb) {
       let set = handlers.get(event);
       if (!set) handlers.set(event, (set = new Set()));
@@ -62,9 +71,14 @@ function tokenFromLocation(): string {
 // host far slower than it compresses it.
 const COMPRESS_ABOVE = 256 * 1024;
 
-async function requestBody(
+export interface RequestBody {
+  body: BodyInit;
+  encoding?: string;
+}
+
+export async function requestBody(
   args: Record<string, unknown>,
-): Promise<{ body: BodyInit; encoding?: string }> {
+): Promise<RequestBody> {
   const json = JSON.stringify(args);
   if (json.length <= COMPRESS_ABOVE || typeof CompressionStream === "undefined")
     return { body: json };
@@ -78,10 +92,62 @@ async function requestBody(
   };
 }
 
+interface Packing {
+  args: Record<string, unknown>;
+  done: (request: Promise<RequestBody>) => void;
+}
+
+let packer: Worker | null | undefined;
+let packSeq = 0;
+const packing = new Map<number, Packing>();
+
+function startedPacker(): Worker | null {
+  if (packer !== undefined) return packer;
+  packer = null;
+  if (typeof Worker === "undefined") return null;
+  try {
+    packer = new Worker(new URL("./packWorker.ts", import.meta.url), {
+      type: "module",
+    });
+  } catch {
+    return null;
+  }
+  packer.onmessage = (event: MessageEvent<{ seq: number } & RequestBody>) => {
+    const { seq, ...request } = event.data;
+    const job = packing.get(seq);
+    packing.delete(seq);
+    // Arguments the packer could not pack are packed here, where the failure reaches the caller.
+    job?.done(
+      "body" in request ? Promise.resolve(request) : requestBody(job.args),
+    );
+  };
+  // A packer that fails leaves its calls to be packed here.
+  packer.onerror = () => {
+    packer = null;
+    for (const { args, done } of packing.values()) done(requestBody(args));
+    packing.clear();
+  };
+  return packer;
+}
+
+/**
+ * The arguments packed by a worker of their own where one starts: the thread that sends them
+ * stays free to take in the answer of a read made meanwhile.
+ */
+function packedApart(args: Record<string, unknown>): Promise<RequestBody> {
+  const worker = startedPacker();
+  if (!worker) return requestBody(args);
+  const seq = ++packSeq;
+  return new Promise((resolve) => {
+    packing.set(seq, { args, done: resolve });
+    worker.postMessage({ seq, args });
+  });
+}
+
 // Serves the page and its workers alike: a worker's fetch reaches the same origin.
 function httpCommands(token: string): Commands {
-  const post = async (name: string, args: Record<string, unknown>) => {
-    const { body, encoding } = await requestBody(args);
+  const post = async (name: string, request: Promise<RequestBody>) => {
+    const { body, encoding } = await request;
     return fetch(`/ipc/${encodeURIComponent(name)}`, {
       method: "POST",
       headers: {
@@ -96,16 +162,22 @@ function httpCommands(token: string): Commands {
     if (response.status === 400) return JSON.parse(await response.text());
     return `${response.status} ${response.statusText}`;
   };
+  const answer = async (response: Response) => {
+    if (response.status !== 200) throw await refusal(response);
+    return JSON.parse(await response.text());
+  };
   return {
-    async invoke(name, args) {
-      const response = await post(name, args);
-      if (response.status !== 200) throw await refusal(response);
-      return JSON.parse(await response.text());
-    },
+    invoke: async (name, args) => answer(await post(name, requestBody(args))),
     async invokeUnparsed(name, args) {
-      const response = await post(name, args);
+      const response = await post(name, requestBody(args));
       if (response.status !== 200) throw await refusal(response);
       return response.arrayBuffer();
+    },
+    prepare(name, args) {
+      const request = packedApart(args);
+      // A call that is never sent leaves no unhandled failure behind.
+      request.catch(() => {});
+      return async () => answer(await post(name, request));
     },
   };
 }
@@ -142,6 +214,14 @@ export function invoke<T>(
   args: Record<string, unknown> = {},
 ): Promise<T> {
   return current().invoke(name, args) as Promise<T>;
+}
+
+/** Encodes a command's arguments now, to call it later; see `Commands.prepare`. */
+export function prepare(
+  name: string,
+  args: Record<string, unknown>,
+): () => Promise<unknown> {
+  return current().prepare(name, args);
 }
 
 /**

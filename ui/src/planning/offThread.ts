@@ -1,6 +1,6 @@
 // The planning views' reads and text saves go through a worker where one can call commands (the
 // browser host); in the program's window only the page can, so they run there.
-import { invoke, workerCommandKey } from "../api/bridge";
+import { invoke, prepare, workerCommandKey } from "../api/bridge";
 import { changeOf, type Change } from "./textMerge";
 import { runTextSave, type SaveOutcome, type TextSave } from "./textSave";
 import { keepOutcome, LONG_TEXT, TextVersions } from "./textVersions";
@@ -89,8 +89,7 @@ function sendSave(job: TextSave, sent: SentSave) {
 
 /** A long text's guarded save, away from the page's thread where it can be. */
 export async function saveTextOffThread(job: TextSave): Promise<SaveOutcome> {
-  if (startedWorker() === null)
-    return runTextSave((name, args) => invoke(name, args), job);
+  if (startedWorker() === null) return runTextSave({ invoke, prepare }, job);
   const { base, text, ...rest } = job;
   const baseVersion =
     text.length < LONG_TEXT

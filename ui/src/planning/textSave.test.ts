@@ -17,7 +17,9 @@ function cardStore(stored: string | null | undefined) {
     }
     throw new Error(name);
   };
-  return { invoke, writes };
+  const prepare = (name: string, args: Record<string, unknown>) => () =>
+    invoke(name, structuredClone(args));
+  return { commands: { invoke, prepare }, writes };
 }
 
 const job = (base: string, text: string): TextSave => ({
@@ -31,8 +33,8 @@ const job = (base: string, text: string): TextSave => ({
 
 describe("runTextSave", () => {
   it("writes over the text it was loaded with, and leaves the sent text out of the answer", async () => {
-    const { invoke, writes } = cardStore("old");
-    const saved = await runTextSave(invoke, job("old", "new"));
+    const { commands, writes } = cardStore("old");
+    const saved = await runTextSave(commands, job("old", "new"));
     expect(saved).toEqual({
       outcome: "saved",
       record: { id: "c1", title: "T" },
@@ -45,19 +47,22 @@ describe("runTextSave", () => {
       });
   });
 
-  it("joins a change made elsewhere at another place", async () => {
-    const { invoke } = cardStore("a\nb\nc!\n");
-    const saved = await runTextSave(invoke, job("a\nb\nc\n", "A\nb\nc\n"));
+  it("joins a change made elsewhere at another place, and sends only the joined text", async () => {
+    const { commands, writes } = cardStore("a\nb\nc!\n");
+    const saved = await runTextSave(commands, job("a\nb\nc\n", "A\nb\nc\n"));
     expect(saved).toMatchObject({
       outcome: "saved",
       asSent: false,
       record: { body: "A\nb\nc!\n" },
     });
+    expect(writes).toEqual([
+      { id: "c1", input: { title: "T", body: "A\nb\nc!\n" } },
+    ]);
   });
 
   it("refuses a save over a change made elsewhere at the same place", async () => {
-    const { invoke, writes } = cardStore("theirs");
-    expect(await runTextSave(invoke, job("old", "mine"))).toEqual({
+    const { commands, writes } = cardStore("theirs");
+    expect(await runTextSave(commands, job("old", "mine"))).toEqual({
       outcome: "changed",
       theirs: "theirs",
     });
@@ -65,15 +70,15 @@ describe("runTextSave", () => {
   });
 
   it("says a card deleted elsewhere is missing", async () => {
-    const { invoke } = cardStore(undefined);
-    expect(await runTextSave(invoke, job("old", "mine"))).toEqual({
+    const { commands } = cardStore(undefined);
+    expect(await runTextSave(commands, job("old", "mine"))).toEqual({
       outcome: "missing",
     });
   });
 
   it("stores an emptied description as none", async () => {
-    const { invoke, writes } = cardStore(null);
-    await runTextSave(invoke, job("", ""));
+    const { commands, writes } = cardStore(null);
+    await runTextSave(commands, job("", ""));
     expect(writes).toEqual([{ id: "c1", input: { title: "T", body: null } }]);
   });
 });

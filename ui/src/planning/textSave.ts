@@ -3,13 +3,11 @@
 // touch different places, and otherwise the save is refused, so neither side is lost unseen.
 // The same steps run in a worker (the page's thread never holds a text of megabytes while it is
 // sent or read back) and, where no worker can call commands, on the page's thread.
+import type { Commands } from "../api/bridge";
 import type { Card, DesignFull, UpdateCardInput } from "../types/planning";
 import { mergeTexts } from "./textMerge";
 
-export type Invoke = (
-  name: string,
-  args: Record<string, unknown>,
-) => Promise<unknown>;
+export type SaveCommands = Pick<Commands, "invoke" | "prepare">;
 
 /** The field that holds the text in its record. */
 export type TextField = "body" | "overview" | "instructions" | "pseudocode";
@@ -48,7 +46,7 @@ export const isGone = (error: unknown) =>
 
 /** The stored text, or undefined when its card, design or step is gone. */
 async function readStoredText(
-  invoke: Invoke,
+  { invoke }: SaveCommands,
   job: TextSave,
 ): Promise<string | undefined> {
   if (job.field === "body") {
@@ -67,35 +65,45 @@ async function readStoredText(
   return step && (step[job.field] ?? "");
 }
 
-function write(invoke: Invoke, job: TextSave, text: string) {
+/** The write of the text, encoded now and sent when called. */
+function preparedWrite({ prepare }: SaveCommands, job: TextSave, text: string) {
   const value = storedValue(job.field, text);
   if (job.field === "body")
-    return invoke("update_card", {
+    return prepare("update_card", {
       id: job.id,
       input: { ...job.card, body: value },
     });
   if (job.field === "overview")
-    return invoke("update_design", { id: job.id, input: { overview: value } });
-  return invoke("update_design_step", {
+    return prepare("update_design", { id: job.id, input: { overview: value } });
+  return prepare("update_design_step", {
     id: job.id,
     input: { [job.field]: value },
   });
 }
 
+const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+
 export async function runTextSave(
-  invoke: Invoke,
+  commands: SaveCommands,
   job: TextSave,
 ): Promise<SaveOutcome> {
   let text = job.text;
   try {
-    const stored = await readStoredText(invoke, job);
+    // Packing a long text takes about as long as reading the stored one: it is done meanwhile,
+    // once the read has left, and sent when the stored text is the one this page loaded.
+    const [stored, packed] = await Promise.all([
+      readStoredText(commands, job),
+      nextTask().then(() => preparedWrite(commands, job, text)),
+    ]);
     if (stored === undefined) return { outcome: "missing" };
+    let write = packed;
     if (stored !== job.base) {
       const merged = mergeTexts(job.base, job.text, stored);
       if (merged === null) return { outcome: "changed", theirs: stored };
       text = merged;
+      write = preparedWrite(commands, job, text);
     }
-    const record = (await write(invoke, job, text)) as Record<string, unknown>;
+    const record = (await write()) as Record<string, unknown>;
     const asSent =
       text === job.text && record[job.field] === storedValue(job.field, text);
     if (asSent) delete record[job.field];

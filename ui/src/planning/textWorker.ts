@@ -25,20 +25,19 @@ function received(sent: SentSave): TextSave | null {
 
 self.onmessage = async (event: MessageEvent<WorkerJob>) => {
   const { seq, key, read, save } = event.data;
-  const invoke = (name: string, args: Record<string, unknown>) =>
-    workerCommands(key).invoke(name, args);
+  const commands = workerCommands(key);
   try {
     // Each answer's texts are kept just before it is posted: the page keeps them in that order.
     if (save) {
       const job = received(save);
       let value: WorkerSaveOutcome = { outcome: UNKNOWN_BASE };
       if (job) {
-        value = await runTextSave(invoke, job);
+        value = await runTextSave(commands, job);
         keepOutcome(versions, job, job.text, value, seq);
       }
       self.postMessage({ seq, ok: true, value });
     } else {
-      const value = await invoke(read!.name, read!.args);
+      const value = await commands.invoke(read!.name, read!.args);
       versions.keepAnswer(value, seq);
       self.postMessage({ seq, ok: true, value });
     }
