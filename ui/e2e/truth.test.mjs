@@ -359,6 +359,8 @@ test("a menu action on a Blueprint deleted elsewhere says so and the row leaves 
   const gone = await post("Truth Gone", "BP_Gone", [chain("gone-", "Lone", 1)]);
   const page = await openPage(session);
   await openProject(page, "Truth Gone");
+  // The row must be in the sidebar before the delete: a list loaded after it would not hold it.
+  await row(page, "BP_Gone").waitFor();
   await command(session.program, "delete_blueprint", { id: gone });
   await toastWhile(page, "Blueprint not found", () =>
     menuOf(page, row(page, "BP_Gone"), "✓ Mark as complete"),

@@ -278,15 +278,23 @@ test("find in a text of 2,000 nodes brings the first match into the middle, mark
     return m && Math.abs(m.y + m.height / 2 - middle) < m.height * 2;
   });
   assert.equal(await body.locator("img").count(), 0);
-  // Every match among the lines drawn is marked, and only matches are.
-  await workspace(page).getByPlaceholder("Find…").fill("CALL 1");
+  // Every match among the lines drawn is marked, and only matches are: a call's name is quoted
+  // where the node is named, not in the wires that lead to it. The view comes to rest at the top,
+  // where several matches are in sight, so the probe holds however late it first looks; it reads
+  // the lines and their marks in one evaluation, as the view redraws its lines while it scrolls.
+  await workspace(page).getByPlaceholder("Find…").fill('"CALL');
   await eventually(async () => {
-    const drawn = (await body.textContent()).toLowerCase();
-    const texts = await mark.allTextContents();
+    const { drawn, texts } = await body.evaluate((el) => ({
+      drawn: el.textContent.toLowerCase(),
+      texts: [...el.querySelectorAll("mark.wv-search")].map(
+        (m) => m.textContent,
+      ),
+    }));
     return (
       texts.length > 1 &&
-      texts.length === drawn.split("call 1").length - 1 &&
-      texts.every((t) => t === "Call 1")
+      drawn.includes("call_1_1.execute") &&
+      texts.length === drawn.split('"call').length - 1 &&
+      texts.every((t) => t === '"Call')
     );
   });
   assert.deepEqual(page.errors, []);
