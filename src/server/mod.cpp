@@ -61,9 +61,12 @@ HttpReply reply_of(HttpAnswer answer) {
 // By default the allocator grows each thread's heap a little at a time and hands freed memory
 // straight back, so every post paid again, in system calls and page faults, for the memory of the
 // one before: a small post about as much as for storing its rows. Heaps now grow in large steps
-// and keep up to one step of freed memory; the untouched pages of a step take none.
+// and keep up to one step of freed memory; the untouched pages of a step take none. Blocks up to
+// half a step come from the heaps too: mapped apart, each megabyte text a command read or wrote was
+// faulted in anew, a third of a 13 MB card's list or save.
 PluginServer::PluginServer(ServerState state) : state_(std::move(state)) {
-  [[maybe_unused]] static const int heap_step = mallopt(M_TOP_PAD, kHeapStep);
+  [[maybe_unused]] static const int heap_step =
+      mallopt(M_TOP_PAD, kHeapStep) + mallopt(M_MMAP_THRESHOLD, kHeapStep / 2);
 }
 
 // A request with an Origin, whatever its value, comes from a web page in a browser, and a foreign
