@@ -52,7 +52,7 @@ export function useFarPointer({
   const [overCard, setOverCard] = useState(false);
   // Whether cards are being dragged, for the canvas to hand the library their places once the
   // drag ends rather than on every move.
-  const [dragging, setDragging] = useState(false);
+  const [draggingCards, setDraggingCards] = useState(false);
 
   const toGraph = useCallback(
     (clientX: number, clientY: number) => {
@@ -177,7 +177,7 @@ export function useFarPointer({
         Math.hypot(ev.clientX - from.x, ev.clientY - from.y) <= CLICK_PX
       )
         return;
-      if (!dragging && starts.length > 0) setDragging(true);
+      if (!dragging && starts.length > 0) setDraggingCards(true);
       dragging = starts.length > 0;
       if (dragging) onNodesChange(changes(ev, true));
     };
@@ -186,7 +186,7 @@ export function useFarPointer({
       window.removeEventListener("pointerup", up);
       window.removeEventListener("pointercancel", up);
       if (dragging) {
-        setDragging(false);
+        setDraggingCards(false);
         onNodesChange(changes(ev, false));
       } else if (ev.type === "pointerup") onClick(node, multi);
     };
@@ -209,6 +209,6 @@ export function useFarPointer({
       onContextMenu,
     },
     overCard,
-    dragging,
+    dragging: draggingCards,
   };
 }
