@@ -162,17 +162,16 @@ function httpCommands(token: string): Commands {
     if (response.status === 400) return JSON.parse(await response.text());
     return `${response.status} ${response.statusText}`;
   };
-  const answer = async (response: Response) => {
+  const accepted = async (response: Response) => {
     if (response.status !== 200) throw await refusal(response);
-    return JSON.parse(await response.text());
+    return response;
   };
+  const answer = async (response: Response) =>
+    JSON.parse(await (await accepted(response)).text());
   return {
     invoke: async (name, args) => answer(await post(name, requestBody(args))),
-    async invokeUnparsed(name, args) {
-      const response = await post(name, requestBody(args));
-      if (response.status !== 200) throw await refusal(response);
-      return response.arrayBuffer();
-    },
+    invokeUnparsed: async (name, args) =>
+      (await accepted(await post(name, requestBody(args)))).arrayBuffer(),
     prepare(name, args) {
       const request = packedApart(args);
       // A call that is never sent leaves no unhandled failure behind.
