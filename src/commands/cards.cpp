@@ -53,9 +53,11 @@ constexpr std::string_view kCardColumns =
     "order_index, created_at, updated_at";
 
 // Members are set one by one, not from a list of pairs: a list is copied whole, and a
-// description can be megabytes.
+// description can be megabytes. Room for all is made first: the members' vector copies its
+// pairs when it grows, since their const keys cannot move.
 ojson card_record(const Statement& row) {
   ojson card = ojson::object();
+  card.get_ref<ojson::object_t&>().reserve(12);
   card["id"] = row.text(0);
   card["project_id"] = row.text(1);
   card["kind"] = row.text(2);

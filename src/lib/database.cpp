@@ -37,6 +37,10 @@ const Step kSteps[] = {
      "ALTER TABLE cards ADD COLUMN order_index INTEGER NOT NULL DEFAULT 0; UPDATE cards SET "
      "order_index = rowid;",
      true},
+    // The board's order read from an index: sorted, each card's row was copied whole, a
+    // description of megabytes with it.
+    {nullptr, nullptr,
+     "CREATE INDEX IF NOT EXISTS idx_cards_order ON cards(project_id, order_index, created_at);"},
     {nullptr, nullptr, schema::kDesigns},
     {"design_steps", "instructions", "ALTER TABLE design_steps ADD COLUMN instructions TEXT;"},
     {nullptr, nullptr, schema::kGroups},

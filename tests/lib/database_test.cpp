@@ -111,6 +111,7 @@ TEST_F(DatabaseTest, NewFileHasEveryTableAndIndex) {
                             "idx_edges_to_pin",
                             "idx_sigs_project",
                             "idx_cards_project",
+                            "idx_cards_order",
                             "idx_designs_project",
                             "idx_design_components_design",
                             "idx_design_steps_design",

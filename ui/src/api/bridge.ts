@@ -1,5 +1,6 @@
 // The one road between the page and the back end. The page is either inside the program's own
 // window (a script message handler answers) or in a browser opened on the browser host (HTTP).
+import { jsonBytes, textUnits } from "./jsonBytes";
 
 export type Unlisten = () => void;
 export type EventHandler<T> = (payload: T) => void;
@@ -79,12 +80,14 @@ export interface RequestBody {
 export async function requestBody(
   args: Record<string, unknown>,
 ): Promise<RequestBody> {
-  const json = JSON.stringify(args);
-  if (json.length <= COMPRESS_ABOVE || typeof CompressionStream === "undefined")
-    return { body: json };
+  if (
+    textUnits(args) <= COMPRESS_ABOVE ||
+    typeof CompressionStream === "undefined"
+  )
+    return { body: JSON.stringify(args) };
   const stream = new CompressionStream("gzip");
   const writer = stream.writable.getWriter();
-  void writer.write(new TextEncoder().encode(json));
+  void writer.write(jsonBytes(args));
   void writer.close();
   return {
     body: await new Response(stream.readable).arrayBuffer(),
@@ -166,8 +169,11 @@ function httpCommands(token: string): Commands {
     if (response.status !== 200) throw await refusal(response);
     return response;
   };
+  // Decoded apart from the response: its text() takes three times as long on megabytes.
   const answer = async (response: Response) =>
-    JSON.parse(await (await accepted(response)).text());
+    JSON.parse(
+      new TextDecoder().decode(await (await accepted(response)).arrayBuffer()),
+    );
   return {
     invoke: async (name, args) => answer(await post(name, requestBody(args))),
     invokeUnparsed: async (name, args) =>
