@@ -1,5 +1,5 @@
 import { ViewportPortal } from "@xyflow/react";
-import { useMemo, useRef, type SVGProps } from "react";
+import { memo, useMemo, useRef, type SVGProps } from "react";
 import type { CanvasNode } from "./types";
 
 /** One path of the far view: every shape of one look. */
@@ -17,6 +17,12 @@ export const cellOf = (x: number, y: number) =>
   `${Math.floor(x / CELL)},${Math.floor(y / CELL)}`;
 
 type DataAttributes = { [name: `data-${string}`]: string | number };
+
+// The paths a drag leaves alone, the same list on every move of it: hundreds of elements that
+// need not be compared again each time the moved cards' paths change.
+const StillPaths = memo(function StillPaths({ paths }: { paths: FarPath[] }) {
+  return paths.map((p) => <path key={p.key} {...p.look} />);
+});
 
 /**
  * A layer of the far view on the canvas's viewport, in graph units: the still paths, then those
@@ -36,9 +42,7 @@ export function FarLayer({
         aria-hidden="true"
         {...data}
       >
-        {still.map((p) => (
-          <path key={p.key} {...p.look} />
-        ))}
+        <StillPaths paths={still} />
         {moving.map((p) => (
           <path key={`moving ${p.key}`} {...p.look} />
         ))}
