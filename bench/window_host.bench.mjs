@@ -71,8 +71,10 @@ function probe() {
   const row = (name) =>
     document.querySelector(`[role="treeitem"][aria-label="${name}"]`);
 
-  // Every card of the count drawn and inside the canvas, as cards or in the far layer.
-  const allInView = (n) => {
+  // Every card of the named function (its cards' ids begin with its name) drawn and inside
+  // the canvas, as cards or in the far layer; the function shown before, still drawn until the
+  // new one's cards replace it, does not count.
+  const allInView = (name, n) => {
     const canvas = document.querySelector(".react-flow");
     if (!canvas) return false;
     const pane = canvas.getBoundingClientRect();
@@ -84,21 +86,23 @@ function probe() {
     let seen = 0;
     for (const el of document.querySelectorAll(".react-flow__node"))
       if (
+        el.dataset.id?.startsWith(`${name}-`) &&
         el.style.visibility !== "hidden" &&
         inside(el.getBoundingClientRect())
       )
         seen++;
     const far = document.querySelector("[data-far-cards]");
     const farPath = far?.querySelector("path");
-    if (farPath && inside(farPath.getBoundingClientRect()))
-      seen += Number(far.getAttribute("data-far-cards"));
+    const farCount = Number(far?.getAttribute("data-far-cards"));
+    if (farCount === n && farPath && inside(farPath.getBoundingClientRect()))
+      seen += farCount;
     return seen >= n;
   };
 
   const open = async (name, n) => {
     const start = performance.now();
     row(name).click();
-    await until(() => allInView(n));
+    await until(() => allInView(name, n));
     await painted();
     return performance.now() - start;
   };
