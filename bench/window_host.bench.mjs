@@ -421,17 +421,27 @@ const percentile = (xs, p) => {
   return sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
 };
 
-async function measure(host) {
-  await seed(host);
-  const figures = { open2000: [], openAfter: [], findFirst: [], findLater: [] };
-  for (let r = 0; r < OPEN_ROUNDS; r++) {
-    await bench(host, "idle()");
-    figures.open2000.push(await bench(host, "open('Open2000', 2000)"));
-    figures.openAfter.push(await bench(host, "open('Open200', 200)"));
-    progress(
-      `${host.name} round ${r}: ${figures.open2000.at(-1)} ${figures.openAfter.at(-1)}`,
-    );
-  }
+// The opens, round by round in one host then the other: the load of the moment weighs on both
+// hosts' figures alike, where all of one host's rounds before the other's compared two loads.
+async function measureOpens(hosts) {
+  const figures = new Map(
+    hosts.map((host) => [host, { open2000: [], openAfter: [] }]),
+  );
+  for (let r = 0; r < OPEN_ROUNDS; r++)
+    for (const host of hosts) {
+      const f = figures.get(host);
+      await bench(host, "idle()");
+      f.open2000.push(await bench(host, "open('Open2000', 2000)"));
+      f.openAfter.push(await bench(host, "open('Open200', 200)"));
+      progress(
+        `${host.name} round ${r}: ${f.open2000.at(-1)} ${f.openAfter.at(-1)}`,
+      );
+    }
+  return figures;
+}
+
+async function measure(host, opens) {
+  const figures = { ...opens, findFirst: [], findLater: [] };
   await bench(host, "idle()");
   await bench(host, "open('Open2000', 2000)");
   figures.pan = await bench(host, "pan()");
@@ -533,13 +543,15 @@ const load = () =>
     .join(", ");
 console.log(`load average at start: ${load()}`);
 const results = {};
-for (const start of [chromiumHost, windowHost]) {
-  const host = await start();
-  try {
-    results[host.name] = await measure(host);
-  } finally {
-    await host.stop();
-  }
+const hosts = [];
+try {
+  for (const start of [chromiumHost, windowHost]) hosts.push(await start());
+  for (const host of hosts) await seed(host);
+  const opens = await measureOpens(hosts);
+  for (const host of hosts)
+    results[host.name] = await measure(host, opens.get(host));
+} finally {
+  for (const host of hosts) await host.stop();
 }
 report("Chromium", results.Chromium, null);
 report("WebKitGTK (the program's window)", results.WebKitGTK, results.Chromium);
