@@ -71,8 +71,10 @@ function probe() {
   const row = (name) =>
     document.querySelector(`[role="treeitem"][aria-label="${name}"]`);
 
-  // Every card of the count drawn and inside the canvas, as cards or in the far layer.
-  const allInView = (n) => {
+  // Every card of the named function (its cards' ids begin with its name) drawn and inside
+  // the canvas, as cards or in the far layer; the function shown before, still drawn until the
+  // new one's cards replace it, does not count.
+  const allInView = (name, n) => {
     const canvas = document.querySelector(".react-flow");
     if (!canvas) return false;
     const pane = canvas.getBoundingClientRect();
@@ -84,21 +86,23 @@ function probe() {
     let seen = 0;
     for (const el of document.querySelectorAll(".react-flow__node"))
       if (
+        el.dataset.id?.startsWith(`${name}-`) &&
         el.style.visibility !== "hidden" &&
         inside(el.getBoundingClientRect())
       )
         seen++;
     const far = document.querySelector("[data-far-cards]");
     const farPath = far?.querySelector("path");
-    if (farPath && inside(farPath.getBoundingClientRect()))
-      seen += Number(far.getAttribute("data-far-cards"));
+    const farCount = Number(far?.getAttribute("data-far-cards"));
+    if (farCount === n && farPath && inside(farPath.getBoundingClientRect()))
+      seen += farCount;
     return seen >= n;
   };
 
   const open = async (name, n) => {
     const start = performance.now();
     row(name).click();
-    await until(() => allInView(n));
+    await until(() => allInView(name, n));
     await painted();
     return performance.now() - start;
   };
@@ -417,17 +421,27 @@ const percentile = (xs, p) => {
   return sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
 };
 
-async function measure(host) {
-  await seed(host);
-  const figures = { open2000: [], openAfter: [], findFirst: [], findLater: [] };
-  for (let r = 0; r < OPEN_ROUNDS; r++) {
-    await bench(host, "idle()");
-    figures.open2000.push(await bench(host, "open('Open2000', 2000)"));
-    figures.openAfter.push(await bench(host, "open('Open200', 200)"));
-    progress(
-      `${host.name} round ${r}: ${figures.open2000.at(-1)} ${figures.openAfter.at(-1)}`,
-    );
-  }
+// The opens, round by round in one host then the other: the load of the moment weighs on both
+// hosts' figures alike, where all of one host's rounds before the other's compared two loads.
+async function measureOpens(hosts) {
+  const figures = new Map(
+    hosts.map((host) => [host, { open2000: [], openAfter: [] }]),
+  );
+  for (let r = 0; r < OPEN_ROUNDS; r++)
+    for (const host of hosts) {
+      const f = figures.get(host);
+      await bench(host, "idle()");
+      f.open2000.push(await bench(host, "open('Open2000', 2000)"));
+      f.openAfter.push(await bench(host, "open('Open200', 200)"));
+      progress(
+        `${host.name} round ${r}: ${f.open2000.at(-1)} ${f.openAfter.at(-1)}`,
+      );
+    }
+  return figures;
+}
+
+async function measure(host, opens) {
+  const figures = { ...opens, findFirst: [], findLater: [] };
   await bench(host, "idle()");
   await bench(host, "open('Open2000', 2000)");
   figures.pan = await bench(host, "pan()");
@@ -529,13 +543,15 @@ const load = () =>
     .join(", ");
 console.log(`load average at start: ${load()}`);
 const results = {};
-for (const start of [chromiumHost, windowHost]) {
-  const host = await start();
-  try {
-    results[host.name] = await measure(host);
-  } finally {
-    await host.stop();
-  }
+const hosts = [];
+try {
+  for (const start of [chromiumHost, windowHost]) hosts.push(await start());
+  for (const host of hosts) await seed(host);
+  const opens = await measureOpens(hosts);
+  for (const host of hosts)
+    results[host.name] = await measure(host, opens.get(host));
+} finally {
+  for (const host of hosts) await host.stop();
 }
 report("Chromium", results.Chromium, null);
 report("WebKitGTK (the program's window)", results.WebKitGTK, results.Chromium);

@@ -12,6 +12,7 @@ import {
   type EdgeChange,
   type NodeChange,
   type NodeMouseHandler,
+  type Viewport,
 } from "@xyflow/react";
 import "@xyflow/react/dist/style.css";
 import {
@@ -72,6 +73,7 @@ const BOX_MOVE_PX = 5;
 const UNMEASURED = { width: 200, height: 80 };
 const MOVING_WIRES_LIMIT = 300;
 const NO_EDGES: CanvasEdge[] = [];
+const PRO_OPTIONS = { hideAttribution: true };
 // The background dots are drawn in the close view only: far away a dot is under a pixel across
 // and there are tens of thousands of them, which a window painted without a GPU draws again
 // on every pan and zoom frame, at up to a hundred milliseconds a frame.
@@ -555,6 +557,20 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
     });
   };
 
+  // The library's props stay the same objects from one render to the next: a new handler
+  // renders its whole view again, and a drag renders the canvas on every move.
+  const onPaneClick = useCallback(() => {
+    setFocus(null);
+    setMenu(null);
+  }, []);
+  const onMoveStart = useCallback(() => setMoving(true), []);
+  const onMoveEnd = useCallback((_: unknown, viewport: Viewport) => {
+    setMoving(false);
+    // The view belongs to the graph it shows: a gesture that ends while the next function
+    // loads must not give that function this one's view.
+    if (viewportOf.current) writeViewport(viewportOf.current, viewport);
+  }, []);
+
   const shownNodes = useMemo(
     () =>
       focus
@@ -613,22 +629,14 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
           isValidConnection={isValidConnection}
           onNodeClick={onNodeClick}
           onNodeContextMenu={onNodeContextMenu}
-          onPaneClick={() => {
-            setFocus(null);
-            setMenu(null);
-          }}
-          onMoveStart={() => setMoving(true)}
-          onMoveEnd={(_, viewport) => {
-            setMoving(false);
-            // The view belongs to the graph it shows: a gesture that ends while the next
-            // function loads must not give that function this one's view.
-            if (viewportOf.current) writeViewport(viewportOf.current, viewport);
-          }}
+          onPaneClick={onPaneClick}
+          onMoveStart={onMoveStart}
+          onMoveEnd={onMoveEnd}
           panOnDrag={PAN_BUTTONS}
           selectionOnDrag
           onlyRenderVisibleElements
           minZoom={0.05}
-          proOptions={{ hideAttribution: true }}
+          proOptions={PRO_OPTIONS}
           colorMode="dark"
         >
           {!far && (

@@ -1,5 +1,5 @@
 import { ViewportPortal } from "@xyflow/react";
-import { useMemo, useRef, type SVGProps } from "react";
+import { memo, useLayoutEffect, useMemo, useRef, type SVGProps } from "react";
 import type { CanvasNode } from "./types";
 
 /** One path of the far view: every shape of one look. */
@@ -17,6 +17,54 @@ export const cellOf = (x: number, y: number) =>
   `${Math.floor(x / CELL)},${Math.floor(y / CELL)}`;
 
 type DataAttributes = { [name: `data-${string}`]: string | number };
+
+// The paths a drag leaves alone, the same list on every move of it: hundreds of elements that
+// need not be compared again each time the moved cards' paths change.
+const StillPaths = memo(function StillPaths({ paths }: { paths: FarPath[] }) {
+  return paths.map((p) => <path key={p.key} {...p.look} />);
+});
+
+// Graph units kept around the moved shapes' box for their strokes: a border is a pixel wide at
+// any zoom, and a pixel is 20 units at the farthest.
+const MOVING_MARGIN = 40;
+
+/**
+ * The shapes a drag moves, in an element the size of their own box. The window repaints all an
+ * element of the far view spans when a shape in it changes: in the still paths' element, or in
+ * one reaching from the graph's corner, each move repainted the whole view.
+ */
+function MovingPaths({ paths }: { paths: FarPath[] }) {
+  const svg = useRef<SVGSVGElement>(null);
+  const group = useRef<SVGGElement>(null);
+  useLayoutEffect(() => {
+    if (!svg.current || !group.current) return;
+    const box = group.current.getBBox();
+    const x = box.x - MOVING_MARGIN;
+    const y = box.y - MOVING_MARGIN;
+    const width = box.width + 2 * MOVING_MARGIN;
+    const height = box.height + 2 * MOVING_MARGIN;
+    svg.current.setAttribute("viewBox", `${x} ${y} ${width} ${height}`);
+    Object.assign(svg.current.style, {
+      left: `${x}px`,
+      top: `${y}px`,
+      width: `${width}px`,
+      height: `${height}px`,
+    });
+  });
+  return (
+    <svg
+      ref={svg}
+      className="pointer-events-none absolute overflow-hidden"
+      aria-hidden="true"
+    >
+      <g ref={group}>
+        {paths.map((p) => (
+          <path key={p.key} {...p.look} />
+        ))}
+      </g>
+    </svg>
+  );
+}
 
 /**
  * A layer of the far view on the canvas's viewport, in graph units: the still paths, then those
@@ -36,13 +84,9 @@ export function FarLayer({
         aria-hidden="true"
         {...data}
       >
-        {still.map((p) => (
-          <path key={p.key} {...p.look} />
-        ))}
-        {moving.map((p) => (
-          <path key={`moving ${p.key}`} {...p.look} />
-        ))}
+        <StillPaths paths={still} />
       </svg>
+      {moving.length > 0 && <MovingPaths paths={moving} />}
     </ViewportPortal>
   );
 }

@@ -44,7 +44,11 @@ export function wirePath(
 
 // One path per look (colour, width, opacity) and cell of the grid where the wires start.
 function wireGroups(edges: CanvasEdge[], nodes: CanvasNode[]): FarPath[] {
-  const lookup = new Map(nodes.map((n) => [n.id, n]));
+  // Only the wires' own ends: while a card is dragged these are a few of thousands of nodes.
+  const ends = new Set<string>();
+  for (const edge of edges) ends.add(edge.source).add(edge.target);
+  const lookup = new Map<string, CanvasNode>();
+  for (const n of nodes) if (ends.has(n.id)) lookup.set(n.id, n);
   const paths = new Map<string, string[]>();
   for (const edge of edges) {
     const source = lookup.get(edge.source);
