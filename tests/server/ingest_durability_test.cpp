@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,16 +24,19 @@ TEST_F(IngestDurabilityTest, PostsAndCommandWritesWaitForEachOther) {
   commands.manage(std::make_shared<DbState>(open_database(db_path())));
   std::atomic<bool> posting = true;
   std::vector<std::string> command_errors;
+  // Each write waits for its answer, as the page's calls do: a writer that only queued them would
+  // leave thousands to run after the posts.
   std::thread writer([&] {
     for (int i = 0; posting; ++i) {
       const std::string name = "Cmd" + std::to_string(i);
+      std::promise<Outcome> answered;
       Invocation call{
           "create_project",
           parse_json(R"({"input": {"name": ")" + name + R"(", "directory": ")" + name + R"("}})"),
-          [&](Outcome outcome) {
-            if (!outcome.ok) command_errors.push_back(outcome.body);
-          }};
+          [&](Outcome outcome) { answered.set_value(std::move(outcome)); }};
       dispatch_command(commands, std::move(call));
+      const Outcome outcome = answered.get_future().get();
+      if (!outcome.ok) command_errors.push_back(outcome.body);
     }
   });
   std::vector<std::string> post_failures;
