@@ -377,8 +377,10 @@ GObjectPtr<WebKitUserContentManager> make_content(State& state) {
   return content;
 }
 
-// Without a GPU render node WebKit composites through a software OpenGL, which paints a large
-// canvas several times slower than its own CPU painting does without compositing.
+// Without a GPU render node WebKit's OpenGL is a software one, which paints a large canvas
+// several times slower than Skia does on the CPU; painting stays on the CPU but composited, in
+// painting threads: uncomposited, each repaint ran on the page's own thread, and a click's
+// repaint of 2,000 cards kept the next graph's answer waiting 20-30 ms.
 bool has_render_node() {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
@@ -388,6 +390,8 @@ bool has_render_node() {
 }
 
 void build_window(State& state, const WindowConfig& config) {
+  // Read by the web process, which inherits it; a value set by the user stays.
+  if (!has_render_node()) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
   state.context = make_context();
   state.content = make_content(state);
   state.view =
@@ -395,10 +399,6 @@ void build_window(State& state, const WindowConfig& config) {
                                    "user-content-manager", state.content.get(), nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(state.view);
   webkit_settings_set_enable_developer_extras(settings, config.devtools);
-  if (!has_render_node()) {
-    webkit_settings_set_hardware_acceleration_policy(settings,
-                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  }
 
   const std::string title(config.title);
   const std::string label(config.label);
