@@ -1,6 +1,7 @@
 // Reads and text saves of the planning views away from the page's thread: a text of megabytes
 // sent or read back there would hold the page for seconds.
 import { workerCommands } from "../api/bridge";
+import { relayedCommands, type RelayAnswer } from "./commandRelay";
 import {
   UNKNOWN_BASE,
   type SentSave,
@@ -8,10 +9,11 @@ import {
   type WorkerSaveOutcome,
 } from "./offThread";
 import { applyChange } from "./textMerge";
-import { runTextSave, type TextSave } from "./textSave";
+import { runTextSave, type SaveCommands, type TextSave } from "./textSave";
 import { keepOutcome, TextVersions } from "./textVersions";
 
 const versions = new TextVersions();
+const relay = relayedCommands((call) => self.postMessage(call));
 
 /** The save with both its texts, or null when its base version is no longer kept. */
 function received(sent: SentSave): TextSave | null {
@@ -23,9 +25,12 @@ function received(sent: SentSave): TextSave | null {
     : { ...rest, base, text: applyChange(base, change) };
 }
 
-self.onmessage = async (event: MessageEvent<WorkerJob>) => {
+self.onmessage = async (event: MessageEvent<WorkerJob | RelayAnswer>) => {
+  if ("relay" in event.data) return relay.answered(event.data);
   const { seq, key, read, save } = event.data;
-  const commands = workerCommands(key);
+  // Without a key (the program's window) the page makes the calls.
+  const commands: SaveCommands =
+    key === null ? relay.commands : workerCommands(key);
   try {
     // Each answer's texts are kept just before it is posted: the page keeps them in that order.
     if (save) {
