@@ -28,16 +28,32 @@ function windowStore(stored: string | undefined, deletedAfterRead = false) {
   return received;
 }
 
-/** The worker's commands, each call and answer cloned across the threads as messages are. */
+/**
+ * The worker's commands made through the page, each message cloned and delivered in a later
+ * task as between threads; `posted` holds every message.
+ */
 async function workerCommands() {
   vi.resetModules();
-  const { answerRelay, relayedCommands } = await import("./commandRelay");
-  const relay = relayedCommands((call) => {
-    void answerRelay(structuredClone(call)).then((answer) =>
-      relay.answered(structuredClone(answer)),
-    );
-  });
-  return relay.commands;
+  const { pageRelay, relayedCommands } = await import("./commandRelay");
+  const posted: object[] = [];
+  const deliver =
+    <T extends object>(to: (message: T) => void) =>
+    (message: T) => {
+      posted.push(message);
+      const copy = structuredClone(message);
+      setTimeout(() => to(copy), 0);
+    };
+  const worker = relayedCommands(
+    deliver((message) => {
+      if (!("ok" in message)) page(message);
+    }),
+  );
+  const page = pageRelay(
+    deliver((message) => {
+      if (!("name" in message)) worker.received(message);
+    }),
+  );
+  return { commands: worker.commands, posted };
 }
 
 const job = (base: string, text: string): TextSave => ({
@@ -54,7 +70,8 @@ describe("a save made by the worker through the window's page", () => {
 
   it("hands the page the worker's JSON text and reads the answer's", async () => {
     const received = windowStore("old");
-    const saved = await runTextSave(await workerCommands(), job("old", "new"));
+    const { commands } = await workerCommands();
+    const saved = await runTextSave(commands, job("old", "new"));
     expect(saved).toEqual({
       outcome: "saved",
       record: { id: "c1", title: "T" },
@@ -99,8 +116,30 @@ describe("a save made by the worker through the window's page", () => {
   ])("$what", async ({ stored, deletedAfterRead, edit, outcome }) => {
     windowStore(stored, deletedAfterRead);
     const [base, text] = edit;
-    expect(await runTextSave(await workerCommands(), job(base, text))).toEqual(
-      outcome,
+    const { commands } = await workerCommands();
+    expect(await runTextSave(commands, job(base, text))).toEqual(outcome);
+  });
+
+  it("passes texts of megabytes in pieces, whole to the window and back", async () => {
+    // A character of two units split between the first two pieces of the write's arguments.
+    const before = '{"id":"c1","input":{"title":"T","body":"'.length;
+    const text = `${"a".repeat((1 << 20) - before - 1)}😀${"b\n".repeat(700_000)}`;
+    const received = windowStore(text);
+    const { commands, posted } = await workerCommands();
+    const saved = await runTextSave(commands, job(text, `${text}!`));
+    expect(saved).toMatchObject({ outcome: "saved", asSent: true });
+    expect(received[1][1]).toBe(
+      JSON.stringify({ id: "c1", input: { title: "T", body: `${text}!` } }),
     );
+    const longest = Math.max(
+      ...posted.map((message) =>
+        Math.max(
+          ...Object.values(message).map((v) =>
+            typeof v === "string" ? v.length : 0,
+          ),
+        ),
+      ),
+    );
+    expect(longest).toBeLessThanOrEqual(1 << 20);
   });
 });

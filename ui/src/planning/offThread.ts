@@ -1,7 +1,12 @@
 // The planning views' reads and text saves go through a worker. In the browser host it calls
 // commands itself; in the program's window the page makes its calls, passing JSON text along.
 import { invoke, prepare, workerCommandKey } from "../api/bridge";
-import { answerRelay, type RelayCall } from "./commandRelay";
+import {
+  isRelayed,
+  pageRelay,
+  type RelayCall,
+  type RelayPiece,
+} from "./commandRelay";
 import { changeOf, type Change } from "./textMerge";
 import { runTextSave, type SaveOutcome, type TextSave } from "./textSave";
 import { keepOutcome, LONG_TEXT, TextVersions } from "./textVersions";
@@ -44,15 +49,11 @@ function startedWorker(): Worker | null {
   } catch {
     return null;
   }
-  const w = worker;
-  w.onmessage = (event: MessageEvent<Answer | RelayCall>) => {
-    const message = event.data;
-    if ("relay" in message) {
-      void answerRelay(message).then((answer) => w.postMessage(answer));
-      return;
-    }
-    waiting.get(message.seq)?.(message);
-    waiting.delete(message.seq);
+  const relay = pageRelay((message) => worker?.postMessage(message));
+  worker.onmessage = (event: MessageEvent<Answer | RelayCall | RelayPiece>) => {
+    if (isRelayed(event.data)) return relay(event.data);
+    waiting.get(event.data.seq)?.(event.data);
+    waiting.delete(event.data.seq);
   };
   return worker;
 }

@@ -1,7 +1,12 @@
 // Reads and text saves of the planning views away from the page's thread: a text of megabytes
 // sent or read back there would hold the page for seconds.
 import { workerCommands } from "../api/bridge";
-import { relayedCommands, type RelayAnswer } from "./commandRelay";
+import {
+  isRelayed,
+  relayedCommands,
+  type RelayAnswer,
+  type RelayPiece,
+} from "./commandRelay";
 import {
   UNKNOWN_BASE,
   type SentSave,
@@ -13,7 +18,7 @@ import { runTextSave, type SaveCommands, type TextSave } from "./textSave";
 import { keepOutcome, TextVersions } from "./textVersions";
 
 const versions = new TextVersions();
-const relay = relayedCommands((call) => self.postMessage(call));
+const relay = relayedCommands((message) => self.postMessage(message));
 
 /** The save with both its texts, or null when its base version is no longer kept. */
 function received(sent: SentSave): TextSave | null {
@@ -25,8 +30,10 @@ function received(sent: SentSave): TextSave | null {
     : { ...rest, base, text: applyChange(base, change) };
 }
 
-self.onmessage = async (event: MessageEvent<WorkerJob | RelayAnswer>) => {
-  if ("relay" in event.data) return relay.answered(event.data);
+self.onmessage = async (
+  event: MessageEvent<WorkerJob | RelayAnswer | RelayPiece>,
+) => {
+  if (isRelayed(event.data)) return relay.received(event.data);
   const { seq, key, read, save } = event.data;
   // Without a key (the program's window) the page makes the calls.
   const commands: SaveCommands =
