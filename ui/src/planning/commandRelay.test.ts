@@ -30,30 +30,24 @@ function windowStore(stored: string | undefined, deletedAfterRead = false) {
 
 /**
  * The worker's commands made through the page, each message cloned and delivered in a later
- * task as between threads; `posted` holds every message.
+ * task as between threads; `fromPage` holds the page's messages.
  */
 async function workerCommands() {
   vi.resetModules();
   const { pageRelay, relayedCommands } = await import("./commandRelay");
-  const posted: object[] = [];
-  const deliver =
-    <T extends object>(to: (message: T) => void) =>
+  const fromPage: object[] = [];
+  const across =
+    <T extends object>(to: (message: T) => unknown) =>
     (message: T) => {
-      posted.push(message);
       const copy = structuredClone(message);
       setTimeout(() => to(copy), 0);
     };
-  const worker = relayedCommands(
-    deliver((message) => {
-      if (!("ok" in message)) page(message);
-    }),
-  );
-  const page = pageRelay(
-    deliver((message) => {
-      if (!("name" in message)) worker.received(message);
-    }),
-  );
-  return { commands: worker.commands, posted };
+  const worker = relayedCommands(across((call) => page(call)));
+  const page = pageRelay((message) => {
+    fromPage.push(message);
+    across(worker.received)(message);
+  });
+  return { commands: worker.commands, fromPage };
 }
 
 const job = (base: string, text: string): TextSave => ({
@@ -120,19 +114,19 @@ describe("a save made by the worker through the window's page", () => {
     expect(await runTextSave(commands, job(base, text))).toEqual(outcome);
   });
 
-  it("passes texts of megabytes in pieces, whole to the window and back", async () => {
-    // A character of two units split between the first two pieces of the write's arguments.
-    const before = '{"id":"c1","input":{"title":"T","body":"'.length;
+  it("passes answers of megabytes to the worker in pieces", async () => {
+    // A character of two units split between the first two pieces of the write's answer.
+    const before = '{"id":"c1","title":"T","body":"'.length;
     const text = `${"a".repeat((1 << 20) - before - 1)}😀${"b\n".repeat(700_000)}`;
     const received = windowStore(text);
-    const { commands, posted } = await workerCommands();
+    const { commands, fromPage } = await workerCommands();
     const saved = await runTextSave(commands, job(text, `${text}!`));
     expect(saved).toMatchObject({ outcome: "saved", asSent: true });
     expect(received[1][1]).toBe(
       JSON.stringify({ id: "c1", input: { title: "T", body: `${text}!` } }),
     );
     const longest = Math.max(
-      ...posted.map((message) =>
+      ...fromPage.map((message) =>
         Math.max(
           ...Object.values(message).map((v) =>
             typeof v === "string" ? v.length : 0,

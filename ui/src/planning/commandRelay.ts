@@ -4,11 +4,12 @@
 import { invokeJsonText } from "../api/bridge";
 import { nextTask, type SaveCommands } from "./textSave";
 
-// Longer texts cross between the threads in pieces, the page posting each in a task of its own:
-// copied into one message, a 13 MB text held the page's thread for 70-90 ms.
+// Longer answers reach the worker in pieces, the page posting each in a task of its own: copied
+// into one message, a 13 MB answer held the page's thread for 70-90 ms. The worker's calls come
+// whole: taking one in costs the page little, while joining pieces there took 50-70 ms.
 const PIECE = 1 << 20;
 
-/** A call the worker asks the page to make; `argsJson` ends the pieces posted before it. */
+/** A call the worker asks the page to make. */
 export interface RelayCall {
   relay: number;
   name: string;
@@ -20,7 +21,7 @@ export type RelayAnswer =
   | { relay: number; ok: true; text: string }
   | { relay: number; ok: false; error: unknown };
 
-/** A piece of the text that the call or the answer of the same number ends. */
+/** A piece of the text that the answer of the same number ends. */
 export interface RelayPiece {
   relay: number;
   piece: string;
@@ -31,17 +32,16 @@ export type RelayMessage = RelayCall | RelayAnswer | RelayPiece;
 export const isRelayed = (message: object): message is RelayMessage =>
   "relay" in message;
 
-/** Posts the text's pieces but the last, with `pause` after each; answers the last piece. */
+/** Posts the text's pieces but the last, each in a task of its own; answers the last piece. */
 async function postPieces(
   post: (message: RelayPiece) => void,
   relay: number,
   text: string,
-  pause?: () => Promise<unknown>,
 ): Promise<string> {
   let at = 0;
   for (; text.length - at > PIECE; at += PIECE) {
     post({ relay, piece: text.slice(at, at + PIECE) });
-    await pause?.();
+    await nextTask();
   }
   return text.slice(at);
 }
@@ -64,22 +64,17 @@ class Pieces {
   }
 }
 
-/** On the page: takes the worker's messages, makes its calls and posts their answers back. */
-export function pageRelay(post: (message: RelayMessage) => void) {
-  const pieces = new Pieces();
-  const answer = async ({ relay, name, argsJson }: RelayCall) => {
+/** On the page: makes the worker's calls and posts their answers back. */
+export function pageRelay(post: (message: RelayAnswer | RelayPiece) => void) {
+  return async ({ relay, name, argsJson }: RelayCall) => {
     let text: string;
     try {
-      text = await invokeJsonText(name, pieces.whole(relay, argsJson));
+      text = await invokeJsonText(name, argsJson);
     } catch (error) {
       return post({ relay, ok: false, error });
     }
-    const last = await postPieces(post, relay, text, nextTask);
+    const last = await postPieces(post, relay, text);
     post({ relay, ok: true, text: last });
-  };
-  return (message: RelayCall | RelayPiece) => {
-    if ("piece" in message) pieces.add(message);
-    else void answer(message);
   };
 }
 
@@ -87,7 +82,7 @@ export function pageRelay(post: (message: RelayMessage) => void) {
  * In the worker: commands made through the page, refused as `invoke` is; `received` takes the
  * page's messages.
  */
-export function relayedCommands(post: (message: RelayMessage) => void) {
+export function relayedCommands(post: (call: RelayCall) => void) {
   const waiting = new Map<number, (answer: RelayAnswer) => void>();
   const pieces = new Pieces();
   let seq = 0;
@@ -99,9 +94,7 @@ export function relayedCommands(post: (message: RelayMessage) => void) {
           ? resolve(pieces.whole(relay, answer.text))
           : reject(answer.error),
       );
-      void postPieces(post, relay, argsJson).then((last) =>
-        post({ relay, name, argsJson: last }),
-      );
+      post({ relay, name, argsJson });
     }).then((text): unknown => JSON.parse(text));
   const commands: SaveCommands = {
     invoke: (name, args) => send(name, JSON.stringify(args)),

@@ -1,12 +1,7 @@
 // The planning views' reads and text saves go through a worker. In the browser host it calls
 // commands itself; in the program's window the page makes its calls, passing JSON text along.
 import { invoke, prepare, workerCommandKey } from "../api/bridge";
-import {
-  isRelayed,
-  pageRelay,
-  type RelayCall,
-  type RelayPiece,
-} from "./commandRelay";
+import { isRelayed, pageRelay, type RelayCall } from "./commandRelay";
 import { changeOf, type Change } from "./textMerge";
 import { runTextSave, type SaveOutcome, type TextSave } from "./textSave";
 import { keepOutcome, LONG_TEXT, TextVersions } from "./textVersions";
@@ -50,8 +45,8 @@ function startedWorker(): Worker | null {
     return null;
   }
   const relay = pageRelay((message) => worker?.postMessage(message));
-  worker.onmessage = (event: MessageEvent<Answer | RelayCall | RelayPiece>) => {
-    if (isRelayed(event.data)) return relay(event.data);
+  worker.onmessage = (event: MessageEvent<Answer | RelayCall>) => {
+    if (isRelayed(event.data)) return void relay(event.data);
     waiting.get(event.data.seq)?.(event.data);
     waiting.delete(event.data.seq);
   };
