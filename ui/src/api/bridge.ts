@@ -15,6 +15,8 @@ export interface Commands {
     name: string,
     args: Record<string, unknown>,
   ): Promise<UnparsedAnswer>;
+  /** A call whose arguments are JSON text already, answered by the answer's JSON text. */
+  invokeJsonText(name: string, argsJson: string): Promise<string>;
   /**
    * Encodes a call's arguments at once and sends them when the returned function is called,
    * answered and refused as `invoke`: a large argument is packed while other work goes on.
@@ -50,6 +52,7 @@ function windowTransport(bridge: WindowBridge): Transport {
       return JSON.parse(await bridge.invoke(name, JSON.stringify(args)));
     },
     invokeUnparsed: (name, args) => bridge.invoke(name, JSON.stringify(args)),
+    invokeJsonText: (name, argsJson) => bridge.invoke(name, argsJson),
     prepare(name, args) {
       const json = JSON.stringify(args);
       return async () => JSON.parse(await bridge.invoke(name, json));
@@ -178,6 +181,10 @@ function httpCommands(token: string): Commands {
     invoke: async (name, args) => answer(await post(name, requestBody(args))),
     invokeUnparsed: async (name, args) =>
       (await accepted(await post(name, requestBody(args)))).arrayBuffer(),
+    invokeJsonText: async (name, argsJson) =>
+      (
+        await accepted(await post(name, Promise.resolve({ body: argsJson })))
+      ).text(),
     prepare(name, args) {
       const request = packedApart(args);
       // A call that is never sent leaves no unhandled failure behind.
@@ -238,6 +245,14 @@ export function invokeUnparsed(
   args: Record<string, unknown> = {},
 ): Promise<UnparsedAnswer> {
   return current().invokeUnparsed(name, args);
+}
+
+/** Calls a command with arguments already written as JSON; answers its JSON text, unread. */
+export function invokeJsonText(
+  name: string,
+  argsJson: string,
+): Promise<string> {
+  return current().invokeJsonText(name, argsJson);
 }
 
 /**

@@ -1,6 +1,7 @@
-// The planning views' reads and text saves go through a worker where one can call commands (the
-// browser host); in the program's window only the page can, so they run there.
+// The planning views' reads and text saves go through a worker. In the browser host it calls
+// commands itself; in the program's window the page makes its calls, passing JSON text along.
 import { invoke, prepare, workerCommandKey } from "../api/bridge";
+import { isRelayed, pageRelay, type RelayCall } from "./commandRelay";
 import { changeOf, type Change } from "./textMerge";
 import { runTextSave, type SaveOutcome, type TextSave } from "./textSave";
 import { keepOutcome, LONG_TEXT, TextVersions } from "./textVersions";
@@ -19,7 +20,8 @@ export type WorkerSaveOutcome = SaveOutcome | { outcome: typeof UNKNOWN_BASE };
 
 export interface WorkerJob {
   seq: number;
-  key: string;
+  /** The worker's key to call commands; null where only the page can call them. */
+  key: string | null;
   read?: { name: string; args: Record<string, unknown> };
   save?: SentSave;
 }
@@ -34,7 +36,7 @@ const versions = new TextVersions();
 function startedWorker(): Worker | null {
   if (worker !== undefined) return worker;
   worker = null;
-  if (typeof Worker === "undefined" || workerCommandKey() === null) return null;
+  if (typeof Worker === "undefined") return null;
   try {
     worker = new Worker(new URL("./textWorker.ts", import.meta.url), {
       type: "module",
@@ -42,7 +44,9 @@ function startedWorker(): Worker | null {
   } catch {
     return null;
   }
-  worker.onmessage = (event: MessageEvent<Answer>) => {
+  const relay = pageRelay((message) => worker?.postMessage(message));
+  worker.onmessage = (event: MessageEvent<Answer | RelayCall>) => {
+    if (isRelayed(event.data)) return void relay(event.data);
     waiting.get(event.data.seq)?.(event.data);
     waiting.delete(event.data.seq);
   };
@@ -55,8 +59,8 @@ function inWorker<T>(
   kept: (value: T, version: number) => void,
 ): Promise<T> | null {
   const w = startedWorker();
+  if (!w) return null;
   const key = workerCommandKey();
-  if (!w || key === null) return null;
   const id = ++seq;
   return new Promise<T>((resolve, reject) => {
     waiting.set(id, (answer) => {

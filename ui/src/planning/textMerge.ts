@@ -9,29 +9,41 @@ export interface Change {
   inserted: string;
 }
 
-// Runs of this many characters are compared as strings, which the engine does far faster than
-// one character at a time: a megabyte text is scanned on the page's thread before a save.
+// Runs of at least this many characters are compared as strings, which the engine does far faster
+// than one character at a time; an equal run doubles the next one, so a 13 MB text takes a few
+// dozen comparisons instead of thousands, on the page's thread before a save.
 const RUN = 4096;
+
+/** How many characters, up to `room`, `same` finds equal in runs: the last few are left over. */
+function sameRuns(
+  room: number,
+  same: (from: number, to: number) => boolean,
+): number {
+  let equal = 0;
+  for (let run = RUN; run >= RUN;)
+    if (equal + run <= room && same(equal, equal + run)) {
+      equal += run;
+      run *= 2;
+    } else run /= 2;
+  return equal;
+}
 
 /** The change that turns `base` into `next`, as the one run between their equal ends. */
 export function changeOf(base: string, next: string): Change {
   const shortest = Math.min(base.length, next.length);
-  let head = 0;
-  while (
-    head + RUN <= shortest &&
-    base.slice(head, head + RUN) === next.slice(head, head + RUN)
-  )
-    head += RUN;
+  let head = sameRuns(
+    shortest,
+    (from, to) => base.slice(from, to) === next.slice(from, to),
+  );
   while (head < shortest && base.charCodeAt(head) === next.charCodeAt(head))
     head++;
   const room = shortest - head;
-  let tail = 0;
-  while (
-    tail + RUN <= room &&
-    base.slice(base.length - tail - RUN, base.length - tail) ===
-      next.slice(next.length - tail - RUN, next.length - tail)
-  )
-    tail += RUN;
+  let tail = sameRuns(
+    room,
+    (from, to) =>
+      base.slice(base.length - to, base.length - from) ===
+      next.slice(next.length - to, next.length - from),
+  );
   while (
     tail < room &&
     base.charCodeAt(base.length - 1 - tail) ===

@@ -2,7 +2,7 @@
 // the stored text is read first; a change made elsewhere is joined with the user's when the two
 // touch different places, and otherwise the save is refused, so neither side is lost unseen.
 // The same steps run in a worker (the page's thread never holds a text of megabytes while it is
-// sent or read back) and, where no worker can call commands, on the page's thread.
+// sent or read back) and, where no worker starts, on the page's thread.
 import type { Commands } from "../api/bridge";
 import type { Card, DesignFull, UpdateCardInput } from "../types/planning";
 import { mergeTexts } from "./textMerge";
@@ -81,7 +81,7 @@ function preparedWrite({ prepare }: SaveCommands, job: TextSave, text: string) {
   });
 }
 
-const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+export const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 export async function runTextSave(
   commands: SaveCommands,

@@ -1,0 +1,296 @@
+// Saving a card of 500,000 lines (13 MB) in the program's own window (WebKitGTK, through the
+// window host under a virtual display), at 1440×900: the pane open, a key typed, Save clicked.
+// Prints, each beside its limit, over a few saves in a row:
+// - the time from the click to the "Card saved" toast (limit 2 s);
+// - the longest page task meanwhile (limit 200 ms). WebKit has no long-task observer: it is the
+//   longest gap between the page's ticks, a MessageChannel message answered by the next and a
+//   requestAnimationFrame asked again each frame, both run only between tasks.
+// Nothing here asserts a time.
+//
+// Run from the page folder after building the program and the driver:
+//   cd ui && WIREVANE_BIN=$PWD/../build/wirevane node ../bench/window_texts.bench.mjs
+// WINDOW_DRIVER names another driver build; COMPARE_DRIVER a second one, whose saves alternate
+// with the first's round by round so that both meet the same load of a shared machine.
+import { spawn } from "node:child_process";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { loadavg, tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { createInterface } from "node:readline";
+import { freePort } from "../ui/e2e/program.mjs";
+import { postToPlugin } from "../ui/e2e/sidebarClient.mjs";
+
+const ROUNDS = Number(process.env.ROUNDS ?? 3);
+const SIZE = { width: 1440, height: 900 };
+const DRIVER =
+  process.env.WINDOW_DRIVER ??
+  join(
+    dirname(process.env.WIREVANE_BIN ?? "../build/wirevane"),
+    "window_driver",
+  );
+const LIMITS = { toast: 2000, task: 200 };
+const LINES = 500_000;
+
+// The page's side of the benchmark, installed as window.__bench.
+function probe() {
+  const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
+  const painted = async () => {
+    await frame();
+    await new Promise((r) => setTimeout(r, 0));
+  };
+  const until = async (done, limitMs = 120_000) => {
+    const end = performance.now() + limitMs;
+    while (!done()) {
+      if (performance.now() > end) throw new Error(`timed out: ${done}`);
+      await frame();
+    }
+  };
+
+  const project = async (name) => {
+    const button = () =>
+      [...document.querySelectorAll("button")].find(
+        (b) => b.textContent.trim() === name,
+      );
+    await until(button);
+    button().click();
+    await until(() => document.querySelector('[title="Cards (Ctrl+2)"]'));
+  };
+
+  const openCard = async (title) => {
+    document.querySelector('[title="Cards (Ctrl+2)"]').click();
+    const article = () =>
+      document.querySelector(`article[aria-label="${title}"]`);
+    await until(article);
+    article().click();
+    await until(() =>
+      document.querySelector('[aria-label="Card description"]'),
+    );
+    await painted();
+  };
+
+  const toasts = () => [...document.querySelectorAll('[role="status"]')];
+
+  // The toast that answers the save: resolves at "Card saved", fails on any other.
+  const answered = () =>
+    new Promise((resolve, reject) => {
+      const seen = () => {
+        for (const el of toasts()) {
+          const text = el.textContent;
+          if (text.includes("Card saved")) return resolve(performance.now());
+          if (/fail|longer exists|changed/i.test(text)) return reject(text);
+        }
+        return undefined;
+      };
+      const watcher = new MutationObserver(seen);
+      watcher.observe(document.body, {
+        subtree: true,
+        childList: true,
+        characterData: true,
+      });
+    });
+
+  // One key typed at the description's start, then Save, to the frame painted after the toast.
+  const save = async () => {
+    // The last save's toast gone first: the next one is this save's.
+    await until(() => !toasts().some((t) => t.textContent.includes("saved")));
+    const field = document.querySelector('[aria-label="Card description"]');
+    field.focus();
+    field.setSelectionRange(0, 0);
+    document.execCommand("insertText", false, "x");
+    await painted();
+    const saveButton = () =>
+      [...document.querySelectorAll('[aria-label="Card details"] button')].find(
+        (b) => b.textContent.trim() === "Save" && !b.disabled,
+      );
+    await until(saveButton);
+    const button = saveButton();
+
+    let ticking = true;
+    let last = performance.now();
+    let longest = 0;
+    const tick = () => {
+      const now = performance.now();
+      longest = Math.max(longest, now - last);
+      last = now;
+    };
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      tick();
+      if (ticking) channel.port2.postMessage(0);
+    };
+    const onFrame = () => {
+      tick();
+      if (ticking) requestAnimationFrame(onFrame);
+    };
+
+    const toast = answered();
+    const start = performance.now();
+    last = start;
+    channel.port2.postMessage(0);
+    requestAnimationFrame(onFrame);
+    button.click();
+    try {
+      const shown = await toast;
+      await painted();
+      return { toast: shown - start, longest };
+    } finally {
+      ticking = false;
+      channel.port1.close();
+    }
+  };
+
+  return { project, openCard, save };
+}
+
+async function windowHost(driver) {
+  const home = mkdtempSync(join(tmpdir(), "wirevane-window-texts-"));
+  const dataDir = join(home, "data", "com.wirevane.app");
+  mkdirSync(dataDir, { recursive: true, mode: 0o700 });
+  writeFileSync(
+    join(dataDir, "config.json"),
+    JSON.stringify({ server_port: await freePort() }),
+  );
+  const child = spawn(
+    "xvfb-run",
+    [
+      "-a",
+      "-s",
+      "-screen 0 1920x1080x24",
+      driver,
+      String(SIZE.width),
+      String(SIZE.height),
+    ],
+    {
+      env: {
+        ...process.env,
+        HOME: home,
+        XDG_DATA_HOME: join(home, "data"),
+        XDG_CONFIG_HOME: join(home, "config"),
+        XDG_CACHE_HOME: join(home, "cache"),
+        GSETTINGS_BACKEND: "memory",
+      },
+      stdio: ["pipe", "pipe", "pipe"],
+    },
+  );
+  let log = "";
+  child.stderr.on("data", (chunk) => (log += chunk));
+  const replies = createInterface({ input: child.stdout });
+  const waiting = [];
+  replies.on("line", (line) => waiting.shift()?.(JSON.parse(line)));
+  const next = () => new Promise((resolve) => waiting.push(resolve));
+  const exited = new Promise((resolve) => child.on("exit", resolve));
+  const ready = await Promise.race([
+    next(),
+    exited.then((code) => ({ exit: code })),
+  ]);
+  if (!ready.ready)
+    throw new Error(`the window driver did not start (${ready.exit}):\n${log}`);
+  const run = async (body) => {
+    const reply = next();
+    child.stdin.write(`${JSON.stringify(body)}\n`);
+    const { value, error } = await reply;
+    if (error) throw new Error(`in the window: ${error}`);
+    return value;
+  };
+  return {
+    program: { home, log: () => log },
+    run,
+    async stop() {
+      child.stdin.end();
+      await exited;
+      rmSync(home, { recursive: true, force: true });
+    },
+  };
+}
+
+// Line i of the card: 29 characters with its line break, 13 MB in all.
+const LINE = " the long card's line";
+const CARD_LENGTH = (7 + LINE.length + 1) * LINES - 1;
+
+// The card's text is made in the page: 13 MB through the driver's input would be read there as
+// a script.
+const createLongCard = (host, projectId) =>
+  host.run(`
+    const body = Array.from({ length: ${LINES} }, (_, i) =>
+      String(i).padStart(7, "0") + ${JSON.stringify(LINE)}).join("\\n");
+    const input = { project_id: ${JSON.stringify(projectId)}, kind: "note", title: "Long", body };
+    await window.__wirevane.invoke("create_card", JSON.stringify({ input }));
+    return true;`);
+
+async function seed(host) {
+  const answer = await postToPlugin(host.program, "/blueprint", {
+    project: "Bench",
+    blueprint: "BP_Bench",
+    functions: [{ name: "Idle" }],
+  });
+  if (answer.status !== 200)
+    throw new Error(`post failed: ${answer.status} ${answer.body}`);
+  const projects = JSON.parse(
+    await host.run(`return window.__wirevane.invoke("list_projects", "{}");`),
+  );
+  const project = projects.find((p) => p.name === "Bench");
+  await createLongCard(host, project.id);
+  await host.run(`window.__bench = (${probe})(); return true;`);
+  await host.run("return window.__bench.project('Bench');");
+  await host.run("return window.__bench.openCard('Long');");
+  return project.id;
+}
+
+// The stored description's length, read in the page after the saves.
+const storedLength = (host, projectId) =>
+  host.run(`
+    const cards = JSON.parse(await window.__wirevane.invoke("list_cards",
+      JSON.stringify({ projectId: ${JSON.stringify(projectId)} })));
+    return cards.find((c) => c.title === "Long").body.length;`);
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+const row = (label, figure, limit) =>
+  console.log(
+    `  ${label.padEnd(46)} ${figure.toFixed(0).padStart(6)} ms   limit ${String(limit).padStart(5)} ms   limit ÷ ours ${(limit / figure).toFixed(2)}`,
+  );
+
+const load = () =>
+  loadavg()
+    .map((l) => l.toFixed(1))
+    .join(", ");
+console.log(`load average at start: ${load()}`);
+const builds = [
+  { name: "this build", driver: DRIVER },
+  ...(process.env.COMPARE_DRIVER
+    ? [{ name: "compared build", driver: process.env.COMPARE_DRIVER }]
+    : []),
+];
+try {
+  for (const build of builds) {
+    build.host = await windowHost(build.driver);
+    build.projectId = await seed(build.host);
+    build.saves = [];
+  }
+  for (let r = 0; r < ROUNDS; r++)
+    for (const build of builds)
+      build.saves.push(await build.host.run("return window.__bench.save();"));
+  for (const build of builds)
+    build.stored = await storedLength(build.host, build.projectId);
+} finally {
+  for (const build of builds) await build.host?.stop();
+}
+for (const { name, driver, saves, stored } of builds) {
+  const wrong =
+    stored === CARD_LENGTH + ROUNDS
+      ? ""
+      : ` (stored text of ${stored} characters, not ${CARD_LENGTH + ROUNDS})`;
+  console.log(
+    `WebKitGTK (the program's window), ${name} (${driver}), ${ROUNDS} saves of a ${LINES.toLocaleString("en")}-line card${wrong}:`,
+  );
+  const toasts = saves.map((s) => s.toast);
+  const tasks = saves.map((s) => s.longest);
+  row("Save click to 'Card saved' (median)", median(toasts), LIMITS.toast);
+  row("Save click to 'Card saved' (worst)", Math.max(...toasts), LIMITS.toast);
+  row("longest page task during a save (median)", median(tasks), LIMITS.task);
+  row(
+    "longest page task during a save (worst)",
+    Math.max(...tasks),
+    LIMITS.task,
+  );
+}
+console.log(`load average at end: ${load()}`);
