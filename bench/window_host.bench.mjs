@@ -17,15 +17,12 @@
 // Run from the page folder after building the program and the driver (xvfb-run gives the window
 // its display):
 //   cd ui && WIREVANE_BIN=$PWD/../build/wirevane node ../bench/window_host.bench.mjs
-import { spawn } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { loadavg, tmpdir } from "node:os";
-import { dirname, join } from "node:path";
-import { createInterface } from "node:readline";
-import { freePort, launchBrowser, startProgram } from "../ui/e2e/program.mjs";
+import { loadavg } from "node:os";
+import { launchBrowser, startProgram } from "../ui/e2e/program.mjs";
 import { command, postToPlugin } from "../ui/e2e/sidebarClient.mjs";
 import { eventually } from "../ui/e2e/waits.mjs";
 import { chainFunction } from "../ui/e2e/workspaceFixture.mjs";
+import { DRIVER, launchWindow } from "./window_launch.mjs";
 
 const ROUNDS = Number(process.env.ROUNDS ?? 3);
 // The opens take seven rounds at least: the 200-node one lasts a few scheduling slices, so one
@@ -33,12 +30,6 @@ const ROUNDS = Number(process.env.ROUNDS ?? 3);
 // swung from under 1 to near 4.
 const OPEN_ROUNDS = Math.max(ROUNDS, 7);
 const SIZE = { width: 1440, height: 900 };
-const DRIVER =
-  process.env.WINDOW_DRIVER ??
-  join(
-    dirname(process.env.WIREVANE_BIN ?? "../build/wirevane"),
-    "window_driver",
-  );
 const LIMITS = {
   openRatio: 1.5,
   open2000: 1000,
@@ -317,69 +308,14 @@ async function chromiumHost() {
 }
 
 async function windowHost() {
-  const home = mkdtempSync(join(tmpdir(), "wirevane-window-bench-"));
-  const dataDir = join(home, "data", "com.wirevane.app");
-  mkdirSync(dataDir, { recursive: true, mode: 0o700 });
-  writeFileSync(
-    join(dataDir, "config.json"),
-    JSON.stringify({ server_port: await freePort() }),
-  );
-  const child = spawn(
-    "xvfb-run",
-    [
-      "-a",
-      "-s",
-      "-screen 0 1920x1080x24",
-      DRIVER,
-      String(SIZE.width),
-      String(SIZE.height),
-    ],
-    {
-      env: {
-        ...process.env,
-        HOME: home,
-        XDG_DATA_HOME: join(home, "data"),
-        XDG_CONFIG_HOME: join(home, "config"),
-        XDG_CACHE_HOME: join(home, "cache"),
-        GSETTINGS_BACKEND: "memory",
-      },
-      stdio: ["pipe", "pipe", "pipe"],
-    },
-  );
-  let log = "";
-  child.stderr.on("data", (chunk) => (log += chunk));
-  const replies = createInterface({ input: child.stdout });
-  const waiting = [];
-  replies.on("line", (line) => waiting.shift()?.(JSON.parse(line)));
-  const next = () => new Promise((resolve) => waiting.push(resolve));
-  const exited = new Promise((resolve) => child.on("exit", resolve));
-  const ready = await Promise.race([
-    next(),
-    exited.then((code) => ({ exit: code })),
-  ]);
-  if (!ready.ready)
-    throw new Error(`the window driver did not start (${ready.exit}):\n${log}`);
-  const run = async (body) => {
-    const reply = next();
-    child.stdin.write(`${JSON.stringify(body)}\n`);
-    const { value, error } = await reply;
-    if (error) throw new Error(`in the window: ${error}`);
-    return value;
-  };
-  const program = { home, log: () => log };
+  const host = await launchWindow(DRIVER, SIZE, "wirevane-window-bench-");
   return {
+    ...host,
     name: "WebKitGTK",
-    program,
-    run,
     command: (name, args) =>
-      run(
+      host.run(
         `return JSON.parse(await window.__wirevane.invoke(${JSON.stringify(name)}, ${JSON.stringify(JSON.stringify(args))}));`,
       ),
-    async stop() {
-      child.stdin.end();
-      await exited;
-      rmSync(home, { recursive: true, force: true });
-    },
   };
 }
 

@@ -11,22 +11,12 @@
 //   cd ui && WIREVANE_BIN=$PWD/../build/wirevane node ../bench/window_texts.bench.mjs
 // WINDOW_DRIVER names another driver build; COMPARE_DRIVER a second one, whose saves alternate
 // with the first's round by round so that both meet the same load of a shared machine.
-import { spawn } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { loadavg, tmpdir } from "node:os";
-import { dirname, join } from "node:path";
-import { createInterface } from "node:readline";
-import { freePort } from "../ui/e2e/program.mjs";
+import { loadavg } from "node:os";
 import { postToPlugin } from "../ui/e2e/sidebarClient.mjs";
+import { DRIVER, launchWindow } from "./window_launch.mjs";
 
 const ROUNDS = Number(process.env.ROUNDS ?? 3);
 const SIZE = { width: 1440, height: 900 };
-const DRIVER =
-  process.env.WINDOW_DRIVER ??
-  join(
-    dirname(process.env.WIREVANE_BIN ?? "../build/wirevane"),
-    "window_driver",
-  );
 const LIMITS = { toast: 2000, task: 200 };
 const LINES = 500_000;
 
@@ -141,67 +131,6 @@ function probe() {
   return { project, openCard, save };
 }
 
-async function windowHost(driver) {
-  const home = mkdtempSync(join(tmpdir(), "wirevane-window-texts-"));
-  const dataDir = join(home, "data", "com.wirevane.app");
-  mkdirSync(dataDir, { recursive: true, mode: 0o700 });
-  writeFileSync(
-    join(dataDir, "config.json"),
-    JSON.stringify({ server_port: await freePort() }),
-  );
-  const child = spawn(
-    "xvfb-run",
-    [
-      "-a",
-      "-s",
-      "-screen 0 1920x1080x24",
-      driver,
-      String(SIZE.width),
-      String(SIZE.height),
-    ],
-    {
-      env: {
-        ...process.env,
-        HOME: home,
-        XDG_DATA_HOME: join(home, "data"),
-        XDG_CONFIG_HOME: join(home, "config"),
-        XDG_CACHE_HOME: join(home, "cache"),
-        GSETTINGS_BACKEND: "memory",
-      },
-      stdio: ["pipe", "pipe", "pipe"],
-    },
-  );
-  let log = "";
-  child.stderr.on("data", (chunk) => (log += chunk));
-  const replies = createInterface({ input: child.stdout });
-  const waiting = [];
-  replies.on("line", (line) => waiting.shift()?.(JSON.parse(line)));
-  const next = () => new Promise((resolve) => waiting.push(resolve));
-  const exited = new Promise((resolve) => child.on("exit", resolve));
-  const ready = await Promise.race([
-    next(),
-    exited.then((code) => ({ exit: code })),
-  ]);
-  if (!ready.ready)
-    throw new Error(`the window driver did not start (${ready.exit}):\n${log}`);
-  const run = async (body) => {
-    const reply = next();
-    child.stdin.write(`${JSON.stringify(body)}\n`);
-    const { value, error } = await reply;
-    if (error) throw new Error(`in the window: ${error}`);
-    return value;
-  };
-  return {
-    program: { home, log: () => log },
-    run,
-    async stop() {
-      child.stdin.end();
-      await exited;
-      rmSync(home, { recursive: true, force: true });
-    },
-  };
-}
-
 // Line i of the card: 29 characters with its line break, 13 MB in all.
 const LINE = " the long card's line";
 const CARD_LENGTH = (7 + LINE.length + 1) * LINES - 1;
@@ -262,7 +191,11 @@ const builds = [
 ];
 try {
   for (const build of builds) {
-    build.host = await windowHost(build.driver);
+    build.host = await launchWindow(
+      build.driver,
+      SIZE,
+      "wirevane-window-texts-",
+    );
     build.projectId = await seed(build.host);
     build.saves = [];
   }

@@ -1,0 +1,77 @@
+// Starts build/window_driver (the program's own window under a virtual display) in a home of its
+// own, for the benchmarks that drive the page in WebKitGTK. `run` sends the body of an async
+// function to the page and answers its result.
+import { spawn } from "node:child_process";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { createInterface } from "node:readline";
+import { freePort } from "../ui/e2e/program.mjs";
+
+export const DRIVER =
+  process.env.WINDOW_DRIVER ??
+  join(
+    dirname(process.env.WIREVANE_BIN ?? "../build/wirevane"),
+    "window_driver",
+  );
+
+export async function launchWindow(driver, size, homePrefix) {
+  const home = mkdtempSync(join(tmpdir(), homePrefix));
+  const dataDir = join(home, "data", "com.wirevane.app");
+  mkdirSync(dataDir, { recursive: true, mode: 0o700 });
+  writeFileSync(
+    join(dataDir, "config.json"),
+    JSON.stringify({ server_port: await freePort() }),
+  );
+  const child = spawn(
+    "xvfb-run",
+    [
+      "-a",
+      "-s",
+      "-screen 0 1920x1080x24",
+      driver,
+      String(size.width),
+      String(size.height),
+    ],
+    {
+      env: {
+        ...process.env,
+        HOME: home,
+        XDG_DATA_HOME: join(home, "data"),
+        XDG_CONFIG_HOME: join(home, "config"),
+        XDG_CACHE_HOME: join(home, "cache"),
+        GSETTINGS_BACKEND: "memory",
+      },
+      stdio: ["pipe", "pipe", "pipe"],
+    },
+  );
+  let log = "";
+  child.stderr.on("data", (chunk) => (log += chunk));
+  const replies = createInterface({ input: child.stdout });
+  const waiting = [];
+  replies.on("line", (line) => waiting.shift()?.(JSON.parse(line)));
+  const next = () => new Promise((resolve) => waiting.push(resolve));
+  const exited = new Promise((resolve) => child.on("exit", resolve));
+  const ready = await Promise.race([
+    next(),
+    exited.then((code) => ({ exit: code })),
+  ]);
+  if (!ready.ready)
+    throw new Error(`the window driver did not start (${ready.exit}):\n${log}`);
+  const run = async (body) => {
+    const reply = next();
+    child.stdin.write(`${JSON.stringify(body)}\n`);
+    const { value, error } = await reply;
+    if (error) throw new Error(`in the window: ${error}`);
+    return value;
+  };
+  return {
+    program: { home, log: () => log },
+    run,
+    async stop() {
+      child.stdin.end();
+      await exited;
+      rmSync(home, { recursive: true, force: true });
+    },
+  };
+}
