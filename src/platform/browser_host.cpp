@@ -1,27 +1,11 @@
 #include "platform/browser_host.h"
 
-#include <sodium.h>
-
 #include "lib/format.h"
-#include "lib/json.h"
 #include "platform/assets.h"
-#include "platform/gunzip.h"
+#include "platform/page_calls.h"
 
 namespace wv {
 namespace {
-
-// Larger than any argument the page sends (a whole header and implementation text, an import
-// folder's files), small enough that no call can take the memory of the machine.
-constexpr std::size_t kInvokeBodyLimit = 64 * 1024 * 1024;
-constexpr std::string_view kInvokePrefix = "/ipc/";
-
-std::string random_token() {
-  unsigned char bytes[32];
-  randombytes_buf(bytes, sizeof bytes);
-  char hex[65];
-  sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
-  return hex;
-}
 
 bool is_invoke(const HttpRequest& request, std::string_view path) {
   return request.method == "POST" && path.size() > kInvokePrefix.size() &&
@@ -34,9 +18,8 @@ bool is_events(const HttpRequest& request, std::string_view path) {
 
 }  // namespace
 
-BrowserHost::BrowserHost(App& app, Bridge& bridge) : app_(app), bridge_(bridge) {
-  if (sodium_init() < 0) throw Error("libsodium could not start");
-  token_ = random_token();
+BrowserHost::BrowserHost(App& app, Bridge& bridge)
+    : app_(app), bridge_(bridge), token_(random_key()) {
   app_.set_event_sink(
       [this](std::string_view event, const std::string& payload) { broadcast(event, payload); });
 }
@@ -52,11 +35,6 @@ int BrowserHost::run() {
   return 0;
 }
 
-bool BrowserHost::authorized(std::string_view presented) const {
-  return presented.size() == token_.size() &&
-         sodium_memcmp(presented.data(), token_.data(), token_.size()) == 0;
-}
-
 bool BrowserHost::host_allowed(const HttpRequest& head) const {
   // A page of another site that resolves its own name to 127.0.0.1 sends its own Host.
   const auto host = head.header("Host");
@@ -70,9 +48,7 @@ HttpService::Screening BrowserHost::screen(const HttpRequest& head) {
   if (!host_allowed(head)) return Screening::refuse(HttpReply::closing(403));
   const std::string path = head.path();
   if (is_invoke(head, path)) {
-    constexpr std::string_view kBearer = "Bearer ";
-    const std::string_view header = head.header("Authorization").value_or("");
-    if (!header.starts_with(kBearer) || !authorized(header.substr(kBearer.size()))) {
+    if (!bearer_matches(head.header("Authorization").value_or(""), token_)) {
       return Screening::refuse(HttpReply::closing(401));
     }
     return Screening::allow(kInvokeBodyLimit);
@@ -80,7 +56,7 @@ HttpService::Screening BrowserHost::screen(const HttpRequest& head) {
   if (is_events(head, path)) {
     const auto query = head.query();
     const auto token = query.find("token");
-    if (token == query.end() || !authorized(token->second))
+    if (token == query.end() || !key_matches(token->second, token_))
       return Screening::refuse(HttpReply::closing(401));
   }
   // Nothing else takes a body.
@@ -104,28 +80,17 @@ HttpReply BrowserHost::body_failure(int status, std::string_view) {
   return HttpReply::closing(status);
 }
 
-// The page compresses large arguments; the limit holds for their inflated size, so a small
-// compressed body cannot grow past it.
 void BrowserHost::serve_invoke(HttpRequest request, Respond respond) {
   const std::string name = request.path().substr(kInvokePrefix.size());
-  const std::string_view encoding = request.header("Content-Encoding").value_or("identity");
-  if (encoding == "gzip") {
-    auto inflated = gunzip(request.body, kInvokeBodyLimit);
-    if (const auto* failure = std::get_if<InflateFailure>(&inflated)) {
-      return respond(HttpReply(*failure == InflateFailure::TooLarge ? 413 : 400));
-    }
-    request.body = std::move(std::get<std::string>(inflated));
-  } else if (encoding != "identity") {
-    return respond(HttpReply(415));
-  }
-  bridge_.handle_invoke(name, request.body, [respond = std::move(respond)](Outcome outcome) {
-    const std::vector<HttpHeader> json_type = {{"Content-Type", "application/json"}};
-    if (outcome.ok) {
-      respond(HttpReply(200, json_type, std::move(outcome.body)));
-    } else {
-      respond(HttpReply(400, json_type, to_json_text(json(outcome.body))));
-    }
-  });
+  auto args = invoke_arguments(request.header("Content-Encoding").value_or("identity"),
+                               std::move(request.body));
+  if (const int* refused = std::get_if<int>(&args)) return respond(HttpReply(*refused));
+  bridge_.handle_invoke(name, std::get<std::string>(args),
+                        [respond = std::move(respond)](Outcome outcome) {
+                          auto answer = invoke_answer(std::move(outcome));
+                          respond(HttpReply(answer.status, {{"Content-Type", "application/json"}},
+                                            std::move(answer.body)));
+                        });
 }
 
 void BrowserHost::serve_events(Respond respond) {

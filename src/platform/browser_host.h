@@ -40,7 +40,6 @@ class BrowserHost : public Host, public HttpService {
   HttpReply body_failure(int status, std::string_view reason) override;
 
  private:
-  bool authorized(std::string_view presented) const;
   bool host_allowed(const HttpRequest& head) const;
   void broadcast(std::string_view event, const std::string& payload);
   void serve_events(Respond respond);

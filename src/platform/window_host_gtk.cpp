@@ -7,15 +7,21 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 
 #include "lib/fatal.h"
 #include "lib/format.h"
+#include "lib/json.h"
 #include "lib/paths.h"
 #include "platform/assets.h"
+#include "platform/gzip.h"
 #include "platform/navigation.h"
 #include "platform/open_dialog_gtk.h"
+#include "platform/page_calls.h"
 
 namespace wv {
 namespace {
@@ -23,13 +29,15 @@ namespace {
 constexpr const char* kChannel = "wirevane";
 constexpr guint kStartTimeoutSeconds = 60;
 
-// Put into the app's own top frame before its scripts run: the page's `window.__wirevane`.
-// Errors come back from WebKit as Error objects; the page expects the plain text.
-constexpr const char* kBridgeScript = R"js((() => {
+// Put into the app's own top frame before its scripts run, called with the window's key: the
+// page's `window.__wirevane`. Errors come back from WebKit as Error objects; the page expects the
+// plain text. The key lets the page's workers call commands over the app's scheme.
+constexpr const char* kBridgeScript = R"js((commandKey) => {
   const channel = window.webkit.messageHandlers.wirevane;
   const post = channel.postMessage.bind(channel);
   const subscribers = [];
   const bridge = {
+    commandKey,
     invoke: (name, argsJson) =>
       post({ name: String(name), args: String(argsJson) }).catch((e) => {
         throw e instanceof Error ? e.message : String(e);
@@ -48,7 +56,7 @@ constexpr const char* kBridgeScript = R"js((() => {
     },
   };
   Object.defineProperty(window, "__wirevane", { value: Object.freeze(bridge) });
-})();)js";
+})js";
 
 // Event name and payload travel as arguments of the call, never as script text.
 constexpr const char* kDeliverScript = "window.__wirevane?.deliver(event, payload);";
@@ -143,15 +151,45 @@ struct WindowHost::State {
   std::optional<GdkPoint> quiet_tooltips;
   std::uint64_t next_call = 0;
   std::map<std::uint64_t, PendingReply> pending;
+  // Presented by the page's calls over the app's scheme.
+  const std::string key = random_key();
 };
 
 namespace {
 
 using State = WindowHost::State;
 
+void respond(WebKitURISchemeRequest* request, int status, std::string body,
+             std::string_view content_type, bool gzipped = false) {
+  auto text = std::make_unique<std::string>(std::move(body));
+  const auto size = text->size();
+  const char* data = text->data();
+  GBytes* bytes = g_bytes_new_with_free_func(
+      data, size,
+      [](gpointer held) { std::unique_ptr<std::string> owned(static_cast<std::string*>(held)); },
+      text.release());
+  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+  g_bytes_unref(bytes);
+  GObjectPtr<WebKitURISchemeResponse> response(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
+  const std::string type(content_type);
+  webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
+  webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(status), nullptr);
+  if (gzipped) {
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Encoding", "gzip");
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);
+  }
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+void refuse(WebKitURISchemeRequest* request, int status) {
+  respond(request, status, {}, "text/plain");
+}
+
 // Page files come from the embedded table, decompressed: WebKit does not decode a custom
 // scheme's Content-Encoding.
-void serve_asset(WebKitURISchemeRequest* request, gpointer) {
+void serve_asset(WebKitURISchemeRequest* request) {
   const Asset* asset = is_app_uri(webkit_uri_scheme_request_get_uri(request))
                            ? find_asset(webkit_uri_scheme_request_get_path(request))
                            : nullptr;
@@ -163,21 +201,75 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer) {
     g_error_free(error);
     return;
   }
-  auto text = std::make_unique<std::string>(std::move(*body));
-  const auto size = text->size();
-  const char* data = text->data();
-  GBytes* bytes = g_bytes_new_with_free_func(
-      data, size,
-      [](gpointer held) { std::unique_ptr<std::string> owned(static_cast<std::string*>(held)); },
-      text.release());
-  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
-  g_bytes_unref(bytes);
-  GObjectPtr<WebKitURISchemeResponse> response(
-      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
-  const std::string type(asset->content_type);
-  webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
-  webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
-  webkit_uri_scheme_request_finish_with_response(request, response.get());
+  respond(request, 200, std::move(*body), asset->content_type);
+}
+
+// The body as far as one byte past the limit; the body WebKit hands over is held in memory.
+std::optional<std::string> read_body(WebKitURISchemeRequest* request) {
+  GObjectPtr<GInputStream> stream(webkit_uri_scheme_request_get_http_body(request));
+  std::string body;
+  if (!stream) return body;
+  constexpr gsize kChunk = 1 << 20;
+  while (body.size() <= kInvokeBodyLimit) {
+    const auto at = body.size();
+    body.resize(at + kChunk);
+    gsize read = 0;
+    if (!g_input_stream_read_all(stream.get(), body.data() + at, kChunk, &read, nullptr, nullptr)) {
+      return std::nullopt;
+    }
+    body.resize(at + read);
+    if (read < kChunk) break;
+  }
+  return body;
+}
+
+// WebKit passes a custom scheme's body on to the page in small pieces, a message each: a 15 MB
+// answer took half a second. A long answer goes gzip-compressed, by the thread that made it, and
+// the page inflates it (WebKit does not).
+constexpr std::size_t kCompressAnswersAbove = 256 * 1024;
+
+// A command called by the page or one of its workers, answered as the browser host answers it.
+// Only the app's own page in this view holds the key.
+void serve_invoke(State& state, WebKitURISchemeRequest* request) {
+  const std::string_view path = webkit_uri_scheme_request_get_path(request);
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  const char* authorization =
+      headers ? soup_message_headers_get_one(headers, "Authorization") : nullptr;
+  const char* encoding =
+      headers ? soup_message_headers_get_one(headers, "Content-Encoding") : nullptr;
+  const bool from_app = state.view &&
+                        webkit_uri_scheme_request_get_web_view(request) == state.view &&
+                        is_app_uri(webkit_web_view_get_uri(state.view)) &&
+                        is_app_uri(webkit_uri_scheme_request_get_uri(request));
+  if (!from_app || !bearer_matches(authorization ? authorization : "", state.key)) {
+    return refuse(request, 401);
+  }
+  if (path.size() <= kInvokePrefix.size() || !path.starts_with(kInvokePrefix)) {
+    return refuse(request, 404);
+  }
+  auto body = read_body(request);
+  if (!body) return refuse(request, 400);
+  auto args = invoke_arguments(encoding ? encoding : "identity", std::move(*body));
+  if (const int* refused = std::get_if<int>(&args)) return refuse(request, *refused);
+  GObjectPtr<WebKitURISchemeRequest> held(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)));
+  state.bridge.handle_invoke(
+      std::string(path.substr(kInvokePrefix.size())), std::get<std::string>(args),
+      [held = std::shared_ptr<WebKitURISchemeRequest>(std::move(held))](Outcome outcome) {
+        auto answer = invoke_answer(std::move(outcome));
+        const bool compress = answer.body.size() > kCompressAnswersAbove;
+        if (compress) answer.body = gzip(answer.body);
+        dispatch([held, compress, answer = std::move(answer)]() mutable {
+          respond(held.get(), answer.status, std::move(answer.body), "application/json", compress);
+        });
+      });
+}
+
+void serve_request(WebKitURISchemeRequest* request, gpointer data) {
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  if (method && std::string_view(method) == "POST") {
+    return serve_invoke(*static_cast<State*>(data), request);
+  }
+  serve_asset(request);
 }
 
 void open_externally(const char* uri) {
@@ -339,7 +431,7 @@ void on_destroy(GtkWidget*, gpointer data) {
   if (state.loop) g_main_loop_quit(state.loop);
 }
 
-GObjectPtr<WebKitWebContext> make_context() {
+GObjectPtr<WebKitWebContext> make_context(State& state) {
   const auto profile = webview_profile_directory();
   try {
     create_private_directory(profile);
@@ -352,7 +444,7 @@ GObjectPtr<WebKitWebContext> make_context() {
   GObjectPtr<WebKitWebContext> context(
       webkit_web_context_new_with_website_data_manager(data.get()));
   const std::string scheme(kAppScheme);
-  webkit_web_context_register_uri_scheme(context.get(), scheme.c_str(), serve_asset, nullptr,
+  webkit_web_context_register_uri_scheme(context.get(), scheme.c_str(), serve_request, &state,
                                          nullptr);
   // Secure: the page is a secure context (clipboard writes); CORS-enabled: module scripts load.
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
@@ -365,8 +457,9 @@ GObjectPtr<WebKitUserContentManager> make_content(State& state) {
   GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   const std::string allowed = std::string(kAppOrigin) + "/*";
   const char* allow_list[] = {allowed.c_str(), nullptr};
+  const std::string bridge = wv::format("({})({});", kBridgeScript, to_json_text(json(state.key)));
   WebKitUserScript* script =
-      webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      webkit_user_script_new(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
   webkit_user_content_manager_add_script(content.get(), script);
   webkit_user_script_unref(script);
@@ -392,7 +485,7 @@ bool has_render_node() {
 void build_window(State& state, const WindowConfig& config) {
   // Read by the web process, which inherits it; a value set by the user stays.
   if (!has_render_node()) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
-  state.context = make_context();
+  state.context = make_context(state);
   state.content = make_content(state);
   state.view =
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state.context.get(),

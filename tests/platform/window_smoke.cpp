@@ -589,6 +589,71 @@ void check_import_worker(WebKitWebView* view) {
   check(seen == "1", "the import tool's worker reads a text in the window", seen);
 }
 
+// The page's workers call commands over the app's own scheme with the window's key, answered as
+// the browser host answers them; a request without the key is refused.
+void check_scheme_commands(WebKitWebView* view) {
+  const std::string call =
+      "const call = async (name, key, body, encoding) => {"
+      "  const headers = {'Content-Type': 'application/json'};"
+      "  if (key !== null) headers.Authorization = 'Bearer ' + key;"
+      "  if (encoding) headers['Content-Encoding'] = encoding;"
+      "  const r = await fetch('app://wirevane/ipc/' + name, {method: 'POST', headers, body});"
+      "  return r.status + ' ' + await r.text(); };"
+      "const gzip = (text) => new Response(new Blob([text]).stream()"
+      "  .pipeThrough(new CompressionStream('gzip'))).arrayBuffer();";
+  const struct {
+    const char* what;
+    const char* request;
+    const char* answer;
+  } cases[] = {
+      {"a command answers its result", "call('list_projects', key, '{}')", "200 [{"},
+      {"a compressed call is read", "call('list_projects', key, await gzip('{}'), 'gzip')",
+       "200 [{"},
+      {"a refused command answers its text", "call('no_such_command', key, '{}')",
+       R"(400 "Command no_such_command not found")"},
+      {"a call without the key is refused", "call('list_projects', null, '{}')", "401 "},
+      {"a call with another key is refused",
+       "call('list_projects', key.replace(/./, (c) => c === "
+       "'0' ? '1' : '0'), '{}')",
+       "401 "},
+      {"a body that is no gzip stream is refused", "call('list_projects', key, '{}', 'gzip')",
+       "400 "},
+  };
+  for (const auto& c : cases) {
+    const std::string seen = page_eval(
+        view, call + "const key = window.__wirevane.commandKey; const seen = await " + c.request +
+                  "; return seen.slice(0, " + std::to_string(std::string(c.answer).size()) + ")");
+    check(seen == json_string(c.answer), std::string("over the app's scheme: ") + c.what, seen);
+  }
+  // A project named with 200,000 two-byte letters answers 400 KB.
+  const std::string long_answer = page_eval(
+      view, call +
+                "const key = window.__wirevane.commandKey;"
+                " const input = {name: 'ö'.repeat(200000), directory: 'long-answer'};"
+                " const r = await fetch('app://wirevane/ipc/create_project', {method: 'POST',"
+                "   headers: {Authorization: 'Bearer ' + key}, body: JSON.stringify({input})});"
+                " const bytes = new Uint8Array(await r.arrayBuffer());"
+                " const inflated = await new Response(new Blob([bytes]).stream()"
+                "   .pipeThrough(new DecompressionStream('gzip'))).json();"
+                " await call('delete_project', key, JSON.stringify({id: inflated.id}));"
+                " return [r.status, bytes.length < 100000, inflated.name === input.name];");
+  check(long_answer == "[200,true,true]", "a long answer comes gzip-compressed and inflates whole",
+        long_answer);
+  const std::string from_worker = page_eval(
+      view,
+      "const source = `self.onmessage = async (e) => { const r = await "
+      "fetch('app://wirevane/ipc/list_projects', {method: 'POST', headers: {Authorization: "
+      "'Bearer ' + e.data}, body: '{}'}); self.postMessage(r.status + ' ' + (await "
+      "r.text()).includes('Smoke')); };`;"
+      " const worker = new Worker(URL.createObjectURL(new Blob([source])));"
+      " return await new Promise((resolve) => {"
+      "   worker.onmessage = (e) => resolve(e.data);"
+      "   worker.onerror = (e) => resolve('error: ' + e.message);"
+      "   worker.postMessage(window.__wirevane.commandKey); });");
+  check(from_worker == json_string("200 true"), "a worker of the page calls a command",
+        from_worker);
+}
+
 // The copy buttons write through the asynchronous clipboard, which a secure context offers.
 void check_clipboard(WebKitWebView* view) {
   const std::string seen =
@@ -803,6 +868,7 @@ void first_start(wv::App& app, wv::WindowHost& host) {
   check_dialogs(view);
   check_ollama_reachable(view);
   check_import_worker(view);
+  check_scheme_commands(view);
   check_clipboard(view);
 
   // Texts that would break a payload spliced into script text.

@@ -66,7 +66,7 @@ describe("browser transport", () => {
     const key = workerCommandKey();
     expect(key).toBe(TOKEN);
     await expect(
-      workerCommands(key!).invoke("get_function_graph", { functionId: "f" }),
+      workerCommands(key).invoke("get_function_graph", { functionId: "f" }),
     ).resolves.toEqual({ id: "f" });
     const [url, init] = fetchMock.mock.calls[0] as unknown as [
       string,
@@ -97,6 +97,39 @@ describe("browser transport", () => {
     expect(JSON.parse(await new Response(unpacked).text())).toEqual(large);
     expect(plain.headers).not.toHaveProperty("Content-Encoding");
     expect(JSON.parse(plain.body as string)).toEqual({ id: "c" });
+  });
+
+  test("over the window's own scheme, large arguments go as their JSON's bytes, uncompressed", async () => {
+    vi.stubGlobal("location", { protocol: "app:" });
+    const fetchMock = vi.fn(async () => new Response("null"));
+    vi.stubGlobal("fetch", fetchMock);
+    const { workerCommands } = await freshBridge();
+    const large = { id: "c", input: { body: "line ✓ 😀\n".repeat(30_000) } };
+    await workerCommands(TOKEN).invoke("update_card", large);
+    const [, init] = fetchMock.mock.calls[0] as unknown as [
+      string,
+      RequestInit,
+    ];
+    expect(init.headers).not.toHaveProperty("Content-Encoding");
+    expect(new TextDecoder().decode(init.body as Uint8Array)).toBe(
+      JSON.stringify(large),
+    );
+  });
+
+  test("an answer sent gzip-compressed is read inflated", async () => {
+    const answer = JSON.stringify({ id: "c", body: "ö line\n".repeat(40_000) });
+    const gzipped = () =>
+      new Response(
+        new Blob([answer]).stream().pipeThrough(new CompressionStream("gzip")),
+      ).arrayBuffer();
+    vi.stubGlobal(
+      "fetch",
+      vi.fn(async () => new Response(await gzipped())),
+    );
+    const { invoke, invokeUnparsed } = await freshBridge();
+    await expect(invoke("get_card", {})).resolves.toEqual(JSON.parse(answer));
+    const bytes = (await invokeUnparsed("get_card", {})) as ArrayBuffer;
+    expect(new TextDecoder().decode(bytes)).toBe(answer);
   });
 
   test("a prepared call is sent only when called, with the arguments as they were", async () => {
@@ -173,6 +206,7 @@ describe("window transport", () => {
   test("calls and events go through the window's bridge", async () => {
     let deliver: (event: string, payload: string) => void = () => {};
     const bridge = {
+      commandKey: "cd".repeat(32),
       invoke: vi.fn(async (_name: string, argsJson: string) => argsJson),
       subscribe: (cb: typeof deliver) => (deliver = cb),
     };
@@ -192,8 +226,8 @@ describe("window transport", () => {
     stop();
     deliver("canvas-update", "{}");
     expect(seen).toEqual([{ function_id: "f" }]);
-    // Only the page reaches the window's bridge.
+    // The page's workers call commands over the window's scheme with its key.
     const { workerCommandKey } = await import("./bridge");
-    expect(workerCommandKey()).toBeNull();
+    expect(workerCommandKey()).toBe("cd".repeat(32));
   });
 });

@@ -15,8 +15,6 @@ export interface Commands {
     name: string,
     args: Record<string, unknown>,
   ): Promise<UnparsedAnswer>;
-  /** A call whose arguments are JSON text already, answered by the answer's JSON text. */
-  invokeJsonText(name: string, argsJson: string): Promise<string>;
   /**
    * Encodes a call's arguments at once and sends them when the returned function is called,
    * answered and refused as `invoke`: a large argument is packed while other work goes on.
@@ -29,6 +27,8 @@ interface Transport extends Commands {
 }
 
 interface WindowBridge {
+  /** The key with which the page's workers call commands over the app's own scheme. */
+  commandKey: string;
   invoke(name: string, argsJson: string): Promise<string>;
   subscribe(cb: (event: string, payloadJson: string) => void): void;
 }
@@ -52,7 +52,6 @@ function windowTransport(bridge: WindowBridge): Transport {
       return JSON.parse(await bridge.invoke(name, JSON.stringify(args)));
     },
     invokeUnparsed: (name, args) => bridge.invoke(name, JSON.stringify(args)),
-    invokeJsonText: (name, argsJson) => bridge.invoke(name, argsJson),
     prepare(name, args) {
       const json = JSON.stringify(args);
       return async () => JSON.parse(await bridge.invoke(name, json));
@@ -71,9 +70,14 @@ function tokenFromLocation(): string {
   return match ? match[1] : "";
 }
 
-// Arguments past this are sent gzip-compressed: the browser hands a body of megabytes to the
-// host far slower than it compresses it.
+// Arguments past this are sent as bytes, gzip-compressed in a browser: it hands a body of
+// megabytes to the host far slower than it compresses it. The program's window (its own scheme)
+// takes the body whole faster than WebKit compresses it.
 const COMPRESS_ABOVE = 256 * 1024;
+
+const compressesBodies = () =>
+  typeof CompressionStream !== "undefined" &&
+  globalThis.location?.protocol !== "app:";
 
 export interface RequestBody {
   body: BodyInit;
@@ -83,19 +87,35 @@ export interface RequestBody {
 export async function requestBody(
   args: Record<string, unknown>,
 ): Promise<RequestBody> {
-  if (
-    textUnits(args) <= COMPRESS_ABOVE ||
-    typeof CompressionStream === "undefined"
-  )
-    return { body: JSON.stringify(args) };
+  if (textUnits(args) <= COMPRESS_ABOVE) return { body: JSON.stringify(args) };
+  const bytes = jsonBytes(args);
+  if (!compressesBodies()) return { body: bytes };
   const stream = new CompressionStream("gzip");
   const writer = stream.writable.getWriter();
-  void writer.write(jsonBytes(args));
+  void writer.write(bytes);
   void writer.close();
   return {
     body: await new Response(stream.readable).arrayBuffer(),
     encoding: "gzip",
   };
+}
+
+const isGzip = (bytes: ArrayBuffer) => {
+  const head = new Uint8Array(bytes, 0, Math.min(2, bytes.byteLength));
+  return head[0] === 0x1f && head[1] === 0x8b;
+};
+
+/**
+ * An answer's bytes, inflated where the program's window sent them compressed. JSON never starts
+ * with gzip's mark, whether or not the engine already inflated them.
+ */
+async function answerBytes(response: Response): Promise<ArrayBuffer> {
+  const bytes = await response.arrayBuffer();
+  if (!isGzip(bytes)) return bytes;
+  const inflated = new Blob([bytes])
+    .stream()
+    .pipeThrough(new DecompressionStream("gzip"));
+  return new Response(inflated).arrayBuffer();
 }
 
 interface Packing {
@@ -150,7 +170,8 @@ function packedApart(args: Record<string, unknown>): Promise<RequestBody> {
   });
 }
 
-// Serves the page and its workers alike: a worker's fetch reaches the same origin.
+// Serves the page and its workers alike: a worker's fetch reaches the same origin, the browser
+// host or, in the program's window, the app's own scheme.
 function httpCommands(token: string): Commands {
   const post = async (name: string, request: Promise<RequestBody>) => {
     const { body, encoding } = await request;
@@ -175,16 +196,12 @@ function httpCommands(token: string): Commands {
   // Decoded apart from the response: its text() takes three times as long on megabytes.
   const answer = async (response: Response) =>
     JSON.parse(
-      new TextDecoder().decode(await (await accepted(response)).arrayBuffer()),
+      new TextDecoder().decode(await answerBytes(await accepted(response))),
     );
   return {
     invoke: async (name, args) => answer(await post(name, requestBody(args))),
     invokeUnparsed: async (name, args) =>
-      (await accepted(await post(name, requestBody(args)))).arrayBuffer(),
-    invokeJsonText: async (name, argsJson) =>
-      (
-        await accepted(await post(name, Promise.resolve({ body: argsJson })))
-      ).text(),
+      answerBytes(await accepted(await post(name, requestBody(args)))),
     prepare(name, args) {
       const request = packedApart(args);
       // A call that is never sent leaves no unhandled failure behind.
@@ -247,20 +264,12 @@ export function invokeUnparsed(
   return current().invokeUnparsed(name, args);
 }
 
-/** Calls a command with arguments already written as JSON; answers its JSON text, unread. */
-export function invokeJsonText(
-  name: string,
-  argsJson: string,
-): Promise<string> {
-  return current().invokeJsonText(name, argsJson);
-}
-
 /**
- * What a worker of the page needs to call commands itself, or null where only the page can: the
- * program's window answers its page alone.
+ * What a worker of the page needs to call commands itself: the browser host's token, or in the
+ * program's window its key for the app's own scheme, which answers the same requests.
  */
-export function workerCommandKey(): string | null {
-  return insideProgramWindow() ? null : tokenFromLocation();
+export function workerCommandKey(): string {
+  return window.__wirevane?.commandKey ?? tokenFromLocation();
 }
 
 /** Inside a worker: commands with the page's key, answered and refused as `invoke` is. */

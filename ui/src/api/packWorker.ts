@@ -10,7 +10,14 @@ self.onmessage = async (
     const { body, encoding } = await requestBody(args);
     self.postMessage(
       { seq, body, encoding },
-      { transfer: body instanceof ArrayBuffer ? [body] : [] },
+      {
+        transfer:
+          body instanceof ArrayBuffer
+            ? [body]
+            : body instanceof Uint8Array
+              ? [body.buffer]
+              : [],
+      },
     );
   } catch {
     self.postMessage({ seq });

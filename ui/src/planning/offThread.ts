@@ -1,7 +1,5 @@
-// The planning views' reads and text saves go through a worker. In the browser host it calls
-// commands itself; in the program's window the page makes its calls, passing JSON text along.
+// The planning views' reads and text saves go through a worker, which calls commands itself.
 import { invoke, prepare, workerCommandKey } from "../api/bridge";
-import { isRelayed, pageRelay, type RelayCall } from "./commandRelay";
 import { changeOf, type Change } from "./textMerge";
 import { runTextSave, type SaveOutcome, type TextSave } from "./textSave";
 import { keepOutcome, LONG_TEXT, TextVersions } from "./textVersions";
@@ -20,8 +18,8 @@ export type WorkerSaveOutcome = SaveOutcome | { outcome: typeof UNKNOWN_BASE };
 
 export interface WorkerJob {
   seq: number;
-  /** The worker's key to call commands; null where only the page can call them. */
-  key: string | null;
+  /** The worker's key to call commands. */
+  key: string;
   read?: { name: string; args: Record<string, unknown> };
   save?: SentSave;
 }
@@ -44,9 +42,7 @@ function startedWorker(): Worker | null {
   } catch {
     return null;
   }
-  const relay = pageRelay((message) => worker?.postMessage(message));
-  worker.onmessage = (event: MessageEvent<Answer | RelayCall>) => {
-    if (isRelayed(event.data)) return void relay(event.data);
+  worker.onmessage = (event: MessageEvent<Answer>) => {
     waiting.get(event.data.seq)?.(event.data);
     waiting.delete(event.data.seq);
   };

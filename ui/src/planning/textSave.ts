@@ -81,7 +81,7 @@ function preparedWrite({ prepare }: SaveCommands, job: TextSave, text: string) {
   });
 }
 
-export const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 export async function runTextSave(
   commands: SaveCommands,

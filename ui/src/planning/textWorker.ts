@@ -2,12 +2,6 @@
 // sent or read back there would hold the page for seconds.
 import { workerCommands } from "../api/bridge";
 import {
-  isRelayed,
-  relayedCommands,
-  type RelayAnswer,
-  type RelayPiece,
-} from "./commandRelay";
-import {
   UNKNOWN_BASE,
   type SentSave,
   type WorkerJob,
@@ -18,7 +12,6 @@ import { runTextSave, type SaveCommands, type TextSave } from "./textSave";
 import { keepOutcome, TextVersions } from "./textVersions";
 
 const versions = new TextVersions();
-const relay = relayedCommands((message) => self.postMessage(message));
 
 /** The save with both its texts, or null when its base version is no longer kept. */
 function received(sent: SentSave): TextSave | null {
@@ -30,14 +23,9 @@ function received(sent: SentSave): TextSave | null {
     : { ...rest, base, text: applyChange(base, change) };
 }
 
-self.onmessage = async (
-  event: MessageEvent<WorkerJob | RelayAnswer | RelayPiece>,
-) => {
-  if (isRelayed(event.data)) return relay.received(event.data);
+self.onmessage = async (event: MessageEvent<WorkerJob>) => {
   const { seq, key, read, save } = event.data;
-  // Without a key (the program's window) the page makes the calls.
-  const commands: SaveCommands =
-    key === null ? relay.commands : workerCommands(key);
+  const commands: SaveCommands = workerCommands(key);
   try {
     // Each answer's texts are kept just before it is posted: the page keeps them in that order.
     if (save) {

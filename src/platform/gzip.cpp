@@ -1,4 +1,4 @@
-#include "platform/gunzip.h"
+#include "platform/gzip.h"
 
 #include <zlib.h>
 
@@ -22,6 +22,19 @@ struct Inflater {
   ~Inflater() { inflateEnd(&stream); }
   Inflater(const Inflater&) = delete;
   Inflater& operator=(const Inflater&) = delete;
+};
+
+struct Deflater {
+  z_stream stream{};
+  Deflater() {
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK) {
+      throw Error("zlib could not start");
+    }
+  }
+  ~Deflater() { deflateEnd(&stream); }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
 };
 
 // zlib counts in unsigned int: larger inputs are fed in pieces.
@@ -59,6 +72,25 @@ std::variant<std::string, InflateFailure> gunzip(std::string_view compressed, st
     if (result != Z_OK || (stream.avail_in == 0 && stream.avail_out != 0)) {
       return InflateFailure::Corrupt;
     }
+  }
+}
+
+std::string gzip(std::string_view text) {
+  Deflater deflater;
+  z_stream& stream = deflater.stream;
+  std::string out;
+  std::string_view rest = text;
+  feed(stream, rest);
+  for (;;) {
+    const std::size_t start = out.size();
+    out.resize(start + kChunk);
+    stream.next_out = reinterpret_cast<Bytef*>(out.data() + start);
+    stream.avail_out = static_cast<uInt>(kChunk);
+    const int result = deflate(&stream, rest.empty() ? Z_FINISH : Z_NO_FLUSH);
+    out.resize(start + kChunk - stream.avail_out);
+    if (result == Z_STREAM_END) return out;
+    if (result != Z_OK && result != Z_BUF_ERROR) throw Error("zlib could not compress");
+    if (stream.avail_in == 0 && !rest.empty()) feed(stream, rest);
   }
 }
 
