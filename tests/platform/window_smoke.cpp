@@ -823,6 +823,31 @@ void check_text_tab_order(WebKitWebView* view) {
   }
 }
 
+// The page asks to leave the app; once the host's navigation policy has been asked about that
+// address (it decides in the same emission), the page is still there.
+void check_navigation_refused(WebKitWebView* view) {
+  bool asked = false;
+  const guint signal = g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW);
+  const gulong hook = g_signal_add_emission_hook(
+      signal, 0,
+      [](GSignalInvocationHint*, guint, const GValue* values, gpointer data) -> gboolean {
+        auto* decision = WEBKIT_POLICY_DECISION(g_value_get_object(&values[1]));
+        if (!WEBKIT_IS_NAVIGATION_POLICY_DECISION(decision)) return TRUE;
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        if (uri && g_str_has_prefix(uri, "https://example.com")) *static_cast<bool*>(data) = true;
+        return TRUE;
+      },
+      &asked, nullptr);
+  page_eval(view, "window.__stayed = true; location.assign('https://example.com/'); return true;");
+  check(spin_until([&] { return asked; }), "the navigation away from the app is decided");
+  g_signal_remove_emission_hook(signal, hook);
+  require(page_eval(view, "return [location.origin, window.__stayed === true]") ==
+              R"(["app://wirevane",true])",
+          "navigation away from the app is refused");
+}
+
 void first_start(wv::App& app, wv::WindowHost& host) {
   WebKitWebView* view = host.web_view();
   GtkWindow* window = host.window();
@@ -891,11 +916,7 @@ void first_start(wv::App& app, wv::WindowHost& host) {
   check_tooltip_after_click(view, window);
   check_title_bar(view, window);
 
-  page_eval(view, "window.__stayed = true; location.assign('https://example.com/'); return true;");
-  pause(std::chrono::milliseconds(500));
-  require(page_eval(view, "return [location.origin, window.__stayed === true]") ==
-              R"(["app://wirevane",true])",
-          "navigation away from the app is refused");
+  check_navigation_refused(view);
 
   page_eval(view, "localStorage.setItem('wv_smoke', 'kept'); return true;");
   // Closed by the page, right after the write: the value must still reach the profile.
