@@ -1,14 +1,22 @@
 import { describe, expect, it } from "vitest";
 import { runTextSave, savedRecord, type TextSave } from "./textSave";
 
-/** A store of one card whose description is `stored` (none: the card is gone). */
-function cardStore(stored: string | null | undefined) {
+/**
+ * A store of one card whose description is `stored` (none: the card is gone), deleted once read
+ * when `deletedAfterRead`.
+ */
+function cardStore(
+  stored: string | null | undefined,
+  deletedAfterRead = false,
+) {
   const writes: unknown[] = [];
   const invoke = async (name: string, args: Record<string, unknown>) => {
-    if (name === "list_cards")
-      return stored === undefined
-        ? []
-        : [{ id: "c1", title: "T", body: stored }];
+    if (name === "list_cards") {
+      const cards =
+        stored === undefined ? [] : [{ id: "c1", title: "T", body: stored }];
+      if (deletedAfterRead) stored = undefined;
+      return cards;
+    }
     if (name === "update_card") {
       if (stored === undefined) throw "Card not found: c1";
       writes.push(args);
@@ -69,12 +77,23 @@ describe("runTextSave", () => {
     expect(writes).toEqual([]);
   });
 
-  it("says a card deleted elsewhere is missing", async () => {
-    const { commands } = cardStore(undefined);
-    expect(await runTextSave(commands, job("old", "mine"))).toEqual({
-      outcome: "missing",
-    });
-  });
+  it.each([
+    { when: "before the read", stored: undefined, deletedAfterRead: false },
+    {
+      when: "between the read and the write",
+      stored: "old",
+      deletedAfterRead: true,
+    },
+  ])(
+    "says a card deleted elsewhere $when is missing",
+    async ({ stored, deletedAfterRead }) => {
+      const { commands, writes } = cardStore(stored, deletedAfterRead);
+      expect(await runTextSave(commands, job("old", "mine"))).toEqual({
+        outcome: "missing",
+      });
+      expect(writes).toEqual([]);
+    },
+  );
 
   it("stores an emptied description as none", async () => {
     const { commands, writes } = cardStore(null);
