@@ -22,7 +22,7 @@ import { launchBrowser, startProgram } from "../ui/e2e/program.mjs";
 import { command, postToPlugin } from "../ui/e2e/sidebarClient.mjs";
 import { eventually } from "../ui/e2e/waits.mjs";
 import { chainFunction } from "../ui/e2e/workspaceFixture.mjs";
-import { DRIVER, launchWindow } from "./window_launch.mjs";
+import { DRIVER, installProbe, launchWindow } from "./window_launch.mjs";
 
 const ROUNDS = Number(process.env.ROUNDS ?? 3);
 // The opens take seven rounds at least: the 200-node one lasts a few scheduling slices, so one
@@ -45,20 +45,7 @@ const CARD_TEXT = "a\n".repeat(500_000);
 const progress = (text) => process.env.DEBUG && console.error(text);
 
 // The page's side of the benchmark, installed as window.__bench in either host.
-function probe() {
-  const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
-  // The frame after this one has started: what was drawn for it is on screen.
-  const painted = async () => {
-    await frame();
-    await new Promise((r) => setTimeout(r, 0));
-  };
-  const until = async (done, limitMs = 120_000) => {
-    const end = performance.now() + limitMs;
-    while (!done()) {
-      if (performance.now() > end) throw new Error(`timed out: ${done}`);
-      await frame();
-    }
-  };
+function probe({ frame, painted, until }) {
   const row = (name) =>
     document.querySelector(`[role="treeitem"][aria-label="${name}"]`);
 
@@ -347,7 +334,7 @@ async function seed(host) {
       body: CARD_TEXT,
     },
   });
-  await host.run(`window.__bench = (${probe})(); return true;`);
+  await installProbe(host, probe);
   await bench(host, "project('Bench')");
 }
 

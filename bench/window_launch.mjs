@@ -1,6 +1,6 @@
 // Starts build/window_driver (the program's own window under a virtual display) in a home of its
 // own, for the benchmarks that drive the page in WebKitGTK. `run` sends the body of an async
-// function to the page and answers its result.
+// function to the page and answers its result; `installProbe` puts a benchmark's page side there.
 import { spawn } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -75,3 +75,26 @@ export async function launchWindow(driver, size, homePrefix) {
     },
   };
 }
+
+// The page's waits for the benchmarks' probes. Sent to the page as source text, so they use
+// nothing from outside themselves.
+function pageWaits() {
+  const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
+  // The frame after this one has started: what was drawn for it is on screen.
+  const painted = async () => {
+    await frame();
+    await new Promise((r) => setTimeout(r, 0));
+  };
+  const until = async (done, limitMs = 120_000) => {
+    const end = performance.now() + limitMs;
+    while (!done()) {
+      if (performance.now() > end) throw new Error(`timed out: ${done}`);
+      await frame();
+    }
+  };
+  return { frame, painted, until };
+}
+
+/** Installs the probe as window.__bench, called with the page's waits. */
+export const installProbe = (host, probe) =>
+  host.run(`window.__bench = (${probe})((${pageWaits})()); return true;`);

@@ -13,7 +13,7 @@
 // with the first's round by round so that both meet the same load of a shared machine.
 import { loadavg } from "node:os";
 import { postToPlugin } from "../ui/e2e/sidebarClient.mjs";
-import { DRIVER, launchWindow } from "./window_launch.mjs";
+import { DRIVER, installProbe, launchWindow } from "./window_launch.mjs";
 
 const ROUNDS = Number(process.env.ROUNDS ?? 3);
 const SIZE = { width: 1440, height: 900 };
@@ -21,20 +21,7 @@ const LIMITS = { toast: 2000, task: 200 };
 const LINES = 500_000;
 
 // The page's side of the benchmark, installed as window.__bench.
-function probe() {
-  const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
-  const painted = async () => {
-    await frame();
-    await new Promise((r) => setTimeout(r, 0));
-  };
-  const until = async (done, limitMs = 120_000) => {
-    const end = performance.now() + limitMs;
-    while (!done()) {
-      if (performance.now() > end) throw new Error(`timed out: ${done}`);
-      await frame();
-    }
-  };
-
+function probe({ frame, painted, until }) {
   const project = async (name) => {
     const button = () =>
       [...document.querySelectorAll("button")].find(
@@ -158,7 +145,7 @@ async function seed(host) {
   );
   const project = projects.find((p) => p.name === "Bench");
   await createLongCard(host, project.id);
-  await host.run(`window.__bench = (${probe})(); return true;`);
+  await installProbe(host, probe);
   await host.run("return window.__bench.project('Bench');");
   await host.run("return window.__bench.openCard('Long');");
   return project.id;
