@@ -70,8 +70,12 @@ ojson step_record(const Statement& row) {
 ojson create_design_step(const Call& call) {
   const auto input = call.arg<CreateStepInput>("input");
   const auto db = call.db();
+  // The ids are checked in the transaction that writes, so what they name is still there.
+  Transaction transaction(*db);
   require_item(*db, kDesignItem, input.design_id);
-  require_item(*db, kStepItem, input.parent_id);
+  // A step deleted takes its sub-steps along, so a parent in another design would take this one
+  // out of a design nobody touched.
+  require_item(*db, kDesignStepItem, input.parent_id, input.design_id);
   require_item(*db, kBlueprintItem, input.blueprint_id);
   require_item(*db, kFunctionItem, input.function_id);
   const std::string id = new_uuid();
@@ -86,6 +90,7 @@ ojson create_design_step(const Call& call) {
       "blueprint_id, function_id, order_index) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
       id, input.design_id, input.parent_id, input.title, input.pseudocode, input.instructions,
       input.blueprint_id, input.function_id, position);
+  transaction.commit();
   return read_step_by_id(*db, id);
 }
 

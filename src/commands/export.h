@@ -63,6 +63,8 @@ class ExportOutput {
   explicit ExportOutput(std::filesystem::path root) : root_(std::move(root)) {}
 
   const std::filesystem::path& root() const { return root_; }
+  // Creates a folder inside the root, links below the root never followed; answers its path.
+  std::filesystem::path create_folder(const std::filesystem::path& inner) const;
   void write_text(const std::filesystem::path& path, std::string_view text);
   void write_json(const std::filesystem::path& path, const json& value);
   // Removes what an earlier export wrote in the item folders and this one did not, and the

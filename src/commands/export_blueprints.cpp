@@ -230,8 +230,7 @@ std::vector<BlueprintRow> write_blueprints_section(const Db& db, ExportOutput& o
   const std::vector<std::string> folders = blueprint_folders(blueprints);
   for (std::size_t b = 0; b < blueprints.size(); ++b) {
     const BlueprintRow& bp = blueprints[b];
-    const fs::path folder = out.root() / "blueprints" / folders[b];
-    create_folder(folder);
+    const fs::path folder = out.create_folder(fs::path("blueprints") / folders[b]);
     const json variables = read_variables(db, bp.id);
     out.write_json(folder / "_blueprint.json", json{{"archived", bp.archived},
                                                     {"bp_class", bp.bp_class},

@@ -70,6 +70,41 @@ void append_value(std::string& out, const json& value, std::size_t indent) {
   }
 }
 
+// Creates the folder with its missing parents; an existing folder is fine. The system's own
+// answer to the failing mkdir is the error, so a file in the way reads "File exists".
+void create_folder(const fs::path& path) {
+  refuse_nul(path.native());
+  if (path.empty()) return;
+  const auto make = [&]() {
+    if (::mkdir(path.c_str(), 0777) == 0) return 0;
+    const int code = errno;
+    std::error_code ec;
+    return fs::is_directory(path, ec) ? 0 : code;
+  };
+  int code = make();
+  if (code == ENOENT && path.has_relative_path() && path.parent_path() != path) {
+    create_folder(path.parent_path());
+    code = make();
+  }
+  if (code != 0) throw Error(os_error_text(code));
+}
+
+// One folder below the base, its parent already made. A link in its place goes first; what the
+// link leads to is left as it is.
+void create_inner_folder(const fs::path& path) {
+  if (::mkdir(path.c_str(), 0777) == 0) return;
+  int code = errno;
+  struct stat info {};
+  if (code == EEXIST && ::lstat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return;
+    if (S_ISLNK(info.st_mode)) {
+      if (::unlink(path.c_str()) == 0 && ::mkdir(path.c_str(), 0777) == 0) return;
+      code = errno;
+    }
+  }
+  throw Error(os_error_text(code));
+}
+
 }  // namespace
 
 std::string sanitize_file_name(std::string_view name) {
@@ -192,28 +227,21 @@ std::string export_json_text(const json& value) {
   return out;
 }
 
-// Creates the folder with its missing parents; an existing folder is fine. The system's own
-// answer to the failing mkdir is the error, so a file in the way reads "File exists".
-void create_folder(const fs::path& path) {
-  refuse_nul(path.native());
-  if (path.empty()) return;
-  const auto make = [&]() {
-    if (::mkdir(path.c_str(), 0777) == 0) return 0;
-    const int code = errno;
-    std::error_code ec;
-    return fs::is_directory(path, ec) ? 0 : code;
-  };
-  int code = make();
-  if (code == ENOENT && path.has_relative_path() && path.parent_path() != path) {
-    create_folder(path.parent_path());
-    code = make();
+fs::path create_folder_inside(const fs::path& base, const fs::path& inner) {
+  refuse_nul(inner.native());
+  create_folder(base);
+  fs::path folder = base;
+  for (const fs::path& name : inner) {
+    if (name.empty()) continue;
+    folder /= name;
+    create_inner_folder(folder);
   }
-  if (code != 0) throw Error(os_error_text(code));
+  return base / inner;
 }
 
 void write_text_file(const fs::path& path, std::string_view text) {
   refuse_nul(path.native());
-  write_whole_file(path, text);
+  replace_whole_file(path, text);
 }
 
 void write_json_file(const fs::path& path, const json& value) {

@@ -71,7 +71,13 @@ std::string export_json_text(const json& value);
 
 // The file operations of the export and the import. Every failure throws the system's text,
 // "<message> (os error N)".
-void create_folder(const std::filesystem::path& path);
+// Creates `base` with its missing parents (an existing folder, or a link to one, is fine), then
+// the folders of `inner` below it, and answers base / inner. Nothing below `base` is followed: a
+// link where one of these folders belongs is replaced by the folder, so nothing meant for it
+// lands where the link leads.
+std::filesystem::path create_folder_inside(const std::filesystem::path& base,
+                                           const std::filesystem::path& inner);
+// Writes a new file in the path's place: a link there is replaced, never written through.
 void write_text_file(const std::filesystem::path& path, std::string_view text);
 void write_json_file(const std::filesystem::path& path, const json& value);
 // Removes a file; one that is not there is no failure.

@@ -11,10 +11,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The entries of a folder of one type, links never followed; a folder that cannot be listed has
-// none.
+// Whether the path names an entry of this type itself, not a link to one.
+bool is_plain(const fs::path& path, fs::file_type type) {
+  std::error_code ec;
+  return fs::symlink_status(path, ec).type() == type && !ec;
+}
+
+// The entries of a folder of one type, links never followed; a folder that cannot be listed, or
+// is a link, has none.
 std::vector<fs::path> entries_of_type(const fs::path& folder, fs::file_type type) {
   std::vector<fs::path> found;
+  if (!is_plain(folder, fs::file_type::directory)) return found;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator();
        it.increment(ec)) {
@@ -59,6 +66,10 @@ void remove_if_empty(const fs::path& folder) {
 
 }  // namespace
 
+fs::path ExportOutput::create_folder(const fs::path& inner) const {
+  return create_folder_inside(root_, inner);
+}
+
 void ExportOutput::write_text(const fs::path& path, std::string_view text) {
   write_text_file(path, text);
   written_.insert(path);
@@ -76,7 +87,7 @@ bool ExportOutput::remove_earlier_documents(const fs::path& folder) const {
     if (wrote(file) || !has_extension(file, "json") || !is_export_document(file)) continue;
     fs::path note = file;
     note.replace_extension("md");
-    if (!wrote(note)) remove_file(note);
+    if (!wrote(note) && is_plain(note, fs::file_type::regular)) remove_file(note);
     remove_file(file);
     removed = true;
   }

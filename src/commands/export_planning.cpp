@@ -192,16 +192,14 @@ void write_cards_section(const Db& db, ExportOutput& out, const std::string& pro
     md += "---\n\n";
     md += body.value_or("");
 
-    const fs::path folder = out.root() / "cards" / card_folder(kind);
-    create_folder(folder);
+    const fs::path folder = out.create_folder(fs::path("cards") / card_folder(kind));
     out.write_text(folder / (card_stem(card_stems, title, id) + ".md"), md);
   }
 }
 
 std::vector<DesignRow> write_designs_section(const Db& db, ExportOutput& out,
                                              const std::string& project_id) {
-  const fs::path folder = out.root() / "designs";
-  create_folder(folder);
+  const fs::path folder = out.create_folder("designs");
   std::vector<DesignRow> designs = collect_rows(
       db,
       "SELECT id, title, overview, notes FROM designs WHERE project_id = ?1 ORDER BY title ASC, "

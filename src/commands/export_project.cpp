@@ -29,13 +29,14 @@ ProjectRow read_project(const Db& db, const std::string& project_id) {
   }
 }
 
-// Without overwrite nothing already there is reused, not even a link that leads nowhere: the
-// name, then "name (2)", "name (3)", ... Each is cut to a name the file system takes.
-fs::path choose_root(const fs::path& export_dir, const std::string& name, bool overwrite) {
-  fs::path root = export_dir / fit_file_name(name, "");
+// The root's name inside the export folder. Without overwrite nothing already there is reused,
+// not even a link that leads nowhere: the name, then "name (2)", "name (3)", ... Each is cut to a
+// name the file system takes.
+std::string root_name(const fs::path& export_dir, const std::string& name, bool overwrite) {
+  std::string root = fit_file_name(name, "");
   if (overwrite) return root;
-  for (int n = 2; is_taken(root); ++n)
-    root = export_dir / fit_file_name(name, wv::format(" ({})", n));
+  for (int n = 2; is_taken(export_dir / root); ++n)
+    root = fit_file_name(name, wv::format(" ({})", n));
   return root;
 }
 
@@ -44,8 +45,8 @@ fs::path choose_root(const fs::path& export_dir, const std::string& name, bool o
 fs::path write_project_export(const Db& db, const std::string& project_id,
                               const fs::path& export_dir, bool overwrite) {
   const ProjectRow project = read_project(db, project_id);
-  const fs::path root = choose_root(export_dir, sanitize_file_name(project.name), overwrite);
-  create_folder(root);
+  const fs::path root = create_folder_inside(
+      export_dir, root_name(export_dir, sanitize_file_name(project.name), overwrite));
   // The project file marks a finished export, and the import asks for it: an earlier export's
   // goes before anything is rewritten and this one's comes last, so a folder whose export was
   // cut short is never taken for a whole project.
@@ -55,10 +56,10 @@ fs::path write_project_export(const Db& db, const std::string& project_id,
   // Function notes link to the cards by file name, so the names are settled first.
   const CardStems card_stems = card_file_stems(db, project.id);
   ExportOutput out(root);
-  create_folder(root / "blueprints");
+  out.create_folder("blueprints");
   const std::vector<BlueprintRow> blueprints =
       write_blueprints_section(db, out, project.id, card_stems);
-  create_folder(root / "cards");
+  out.create_folder("cards");
   write_cards_section(db, out, project.id, card_stems);
   const std::vector<DesignRow> designs = write_designs_section(db, out, project.id);
   write_dependency_map_section(db, out, project.id, project.name, blueprints);
@@ -101,9 +102,9 @@ void write_function_export(const Db& db, const std::string& function_id,
   // Always the plain project folder: the numbered folders of a full export are not followed.
   // Inside it the Blueprint's folder and the files are named as a full export names them.
   const FunctionPlace place = function_place(db, project_id, blueprint_id, function_id);
-  const fs::path folder =
-      choose_root(export_dir, sanitize_file_name(project), true) / "blueprints" / place.folder;
-  create_folder(folder);
+  const fs::path folder = create_folder_inside(
+      export_dir, fs::path(root_name(export_dir, sanitize_file_name(project), true)) /
+                      "blueprints" / place.folder);
   write_text_file(folder / (place.stem + ".md"), notes.value_or(""));
   write_json_file(
       folder / (place.stem + ".json"),

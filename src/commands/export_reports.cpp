@@ -61,8 +61,7 @@ std::string percentage_text(std::int64_t with_bgl, std::int64_t total) {
 void write_dependency_map_section(const Db& db, ExportOutput& out, const std::string& project_id,
                                   std::string_view project_name,
                                   const std::vector<BlueprintRow>& blueprints) {
-  const fs::path folder = out.root() / "dependency_map";
-  create_folder(folder);
+  const fs::path folder = out.create_folder("dependency_map");
 
   // Function name -> the live Blueprints that define a function of that name.
   std::unordered_map<std::string, std::vector<std::string>> owners;
@@ -129,8 +128,7 @@ void write_dependency_map_section(const Db& db, ExportOutput& out, const std::st
 void write_snapshot_section(const Db& db, ExportOutput& out, std::string_view project_name,
                             const std::vector<BlueprintRow>& blueprints,
                             const std::vector<DesignRow>& designs) {
-  const fs::path folder = out.root() / "snapshot";
-  create_folder(folder);
+  const fs::path folder = out.create_folder("snapshot");
 
   std::string md = wv::format("# Project Snapshot — {}\n\n", project_name);
   md += "## Blueprints\n\n";
@@ -207,8 +205,7 @@ void write_cpp_section(const Db& db, ExportOutput& out, const std::string& proje
       });
   if (classes.empty()) return;
 
-  const fs::path folder = out.root() / "cpp";
-  create_folder(folder);
+  const fs::path folder = out.create_folder("cpp");
   const std::vector<std::string> stems =
       stems_by_name(classes, &ClassRow::name, kPairExtensionBytes);
   for (std::size_t i = 0; i < classes.size(); ++i) {

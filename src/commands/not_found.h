@@ -24,6 +24,9 @@ inline constexpr ItemKind kDesignItem{"Design", "SELECT 1 FROM designs WHERE id 
 inline constexpr ItemKind kComponentItem{"Component",
                                          "SELECT 1 FROM design_components WHERE id = ?1"};
 inline constexpr ItemKind kStepItem{"Step", "SELECT 1 FROM design_steps WHERE id = ?1"};
+// A step of one design, ?2 = the design's id.
+inline constexpr ItemKind kDesignStepItem{
+    "Step", "SELECT 1 FROM design_steps WHERE id = ?1 AND design_id = ?2"};
 inline constexpr ItemKind kCppClassItem{"C++ class", "SELECT 1 FROM cpp_classes WHERE id = ?1"};
 inline constexpr ItemKind kPinItem{"Pin", "SELECT 1 FROM pins WHERE id = ?1"};
 
@@ -33,18 +36,22 @@ inline Error not_found(std::string_view kind, std::string_view cause = "Query re
 }
 
 // Checked before a change, so a page acting on an item that is gone hears so and nothing is
-// written.
-inline void require_item(const Db& db, const ItemKind& kind, const std::string& id) {
+// written. The values after the id bind ?2, ... of a lookup that also names the item's owner.
+template <class... Owner>
+void require_item(const Db& db, const ItemKind& kind, const std::string& id,
+                  const Owner&... owner) {
   try {
-    db.one(kind.lookup, id);
+    db.one(kind.lookup, id, owner...);
   } catch (const Error& e) {
     throw not_found(kind.name, e.message);
   }
 }
 
 // A link that may be left out: only an id that is given has to name an item.
-inline void require_item(const Db& db, const ItemKind& kind, const std::optional<std::string>& id) {
-  if (id) require_item(db, kind, *id);
+template <class... Owner>
+void require_item(const Db& db, const ItemKind& kind, const std::optional<std::string>& id,
+                  const Owner&... owner) {
+  if (id) require_item(db, kind, *id, owner...);
 }
 
 }  // namespace wv

@@ -9,6 +9,7 @@
 
 #include "lib/error.h"
 #include "lib/format.h"
+#include "lib/ids.h"
 
 namespace wv {
 namespace {
@@ -35,6 +36,17 @@ std::string read_to_end(int fd, std::size_t limit) {
     }
     if (text.size() + static_cast<std::size_t>(n) > limit) throw Error(too_large(limit));
     text.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+void write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw Error(os_error_text(errno));
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
 
@@ -76,13 +88,27 @@ void write_whole_file(const std::filesystem::path& path, std::string_view bytes,
   if (how == WriteMode::replace_private && ::fchmod(fd, permissions) != 0) {
     throw Error(os_error_text(errno));
   }
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw Error(os_error_text(errno));
+  write_all(fd, bytes);
+}
+
+void replace_whole_file(const std::filesystem::path& path, std::string_view bytes) {
+  std::filesystem::path part = path;
+  part.replace_filename("." + new_uuid() + ".part");
+  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) throw Error(os_error_text(errno));
+  {
+    const FileDescriptor closer{fd};
+    try {
+      write_all(fd, bytes);
+    } catch (const Error&) {
+      ::unlink(part.c_str());
+      throw;
     }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (::rename(part.c_str(), path.c_str()) != 0) {
+    const int code = errno;
+    ::unlink(part.c_str());
+    throw Error(os_error_text(code));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "support/fixture.h"
+#include "support/snapshot.h"
 #include "support/updates.h"
 
 namespace wv {
@@ -346,6 +347,38 @@ TEST_F(Designs, StepCreateRefusals) {
     EXPECT_NE(error.find(c.error), std::string::npos) << c.input << " -> " << error;
   }
   EXPECT_EQ(rows("design_steps"), 0);
+}
+
+// Deleting a step takes its subtree, so a step hangs only under a step of its own design.
+TEST_F(Designs, AStepsParentIsAStepOfItsOwnDesign) {
+  f.db().exec(
+      "INSERT INTO projects (id, name, directory) VALUES ('p2', 'P2', 'P2');"
+      "INSERT INTO designs (id, project_id, title) VALUES ('d2', 'p1', 'Sibling'), "
+      "('d3', 'p2', 'Elsewhere');"
+      "INSERT INTO design_steps (id, design_id, title) VALUES ('s1', 'd1', 'Own'), "
+      "('s2', 'd2', 'Same project'), ('s3', 'd3', 'Other project');");
+  struct Case {
+    const char* parent;
+    bool stored;
+  };
+  const Case cases[] = {{"s1", true}, {"s2", false}, {"s3", false}, {"nope", false}};
+  for (const Case& c : cases) {
+    const std::string before = test::snapshot(f.db());
+    const json args{{"input", {{"design_id", "d1"}, {"parent_id", c.parent}, {"title", "Child"}}}};
+    if (c.stored) {
+      EXPECT_EQ(command("create_design_step", args)["parent_id"], c.parent);
+    } else {
+      EXPECT_EQ(f.error("create_design_step", args.dump()),
+                "Step not found: Query returned no rows")
+          << c.parent;
+      EXPECT_EQ(test::snapshot(f.db()), before) << c.parent;
+    }
+  }
+
+  const json own = command("get_design_full", {{"id", "d1"}})["steps"];
+  EXPECT_EQ(own.size(), 2u);
+  for (const char* other : {"s2", "s3"}) command("delete_design_step", {{"id", other}});
+  EXPECT_EQ(command("get_design_full", {{"id", "d1"}})["steps"], own);
 }
 
 TEST_F(Designs, StepUpdateClearsOnlyLinksOnNull) {

@@ -2,28 +2,11 @@
 
 #include <string>
 
-#include "lib/format.h"
 #include "support/fixture.h"
+#include "support/snapshot.h"
 
 namespace wv {
 namespace {
-
-// Every row of every table, each column quoted.
-std::string snapshot(const Db& db) {
-  std::string out;
-  Statement tables = db.prepare(
-      "SELECT name, (SELECT group_concat('quote(\"' || c.name || '\")', ' || '','' || ') FROM "
-      "pragma_table_info(t.name) c) FROM sqlite_schema t WHERE type = 'table' ORDER BY name");
-  while (tables.step()) {
-    const std::string table = tables.text(0);
-    out += table + ": " +
-           db.one(wv::format(R"(SELECT ifnull(group_concat({}, ';'), '') FROM "{}")",
-                             tables.text(1), table))
-               .text(0) +
-           "\n";
-  }
-  return out;
-}
 
 TEST(MissingItems, CommandsOnAnIdThatIsGoneSaySoAndChangeNothing) {
   test::CommandFixture f;
@@ -45,7 +28,7 @@ TEST(MissingItems, CommandsOnAnIdThatIsGoneSaySoAndChangeNothing) {
       "('k1', 'p1', 'AThing', 'Thing.h', 'class AThing {};');"
       "INSERT INTO cpp_methods (id, class_id, name, signature) VALUES "
       "('m1', 'k1', 'Run', 'void Run()');");
-  const std::string before = snapshot(f.db());
+  const std::string before = test::snapshot(f.db());
 
   struct Case {
     const char* command;
@@ -147,7 +130,7 @@ TEST(MissingItems, CommandsOnAnIdThatIsGoneSaySoAndChangeNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     EXPECT_EQ(f.error(c.command, c.args), std::string(c.error) + ": Query returned no rows");
-    EXPECT_EQ(snapshot(f.db()), before);
+    EXPECT_EQ(test::snapshot(f.db()), before);
   }
 }
 
