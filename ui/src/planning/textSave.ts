@@ -41,15 +41,16 @@ export type SaveOutcome =
 export const storedValue = (field: TextField, text: string) =>
   field === "body" && text === "" ? null : text;
 
+const errorText = (error: unknown) =>
+  error instanceof Error ? error.message : String(error);
+
 // The store's answers for an item that is gone, before and after they named the kind.
 export const isGone = (error: unknown) =>
-  /not found|no rows/i.test(
-    error instanceof Error ? error.message : String(error),
-  );
+  /not found|no rows/i.test(errorText(error));
 
 // The store's refusal of a write over a text changed since it was read.
 const isTextChanged = (error: unknown) =>
-  /^Text changed:/.test(error instanceof Error ? error.message : String(error));
+  /^Text changed:/.test(errorText(error));
 
 /** The SHA-256 of the text's UTF-8, in lower-case hex: how the store names the text it holds. */
 export async function textHash(text: string): Promise<string> {
