@@ -2,6 +2,7 @@
 
 #include "commands/dispatcher.h"
 #include "commands/not_found.h"
+#include "commands/text_bases.h"
 #include "lib/ids.h"
 
 namespace wv {
@@ -46,6 +47,14 @@ struct UpdateCardInput {
                       field("blueprint_id", &UpdateCardInput::blueprint_id),
                       field("function_id", &UpdateCardInput::function_id)};
   }
+};
+
+// The hash of the description as the caller read it; see require_texts.
+struct CardTextBases {
+  std::optional<std::string> body;
+
+  static constexpr std::string_view kName = "CardTextBases";
+  static constexpr auto fields() { return std::tuple{field("body", &CardTextBases::body)}; }
 };
 
 constexpr std::string_view kCardColumns =
@@ -122,11 +131,16 @@ ojson create_card(const Call& call) {
 ojson update_card(const Call& call) {
   const auto id = call.arg<std::string>("id");
   const auto input = call.arg<UpdateCardInput>("input");
+  const auto bases = call.arg<std::optional<CardTextBases>>("baseHashes");
   const auto db = call.db();
+  // Sent with bases, the update is checked and written whole or not at all.
+  std::optional<Transaction> whole;
+  if (bases) whole.emplace(*db);
   // Every id is checked before the first change, so a refused update writes nothing.
   require_item(*db, kCardItem, id);
   require_item(*db, kBlueprintItem, input.blueprint_id.value_or(std::nullopt));
   require_item(*db, kFunctionItem, input.function_id.value_or(std::nullopt));
+  if (bases) require_texts(*db, "cards", id, *bases);
   if (input.kind) {
     db->run("UPDATE cards SET kind = ?1, updated_at = unixepoch() WHERE id = ?2", *input.kind, id);
   }
@@ -150,7 +164,9 @@ ojson update_card(const Call& call) {
     db->run("UPDATE cards SET function_id = ?1, updated_at = unixepoch() WHERE id = ?2",
             *input.function_id, id);
   }
-  return read_card_by_id(*db, id);
+  ojson card = read_card_by_id(*db, id);
+  if (whole) whole->commit();
+  return card;
 }
 
 ojson delete_card(const Call& call) {

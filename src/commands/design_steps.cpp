@@ -1,5 +1,6 @@
 #include "commands/designs.h"
 #include "commands/not_found.h"
+#include "commands/text_bases.h"
 #include "lib/ids.h"
 
 namespace wv {
@@ -44,6 +45,18 @@ struct UpdateStepInput {
                       field("blueprint_id", &UpdateStepInput::blueprint_id),
                       field("function_id", &UpdateStepInput::function_id),
                       field("completed", &UpdateStepInput::completed)};
+  }
+};
+
+// The hashes of the texts as the caller read them; see require_texts.
+struct StepTextBases {
+  std::optional<std::string> pseudocode;
+  std::optional<std::string> instructions;
+
+  static constexpr std::string_view kName = "StepTextBases";
+  static constexpr auto fields() {
+    return std::tuple{field("pseudocode", &StepTextBases::pseudocode),
+                      field("instructions", &StepTextBases::instructions)};
   }
 };
 
@@ -97,11 +110,16 @@ ojson create_design_step(const Call& call) {
 ojson update_design_step(const Call& call) {
   const auto id = call.arg<std::string>("id");
   const auto input = call.arg<UpdateStepInput>("input");
+  const auto bases = call.arg<std::optional<StepTextBases>>("baseHashes");
   const auto db = call.db();
+  // Sent with bases, the update is checked and written whole or not at all.
+  std::optional<Transaction> whole;
+  if (bases) whole.emplace(*db);
   // Every id is checked before the first change, so a refused update writes nothing.
   require_item(*db, kStepItem, id);
   require_item(*db, kBlueprintItem, input.blueprint_id.value_or(std::nullopt));
   require_item(*db, kFunctionItem, input.function_id.value_or(std::nullopt));
+  if (bases) require_texts(*db, "design_steps", id, *bases);
   if (input.title) {
     db->run("UPDATE design_steps SET title = ?1 WHERE id = ?2", *input.title, id);
   }
@@ -120,7 +138,9 @@ ojson update_design_step(const Call& call) {
   if (input.completed) {
     db->run("UPDATE design_steps SET completed = ?1 WHERE id = ?2", *input.completed, id);
   }
-  return read_step_by_id(*db, id);
+  ojson step = read_step_by_id(*db, id);
+  if (whole) whole->commit();
+  return step;
 }
 
 ojson delete_design_step(const Call& call) {

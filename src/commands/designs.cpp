@@ -4,6 +4,7 @@
 
 #include "commands/dispatcher.h"
 #include "commands/not_found.h"
+#include "commands/text_bases.h"
 #include "lib/ids.h"
 
 namespace wv {
@@ -34,6 +35,18 @@ struct UpdateDesignInput {
     return std::tuple{field("title", &UpdateDesignInput::title),
                       field("overview", &UpdateDesignInput::overview),
                       field("notes", &UpdateDesignInput::notes)};
+  }
+};
+
+// The hashes of the texts as the caller read them; see require_texts.
+struct DesignTextBases {
+  std::optional<std::string> overview;
+  std::optional<std::string> notes;
+
+  static constexpr std::string_view kName = "DesignTextBases";
+  static constexpr auto fields() {
+    return std::tuple{field("overview", &DesignTextBases::overview),
+                      field("notes", &DesignTextBases::notes)};
   }
 };
 
@@ -87,8 +100,13 @@ ojson create_design(const Call& call) {
 ojson update_design(const Call& call) {
   const auto id = call.arg<std::string>("id");
   const auto input = call.arg<UpdateDesignInput>("input");
+  const auto bases = call.arg<std::optional<DesignTextBases>>("baseHashes");
   const auto db = call.db();
+  // Sent with bases, the update is checked and written whole or not at all.
+  std::optional<Transaction> whole;
+  if (bases) whole.emplace(*db);
   require_item(*db, kDesignItem, id);
+  if (bases) require_texts(*db, "designs", id, *bases);
   if (input.title) {
     db->run("UPDATE designs SET title = ?1, updated_at = unixepoch() WHERE id = ?2", *input.title,
             id);
@@ -101,7 +119,9 @@ ojson update_design(const Call& call) {
     db->run("UPDATE designs SET notes = ?1, updated_at = unixepoch() WHERE id = ?2", *input.notes,
             id);
   }
-  return read_design_by_id(*db, id);
+  ojson design = read_design_by_id(*db, id);
+  if (whole) whole->commit();
+  return design;
 }
 
 ojson delete_design(const Call& call) {

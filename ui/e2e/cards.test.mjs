@@ -685,6 +685,87 @@ test("a deletion across the window's edge, a paste of lines, undo and redo end a
   await page.close();
 });
 
+/** Clicks the pane's Save and answers the text of the first toast it shows. */
+const saveToast = (page) =>
+  toastWhile(
+    page,
+    "",
+    () =>
+      page
+        .getByRole("complementary", { name: "Card details" })
+        .getByRole("button", { name: "Save" })
+        .click(),
+    { timeout: LONG_SAVE_LIMIT_MS },
+  );
+
+for (const { when, holdFirst } of [
+  { when: "at once", holdFirst: false },
+  // The first page's write reaches the store only after the second page's was stored.
+  {
+    when: "with the first write held until the second is stored",
+    holdFirst: true,
+  },
+])
+  test(`two pages saving edits at both ends of a 60,000-line description ${when} keep both, or tell the one that cannot`, async () => {
+    const lines = Array.from({ length: 60_000 }, (_, i) => `ln${i} ab`);
+    const { page, project } = await openLongCard(lines.join("\n"));
+    const other = await openAgain(session, project, "Cards (Ctrl+2)");
+    await other.getByRole("article", { name: "Long" }).click();
+    await other
+      .getByRole("complementary", { name: "Card details" })
+      .getByLabel("Card description")
+      .click();
+    await press(page, "Control+Home");
+    await page.keyboard.type("first ");
+    await press(other, "Control+End");
+    await other.keyboard.type(" last");
+    const texts = {
+      first: ["first " + lines[0], ...lines.slice(1)].join("\n"),
+      last: [...lines.slice(0, -1), lines.at(-1) + " last"].join("\n"),
+      both: [
+        "first " + lines[0],
+        ...lines.slice(1, -1),
+        lines.at(-1) + " last",
+      ].join("\n"),
+    };
+
+    let held = 0;
+    let secondStored;
+    const stored = new Promise((resolve) => (secondStored = resolve));
+    if (holdFirst)
+      await page.route("**/ipc/update_card", async (route) => {
+        if (held++ === 0) await stored;
+        await route.continue();
+      });
+    const [first, second] = await Promise.all([
+      saveToast(page),
+      saveToast(other).finally(secondStored),
+    ]);
+    if (holdFirst) assert.ok(held > 0, "the first page's write was held");
+
+    const body = (await cardsOf(project))[0].body;
+    const boxOf = (p) =>
+      p
+        .getByRole("complementary", { name: "Card details" })
+        .getByLabel("Card description");
+    const saved = (toast) => toast.includes("Card saved");
+    const told = (toast) => toast.includes("changed elsewhere");
+    if (told(first)) {
+      assert.ok(saved(second), second);
+      assertSameText(body, texts.last);
+      assert.ok((await boxOf(page).inputValue()).startsWith("first ln0 ab"));
+    } else if (told(second)) {
+      assert.ok(saved(first), first);
+      assertSameText(body, texts.first);
+      assert.ok((await boxOf(other).inputValue()).endsWith("ln59999 ab last"));
+    } else {
+      assert.ok(saved(first) && saved(second), `${first} / ${second}`);
+      assertSameText(body, texts.both);
+    }
+    await other.close();
+    await page.close();
+  });
+
 test("an open pane shows a description stored elsewhere and saves over a newer one only where they do not meet", async () => {
   const { page, project } = await openProject(session, {
     section: "Cards (Ctrl+2)",

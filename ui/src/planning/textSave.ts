@@ -1,6 +1,9 @@
 // Saving a long text that another page or writer may have changed since this page loaded it:
-// the stored text is read first; a change made elsewhere is joined with the user's when the two
-// touch different places, and otherwise the save is refused, so neither side is lost unseen.
+// the write names the text it was made over (by its hash), and the store writes it only while
+// that text is still stored, checking and writing in one step. When it is not, the stored text is
+// read: a change made elsewhere is joined with the user's when the two touch different places
+// and the joined text is written the same way; otherwise the save is refused, so neither side is
+// lost unseen.
 // The same steps run in a worker (the page's thread never holds a text of megabytes while it is
 // sent or read back) and, where no worker starts, on the page's thread.
 import type { Commands } from "../api/bridge";
@@ -29,7 +32,7 @@ export interface TextSave {
 export type SaveOutcome =
   /** Stored. `asSent`: the record's text is the one sent, left out of the answer. */
   | { outcome: "saved"; record: Record<string, unknown>; asSent: boolean }
-  /** Not stored: the text was changed elsewhere where the user changed it too. */
+  /** Not stored: the text was changed elsewhere where the user changed it too (or kept changing). */
   | { outcome: "changed"; theirs: string }
   | { outcome: "missing" }
   | { outcome: "failed"; error: unknown };
@@ -38,11 +41,27 @@ export type SaveOutcome =
 export const storedValue = (field: TextField, text: string) =>
   field === "body" && text === "" ? null : text;
 
+const errorText = (error: unknown) =>
+  error instanceof Error ? error.message : String(error);
+
 // The store's answers for an item that is gone, before and after they named the kind.
 export const isGone = (error: unknown) =>
-  /not found|no rows/i.test(
-    error instanceof Error ? error.message : String(error),
+  /not found|no rows/i.test(errorText(error));
+
+// The store's refusal of a write over a text changed since it was read.
+const isTextChanged = (error: unknown) =>
+  /^Text changed:/.test(errorText(error));
+
+/** The SHA-256 of the text's UTF-8, in lower-case hex: how the store names the text it holds. */
+export async function textHash(text: string): Promise<string> {
+  const digest = await crypto.subtle.digest(
+    "SHA-256",
+    new TextEncoder().encode(text),
   );
+  return Array.from(new Uint8Array(digest), (byte) =>
+    byte.toString(16).padStart(2, "0"),
+  ).join("");
+}
 
 /** The stored text, or undefined when its card, design or step is gone. */
 async function readStoredText(
@@ -65,49 +84,64 @@ async function readStoredText(
   return step && (step[job.field] ?? "");
 }
 
-/** The write of the text, encoded now and sent when called. */
-function preparedWrite({ prepare }: SaveCommands, job: TextSave, text: string) {
+/** The write of the text over `base`, encoded now and sent when called. */
+async function preparedWrite(
+  { prepare }: SaveCommands,
+  job: TextSave,
+  base: string,
+  text: string,
+) {
   const value = storedValue(job.field, text);
+  const baseHashes = { [job.field]: await textHash(base) };
   if (job.field === "body")
     return prepare("update_card", {
       id: job.id,
       input: { ...job.card, body: value },
+      baseHashes,
     });
   if (job.field === "overview")
-    return prepare("update_design", { id: job.id, input: { overview: value } });
+    return prepare("update_design", {
+      id: job.id,
+      input: { overview: value },
+      baseHashes,
+    });
   return prepare("update_design_step", {
     id: job.id,
     input: { [job.field]: value },
+    baseHashes,
   });
 }
 
-const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+// Writes tried before a text that keeps changing elsewhere is left to the user.
+const WRITES = 3;
 
 export async function runTextSave(
   commands: SaveCommands,
   job: TextSave,
 ): Promise<SaveOutcome> {
+  let base = job.base;
   let text = job.text;
   try {
-    // Packing a long text takes about as long as reading the stored one: it is done meanwhile,
-    // once the read has left, and sent when the stored text is the one this page loaded.
-    const [stored, packed] = await Promise.all([
-      readStoredText(commands, job),
-      nextTask().then(() => preparedWrite(commands, job, text)),
-    ]);
-    if (stored === undefined) return { outcome: "missing" };
-    let write = packed;
-    if (stored !== job.base) {
-      const merged = mergeTexts(job.base, job.text, stored);
-      if (merged === null) return { outcome: "changed", theirs: stored };
+    for (let writes = 1; ; writes++) {
+      const write = await preparedWrite(commands, job, base, text);
+      try {
+        const record = (await write()) as Record<string, unknown>;
+        const asSent =
+          text === job.text &&
+          record[job.field] === storedValue(job.field, text);
+        if (asSent) delete record[job.field];
+        return { outcome: "saved", record, asSent };
+      } catch (error) {
+        if (!isTextChanged(error)) throw error;
+      }
+      const theirs = await readStoredText(commands, job);
+      if (theirs === undefined) return { outcome: "missing" };
+      const merged =
+        writes < WRITES ? mergeTexts(job.base, job.text, theirs) : null;
+      if (merged === null) return { outcome: "changed", theirs };
+      base = theirs;
       text = merged;
-      write = preparedWrite(commands, job, text);
     }
-    const record = (await write()) as Record<string, unknown>;
-    const asSent =
-      text === job.text && record[job.field] === storedValue(job.field, text);
-    if (asSent) delete record[job.field];
-    return { outcome: "saved", record, asSent };
   } catch (error) {
     return isGone(error)
       ? { outcome: "missing" }
