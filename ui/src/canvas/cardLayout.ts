@@ -2,7 +2,7 @@
 // fits a graph at once, cards outside the view are never drawn, and no wire waits for a card to
 // be measured. The card draws itself from the same numbers.
 import type { NodeHandle, Position } from "@xyflow/react";
-import { CHAR_WIDTH, textWidth } from "./cardText";
+import { textWidth } from "./cardText";
 import { formatPinDefault, hidesExecLabel, pinZeroValue } from "./pins";
 import type { CanvasNodeData, CanvasPin } from "./types";
 
@@ -18,7 +18,8 @@ export const COLUMN_GAP = 16;
 export const HANDLE_SIZE = 10;
 
 /** Room the header keeps for a "[nnnn]" number and the placed badge beside the label. */
-const HEADER_EXTRAS = 2 * GAP + 6 * CHAR_WIDTH + 14;
+const headerExtras = () => 2 * GAP + textWidth("[0000]", 600) + 14;
+
 /** What one pin row shows: the label (none for plain execution pins) and the default or zero. */
 export function pinRowTexts(pin: CanvasPin, input: boolean) {
   const label =
@@ -97,7 +98,8 @@ export function cardLayout(data: CanvasNodeData): CardLayout {
   const outputNeed = columnWidth(outputs, false);
   const bodyNeed =
     inputNeed + outputNeed + (inputNeed > 0 && outputNeed > 0 ? COLUMN_GAP : 0);
-  const headerNeed = 2 * PAD_X + textWidth(data.label, 600) + HEADER_EXTRAS;
+  const extras = headerExtras();
+  const headerNeed = 2 * PAD_X + textWidth(data.label, 600) + extras;
   const inner = Math.ceil(
     Math.min(
       CARD_MAX_WIDTH - 2 * BORDER,
@@ -124,7 +126,7 @@ export function cardLayout(data: CanvasNodeData): CardLayout {
     height,
     inputWidth,
     outputWidth,
-    labelWidth: inner - 2 * PAD_X - HEADER_EXTRAS,
+    labelWidth: inner - 2 * PAD_X - extras,
     handles,
   };
 }

@@ -4,7 +4,7 @@
 
 const FONT_SIZE = 11;
 // The card's monospace font advances 0.6 em per character; wide scripts take two.
-export const CHAR_WIDTH = 0.6 * FONT_SIZE;
+const CHAR_WIDTH = 0.6 * FONT_SIZE;
 const WIDE =
   /[\u1100-\u115f\u2e80-\ua4cf\uac00-\ud7a3\uf900-\ufaff\ufe30-\ufe4f\uff00-\uff60\uffe0-\uffe6]/u;
 // Layout sizes text in 64ths of a pixel and may round a text's width up to the next one: a box
@@ -19,10 +19,12 @@ function advanceWidth(text: string): number {
   return width;
 }
 
+let families: string | undefined;
 const monoFamilies = () =>
-  getComputedStyle(document.documentElement)
-    .getPropertyValue("--font-mono")
-    .trim() || "monospace";
+  (families ??=
+    getComputedStyle(document.documentElement)
+      .getPropertyValue("--font-mono")
+      .trim() || "monospace");
 
 let measurer: CanvasRenderingContext2D | null | undefined;
 const widths = new Map<string, number>();
