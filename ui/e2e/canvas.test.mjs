@@ -235,8 +235,6 @@ const zoomOf = (page) =>
 test("short pin labels and defaults are drawn whole at the first fit, at 100 % and at 200 %", async () => {
   const page = await openPage();
   const id = await postAndOpen(page, "BP_Labels", labelCards);
-  const tree = page.getByRole("tree", { name: "Blueprints" });
-  await tree.getByRole("treeitem", { name: "Damage", exact: true }).waitFor();
   for (const zoom of [null, 1, 2]) {
     if (zoom !== null) {
       // The view a user left at this zoom, restored when the function opens again.
