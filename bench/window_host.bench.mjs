@@ -7,7 +7,9 @@
 //   one right after it;
 // - pan and wheel-zoom frames at fit zoom (90th percentile and longest), time per pointer move
 //   while dragging a card;
-// - find keystrokes in the 2,000-node function's BGL tab, the first and the later ones;
+// - find keystrokes in the 2,000-node function's BGL tab, the first and the later ones, each to
+//   the frame that paints its marks in view: the query's first match lies near the text's end,
+//   so the first keystroke brings the view there;
 // - keystrokes in a card of 500,000 lines.
 // Limits: in the window, each open within 1.5× Chromium's and 2,000 nodes under 1 s, frame p90
 // ≤ 50 ms and none over 200 ms, a drag ≤ 40 ms a move; in both, the 200-node open after another
@@ -41,6 +43,12 @@ const LIMITS = {
   cardKey: 50,
 };
 const CARD_TEXT = "a\n".repeat(500_000);
+// The 2,000-node function, with one call near its end named with letters no other line holds.
+const FIND_QUERY = "Jump To";
+const open2000 = () =>
+  chainFunction("Open2000", 2000, {
+    callName: (i) => (i === 1990 ? "Jump To Spawn" : `Call ${i % 37}`),
+  });
 
 const progress = (text) => process.env.DEBUG && console.error(text);
 
@@ -206,13 +214,28 @@ function probe({ frame, painted, until }) {
     return lengths;
   };
 
-  // One typed character in the focused field, to the frame painted after it.
-  const type = async (field, text) => {
+  // One typed character in the focused field, to the frame painted after it, or after `shown`
+  // holds.
+  const type = async (field, text, shown = () => true) => {
     field.focus();
     const start = performance.now();
     document.execCommand("insertText", false, text);
+    await until(shown);
     await painted();
     return performance.now() - start;
+  };
+
+  // A mark of the whole query, case aside, inside the text's box.
+  const marked = (body, query) => {
+    const box = body.getBoundingClientRect();
+    return [...body.querySelectorAll("mark.wv-search")].some((m) => {
+      const r = m.getBoundingClientRect();
+      return (
+        m.textContent.toLowerCase() === query &&
+        r.top >= box.top &&
+        r.bottom <= box.bottom
+      );
+    });
   };
 
   const find = async (name, n, keys) => {
@@ -235,8 +258,12 @@ function probe({ frame, painted, until }) {
     );
     await until(() => document.querySelector('input[aria-label="Find"]'));
     const field = document.querySelector('input[aria-label="Find"]');
+    const body = document.querySelector('[aria-label="BGL text"]');
     const times = [];
-    for (const key of keys) times.push(await type(field, key));
+    for (const key of keys)
+      times.push(
+        await type(field, key, () => marked(body, field.value.toLowerCase())),
+      );
     [...document.querySelectorAll('[role="tab"]')]
       .find((t) => t.textContent === "Canvas")
       .click();
@@ -316,11 +343,7 @@ async function seed(host) {
   const answer = await postToPlugin(host.program, "/blueprint", {
     project: "Bench",
     blueprint: "BP_Bench",
-    functions: [
-      chainFunction("Open200", 200),
-      chainFunction("Open2000", 2000),
-      { name: "Idle" },
-    ],
+    functions: [chainFunction("Open200", 200), open2000(), { name: "Idle" }],
   });
   if (answer.status !== 200)
     throw new Error(`post failed: ${answer.status} ${answer.body}`);
@@ -373,7 +396,7 @@ async function measure(host, opens) {
   figures.zoom = await bench(host, "zoom()");
   await bench(host, "idle()");
   await bench(host, "open('Open2000', 2000)");
-  const places = chainFunction("Open2000", 2000).nodes.map(({ x, y }) => ({
+  const places = open2000().nodes.map(({ x, y }) => ({
     x,
     y,
   }));
@@ -382,7 +405,7 @@ async function measure(host, opens) {
     await bench(host, "idle()");
     const [first, ...later] = await bench(
       host,
-      `find('Open2000', 2000, ${JSON.stringify([..."Call 1"])})`,
+      `find('Open2000', 2000, ${JSON.stringify([...FIND_QUERY])})`,
     );
     figures.findFirst.push(first);
     figures.findLater.push(...later);
@@ -439,12 +462,12 @@ function report(name, f, chromium) {
   );
   row("drag a card: longest move", Math.max(...f.drag), LIMITS.worst);
   row(
-    "find in BGL of 2,000: first keystroke (worst)",
+    "find in BGL: first keystroke to marks (worst)",
     Math.max(...f.findFirst),
     LIMITS.find,
   );
   row(
-    "find in BGL of 2,000: later keystrokes (worst)",
+    "find in BGL: later keystrokes to marks (worst)",
     Math.max(...f.findLater),
     LIMITS.find,
   );

@@ -143,6 +143,177 @@ test("a graph of wide cards opens fitted: every card in view, long texts cut wit
   assert.deepEqual(page.errors, []);
 });
 
+// Cards of the kinds whose short labels and defaults were drawn cut by a fraction of a pixel, close
+// enough together to be all in view at 200 %.
+const labelCards = {
+  name: "Damage",
+  nodes: [
+    {
+      id: "lab-entry",
+      node_type: "FEntry",
+      name: "Damage",
+      x: 0,
+      y: 0,
+      pins: [
+        pin("lab-entry-then", "then", "output", "exec"),
+        pin("lab-entry-amount", "Amount", "output", "float"),
+      ],
+    },
+    {
+      id: "lab-health",
+      node_type: "G",
+      name: "Health",
+      x: 0,
+      y: 100,
+      pins: [pin("lab-health-out", "Health", "output", "float")],
+    },
+    {
+      id: "lab-greater",
+      node_type: "F",
+      name: "Greater (float)",
+      x: 0,
+      y: 180,
+      pins: [
+        { ...pin("lab-greater-a", "A", "input", "float"), default_value: "0" },
+        pin("lab-greater-b", "B", "input", "float"),
+        pin("lab-greater-out", "ReturnValue", "output", "bool"),
+      ],
+    },
+    {
+      id: "lab-branch",
+      node_type: "Br",
+      name: "Branch",
+      x: 230,
+      y: 0,
+      pins: [
+        pin("lab-branch-exec", "execute", "input", "exec"),
+        pin("lab-branch-cond", "Condition", "input", "bool"),
+        pin("lab-branch-true", "True", "output", "exec"),
+        pin("lab-branch-false", "False", "output", "exec"),
+      ],
+    },
+    {
+      id: "lab-return",
+      node_type: "FResult",
+      name: "Return Node",
+      x: 230,
+      y: 100,
+      pins: [
+        pin("lab-return-exec", "execute", "input", "exec"),
+        { ...pin("lab-return-out", "Out", "input", "int"), default_value: "0" },
+        pin("lab-return-ok", "OutHealthy", "input", "bool"),
+      ],
+    },
+  ],
+  edges: [],
+};
+
+/** Every text drawn on the cards whose drawn width is more than its box holds. */
+const cutTexts = (page) =>
+  page.locator("[data-node-card] span").evaluateAll((spans) =>
+    spans
+      .filter((el) => el.children.length === 0 && el.textContent.trim())
+      .map((el) => {
+        const range = document.createRange();
+        range.selectNodeContents(el);
+        return {
+          text: el.textContent,
+          drawn: range.getBoundingClientRect().width,
+          box: el.getBoundingClientRect().width,
+          scroll: el.scrollWidth,
+          client: el.clientWidth,
+        };
+      })
+      .filter((t) => t.scroll > t.client || t.drawn > t.box + 0.01),
+  );
+
+const zoomOf = (page) =>
+  page
+    .locator(".react-flow__viewport")
+    .evaluate((el) => new DOMMatrixReadOnly(getComputedStyle(el).transform).a);
+
+test("short pin labels and defaults are drawn whole at the first fit, at 100 % and at 200 %", async () => {
+  const page = await openPage();
+  const id = await postAndOpen(page, "BP_Labels", labelCards);
+  for (const zoom of [null, 1, 2]) {
+    if (zoom !== null) {
+      // The view a user left at this zoom, restored when the function opens again.
+      await page.evaluate(
+        ([key, zoom]) =>
+          localStorage.setItem(key, JSON.stringify({ x: 20, y: 20, zoom })),
+        [`wv_vp_${id}`, zoom],
+      );
+      await page.getByRole("tab", { name: "BGL" }).click();
+      await page.getByRole("tab", { name: "Canvas" }).click();
+      await eventually(async () => (await zoomOf(page)) === zoom);
+    }
+    await eventually(async () => (await cards(page).count()) === 5);
+    await page.evaluate(() => document.fonts.ready);
+    const where = zoom === null ? "at the first fit" : `at ${zoom * 100} %`;
+    assert.deepEqual(await cutTexts(page), [], `texts cut ${where}`);
+    assert.equal(
+      await page.locator("[data-node-card] [title]").count(),
+      0,
+      `no tooltip of a cut text ${where}`,
+    );
+  }
+  assert.deepEqual(page.errors, []);
+});
+
+test("fit view fits the whole graph from close up and from the far view", async () => {
+  const page = await openPage();
+  const fn = chainFunction("Spread", 120, "spread");
+  const id = await postAndOpen(page, "BP_Spread", fn);
+  await page.locator('[data-far-cards="120"]').waitFor();
+  const fitted = await zoomOf(page);
+  assert.ok(fitted < 0.4, `the first fit is far: ${fitted}`);
+  const controls = page.locator(".react-flow__controls");
+  const zoomIn = controls.locator(".react-flow__controls-zoomin");
+  const fit = controls.locator(".react-flow__controls-fitview");
+  const starts = [
+    [
+      "close up",
+      async () => {
+        await page.evaluate(
+          (key) =>
+            localStorage.setItem(key, JSON.stringify({ x: 0, y: 0, zoom: 1 })),
+          `wv_vp_${id}`,
+        );
+        await page.getByRole("tab", { name: "BGL" }).click();
+        await page.getByRole("tab", { name: "Canvas" }).click();
+        await eventually(async () => (await zoomOf(page)) === 1);
+      },
+    ],
+    [
+      "the far view, zoomed out past the fit",
+      async () => {
+        await controls.locator(".react-flow__controls-zoomout").click();
+        await eventually(async () => (await zoomOf(page)) < fitted * 0.95);
+      },
+    ],
+  ];
+  for (const [from, reach] of starts) {
+    await reach();
+    const before = await zoomOf(page);
+    await fit.click();
+    const after = await eventually(async () => {
+      const zoom = await zoomOf(page);
+      return zoom !== before && zoom;
+    });
+    assert.ok(
+      Math.abs(after - fitted) < fitted * 0.01,
+      `fit from ${from}: zoom ${after}, the graph fits at ${fitted}`,
+    );
+    assert.equal(
+      await zoomIn.isDisabled(),
+      false,
+      `zoom in after fit from ${from}`,
+    );
+    await page.locator('[data-far-cards="120"]').waitFor();
+  }
+  assert.deepEqual(page.errors, []);
+});
+
 // Two nodes of editor text with no wire between them.
 const UNWIRED_TEXT = [
   'Begin Object Class=/Script/BlueprintGraph.K2Node_FunctionEntry Name="K2Node_FunctionEntry_0"',
@@ -174,13 +345,13 @@ test("a wire on a graph drawn from editor text is refused where the user looks a
   assert.deepEqual(page.errors, []);
 });
 
-// A chain of n calls named N0, N1, …, 40 to a row; exec wires all along, a data wire into every
+// A chain of n calls named N0, N1, …, 40 to a row, ids from the prefix; exec wires all along, a data wire into every
 // even one.
-function chainFunction(name, n) {
+function chainFunction(name, n, prefix = "big") {
   const nodes = [];
   const edges = [];
   for (let i = 0; i < n; i++) {
-    const id = `big-${i}`;
+    const id = `${prefix}-${i}`;
     nodes.push({
       id,
       node_type: i === 0 ? "FEntry" : "F",
@@ -195,7 +366,7 @@ function chainFunction(name, n) {
       ],
     });
     if (i === 0) continue;
-    const prev = `big-${i - 1}`;
+    const prev = `${prefix}-${i - 1}`;
     edges.push({
       from_node: prev,
       from_pin: `${prev}-out`,

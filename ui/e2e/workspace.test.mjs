@@ -267,16 +267,32 @@ test("find in a text of 2,000 nodes brings the first match into the middle, mark
   await body.getByText("# BGL v2.0").waitFor();
 
   await page.keyboard.press("Control+f");
+  // The view's place at every frame from the keystroke on: a match far out of sight is shown at
+  // once, not after a smooth scroll through thousands of lines that leaves its mark unseen.
+  await body.evaluate((el) => {
+    const tops = (window.__tops = []);
+    const record = () => {
+      tops.push(el.scrollTop);
+      if (!window.__topsDone) requestAnimationFrame(record);
+    };
+    record();
+  });
   await workspace(page).getByPlaceholder("Find…").fill("<IMG src");
   const mark = body.locator("mark.wv-search");
   await eventually(async () => (await mark.count()) === 1);
   assert.equal(await mark.textContent(), "<img src");
-  // The mark sits in the middle of the text's box, once the smooth scroll has ended.
+  // The mark sits in the middle of the text's box.
   await eventually(async () => {
     const [m, b] = [await mark.boundingBox(), await body.boundingBox()];
     const middle = b.y + b.height / 2;
     return m && Math.abs(m.y + m.height / 2 - middle) < m.height * 2;
   });
+  const tops = await body.evaluate((el) => {
+    window.__topsDone = true;
+    return [...new Set([...window.__tops, el.scrollTop])];
+  });
+  assert.equal(tops.length, 2, `the view passed through ${tops.join(", ")}`);
+  assert.equal(tops[0], 0);
   assert.equal(await body.locator("img").count(), 0);
   // Every match among the lines drawn is marked, and only matches are: a call's name is quoted
   // where the node is named, not in the wires that lead to it. The view comes to rest at the top,

@@ -34,6 +34,7 @@ import {
   placeholderGraph,
   type CanvasGraph,
 } from "./canvasGraph";
+import { cardFontsLoaded } from "./cardText";
 import { CanvasMiniMap } from "./CanvasMiniMap";
 import { CanvasNodeSearch } from "./CanvasNodeSearch";
 import { execWireColor } from "./colors";
@@ -67,6 +68,9 @@ const nodeTypes = { bp: BlueprintNode, reroute: RerouteNode };
 const edgeTypes = { reroutable: ReroutableEdge, orthogonal: OrthogonalEdge };
 const PAN_BUTTONS = [2];
 const FIT_PADDING = 0.15;
+// The fit button fits every card: at far zoom the library holds them all hidden (below), and
+// would otherwise fit none and zoom all the way in.
+const FIT_BUTTON = { padding: FIT_PADDING, includeHiddenNodes: true };
 const SAVE_DELAY_MS = 50;
 const RIGHT_DRAG_PX = 4;
 const BOX_MOVE_PX = 5;
@@ -190,8 +194,11 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
     const style = useAppStore.getState().canvasEdgeStyle;
     void (async () => {
       let built: CanvasGraph;
+      // Cards are sized from their texts, measured in the font they are drawn in.
+      const fonts = cardFontsLoaded();
       try {
         const graph = await getFunctionGraph(id);
+        await fonts;
         // Reading a large answer, building its cards and drawing them are three tasks, so
         // the page answers input in between.
         await yieldToPage();
@@ -204,6 +211,7 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
           style,
         });
       } catch {
+        await fonts;
         built = placeholderGraph(functionName);
       }
       await yieldToPage();
@@ -642,7 +650,7 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
           {!far && (
             <Background gap={24} size={DOT_SIZE} color="var(--color-border2)" />
           )}
-          <Controls showInteractive={false} />
+          <Controls showInteractive={false} fitViewOptions={FIT_BUTTON} />
           <CanvasMiniMap nodes={shownNodes} />
           {far && <FarWires edges={shownEdges} nodes={shownNodes} />}
           {far && <FarCards nodes={shownNodes} />}

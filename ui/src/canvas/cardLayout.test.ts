@@ -1,6 +1,8 @@
 import { describe, expect, test } from "vitest";
 import {
   BORDER,
+  GAP,
+  PAD_X,
   CARD_MAX_WIDTH,
   CARD_MIN_WIDTH,
   HANDLE_SIZE,
@@ -9,6 +11,7 @@ import {
   pinRowTitle,
 } from "./cardLayout";
 import { graphBounds } from "./bounds";
+import { textWidth } from "./cardText";
 import { storedNodeToFlow } from "./flowNodes";
 import type { CanvasNodeData, CanvasPin } from "./types";
 
@@ -62,6 +65,30 @@ describe("card width", () => {
     expect(layout.outputWidth).toBeGreaterThan(0);
     expect(layout.inputWidth).toBeGreaterThan(layout.outputWidth);
   });
+});
+
+// A column a fraction of a pixel narrower than its label cut it to "Amou…".
+test.each([
+  ["an input", pin("p", "Amount"), true],
+  [
+    "an input with a default",
+    { ...pin("p", "Condition"), defaultValue: "0" },
+    true,
+  ],
+  ["an output", pin("p", "ReturnValue"), false],
+  ["an execution output", pin("p", "False", "exec"), false],
+])("%s has room for its whole label", (_, p, input) => {
+  const layout = input
+    ? cardLayout(card("Fn", [p]))
+    : cardLayout(card("Fn", [], [p]));
+  const room = input ? layout.inputWidth : layout.outputWidth;
+  const icon = p.type === "exec" ? 8 : 10;
+  const texts = [p.label, p.defaultValue ?? (input ? "0" : "")];
+  const drawn = texts
+    .filter((t) => t)
+    .reduce((w, t) => w + GAP + textWidth(t), 2 * PAD_X + icon);
+  expect(room).toBeGreaterThanOrEqual(drawn);
+  expect(pinRowTitle(p, input, room)).toBeUndefined();
 });
 
 describe("tooltips of cut texts", () => {

@@ -2,6 +2,7 @@
 // fits a graph at once, cards outside the view are never drawn, and no wire waits for a card to
 // be measured. The card draws itself from the same numbers.
 import type { NodeHandle, Position } from "@xyflow/react";
+import { textWidth } from "./cardText";
 import { formatPinDefault, hidesExecLabel, pinZeroValue } from "./pins";
 import type { CanvasNodeData, CanvasPin } from "./types";
 
@@ -16,18 +17,8 @@ export const GAP = 6;
 export const COLUMN_GAP = 16;
 export const HANDLE_SIZE = 10;
 
-// The card's monospace font at 11 px advances 0.6 em per character; wide scripts take two.
-const CHAR_WIDTH = 6.6;
 /** Room the header keeps for a "[nnnn]" number and the placed badge beside the label. */
-const HEADER_EXTRAS = 2 * GAP + 6 * CHAR_WIDTH + 14;
-const WIDE =
-  /[\u1100-\u115f\u2e80-\ua4cf\uac00-\ud7a3\uf900-\ufaff\ufe30-\ufe4f\uff00-\uff60\uffe0-\uffe6]/u;
-
-export function textWidth(text: string): number {
-  let width = 0;
-  for (const ch of text) width += WIDE.test(ch) ? 2 * CHAR_WIDTH : CHAR_WIDTH;
-  return width;
-}
+const headerExtras = () => 2 * GAP + textWidth("[0000]", 600) + 14;
 
 /** What one pin row shows: the label (none for plain execution pins) and the default or zero. */
 export function pinRowTexts(pin: CanvasPin, input: boolean) {
@@ -107,7 +98,8 @@ export function cardLayout(data: CanvasNodeData): CardLayout {
   const outputNeed = columnWidth(outputs, false);
   const bodyNeed =
     inputNeed + outputNeed + (inputNeed > 0 && outputNeed > 0 ? COLUMN_GAP : 0);
-  const headerNeed = 2 * PAD_X + textWidth(data.label) + HEADER_EXTRAS;
+  const extras = headerExtras();
+  const headerNeed = 2 * PAD_X + textWidth(data.label, 600) + extras;
   const inner = Math.ceil(
     Math.min(
       CARD_MAX_WIDTH - 2 * BORDER,
@@ -118,8 +110,9 @@ export function cardLayout(data: CanvasNodeData): CardLayout {
   const room = inner - (inputNeed > 0 && outputNeed > 0 ? COLUMN_GAP : 0);
   const scale =
     inputNeed + outputNeed > room ? room / (inputNeed + outputNeed) : 1;
-  const inputWidth = Math.floor(inputNeed * scale);
-  const outputWidth = Math.floor(outputNeed * scale);
+  // Not rounded down: a column a fraction of a pixel narrower than its text cuts it.
+  const inputWidth = inputNeed * scale;
+  const outputWidth = outputNeed * scale;
   const height =
     2 * BORDER +
     HEADER_HEIGHT +
@@ -133,14 +126,14 @@ export function cardLayout(data: CanvasNodeData): CardLayout {
     height,
     inputWidth,
     outputWidth,
-    labelWidth: inner - 2 * PAD_X - HEADER_EXTRAS,
+    labelWidth: inner - 2 * PAD_X - extras,
     handles,
   };
 }
 
 /** The full text for the tooltip when the room shown cuts it, else nothing. */
 export const cutTitle = (text: string, room: number) =>
-  textWidth(text) > room ? text : undefined;
+  textWidth(text, 600) > room ? text : undefined;
 
 /** A pin row's label as the tooltip when the column cuts the row. */
 export const pinRowTitle = (pin: CanvasPin, input: boolean, room: number) =>

@@ -110,7 +110,9 @@ export function TextView({
     [index],
   );
 
-  // The first match is brought smoothly to the middle of the view, as far as the view scrolls.
+  // The first match is brought to the middle of the view, as far as the view scrolls: smoothly
+  // from where it is in sight, at once from out of sight, where a smooth scroll over thousands of
+  // lines would show the match and its mark only a second or more after the keystroke.
   useEffect(() => {
     const el = scroller.current;
     const match = index && firstMatch(index, query);
@@ -127,7 +129,15 @@ export function TextView({
     let left = el.scrollLeft;
     if (from < left) left = from;
     else if (to > left + el.clientWidth) left = to - el.clientWidth;
-    el.scrollTo({ top: Math.max(0, top), left, behavior: "smooth" });
+    const lineTop = padTop + match.line * metrics.height;
+    const inSight =
+      lineTop >= el.scrollTop &&
+      lineTop + metrics.height <= el.scrollTop + el.clientHeight;
+    el.scrollTo({
+      top: Math.max(0, top),
+      left,
+      behavior: inSight ? "smooth" : "auto",
+    });
   }, [index, query, metrics]);
 
   // Each line but the last keeps its line feed, so the text read or selected from the view is
