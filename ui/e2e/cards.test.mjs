@@ -447,14 +447,21 @@ test("failing card actions show their errors and keep what was typed", async () 
 });
 
 test("the board's filter row fits and stays reachable beside the chat and the pane", async () => {
+  // A card of every kind: each tab carries its count badge, the widest the row gets.
   const { page } = await openProject(session, {
     section: "Cards (Ctrl+2)",
-    setup: (p) => addCards(p, ["Fit me"]),
+    setup: async (p) => {
+      for (const kind of ["bug", "feature", "note", "design"])
+        await invoke(session, "create_card", {
+          input: { project_id: p.id, kind, title: `Fit ${kind}` },
+        });
+    },
   });
-  await page.getByRole("article", { name: "Fit me" }).click();
+  await page.getByRole("article", { name: "Fit note" }).click();
+  const tabs = page.getByRole("tablist", { name: "Card kinds" });
   const controls = [
     ...["All", "Bug", "Feature", "Note", "Design"].map((name) =>
-      page.getByRole("tab", { name }),
+      tabs.getByRole("tab", { name }),
     ),
     page.getByLabel("Status filter"),
     page.getByRole("button", { name: "+ New" }),
@@ -471,21 +478,40 @@ test("the board's filter row fits and stays reachable beside the chat and the pa
         await toggle.click();
       const where = `${width}x${height}, chat ${chat ? "open" : "closed"}`;
       for (const control of controls) {
-        const reachable = await control.evaluate((el) => {
+        // Inside the filter row and, for a tab, inside the row of tabs; drawn on top.
+        const faults = await control.evaluate((el) => {
           const box = el.getBoundingClientRect();
-          const row = el.closest(".h-9").getBoundingClientRect();
-          const x = box.left + box.width / 2;
-          const y = box.top + box.height / 2;
-          const hit = document.elementFromPoint(x, y);
-          return (
-            box.left >= row.left &&
-            box.right <= row.right &&
-            box.right <= window.innerWidth &&
-            box.height <= row.height &&
-            (hit === el || el.contains(hit))
+          const bar = document.querySelector(
+            '[role="tablist"][aria-label="Card kinds"]',
+          ).parentElement;
+          const outside = (outer) => {
+            const o = outer.getBoundingClientRect();
+            return Math.max(
+              o.left - box.left,
+              box.right - o.right,
+              o.top - box.top,
+              box.bottom - o.bottom,
+            );
+          };
+          const hit = document.elementFromPoint(
+            box.left + box.width / 2,
+            box.top + box.height / 2,
           );
+          const tabRow = el.closest('[role="tablist"]');
+          return [
+            outside(bar) > 0.5 && `out of the filter row by ${outside(bar)}px`,
+            tabRow &&
+              outside(tabRow) > 0.5 &&
+              `out of the tabs' row by ${outside(tabRow)}px`,
+            box.right > window.innerWidth && "past the window",
+            !(hit === el || el.contains(hit)) && "covered",
+          ].filter(Boolean);
         });
-        assert.ok(reachable, `${await control.textContent()} at ${where}`);
+        assert.deepEqual(
+          faults,
+          [],
+          `${(await control.getAttribute("aria-label")) ?? (await control.textContent())} at ${where}`,
+        );
       }
       // Every button of the pane stays inside it.
       const pane = page.getByRole("complementary", { name: "Card details" });
