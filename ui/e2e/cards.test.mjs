@@ -768,38 +768,80 @@ test("an open pane shows a description stored elsewhere and saves over a newer o
   await page.close();
 });
 
-test("a stored pane width shows up to what the board holds and the handle moves from the first pixel", async () => {
+test("the pane opens at its stored width and a drag of its edge stores 280 to 600 px, no more than the board holds", async () => {
   const { page } = await openProject(session, {
     section: "Cards (Ctrl+2)",
     setup: (p) => addCards(p, ["Wide"]),
   });
-  await page.evaluate(() =>
-    localStorage.setItem("wv_cards_detail_width", "650"),
-  );
-  await page.getByRole("button", { name: "Home" }).click();
-  await page.getByRole("button", { name: "Cards (Ctrl+2)" }).click();
-  await page.getByRole("article", { name: "Wide" }).click();
   const pane = page.getByRole("complementary", { name: "Card details" });
-  assert.equal(Math.round((await pane.boundingBox()).width), 650);
+  const paneWidth = async () => Math.round((await pane.boundingBox()).width);
+  const stored = () =>
+    page.evaluate(() => localStorage.getItem("wv_cards_detail_width"));
+  /** Opens the card on a board that has read `width` from storage at its mount. */
+  async function openAt(viewport, width) {
+    await page.setViewportSize(viewport);
+    await page.evaluate(
+      (w) => localStorage.setItem("wv_cards_detail_width", w),
+      width,
+    );
+    await page.getByRole("button", { name: "Home" }).click();
+    await page.getByRole("button", { name: "Cards (Ctrl+2)" }).click();
+    await page.getByRole("article", { name: "Wide" }).click();
+    return pane.getByRole("separator", { name: "Resize card details" });
+  }
 
-  const handle = await pane
-    .getByRole("separator", { name: "Resize card details" })
-    .boundingBox();
-  await page.mouse.move(handle.x + 2, handle.y + 100);
-  await page.mouse.down();
-  await page.mouse.move(handle.x + 1, handle.y + 100);
-  await eventually(
-    async () => Math.round((await pane.boundingBox()).width) === 651,
-    { what: "the pane one pixel wider" },
-  );
-  await page.mouse.move(handle.x - 2000, handle.y + 100, { steps: 4 });
-  await page.mouse.up();
-  const board = await pane.locator("..").boundingBox();
-  await eventually(
-    async () =>
-      Math.round((await pane.boundingBox()).width) ===
-      Math.round(board.width) - 280 - 32,
-    { what: "the pane as wide as the board holds beside one column" },
-  );
+  // A stored width wider than a drag may make opens as stored where the board holds it.
+  await openAt({ width: 1280, height: 800 }, "650");
+  assert.equal(await paneWidth(), 650);
+
+  // The widest pane each board holds beside one column of cards: 1,152 - 280 - 2 × 16 = 840
+  // at 1440 × 900, 736 - 312 = 424 at 1024 × 640.
+  const cases = [
+    {
+      name: "wide drag, wide board",
+      at: [1440, 900],
+      from: "500",
+      by: -2000,
+      want: 600,
+    },
+    {
+      name: "wide drag, narrow board",
+      at: [1024, 640],
+      from: "340",
+      by: -2000,
+      want: 424,
+    },
+    { name: "narrow drag", at: [1440, 900], from: "500", by: 2000, want: 280 },
+    {
+      name: "press without a move, stored 900",
+      at: [1440, 900],
+      from: "900",
+      by: 0,
+      want: 600,
+    },
+  ];
+  for (const c of cases) {
+    const handle = await openAt({ width: c.at[0], height: c.at[1] }, c.from);
+    const box = await handle.boundingBox();
+    const y = box.y + 100;
+    await page.mouse.move(box.x + 2, y);
+    await page.mouse.down();
+    if (c.by !== 0) {
+      // The drag moves the pane from the width shown, from its first pixel.
+      const start = await paneWidth();
+      await page.mouse.move(box.x + 1, y);
+      await eventually(async () => (await paneWidth()) === start + 1, {
+        what: `${c.name}: the pane one pixel wider`,
+      });
+      await page.mouse.move(box.x + 2 + c.by, y, { steps: 4 });
+    }
+    await page.mouse.up();
+    await eventually(
+      async () =>
+        (await stored()) === String(c.want) && (await paneWidth()) === c.want,
+      { what: `${c.name}: the pane ${c.want} px wide, stored so` },
+    );
+    await pane.getByLabel("Close details").click();
+  }
   await page.close();
 });
