@@ -447,14 +447,21 @@ test("failing card actions show their errors and keep what was typed", async () 
 });
 
 test("the board's filter row fits and stays reachable beside the chat and the pane", async () => {
+  // A card of every kind: each tab carries its count badge, the widest the row gets.
   const { page } = await openProject(session, {
     section: "Cards (Ctrl+2)",
-    setup: (p) => addCards(p, ["Fit me"]),
+    setup: async (p) => {
+      for (const kind of ["bug", "feature", "note", "design"])
+        await invoke(session, "create_card", {
+          input: { project_id: p.id, kind, title: `Fit ${kind}` },
+        });
+    },
   });
-  await page.getByRole("article", { name: "Fit me" }).click();
+  await page.getByRole("article", { name: "Fit note" }).click();
+  const tabs = page.getByRole("tablist", { name: "Card kinds" });
   const controls = [
     ...["All", "Bug", "Feature", "Note", "Design"].map((name) =>
-      page.getByRole("tab", { name }),
+      tabs.getByRole("tab", { name }),
     ),
     page.getByLabel("Status filter"),
     page.getByRole("button", { name: "+ New" }),
@@ -471,21 +478,40 @@ test("the board's filter row fits and stays reachable beside the chat and the pa
         await toggle.click();
       const where = `${width}x${height}, chat ${chat ? "open" : "closed"}`;
       for (const control of controls) {
-        const reachable = await control.evaluate((el) => {
+        // Inside the filter row and, for a tab, inside the row of tabs; drawn on top.
+        const faults = await control.evaluate((el) => {
           const box = el.getBoundingClientRect();
-          const row = el.closest(".h-9").getBoundingClientRect();
-          const x = box.left + box.width / 2;
-          const y = box.top + box.height / 2;
-          const hit = document.elementFromPoint(x, y);
-          return (
-            box.left >= row.left &&
-            box.right <= row.right &&
-            box.right <= window.innerWidth &&
-            box.height <= row.height &&
-            (hit === el || el.contains(hit))
+          const bar = document.querySelector(
+            '[role="tablist"][aria-label="Card kinds"]',
+          ).parentElement;
+          const outside = (outer) => {
+            const o = outer.getBoundingClientRect();
+            return Math.max(
+              o.left - box.left,
+              box.right - o.right,
+              o.top - box.top,
+              box.bottom - o.bottom,
+            );
+          };
+          const hit = document.elementFromPoint(
+            box.left + box.width / 2,
+            box.top + box.height / 2,
           );
+          const tabRow = el.closest('[role="tablist"]');
+          return [
+            outside(bar) > 0.5 && `out of the filter row by ${outside(bar)}px`,
+            tabRow &&
+              outside(tabRow) > 0.5 &&
+              `out of the tabs' row by ${outside(tabRow)}px`,
+            box.right > window.innerWidth && "past the window",
+            !(hit === el || el.contains(hit)) && "covered",
+          ].filter(Boolean);
         });
-        assert.ok(reachable, `${await control.textContent()} at ${where}`);
+        assert.deepEqual(
+          faults,
+          [],
+          `${(await control.getAttribute("aria-label")) ?? (await control.textContent())} at ${where}`,
+        );
       }
       // Every button of the pane stays inside it.
       const pane = page.getByRole("complementary", { name: "Card details" });
@@ -823,38 +849,80 @@ test("an open pane shows a description stored elsewhere and saves over a newer o
   await page.close();
 });
 
-test("a stored pane width shows up to what the board holds and the handle moves from the first pixel", async () => {
+test("the pane opens at its stored width and a drag of its edge stores 280 to 600 px, no more than the board holds", async () => {
   const { page } = await openProject(session, {
     section: "Cards (Ctrl+2)",
     setup: (p) => addCards(p, ["Wide"]),
   });
-  await page.evaluate(() =>
-    localStorage.setItem("wv_cards_detail_width", "650"),
-  );
-  await page.getByRole("button", { name: "Home" }).click();
-  await page.getByRole("button", { name: "Cards (Ctrl+2)" }).click();
-  await page.getByRole("article", { name: "Wide" }).click();
   const pane = page.getByRole("complementary", { name: "Card details" });
-  assert.equal(Math.round((await pane.boundingBox()).width), 650);
+  const paneWidth = async () => Math.round((await pane.boundingBox()).width);
+  const stored = () =>
+    page.evaluate(() => localStorage.getItem("wv_cards_detail_width"));
+  /** Opens the card on a board that has read `width` from storage at its mount. */
+  async function openAt(viewport, width) {
+    await page.setViewportSize(viewport);
+    await page.evaluate(
+      (w) => localStorage.setItem("wv_cards_detail_width", w),
+      width,
+    );
+    await page.getByRole("button", { name: "Home" }).click();
+    await page.getByRole("button", { name: "Cards (Ctrl+2)" }).click();
+    await page.getByRole("article", { name: "Wide" }).click();
+    return pane.getByRole("separator", { name: "Resize card details" });
+  }
 
-  const handle = await pane
-    .getByRole("separator", { name: "Resize card details" })
-    .boundingBox();
-  await page.mouse.move(handle.x + 2, handle.y + 100);
-  await page.mouse.down();
-  await page.mouse.move(handle.x + 1, handle.y + 100);
-  await eventually(
-    async () => Math.round((await pane.boundingBox()).width) === 651,
-    { what: "the pane one pixel wider" },
-  );
-  await page.mouse.move(handle.x - 2000, handle.y + 100, { steps: 4 });
-  await page.mouse.up();
-  const board = await pane.locator("..").boundingBox();
-  await eventually(
-    async () =>
-      Math.round((await pane.boundingBox()).width) ===
-      Math.round(board.width) - 280 - 32,
-    { what: "the pane as wide as the board holds beside one column" },
-  );
+  // A stored width wider than a drag may make opens as stored where the board holds it.
+  await openAt({ width: 1280, height: 800 }, "650");
+  assert.equal(await paneWidth(), 650);
+
+  // The widest pane each board holds beside one column of cards: 1,152 - 280 - 2 × 16 = 840
+  // at 1440 × 900, 736 - 312 = 424 at 1024 × 640.
+  const cases = [
+    {
+      name: "wide drag, wide board",
+      at: [1440, 900],
+      from: "500",
+      by: -2000,
+      want: 600,
+    },
+    {
+      name: "wide drag, narrow board",
+      at: [1024, 640],
+      from: "340",
+      by: -2000,
+      want: 424,
+    },
+    { name: "narrow drag", at: [1440, 900], from: "500", by: 2000, want: 280 },
+    {
+      name: "press without a move, stored 900",
+      at: [1440, 900],
+      from: "900",
+      by: 0,
+      want: 600,
+    },
+  ];
+  for (const c of cases) {
+    const handle = await openAt({ width: c.at[0], height: c.at[1] }, c.from);
+    const box = await handle.boundingBox();
+    const y = box.y + 100;
+    await page.mouse.move(box.x + 2, y);
+    await page.mouse.down();
+    if (c.by !== 0) {
+      // The drag moves the pane from the width shown, from its first pixel.
+      const start = await paneWidth();
+      await page.mouse.move(box.x + 1, y);
+      await eventually(async () => (await paneWidth()) === start + 1, {
+        what: `${c.name}: the pane one pixel wider`,
+      });
+      await page.mouse.move(box.x + 2 + c.by, y, { steps: 4 });
+    }
+    await page.mouse.up();
+    await eventually(
+      async () =>
+        (await stored()) === String(c.want) && (await paneWidth()) === c.want,
+      { what: `${c.name}: the pane ${c.want} px wide, stored so` },
+    );
+    await pane.getByLabel("Close details").click();
+  }
   await page.close();
 });

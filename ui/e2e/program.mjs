@@ -5,7 +5,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { after, before } from "node:test";
+import { after, afterEach, before } from "node:test";
 import { chromium } from "playwright-core";
 
 const PAGE_LINE =
@@ -95,12 +95,18 @@ export async function launchBrowser() {
 }
 
 // One program and one browser for a whole test file: started before its first test, stopped
-// after its last. The fields are set once the start-up has run.
+// after its last. The fields are set once the start-up has run. The pages a test opened close
+// when it ends: left open, each would follow the catalogue events of every later test, and a
+// burst of posted Blueprints would keep them all busy reloading beside the page under test.
 export function programPerFile() {
   const session = { program: null, browser: null };
   before(async () => {
     session.program = await startProgram();
     session.browser = await launchBrowser();
+  });
+  afterEach(async () => {
+    for (const context of session.browser?.contexts() ?? [])
+      await context.close();
   });
   after(async () => {
     await session.browser?.close();

@@ -321,18 +321,37 @@ test("dragging a Blueprint reorders the project's list", async () => {
   assert.deepEqual(shown, ["BP_B", "BP_C", "BP_A"]);
 });
 
-test("a function moves with the Move dialog and by dragging it onto a Blueprint", async () => {
+test("a function moves with the Move dialog and by dragging it onto a Blueprint, never onto a data asset", async () => {
+  // Data assets list no functions in the tree: a function moved into one would be lost from it.
+  for (const [blueprint, assetType] of [
+    ["DT_Loot", "DataTable"],
+    ["S_Stats", "UserDefinedStruct"],
+  ])
+    await postToPlugin(session.program, "/blueprint", {
+      project: "Moves",
+      blueprint,
+      asset_type: assetType,
+      functions: [],
+    });
   const project = await seedProject("Moves", ["BP_From", "BP_To"], (bp) =>
     bp === "BP_From" ? ["Walk", "Run"] : [],
   );
-  const [from, to] = await command(session.program, "list_blueprints", {
+  const blueprints = await command(session.program, "list_blueprints", {
     projectId: project.id,
   });
+  const byName = (name) => blueprints.find((bp) => bp.name === name);
+  const [from, to, table] = ["BP_From", "BP_To", "DT_Loot"].map(byName);
   const page = await openPage(session, { width: 1200 });
   await openProject(page, "Moves");
 
   await menuOf(page, row(page, "Walk"), "Move to →");
   const move = page.getByRole("dialog", { name: 'Move "Walk" to…' });
+  assert.deepEqual(
+    (await move.getByRole("button").allTextContents()).filter(
+      (text) => text !== "Cancel",
+    ),
+    ["BP_Fromcurrent", "BP_To"],
+  );
   assert.equal(
     await move.getByRole("button", { name: /BP_From/ }).isDisabled(),
     true,
@@ -346,12 +365,18 @@ test("a function moves with the Move dialog and by dragging it onto a Blueprint"
     (await namesOf("list_functions", { blueprintId: to.id })).includes("Walk"),
   );
 
+  // Commands run in their order: a move into the table would be stored before the next one.
+  await row(page, "Run").dragTo(row(page, "DT_Loot"));
   await row(page, "Run").dragTo(row(page, "BP_To"));
   await eventually(async () =>
     (await namesOf("list_functions", { blueprintId: to.id })).includes("Run"),
   );
   assert.deepEqual(
     await namesOf("list_functions", { blueprintId: from.id }),
+    [],
+  );
+  assert.deepEqual(
+    await namesOf("list_functions", { blueprintId: table.id }),
     [],
   );
 });

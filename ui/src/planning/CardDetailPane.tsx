@@ -45,7 +45,8 @@ function Section({ label, children }: { label: string; children: ReactNode }) {
 
 /**
  * The pane's width, read once from storage and shown up to what the board holds beside one
- * column of cards; a drag of the left edge moves it from the width shown.
+ * column of cards; a drag of the left edge moves it from the width shown and ends within the
+ * drag's limits, also when the pointer did not move.
  */
 export function usePaneWidth(boardWidth: number) {
   const [stored, setStored] = useState(readDetailWidth);
@@ -53,7 +54,7 @@ export function usePaneWidth(boardWidth: number) {
   const startResize = (e: MouseEvent) => {
     e.preventDefault();
     const startX = e.clientX;
-    let current = width;
+    let current = clampDetailWidth(width, boardWidth);
     const move = (ev: globalThis.MouseEvent) => {
       current = clampDetailWidth(width + (startX - ev.clientX), boardWidth);
       setStored(current);
@@ -61,6 +62,7 @@ export function usePaneWidth(boardWidth: number) {
     const up = () => {
       window.removeEventListener("mousemove", move);
       window.removeEventListener("mouseup", up);
+      setStored(current);
       writeDetailWidth(current);
     };
     window.addEventListener("mousemove", move);

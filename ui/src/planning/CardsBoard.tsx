@@ -200,11 +200,13 @@ function Board({
 
   return (
     <div className="flex h-full min-h-0 flex-col">
-      <div className="@container flex h-9 shrink-0 items-center gap-1 border-b border-border px-3">
+      {/* A board too narrow for one row puts the status filter and "+ New" on a row of their
+          own, and then the tabs on as many rows as they need: nothing leaves the bar. */}
+      <div className="@container flex min-h-9 shrink-0 flex-wrap items-center gap-x-1 border-b border-border px-3">
         <div
           role="tablist"
           aria-label="Card kinds"
-          className="flex h-full min-w-0 items-stretch gap-1"
+          className="flex min-w-0 flex-wrap items-stretch gap-x-1"
         >
           {CARD_FILTER_TABS.map(({ kind, label }) => {
             const Icon = kind === "all" ? AllCardsIcon : CARD_KIND_ICONS[kind];
@@ -218,7 +220,7 @@ function Board({
                 aria-label={label}
                 title={label}
                 onClick={() => setKindFilter(kind)}
-                className={`flex shrink-0 items-center gap-1.5 border-b-2 px-2 tx-base whitespace-nowrap ${
+                className={`flex h-9 shrink-0 items-center gap-1.5 border-b-2 px-2 tx-base whitespace-nowrap ${
                   active
                     ? "border-accent text-fg"
                     : "border-transparent text-fg2 hover:text-fg"
@@ -226,7 +228,7 @@ function Board({
               >
                 <Icon />
                 {/* A narrow board keeps the tabs as icons; the name stays in the tooltip. */}
-                <span className="hidden @[36rem]:inline">{label}</span>
+                <span className="hidden @[39rem]:inline">{label}</span>
                 {counts[kind] > 0 && (
                   <span className="rounded-full bg-bg3 px-1.5 tx-xs text-fg2">
                     {counts[kind]}
@@ -236,25 +238,26 @@ function Board({
             );
           })}
         </div>
-        <span className="min-w-0 flex-1" />
-        <select
-          aria-label="Status filter"
-          value={statusFilter}
-          onChange={(e) => setStatusFilter(e.target.value as StatusFilter)}
-          className="shrink-0 rounded-md border border-border2 bg-bg3 px-1.5 py-0.5 tx-base text-fg outline-none focus:border-accent"
-        >
-          <option value="all">All statuses</option>
-          <option value="open">Open</option>
-          <option value="in_progress">In Progress</option>
-          <option value="done">Done</option>
-        </select>
-        <button
-          type="button"
-          onClick={openNewCard}
-          className="ml-2 shrink-0 rounded-md bg-accent px-2.5 py-1 tx-sm font-medium whitespace-nowrap text-bg hover:opacity-90"
-        >
-          + New
-        </button>
+        <div className="ml-auto flex h-9 shrink-0 items-center gap-2">
+          <select
+            aria-label="Status filter"
+            value={statusFilter}
+            onChange={(e) => setStatusFilter(e.target.value as StatusFilter)}
+            className="rounded-md border border-border2 bg-bg3 px-1.5 py-0.5 tx-base text-fg outline-none focus:border-accent"
+          >
+            <option value="all">All statuses</option>
+            <option value="open">Open</option>
+            <option value="in_progress">In Progress</option>
+            <option value="done">Done</option>
+          </select>
+          <button
+            type="button"
+            onClick={openNewCard}
+            className="rounded-md bg-accent px-2.5 py-1 tx-sm font-medium whitespace-nowrap text-bg hover:opacity-90"
+          >
+            + New
+          </button>
+        </div>
       </div>
       {/* The pane sits below the filter row, so it never covers the filters or "+ New". */}
       <div ref={board} className="flex min-h-0 flex-1">

@@ -48,8 +48,11 @@ test.each([
 });
 
 test.each([
-  [901, 1500, 901],
-  [2000, 1500, 1188],
+  [420, 1500, 420],
+  [601, 1500, 600],
+  [2000, 1500, 600],
+  [600, 800, 488],
+  [2000, 400, 280],
   [100, 1500, 280],
 ])("a drag to %i on a board %i wide keeps %i", (width, board, kept) => {
   expect(clampDetailWidth(width, board)).toBe(kept);

@@ -7,6 +7,7 @@ const DETAIL_WIDTH_KEY = "wv_cards_detail_width";
 const EXPANDED_KEY = "wv_cards_expanded";
 export const DEFAULT_DETAIL_WIDTH = 340;
 export const MIN_DETAIL_WIDTH = 280;
+export const MAX_DETAIL_WIDTH = 600;
 
 const GROUP_KINDS: CardKindFilter[] = [
   "all",
@@ -31,8 +32,13 @@ export const widestDetail = (boardWidth: number) =>
 export const shownDetailWidth = (width: number, boardWidth: number) =>
   boardWidth > 0 ? Math.min(width, widestDetail(boardWidth)) : width;
 
+/** A width a drag gives: within 280 to 600, and no wider than the board holds. */
 export const clampDetailWidth = (width: number, boardWidth: number) =>
-  Math.min(widestDetail(boardWidth), Math.max(MIN_DETAIL_WIDTH, width));
+  Math.min(
+    MAX_DETAIL_WIDTH,
+    widestDetail(boardWidth),
+    Math.max(MIN_DETAIL_WIDTH, width),
+  );
 
 export const readDetailWidth = () =>
   parseDetailWidth(readStored(DETAIL_WIDTH_KEY));

@@ -14,7 +14,12 @@ import { CollapseIcon, EyeIcon, FolderIcon, PlusIcon } from "../shared/icons";
 import { InlineCreate } from "./InlineCreate";
 import { useFailureToast } from "../shared/failure";
 import { logFailure, useSidebarUi, type MenuTarget } from "./sidebarUi";
-import { blueprintsMatching, buildTree, type TreeRow } from "./treeModel";
+import {
+  blueprintsMatching,
+  buildTree,
+  showsFunctions,
+  type TreeRow,
+} from "./treeModel";
 import {
   BlueprintRow,
   FunctionRow,
@@ -26,7 +31,6 @@ import {
 import { useReorderDrag } from "./useReorderDrag";
 import { VirtualRows } from "../shared/VirtualRows";
 import type { Blueprint, BpFunction } from "../types/catalog";
-import { isDataAsset } from "../api/commands";
 
 function ToolButton({
   title,
@@ -136,7 +140,7 @@ function ProjectTree({ projectId }: { projectId: string }) {
 
   const clickBlueprint = (bp: Blueprint) => {
     const s = store();
-    if (isDataAsset(bp)) {
+    if (!showsFunctions(bp)) {
       s.setActiveBlueprint(bp.id);
       s.setActiveFunction(null);
       s.setActiveTab(bp.asset_type === "DataTable" ? "datatable" : "vars");
@@ -152,7 +156,10 @@ function ProjectTree({ projectId }: { projectId: string }) {
     store().setActiveFunction(fn.id);
   };
 
-  const dropOn = (bp: Blueprint) => ({
+  // A function dropped on a row that lists no functions would leave the tree: it takes none.
+  const dropOn = (bp: Blueprint) =>
+    showsFunctions(bp) ? dropHandlers(bp) : undefined;
+  const dropHandlers = (bp: Blueprint) => ({
     onDragOver: (e: DragEvent) => {
       e.preventDefault();
       e.dataTransfer.dropEffect = "move";

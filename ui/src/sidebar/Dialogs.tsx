@@ -8,6 +8,7 @@ import {
   renameTarget,
 } from "./catalogActions";
 import { moveFunctionTo } from "./catalogFlows";
+import { moveTargets } from "./treeModel";
 import {
   Dialog,
   DialogButton,
@@ -201,20 +202,18 @@ export function MoveDialog({
       onClose={onClose}
     >
       <div className="flex min-h-0 flex-col gap-0.5 overflow-y-auto">
-        {blueprints
-          .filter((bp) => !bp.archived)
-          .map((bp) => (
-            <button
-              key={bp.id}
-              type="button"
-              disabled={bp.id === currentId}
-              onClick={() => moveTo(bp.id)}
-              className="flex items-center justify-between gap-2 rounded px-2 py-1 text-left tx-base text-fg enabled:hover:bg-bg3 disabled:text-fg3"
-            >
-              <Isolated text={bp.name} cut />
-              {bp.id === currentId && <span className="tx-xs">current</span>}
-            </button>
-          ))}
+        {moveTargets(blueprints).map((bp) => (
+          <button
+            key={bp.id}
+            type="button"
+            disabled={bp.id === currentId}
+            onClick={() => moveTo(bp.id)}
+            className="flex items-center justify-between gap-2 rounded px-2 py-1 text-left tx-base text-fg enabled:hover:bg-bg3 disabled:text-fg3"
+          >
+            <Isolated text={bp.name} cut />
+            {bp.id === currentId && <span className="tx-xs">current</span>}
+          </button>
+        ))}
       </div>
       <DialogError text={error} />
       <DialogButtons>

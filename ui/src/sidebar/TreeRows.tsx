@@ -18,6 +18,7 @@ import { Isolated } from "../shared/Isolated";
 import type { Blueprint, BpFunction, BpGroup } from "../types/catalog";
 import { isDataAsset } from "../api/commands";
 import type { DropPosition } from "./reorder";
+import { showsFunctions } from "./treeModel";
 
 export const ROW_HEIGHT = 24;
 
@@ -138,18 +139,19 @@ export function BlueprintRow({
   state: BlueprintRowState;
   handlers: RowHandlers;
   reorder: ReorderHandlers;
-  drop: {
+  /** Absent on a row that takes no dropped function. */
+  drop?: {
     onDragOver: (e: DragEvent) => void;
     onDragLeave: () => void;
     onDrop: (e: DragEvent) => void;
   };
 }) {
-  const asset = isDataAsset(blueprint);
+  const lists = showsFunctions(blueprint);
   return (
     <RowButton
       label={blueprint.name}
       indent={indented ? 1 : 0}
-      aria-expanded={asset ? undefined : expanded}
+      aria-expanded={lists ? expanded : undefined}
       aria-selected={state.active}
       className={`${state.active ? "bg-bg3 text-fg" : "text-fg2 hover:bg-bg3"} ${
         blueprint.completed ? "opacity-60" : ""
@@ -160,15 +162,15 @@ export function BlueprintRow({
       onMouseMove={reorder.onMouseMove}
       {...drop}
     >
-      {asset ? (
-        <span className="w-2.5" />
-      ) : (
+      {lists ? (
         <span className="text-fg3">
           <ArrowIcon open={expanded} />
         </span>
+      ) : (
+        <span className="w-2.5" />
       )}
       <span className={blueprint.completed ? "text-green" : "text-blue"}>
-        {asset ? (
+        {isDataAsset(blueprint) ? (
           <AssetIcon assetType={blueprint.asset_type ?? ""} />
         ) : blueprint.completed ? (
           <CheckIcon />

@@ -3,6 +3,7 @@ import type { Blueprint, BpFunction, BpGroup } from "../types/catalog";
 import {
   blueprintsMatching,
   buildTree,
+  moveTargets,
   type TreeInput,
   type TreeRow,
 } from "./treeModel";
@@ -210,4 +211,19 @@ describe("blueprintsMatching", () => {
       ids,
     );
   });
+});
+
+test("a function moves only to Blueprints whose functions the tree lists", () => {
+  const blueprints = [
+    ...base.blueprints,
+    bp("S_Stats", { asset_type: "UserDefinedStruct" }),
+    bp("BP_Blank", { asset_type: "" }),
+  ];
+  expect(moveTargets(blueprints).map((b) => b.name)).toEqual([
+    "BP_Gate",
+    "BP_Door",
+    "BP_Lamp",
+    "BP_Done",
+    "BP_Blank",
+  ]);
 });

@@ -37,6 +37,13 @@ export interface Tree {
 
 export const normaliseFilter = (text: string) => text.trim().toLowerCase();
 
+/** Whether the tree lists a Blueprint's functions: a data asset (table, structure, ...) has none. */
+export const showsFunctions = (bp: Blueprint) => !isDataAsset(bp);
+
+/** Where a function can be moved: only where the tree would still show it. */
+export const moveTargets = (blueprints: readonly Blueprint[]) =>
+  blueprints.filter((bp) => !bp.archived && showsFunctions(bp));
+
 /** Loaded functions per Blueprint id, in store order. */
 export function functionsByBlueprint(
   functions: readonly BpFunction[],
@@ -65,15 +72,15 @@ export function buildTree(input: TreeInput): Tree {
   const rows: TreeRow[] = [];
   const pushBlueprint = (bp: Blueprint, indented: boolean) => {
     const loaded = byBp.get(bp.id) ?? [];
-    const asset = isDataAsset(bp);
-    const expanded = !asset && input.expanded.has(bp.id);
+    const lists = showsFunctions(bp);
+    const expanded = lists && input.expanded.has(bp.id);
     const live = loaded.filter((f) => !f.archived).length;
     rows.push({
       kind: "blueprint",
       blueprint: bp,
       indented,
       expanded,
-      count: asset ? null : live || bp.function_count,
+      count: lists ? live || bp.function_count : null,
     });
     if (!expanded) return;
     const own = nameMatches(bp);
