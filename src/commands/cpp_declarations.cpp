@@ -61,13 +61,12 @@ class BraceCloses {
  public:
   explicit BraceCloses(std::string_view code) {
     std::vector<std::size_t> open;
-    for (std::size_t pos = code.find_first_of("{}"); pos != kNone;
-         pos = code.find_first_of("{}", pos + 1)) {
+    for (std::size_t pos = 0; pos < code.size(); ++pos) {
       if (code[pos] == '{') {
         open.push_back(opens_.size());
         opens_.push_back(pos);
         closes_.push_back(kNone);
-      } else if (!open.empty()) {
+      } else if (code[pos] == '}' && !open.empty()) {
         closes_[open.back()] = pos;
         open.pop_back();
       }
@@ -140,11 +139,11 @@ struct Pending {
 // Reads declarations left to right, stepping over parenthesised groups and bodies whole.
 class Reader {
  public:
-  explicit Reader(std::string_view code) : code_(code), braces_(code) {}
+  Reader(std::string_view code, const DeclarationVisitor& visit)
+      : code_(code), braces_(code), visit_(visit) {}
 
-  std::vector<Declaration> read() {
+  void read() {
     while (pos_ < code_.size()) step();
-    return std::move(found_);
   }
 
  private:
@@ -180,7 +179,13 @@ class Reader {
   }
 
   void word() {
-    const std::size_t end = std::max(word_end(code_, pos_), pos_ + 1);
+    std::size_t end = pos_;
+    while (end < code_.size() &&
+           (is_name_start(code_[end]) || (code_[end] >= '0' && code_[end] <= '9'))) {
+      ++end;
+    }
+    // Letters beyond ASCII are rare: only then is the rest decoded.
+    end = std::max(word_end(code_, end), pos_ + 1);
     const std::string_view word = code_.substr(pos_, end - pos_);
     if (word == "UFUNCTION") {
       // The specifiers open the declaration that follows, whatever came before them.
@@ -267,7 +272,7 @@ class Reader {
       if (const auto name = function_name(head)) {
         std::optional<std::string_view> body;
         if (close != kNone) body = code_.substr(pos_, close - pos_ + 1);
-        found_.push_back({head, *name, true, body, ufunction_});
+        visit_({head, *name, true, body, ufunction_});
         forget();
         // A body that never closes is read on as a level of its own.
         pos_ = close == kNone ? pos_ + 1 : close + 1;
@@ -287,15 +292,14 @@ class Reader {
   void end_declaration() {
     if (!pending_.variable) {
       const std::string_view head = code_.substr(pending_.start, pos_ - pending_.start);
-      if (const auto name = method_name(head))
-        found_.push_back({head, *name, false, {}, ufunction_});
+      if (const auto name = method_name(head)) visit_({head, *name, false, {}, ufunction_});
     }
     forget();
   }
 
   std::string_view code_;
   BraceCloses braces_;
-  std::vector<Declaration> found_;
+  const DeclarationVisitor& visit_;
   Pending pending_;
   bool ufunction_ = false;
   std::size_t pos_ = 0;
@@ -306,21 +310,24 @@ class Reader {
 std::string declaration_code(std::string_view text) {
   std::string code = blank_non_code(text);
   std::vector<std::size_t> open;
-  for (std::size_t pos = code.find_first_of("()"); pos != kNone;
-       pos = code.find_first_of("()", pos + 1)) {
+  for (std::size_t pos = 0; pos < code.size(); ++pos) {
     if (code[pos] == '(') {
       open.push_back(pos);
-    } else if (open.empty()) {
-      code[pos] = ' ';
-    } else {
-      open.pop_back();
+    } else if (code[pos] == ')') {
+      if (open.empty()) {
+        code[pos] = ' ';
+      } else {
+        open.pop_back();
+      }
     }
   }
   for (const std::size_t pos : open) code[pos] = ' ';
   return code;
 }
 
-std::vector<Declaration> read_declarations(std::string_view code) { return Reader(code).read(); }
+void read_declarations(std::string_view code, const DeclarationVisitor& visit) {
+  Reader(code, visit).read();
+}
 
 // Names inside a parenthesis or template brackets (parameters, default values, conditions) are
 // passed over, and so is a "(" that follows a parameter list with only qualifiers between

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace wv {
 
@@ -27,10 +27,12 @@ struct Declaration {
   bool ufunction = false;
 };
 
-// The named declarations of the code, in order. Nothing inside a function's body is read, so
+using DeclarationVisitor = std::function<void(const Declaration&)>;
+
+// Visits the named declarations of the code, in order. Nothing inside a function's body is read, so
 // statements, calls and lambdas there declare nothing; class, struct and namespace bodies are
 // read as levels of their own. Linear in the code's length, and any text gives an answer.
-std::vector<Declaration> read_declarations(std::string_view code);
+void read_declarations(std::string_view code, const DeclarationVisitor& visit);
 
 // The name before the head's own parameter list: "~Name" for a destructor, the operator's text
 // for an operator; none when the head has no parameter list.

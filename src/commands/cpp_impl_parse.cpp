@@ -60,10 +60,10 @@ std::vector<ParsedMethod> parse_cpp_impl(std::vector<ParsedMethod> methods,
 
   std::vector<Owner> owners;
   std::unordered_map<std::string_view, std::size_t> owner_index;
-  for (const Declaration& d : read_declarations(code)) {
-    if (!d.body) continue;
+  read_declarations(code, [&](const Declaration& d) {
+    if (!d.body) return;
     const auto owner = owner_of(d.head, d.name);
-    if (!owner) continue;
+    if (!owner) return;
     const auto [it, added] = owner_index.try_emplace(*owner, owners.size());
     if (added) owners.emplace_back();
     Owner& defined = owners[it->second];
@@ -72,7 +72,7 @@ std::vector<ParsedMethod> parse_cpp_impl(std::vector<ParsedMethod> methods,
         wanted.contains(d.name)) {
       ++defined.wanted;
     }
-  }
+  });
 
   // The header's class is the one that defines most of its methods, then most methods at all;
   // the first to appear wins a tie. Definitions of other classes lend no body, even to a method

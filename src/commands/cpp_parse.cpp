@@ -126,15 +126,15 @@ std::vector<ParsedMethod> header_methods(std::string_view content) {
   };
   std::unordered_set<std::string_view> seen;
   std::vector<ParsedMethod> methods;
-  for (const Declaration& d : read_declarations(code)) {
-    if (!is_method(d)) continue;
+  read_declarations(code, [&](const Declaration& d) {
+    if (!is_method(d)) return;
     const std::string_view name = under(content, d.name);
-    if (!seen.insert(name).second) continue;
+    if (!seen.insert(name).second) return;
     std::optional<std::string> body;
     // An empty "{}" shows nothing worth keeping.
     if (d.body && d.body->size() >= 3) body.emplace(under(content, *d.body));
     methods.push_back({std::string(name), single_spaced(under(shown, d.head)), std::move(body)});
-  }
+  });
   return methods;
 }
 
