@@ -132,8 +132,9 @@ struct Pending {
   // A "{" in it opened no body: it declares no function.
   bool variable = false;
   std::size_t angles = 0;
-  // Where an access word ended when it was the last word read.
-  std::size_t access_end = kNone;
+  // The last word read, and where it ended.
+  std::string_view last_word;
+  std::size_t last_word_end = kNone;
 };
 
 // Reads declarations left to right, stepping over parenthesised groups and bodies whole.
@@ -203,7 +204,8 @@ class Reader {
       }
       pending_.start = pos_;
     }
-    pending_.access_end = is_in(kAccess, word) ? end : kNone;
+    pending_.last_word = word;
+    pending_.last_word_end = end;
     if (pending_.angles == 0 && is_in(kScopeWords, word)) pending_.scope = true;
     pos_ = end;
   }
@@ -211,7 +213,7 @@ class Reader {
   void punctuation(char c) {
     switch (c) {
       case '(': {
-        if (pending_.angles == 0) pending_.scope = false;
+        if (pending_.angles == 0 && !qualifies_scope()) pending_.scope = false;
         pending_.list_closed = true;
         const std::size_t close = group_end(code_, pos_);
         pos_ = close == kNone ? code_.size() : close + 1;
@@ -241,9 +243,21 @@ class Reader {
     ++pos_;
   }
 
+  // Whether the last word stands right before pos.
+  bool last_word_before() const {
+    return pending_.last_word_end != kNone && skip_spaces(code_, pending_.last_word_end) == pos_;
+  }
+
+  // A "(" after alignas or a macro ("struct alignas(16) FRow", "class UE_DEPRECATED(...) UOld")
+  // leaves a class head a class head.
+  bool qualifies_scope() const {
+    return last_word_before() &&
+           (is_in(kKeywordCalls, pending_.last_word) || is_macro_name(pending_.last_word));
+  }
+
   void colon() {
     if (!is_single_colon(code_, pos_)) return;
-    if (pending_.access_end != kNone && skip_spaces(code_, pending_.access_end) == pos_) {
+    if (is_in(kAccess, pending_.last_word) && last_word_before()) {
       forget();
     } else if (pending_.list_closed) {
       pending_.initialisers = true;

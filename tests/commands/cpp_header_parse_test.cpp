@@ -311,6 +311,13 @@ UFUNCTION(BlueprintCallable, meta = (ToolTip = "Opens { and :: too"))
 void Open(FString Path = TEXT("a::b{"), // where from
           TCHAR Sep = '}');)h",
        {"Open | void Open(FString Path = TEXT(\"a::b{\"), TCHAR Sep = '}') | -"}},
+      {"class heads with parentheses",
+       "struct alignas(16) FRow\n{\n    bool IsSet() const { return bSet; }\n};\n"
+       "class UE_DEPRECATED(5.1, \"Use UNew\") MYGAME_API UOld : public UObject {\n"
+       "    UFUNCTION() void Old();\n};\n"
+       "class UObject* FindOwner() const { return Owner; }",
+       {"IsSet | bool IsSet() const | { return bSet; }", "Old | void Old() | -",
+        "FindOwner | class UObject* FindOwner() const | { return Owner; }"}},
       {"a class body with its macros",
        R"h(UCLASS(Blueprintable,
        meta = (BlueprintSpawnableComponent))
@@ -412,6 +419,13 @@ TEST(CppHeaderParse, SurvivesHostileText) {
       "virtual void E(\xe2\x82) override;",
       "UFUNCTION(\nvirtual void G() override;",
       std::string("virtual void F() override;") + std::string(2, '\0') + ";",
+      ")))virtual void H() override;",
+      ">>virtual void I() override;\n<",
+      "class X_API A : public B {\nvirtual void J() override;",
+      "virtual void K() override;\nUFUNCTION",
+      "public:\nprivate\n:virtual void L() override;\npublic",
+      "#if A\nvirtual void M() override;\n#else\n{\n#endif",
+      "virtual void N() override;\n#define X \\\n  virtual void O() override; \\",
   };
   for (const std::string& text : cases) {
     EXPECT_EQ(parse_cpp_header(text, std::nullopt).methods.size(), 1u) << text;
