@@ -56,6 +56,7 @@ std::vector<ParsedMethod> parse_cpp_impl(std::vector<ParsedMethod> methods,
                                          std::string_view content) {
   const std::string code = declaration_code(content);
   std::unordered_set<std::string_view> wanted;
+  wanted.reserve(methods.size());
   for (const ParsedMethod& method : methods) wanted.insert(method.name);
 
   std::vector<Owner> owners;
