@@ -1,7 +1,17 @@
-// Header and implementation parsing speed over generated Unreal sources of growing size.
-// Run: build-<tag>/cpp_parse_bench
-#include <benchmark/benchmark.h>
-
+// Header and implementation parsing of generated Unreal sources of 4 MiB and 32 MiB, each parsed
+// over and over, the fastest run kept. For each text: the speed at 32 MiB over the limit's speed
+// (10 MiB in a second, goal at least 1), and the time per byte at 32 MiB over the time per byte at
+// 4 MiB (goal at most 2: linear, while a quadratic parse would give 8). Both sizes lie beyond the
+// processor's own cache, so the per-byte figure measures the parse, not the cache. The sources
+// hold every style the parsers read across lines; the unbalanced ones never close their braces
+// and parentheses.
+// Run: build/cpp_parse_bench [rounds]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -9,81 +19,125 @@
 
 namespace {
 
-// A header of `bytes` size made of one Unreal class block repeated, each block with its own
-// method names, and the matching implementation text; both carry comments and string literals,
-// which the parsers step over.
+using Clock = std::chrono::steady_clock;
+
+constexpr double kMiB = 1024.0 * 1024.0;
+constexpr double kLimitBytesPerSecond = 10 * kMiB;
+constexpr double kGrowthLimit = 2;
+constexpr std::size_t kSmall = 4 << 20;
+constexpr std::size_t kLarge = 32 << 20;
+
 struct Sources {
   std::string header;
   std::string impl;
 };
 
+// One class block after another, each with its own names, until the header has `bytes`.
 Sources make_sources(std::size_t bytes) {
   Sources s;
   for (int i = 0; s.header.size() < bytes; ++i) {
     const std::string n = std::to_string(i);
-    s.header += "UCLASS()\nclass MYGAME_API AThing" + n +
-                " : public AActor\n{\n\tGENERATED_BODY()\n" +
-                "\t/** Fires once; see {Power}. */\n" +
-                "\tUFUNCTION(BlueprintCallable, Category = \"Combat\")\n\tvoid Fire" + n +
-                "(float Power);\n\tvirtual void Tick" + n + "(float Dt) override;\n" +
-                "\tint32 Count" + n + "() const { return Items.Num(); }\n};\n";
+    s.header += "UCLASS(Blueprintable)\nclass MYGAME_API AThing" + n +
+                " : public AActor\n{\n\tGENERATED_BODY()\n\npublic:\n" +
+                "\t/** Fires once; see {Power} and Other::Fire(). */\n" +
+                "\tUFUNCTION(BlueprintCallable, Category = \"Combat\",\n" +
+                "\t\tmeta = (DisplayName = \"Fire {now}\"))\n\tvoid Fire" + n +
+                "(float Power);\n\tUFUNCTION(BlueprintPure) int32\n\tGetAmmo" + n +
+                "() const;\n\tvirtual void TickComponent(float DeltaTime, ELevelTick Tick,\n" +
+                "\t\tFActorComponentTickFunction* Fn) override;\n" + "\tAThing" + n +
+                "(int32 InAmmo)\n\t\t: Super(), Ammo(InAmmo)\n\t{\n\t}\n" +
+                "\tint32 Count() const\n\t{\n\t\treturn Items.IndexOfByPredicate([&](int32 X) "
+                "{\n\t\t\treturn X > 0;\n\t\t});\n\t}\n" +
+                "#if WITH_EDITOR\n\tvirtual void PostEdit" + n + "() override;\n#endif\n" +
+                "\tvirtual void Activate" + n + "()\n\t\tPURE_VIRTUAL(AThing::Activate, );\n};\n";
     s.impl += "void AThing" + n + "::Fire" + n +
               "(float Power)\n{\n\t// Only when charged }\n\tif (Power > 0) { Shoot(TEXT(\"}\")); "
-              "}\n}\n" +
-              "void AThing" + n + "::Tick" + n + "(float Dt)\n{\n\tSuper::Tick(Dt);\n}\n";
+              "}\n\tSuper::GetAmmo" +
+              n + "();\n}\n" + "int32 AThing" + n + "::GetAmmo" + n +
+              "() const\n{\n\treturn Ammo;\n}\n" + "void AThing" + n +
+              "::TickComponent(float DeltaTime, ELevelTick Tick,\n\tFActorComponentTickFunction* "
+              "Fn)\n{\n\tSuper::TickComponent(DeltaTime, Tick, Fn);\n}\n" +
+              "void FHelper::Fire" + n + "(float Power) { Other::Fire(Power); }\n";
   }
   return s;
 }
 
-void BM_ParseHeader(benchmark::State& state) {
-  const Sources s = make_sources(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(wv::parse_cpp_header(s.header, std::nullopt));
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.header.size()));
-}
-BENCHMARK(BM_ParseHeader)
-    ->Arg(64 << 10)
-    ->Arg(1 << 20)
-    ->Arg(10 << 20)
-    ->Unit(benchmark::kMillisecond);
-
-void BM_ParseImpl(benchmark::State& state) {
-  const Sources s = make_sources(static_cast<std::size_t>(state.range(0)));
-  const std::vector<wv::ParsedMethod> methods =
-      wv::parse_cpp_header(s.header, std::nullopt).methods;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(wv::parse_cpp_impl(methods, s.impl));
-  }
-  state.counters["methods"] = static_cast<double>(methods.size());
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.impl.size()));
-}
-BENCHMARK(BM_ParseImpl)->Arg(64 << 10)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
-
-// Names that are not single words (destructors, operators): their speed should match the word
-// names' above, in bytes per second, at every size.
-void BM_ParseImplOddNames(benchmark::State& state) {
-  std::vector<wv::ParsedMethod> methods;
-  std::string impl;
-  for (int i = 0; impl.size() < static_cast<std::size_t>(state.range(0)); ++i) {
+// Braces and parentheses that never close, with declarations between them.
+Sources make_unbalanced(std::size_t bytes) {
+  Sources s;
+  for (int i = 0; s.header.size() < bytes; ++i) {
     const std::string n = std::to_string(i);
-    methods.push_back({"~AThing" + n, "~AThing" + n + "()", std::nullopt});
-    methods.push_back({"operator==" + n, "bool operator==" + n + "()", std::nullopt});
-    impl += "AThing" + n + "::~AThing" + n + "()\n{\n\tClear();\n}\n" + "bool AThing" + n +
-            "::operator==" + n + " (const AThing& Other) const\n{\n\treturn Id == Other.Id;\n}\n";
+    s.header += "virtual void Open" + n + "() override {\n\tUFUNCTION(\n\tvoid Call" + n + "(\n";
+    s.impl += "void AThing::Open" + n + "() {\n\tif (Ready(\n";
   }
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(wv::parse_cpp_impl(methods, impl));
-  }
-  state.counters["methods"] = static_cast<double>(methods.size());
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * impl.size()));
+  return s;
 }
-BENCHMARK(BM_ParseImplOddNames)
-    ->Arg(64 << 10)
-    ->Arg(1 << 20)
-    ->Arg(10 << 20)
-    ->Unit(benchmark::kMillisecond);
+
+double seconds(const std::function<void()>& parse) {
+  const auto start = Clock::now();
+  parse();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct Fastest {
+  double small = std::numeric_limits<double>::max();
+  double large = std::numeric_limits<double>::max();
+};
+
+// The fastest run of each size. The sizes take turns, so both meet the same load of a busy
+// machine, and the small one runs as many more times as it is smaller.
+Fastest fastest(int rounds, const std::function<void()>& small,
+                const std::function<void()>& large) {
+  Fastest best;
+  for (int round = 0; round < rounds; ++round) {
+    for (std::size_t i = 0; i < kLarge / kSmall; ++i)
+      best.small = std::min(best.small, seconds(small));
+    best.large = std::min(best.large, seconds(large));
+  }
+  return best;
+}
+
+// Prints the speed at the larger size against the limit and the growth of the time per byte.
+void report(const char* what, std::size_t small_bytes, double small_seconds,
+            std::size_t large_bytes, double large_seconds) {
+  const double speed = static_cast<double>(large_bytes) / large_seconds;
+  const double ratio = speed / kLimitBytesPerSecond;
+  const double growth = (large_seconds / static_cast<double>(large_bytes)) /
+                        (small_seconds / static_cast<double>(small_bytes));
+  std::printf(
+      "%-18s %5.1f MiB in %.3f s, %5.1f MiB/s: speed / limit's speed %.2f, goal at least 1: %s; "
+      "time per byte / at %.1f MiB %.2f, goal at most %.0f: %s\n",
+      what, static_cast<double>(large_bytes) / kMiB, large_seconds, speed / kMiB, ratio,
+      ratio >= 1 ? "met" : "NOT MET", static_cast<double>(small_bytes) / kMiB, growth, kGrowthLimit,
+      growth <= kGrowthLimit ? "met" : "NOT MET");
+}
+
+void measure(const char* name, Sources (*make)(std::size_t), int rounds) {
+  const Sources small = make(kSmall);
+  const Sources large = make(kLarge);
+  const auto header = [](const Sources& s) {
+    return [&s] { (void)wv::parse_cpp_header(s.header, std::nullopt); };
+  };
+  const Fastest headers = fastest(rounds, header(small), header(large));
+  report((std::string(name) + " header").c_str(), small.header.size(), headers.small,
+         large.header.size(), headers.large);
+
+  const std::vector<wv::ParsedMethod> small_methods =
+      wv::parse_cpp_header(small.header, std::nullopt).methods;
+  const std::vector<wv::ParsedMethod> large_methods =
+      wv::parse_cpp_header(large.header, std::nullopt).methods;
+  const Fastest impls = fastest(
+      rounds, [&] { (void)wv::parse_cpp_impl(small_methods, small.impl); },
+      [&] { (void)wv::parse_cpp_impl(large_methods, large.impl); });
+  report((std::string(name) + " .cpp").c_str(), small.impl.size(), impls.small, large.impl.size(),
+         impls.large);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  measure("realistic", make_sources, rounds);
+  measure("unbalanced", make_unbalanced, rounds);
+  return 0;
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 namespace wv {
 namespace {
@@ -79,15 +80,41 @@ std::size_t raw_end(std::string_view text, std::size_t quote) {
   return close == kNone ? text.size() : close + closing.size();
 }
 
-// A "{" right after a name or a template's ">" initialises a member.
-bool follows_name(std::string_view code, std::size_t pos) {
-  const std::size_t prev = code.substr(0, pos).find_last_not_of(" \t\r\n");
+// A "#" that only blanks precede on its line opens a preprocessor line.
+bool starts_directive(std::string_view text, std::size_t hash) {
+  const std::size_t prev = text.substr(0, hash).find_last_not_of(" \t");
+  return prev == kNone || text[prev] == '\n' || text[prev] == '\r';
+}
+
+// The end of a preprocessor line: its line break, unless a backslash continues it or a block
+// comment that opens on it runs on.
+std::size_t directive_end(std::string_view text, std::size_t start) {
+  for (std::size_t pos = start;;) {
+    const std::size_t newline = text.find('\n', pos);
+    const std::size_t line_end = newline == kNone ? text.size() : newline;
+    const std::size_t comment = text.substr(0, line_end).find("/*", pos);
+    if (comment != kNone) {
+      const std::size_t close = text.find("*/", comment + 2);
+      if (close == kNone) return text.size();
+      pos = close + 2;
+      continue;
+    }
+    if (newline == kNone) return text.size();
+    std::size_t last = newline;
+    if (last > pos && text[last - 1] == '\r') --last;
+    if (last == pos || text[last - 1] != '\\') return newline;
+    pos = newline + 1;
+  }
+}
+
+}  // namespace
+
+bool initialises_member(std::string_view code, std::size_t brace) {
+  const std::size_t prev = code.substr(0, brace).find_last_not_of(" \t\r\n");
   if (prev == kNone) return false;
   const char c = code[prev];
   return static_cast<unsigned char>(c) >= 0x80 || is_ascii_word(c) || c == '>';
 }
-
-}  // namespace
 
 bool is_single_colon(std::string_view code, std::size_t pos) {
   return code[pos] == ':' && (pos == 0 || code[pos - 1] != ':') &&
@@ -108,41 +135,27 @@ std::size_t group_end(std::string_view code, std::size_t pos) {
   return kNone;
 }
 
-std::size_t body_after_initialisers(std::string_view code, std::size_t colon) {
-  std::size_t depth = 0;
-  for (std::size_t pos = colon + 1; pos < code.size(); ++pos) {
-    const char c = code[pos];
-    if (c == '(') {
-      ++depth;
-    } else if (c == ')') {
-      if (depth > 0) --depth;
-    } else if (c == '{' && depth == 0) {
-      if (!follows_name(code, pos)) return pos;
-      pos = group_end(code, pos);
-      if (pos == kNone) break;
-    }
-  }
-  return kNone;
-}
-
-std::string blank_non_code(std::string_view text) {
+std::string blank_non_code(std::string_view text, Literals literals) {
   std::string code(text);
   const auto blank = [&](std::size_t from, std::size_t to) {
     for (std::size_t pos = from; pos < to; ++pos) {
       if (code[pos] != '\n' && code[pos] != '\r') code[pos] = ' ';
     }
   };
-  // The next of each character that may open a comment or a literal, each found with a fast
-  // single-character search and looked for again only once passed.
-  constexpr char kOpeners[] = {'/', '"', '\''};
-  std::size_t next[] = {text.find(kOpeners[0]), text.find(kOpeners[1]), text.find(kOpeners[2])};
+  // The next of each character that may open a comment, a literal or a preprocessor line, each
+  // found with a fast single-character search and looked for again only once passed.
+  constexpr char kOpeners[] = {'/', '"', '\'', '#'};
+  constexpr std::size_t kCount = std::size(kOpeners);
+  std::size_t next[kCount];
+  for (std::size_t i = 0; i < kCount; ++i) next[i] = text.find(kOpeners[i]);
   for (std::size_t pos = 0; pos < text.size();) {
-    for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < kCount; ++i) {
       if (next[i] != kNone && next[i] < pos) next[i] = text.find(kOpeners[i], pos);
     }
-    pos = std::min({next[0], next[1], next[2]});
+    pos = *std::min_element(std::begin(next), std::end(next));
     if (pos == kNone) break;
     std::size_t end = pos + 1;
+    bool literal = false;
     if (text[pos] == '/') {
       if (text.substr(pos, 2) == "//") {
         end = line_comment_end(text, pos);
@@ -153,6 +166,12 @@ std::string blank_non_code(std::string_view text) {
         pos = end;
         continue;
       }
+    } else if (text[pos] == '#') {
+      if (!starts_directive(text, pos)) {
+        pos = end;
+        continue;
+      }
+      end = directive_end(text, pos);
     } else if (text[pos] == '\'' && is_digit_separator(text, pos)) {
       pos = end;
       continue;
@@ -160,8 +179,9 @@ std::string blank_non_code(std::string_view text) {
       const bool raw = text[pos] == '"' && is_raw_prefix(run_before(text, pos));
       const std::size_t raw_close = raw ? raw_end(text, pos) : kNone;
       end = raw_close != kNone ? raw_close : quoted_end(text, pos);
+      literal = true;
     }
-    blank(pos, end);
+    if (!literal || literals == Literals::blank) blank(pos, end);
     pos = end;
   }
   return code;

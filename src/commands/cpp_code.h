@@ -6,10 +6,14 @@
 
 namespace wv {
 
-// The C++ text with its comments and its string and character literals blanked: every byte of
-// them but the line breaks becomes a blank. Positions and lines stay where they were, so a search
-// for methods and braces in it sees only code, and what it finds is cut from the text itself.
-std::string blank_non_code(std::string_view text);
+// Whether a blanking pass also blanks string and character literals.
+enum class Literals { blank, keep };
+
+// The C++ text with its comments and preprocessor lines blanked, and its string and character
+// literals too unless they are kept: every byte of them but the line breaks becomes a blank.
+// Positions and lines stay where they were, so a search for methods and braces in it sees only
+// code, and what it finds is cut from the text itself.
+std::string blank_non_code(std::string_view text, Literals literals = Literals::blank);
 
 // A ":" that is not half of "::".
 bool is_single_colon(std::string_view code, std::size_t pos);
@@ -17,9 +21,8 @@ bool is_single_colon(std::string_view code, std::size_t pos);
 // Where the "(" or "{" at pos closes on the same nesting; npos when the code ends first.
 std::size_t group_end(std::string_view code, std::size_t pos);
 
-// The "{" that opens a constructor's body after the ":" of its member initialisers: a brace right
-// after a member's name or a template's ">" initialises the member and is stepped over, as is
-// everything in parentheses. npos when the code ends first.
-std::size_t body_after_initialisers(std::string_view code, std::size_t colon);
+// Whether the "{" at brace, among a constructor's member initialisers, initialises a member: it
+// stands right after a member's name or a template's ">".
+bool initialises_member(std::string_view code, std::size_t brace);
 
 }  // namespace wv

@@ -1,38 +1,13 @@
 #include "commands/cpp_parse.h"
 
-#include <algorithm>
-#include <array>
 #include <unordered_set>
 
 #include "commands/cpp_code.h"
+#include "commands/cpp_declarations.h"
 #include "lib/unicode.h"
 
 namespace wv {
 namespace {
-
-// Names that the method-name search passes over: types, keywords and Unreal macros that stand
-// before a "(" in declarations.
-constexpr std::array<std::string_view, 23> kSkipWords = {
-    "if",       "int",       "for",       "void",        "bool",          "TMap",
-    "const",    "float",     "FName",     "FText",       "while",         "static",
-    "inline",   "double",    "TArray",    "return",      "virtual",       "FString",
-    "override", "UFUNCTION", "UPROPERTY", "TSubclassOf", "TWeakObjectPtr"};
-
-// Words before a "(" that never name a method, and the words that may follow a parameter list.
-constexpr std::array<std::string_view, 5> kKeywordCalls = {"decltype", "alignas", "noexcept",
-                                                           "throw", "requires"};
-constexpr std::array<std::string_view, 7> kQualifiers = {
-    "const", "volatile", "override", "final", "noexcept", "throw", "requires"};
-
-// Lines that hold "(" and "{" but open a block that is no method.
-constexpr std::array<std::string_view, 6> kBlockStarts = {"UCLASS", "USTRUCT", "if",
-                                                          "for",    "while",   "switch"};
-
-bool contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
-
-bool is_name_start(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 
 // One run of white space of at least one character; nullopt when there is none at pos.
 std::optional<std::size_t> required_spaces(std::string_view text, std::size_t pos) {
@@ -102,215 +77,64 @@ std::string file_stem(std::optional<std::string_view> path) {
   return std::string(dot == 0 || dot == std::string_view::npos ? last : last.substr(0, dot));
 }
 
-// One line of the header: its code, with comments and literals blanked, and its text, the same
-// bytes of the header as it is. Rules look at the code; what they keep is cut from the text.
-struct Line {
-  std::string_view code;
-  std::string_view text;
-
-  // The text under a part of the code.
-  std::string_view text_of(std::string_view part) const {
-    return text.substr(static_cast<std::size_t>(part.data() - code.data()), part.size());
-  }
-};
-
-// Lines split at "\n" (one "\r" before it dropped), each trimmed of white space; text after the
-// last "\n" is a line only when it is not empty.
-std::vector<Line> trimmed_lines(std::string_view code, std::string_view text) {
-  std::vector<Line> lines;
-  std::size_t start = 0;
-  while (start < code.size()) {
-    const std::size_t newline = code.find('\n', start);
-    const std::size_t end = newline == std::string_view::npos ? code.size() : newline;
-    std::string_view line = code.substr(start, end - start);
-    if (newline != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-    line = trim_spaces(line);
-    lines.push_back(
-        {line, text.substr(static_cast<std::size_t>(line.data() - code.data()), line.size())});
-    if (newline == std::string_view::npos) break;
-    start = newline + 1;
-  }
-  return lines;
-}
-
-bool is_in(std::span<const std::string_view> words, std::string_view word) {
-  return std::find(words.begin(), words.end(), word) != words.end();
-}
-
-// The "{" that opens the line's body: the first one outside parentheses that does not initialise
-// a member after a constructor's ":". Braces in a parameter list or an initialiser never do.
-std::size_t body_brace(std::string_view line) {
-  std::size_t depth = 0;
-  bool list_closed = false;
-  for (std::size_t pos = 0; pos < line.size(); ++pos) {
-    const char c = line[pos];
-    if (c == '(') {
-      ++depth;
-    } else if (c == ')') {
-      if (depth > 0 && --depth == 0) list_closed = true;
-    } else if (depth > 0) {
-      continue;
-    } else if (c == ':' && list_closed && is_single_colon(line, pos)) {
-      return body_after_initialisers(line, pos);
-    } else if (c == '{') {
-      return pos;
-    }
-  }
-  return std::string_view::npos;
-}
-
-// Where the parameter list of the operator whose word ends at pos opens: "operator()" is followed
-// by a second "(", every other operator by the first one.
-std::size_t operator_list(std::string_view line, std::size_t pos) {
-  std::size_t list = line.find('(', pos);
-  if (list != std::string_view::npos && skip_spaces(line, pos) == list) {
-    const std::size_t close = skip_spaces(line, list + 1);
-    if (close >= line.size() || line[close] != ')') return std::string_view::npos;
-    list = line.find('(', close);
-  }
-  return list;
-}
-
-// The name before the head's own parameter list: "~Name" for a destructor, the operator's text
-// for an operator. Names inside a parenthesis or template brackets (parameters, default values,
-// conditions) are passed over, and so is a "(" that follows a parameter list with only qualifiers
-// between (noexcept(...), a macro): the tail of a declaration names nothing. After a lone "=" or
-// an initialiser's ":" nothing does either.
-std::optional<std::string_view> extract_method_name(std::string_view head) {
-  std::optional<std::string_view> name;
-  // Only qualifiers since the last name's parameter list closed.
-  bool after_list = false;
-  std::size_t angles = 0;
-  std::size_t pos = 0;
-  while (pos < head.size()) {
-    const char c = head[pos];
-    if (c == '(') {
-      pos = group_end(head, pos);
-      if (pos == std::string_view::npos) break;
-      ++pos;
-      continue;
-    }
-    if (c == '<' || c == '>') {
-      if (c == '<') {
-        ++angles;
-      } else if (angles > 0 && (pos == 0 || head[pos - 1] != '-')) {
-        --angles;
-      }
-      after_list = false;
-      ++pos;
-      continue;
-    }
-    if (angles == 0 && (c == '=' || (name && c == ':' && is_single_colon(head, pos)))) {
-      break;
-    }
-    const CodePoint cp = decode_utf8(head, pos);
-    if (!is_word_char(cp.value)) {
-      if (c != '&' && !is_space_char(cp.value)) after_list = false;
-      pos += cp.size;
-      continue;
-    }
-    // Runs are taken whole, so every run starts after a non-word character.
-    const std::size_t end = word_end(head, pos);
-    const std::string_view word = head.substr(pos, end - pos);
-    std::size_t list = skip_spaces(head, end);
-    std::optional<std::string_view> candidate;
-    if (angles > 0) {
-      // A template argument names nothing.
-    } else if (word == "operator") {
-      list = operator_list(head, end);
-      if (list != std::string_view::npos) {
-        const std::string_view text = head.substr(pos, list - pos);
-        candidate = text.substr(0, text.find_last_not_of(" \t") + 1);
-      }
-    } else if (list < head.size() && head[list] == '(' && is_name_start(head[pos]) &&
-               !is_in(kSkipWords, word) && !is_in(kKeywordCalls, word)) {
-      const bool destructor = pos > 0 && head[pos - 1] == '~';
-      candidate = destructor ? head.substr(pos - 1, end - pos + 1) : word;
-    }
-    if (!candidate) {
-      if (!is_in(kQualifiers, word)) after_list = false;
+// The text with each run of white space made one blank, and none at either end.
+std::string single_spaced(std::string_view text) {
+  std::string out;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t end = skip_spaces(text, pos);
+    if (end > pos) {
+      if (!out.empty() && end < text.size()) out += ' ';
       pos = end;
       continue;
     }
-    if (after_list) break;
-    name = candidate;
-    pos = group_end(head, list);
-    if (pos == std::string_view::npos) break;
-    ++pos;
-    after_list = true;
+    const std::size_t size = decode_utf8(text, pos).size;
+    out.append(text.substr(pos, size));
+    pos += size;
   }
-  return name;
+  return out;
 }
 
-// The line without the ";" that end it, trimmed.
-std::string_view without_trailing_semicolons(std::string_view line) {
-  const std::size_t kept = line.find_last_not_of(';');
-  return trim_spaces(line.substr(0, kept == std::string_view::npos ? 0 : kept + 1));
+bool is_word_byte(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+         static_cast<unsigned char>(c) >= 0x80;
 }
 
-struct Found {
-  std::string_view name;
-  std::string_view signature;
-  std::optional<std::string_view> body;
-};
-
-// The method a line declares or defines: its name from the part before the body, the signature
-// before the body's "{" and the block as the body when it holds more than the two braces.
-std::optional<Found> method_in(const Line& line) {
-  const std::size_t brace = body_brace(line.code);
-  const auto name = extract_method_name(line.code.substr(0, brace));
-  if (!name) return std::nullopt;
-  if (brace == std::string_view::npos) {
-    return Found{line.text_of(*name), line.text_of(without_trailing_semicolons(line.code)), {}};
-  }
-  const std::string_view before = line.code.substr(0, brace);
-  const std::size_t kept = before.find_last_not_of(" \t");
-  const std::string_view signature =
-      line.text.substr(0, kept == std::string_view::npos ? 0 : kept + 1);
-  const std::string_view body = trim_spaces(line.code.substr(brace));
-  if (body.size() < 3) return Found{line.text_of(*name), signature, {}};
-  return Found{line.text_of(*name), signature, line.text_of(body)};
-}
-
-bool starts_with_any(std::string_view line, std::span<const std::string_view> prefixes) {
-  return std::any_of(prefixes.begin(), prefixes.end(),
-                     [&](std::string_view prefix) { return line.starts_with(prefix); });
-}
-
-// The method, if any, that line i declares or defines.
-std::optional<Found> method_at(std::span<const Line> lines, std::size_t i) {
-  const std::string_view code = lines[i].code;
-  if (code.empty()) return std::nullopt;
-  if (code.starts_with("UFUNCTION")) {
-    // The declaration follows the macro within three lines; the line taken is examined again on
-    // its own turn.
-    for (std::size_t next = i + 1; next < lines.size() && next <= i + 3; ++next) {
-      if (!lines[next].code.empty()) return method_in(lines[next]);
+bool has_word(std::string_view text, std::string_view word) {
+  for (std::size_t at = text.find(word); at != std::string_view::npos;
+       at = text.find(word, at + 1)) {
+    const std::size_t end = at + word.size();
+    if ((at == 0 || !is_word_byte(text[at - 1])) &&
+        (end == text.size() || !is_word_byte(text[end]))) {
+      return true;
     }
-    return std::nullopt;
   }
-  if (contains(code, "(") && contains(code, "{")) {
-    if (starts_with_any(code, kBlockStarts)) return std::nullopt;
-    return method_in(lines[i]);
-  }
-  const bool declaration = code.starts_with("virtual ") || contains(code, "override");
-  if (!declaration || !code.ends_with(';')) return std::nullopt;
-  return method_in(lines[i]);
+  return false;
 }
 
-// The methods in order of first appearance, one per name.
+// A class's method: marked UFUNCTION, virtual or an override, or written with its body.
+bool is_method(const Declaration& d) {
+  return d.has_body || d.ufunction || has_word(d.head, "virtual") || has_word(d.head, "override");
+}
+
+// The methods in order of first appearance, one per name. Each is named and cut in the code;
+// its signature is shown without comments, its body as written.
 std::vector<ParsedMethod> header_methods(std::string_view content) {
-  const std::string code = blank_non_code(content);
-  const std::vector<Line> lines = trimmed_lines(code, content);
+  const std::string code = declaration_code(content);
+  const std::string shown = blank_non_code(content, Literals::keep);
+  const auto under = [&](std::string_view text, std::string_view part) {
+    return text.substr(static_cast<std::size_t>(part.data() - code.data()), part.size());
+  };
   std::unordered_set<std::string_view> seen;
   std::vector<ParsedMethod> methods;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const auto found = method_at(lines, i);
-    if (!found || !seen.insert(found->name).second) continue;
+  read_declarations(code, [&](const Declaration& d) {
+    if (!is_method(d)) return;
+    const std::string_view name = under(content, d.name);
+    if (!seen.insert(name).second) return;
     std::optional<std::string> body;
-    if (found->body) body.emplace(*found->body);
-    methods.push_back({std::string(found->name), std::string(found->signature), std::move(body)});
-  }
+    // An empty "{}" shows nothing worth keeping.
+    if (d.body && d.body->size() >= 3) body.emplace(under(content, *d.body));
+    methods.push_back({std::string(name), single_spaced(under(shown, d.head)), std::move(body)});
+  });
   return methods;
 }
 

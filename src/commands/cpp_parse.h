@@ -42,16 +42,17 @@ struct ParsedCppFile {
   }
 };
 
-// Reads the class name, the first public base and the methods of an Unreal header, each method
-// named after the word before its own parameter list. Never fails: text that is not C++ gives few
-// or no methods, and comments and literals give none. The path only names the class when the
-// header does not.
+// Reads the class name, the first public base and the methods of an Unreal header. Each
+// declaration is read whole across lines, from its UFUNCTION(...) or first word to its ";" or the
+// end of its body, and a method is named after the word before its own parameter list; comments,
+// literals and preprocessor lines count for nothing. Never fails: text that is not C++ gives few
+// or no methods. The path only names the class when the header does not.
 ParsedCppFile parse_cpp_header(std::string_view content, std::optional<std::string_view> file_path);
 
-// Gives each method the brace-balanced block that follows the first line of the implementation
-// code naming it after "::", past the braces of its parameter list and member initialisers;
-// comments and literals neither name a method nor count their braces. A method whose block is not
-// found keeps its body.
+// Gives each method the body of its definition in the implementation code: "Class::Name(...)"
+// outside any function's body, followed by its own block. The class is the one that defines most
+// of the methods; calls, declarations without a block and other classes' methods of the same name
+// give nothing. A method whose definition is not found keeps its body.
 std::vector<ParsedMethod> parse_cpp_impl(std::vector<ParsedMethod> methods,
                                          std::string_view content);
 

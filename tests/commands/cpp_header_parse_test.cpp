@@ -95,8 +95,8 @@ TEST(CppHeaderParse, ReadsDeclarationsAndInlineBodies) {
   const MethodCase cases[] = {
       {"UFUNCTION(BlueprintCallable)\nvoid Fire();", {"Fire | void Fire() | -"}},
       {"void Fire();", {}},
-      {"UFUNCTION(BlueprintCallable) void Fire();", {}},
-      {"UFUNCTION()\n\n\n\nvoid Fire();", {}},
+      {"UFUNCTION(BlueprintCallable) void Fire();", {"Fire | void Fire() | -"}},
+      {"UFUNCTION()\n\n\n\nvoid Fire();", {"Fire | void Fire() | -"}},
       {"UFUNCTION(BlueprintPure, Category = \"Stats\")\n\n\nfloat GetHealth() const;",
        {"GetHealth | float GetHealth() const | -"}},
       {"virtual void BeginPlay() override;", {"BeginPlay | virtual void BeginPlay() override | -"}},
@@ -116,14 +116,18 @@ TEST(CppHeaderParse, ReadsDeclarationsAndInlineBodies) {
       {"virtual void Foo() override {", {"Foo | virtual void Foo() override | -"}},
       {"void Spaced()   \t{ Go(); }  ", {"Spaced | void Spaced() | { Go(); }"}},
       {"if (bReady) {\nfor (auto& A : Arr) {\nwhile (Run()) {\nswitch (Mode) {", {}},
-      {"formatLine() {\nUCLASS(Blueprintable) {", {}},
+      // Block words count only as whole first words.
+      {"formatLine() { }", {"formatLine | formatLine() | { }"}},
+      {"UCLASS(Blueprintable) {", {}},
       // A call in a condition is no parameter list.
       {"else if (IsValid(X)) {", {}},
-      {"UFUNCTION()\nvoid Foo(int32 A,\n    int32 B);", {"Foo | void Foo(int32 A, | -"}},
+      {"UFUNCTION()\nvoid Foo(int32 A,\n    int32 B);", {"Foo | void Foo(int32 A, int32 B) | -"}},
       {"virtual void Fire();\nvirtual void Fire(int32 N);", {"Fire | virtual void Fire() | -"}},
       {"UFUNCTION()\nvirtual void Fire();", {"Fire | virtual void Fire() | -"}},
-      {"virtual\tvoid Foo();", {}},
-      {"virtual\tvoid Foo() override;", {"Foo | virtual\tvoid Foo() override | -"}},
+      {"virtual\tvoid Foo();", {"Foo | virtual void Foo() | -"}},
+      {"virtual\tvoid Foo() override;", {"Foo | virtual void Foo() override | -"}},
+      // Only the words count: "virtuality" and "overrides" are no markers.
+      {"void SetVirtuality(bool virtuality);\nvoid Overrides(int32 overrides);", {}},
       {"// virtual void Old() override;\n// Draw() { }", {}},
       {"UFUNCTION()\n// Fires(); then reloads\nvoid Fire();", {"Fire | void Fire() | -"}},
       {"UFUNCTION()\nif (Check()) {", {}},
@@ -219,6 +223,134 @@ TEST(CppHeaderParse, CommentsAndLiteralsMakeNoMethods) {
   }
 }
 
+struct StyleCase {
+  const char* what;
+  const char* header;
+  std::vector<std::string> methods;
+};
+
+TEST(CppHeaderParse, ReadsEachDeclarationWholeAcrossLines) {
+  const StyleCase cases[] = {
+      {"specifiers over several lines",
+       R"h(UFUNCTION(BlueprintCallable, Category = "Inventory",
+          meta = (WorldContext = "WorldContextObject", DisplayName = "Add Item"))
+static bool AddItem(UObject* WorldContextObject, FName ItemId);)h",
+       {"AddItem | static bool AddItem(UObject* WorldContextObject, FName ItemId) | -"}},
+      {"the return type on its own line",
+       "UFUNCTION(BlueprintPure, Category = \"Inventory\")\nstatic int32\nCountItems(const "
+       "UObject* Owner);",
+       {"CountItems | static int32 CountItems(const UObject* Owner) | -"}},
+      {"the specifiers and the declaration on one line",
+       "UFUNCTION(BlueprintCallable) void Fire();\nUFUNCTION() virtual void Reload() override;",
+       {"Fire | void Fire() | -", "Reload | virtual void Reload() override | -"}},
+      {"an Allman body",
+       "bool IsSprinting() const\n{\n    return bSprinting;\n}",
+       {"IsSprinting | bool IsSprinting() const | {\n    return bSprinting;\n}"}},
+      {"a K&R body with nested blocks",
+       "void Toggle() {\n    if (bOn) {\n        Stop();\n    } else {\n        Start();\n    }\n}",
+       {"Toggle | void Toggle() | {\n    if (bOn) {\n        Stop();\n    } else {\n        "
+        "Start();\n    }\n}"}},
+      {"a lambda in a body",
+       R"h(int32 FindSlot(FName Id) const
+{
+    return Items.IndexOfByPredicate([&](const FItem& Item) {
+        return Item.Id == Id;
+    });
+})h",
+       {"FindSlot | int32 FindSlot(FName Id) const | {\n    return "
+        "Items.IndexOfByPredicate([&](const FItem& Item) {\n        return Item.Id == Id;\n    "
+        "});\n}"}},
+      {"a lambda in a default argument",
+       "UFUNCTION()\nvoid Run(TFunction<void()> Done = []() { Log(TEXT(\"done;\")); });",
+       {"Run | void Run(TFunction<void()> Done = []() { Log(TEXT(\"done;\")); }) | -"}},
+      {"a lambda held by a member",
+       "TFunction<int32(int32)> Twice = [](int32 X) {\n    return Double(X);\n};",
+       {}},
+      {"initialisers over lines",
+       "FSpawnAction(UClass* InClass)\n    : FAction(InClass), NodeTemplate(nullptr) {}\n"
+       "FSlot()\n    : Items{ 1, 2 }\n    , Count(2)\n{\n    Sort();\n}",
+       {"FSpawnAction | FSpawnAction(UClass* InClass) : FAction(InClass), NodeTemplate(nullptr) | "
+        "-",
+        "FSlot | FSlot() : Items{ 1, 2 } , Count(2) | {\n    Sort();\n}"}},
+      {"virtual and override over lines",
+       "virtual void TickComponent(float DeltaTime, ELevelTick TickType,\n"
+       "                           FActorComponentTickFunction* ThisTickFunction) override;\n"
+       "virtual\nvoid Land(const FHitResult& Hit)\n    override;",
+       {"TickComponent | virtual void TickComponent(float DeltaTime, ELevelTick TickType, "
+        "FActorComponentTickFunction* ThisTickFunction) override | -",
+        "Land | virtual void Land(const FHitResult& Hit) override | -"}},
+      {"pure virtual",
+       "virtual float GetSpeed() const = 0;\nvirtual void Reset(\n    bool bHard) = 0;",
+       {"GetSpeed | virtual float GetSpeed() const = 0 | -",
+        "Reset | virtual void Reset( bool bHard) = 0 | -"}},
+      {"PURE_VIRTUAL on the next line",
+       "virtual void Activate()\n    PURE_VIRTUAL(UMyAbility::Activate, );\n"
+       "virtual int32 GetCost() const\n    PURE_VIRTUAL(UMyAbility::GetCost, return 0;);",
+       {"Activate | virtual void Activate() PURE_VIRTUAL(UMyAbility::Activate, ) | -",
+        "GetCost | virtual int32 GetCost() const PURE_VIRTUAL(UMyAbility::GetCost, return 0;) | "
+        "-"}},
+      {"editor-only blocks",
+       "#if WITH_EDITOR\n    virtual void PostEditChangeProperty(FPropertyChangedEvent& E) "
+       "override;\n#endif\nvirtual void Fire(\n#if WITH_EDITOR\n    bool bDebug,\n#endif\n"
+       "    int32 Count) override;\n#define MAKE_GETTER(X) int32 Get##X() const { return X; }",
+       {"PostEditChangeProperty | virtual void PostEditChangeProperty(FPropertyChangedEvent& E) "
+        "override | -",
+        "Fire | virtual void Fire( bool bDebug, int32 Count) override | -"}},
+      {"operators",
+       "bool operator==(const FSlot& Other) const\n{\n    return Id == Other.Id;\n}\n"
+       "FSlot& operator=(const FSlot& Other) = default;\n"
+       "virtual bool operator<(const FSlot& Other)\n    const override;",
+       {"operator== | bool operator==(const FSlot& Other) const | {\n    return Id == "
+        "Other.Id;\n}",
+        "operator< | virtual bool operator<(const FSlot& Other) const override | -"}},
+      {"comments and literals holding braces and \"::\"",
+       R"h(// Old: void ULegacy::Fire() {
+/* UFUNCTION()
+   void Hidden(); */
+UFUNCTION(BlueprintCallable, meta = (ToolTip = "Opens { and :: too"))
+void Open(FString Path = TEXT("a::b{"), // where from
+          TCHAR Sep = '}');)h",
+       {"Open | void Open(FString Path = TEXT(\"a::b{\"), TCHAR Sep = '}') | -"}},
+      {"class heads with parentheses",
+       "struct alignas(16) FRow\n{\n    bool IsSet() const { return bSet; }\n};\n"
+       "class UE_DEPRECATED(5.1, \"Use UNew\") MYGAME_API UOld : public UObject {\n"
+       "    UFUNCTION() void Old();\n};\n"
+       "class UObject* FindOwner() const { return Owner; }",
+       {"IsSet | bool IsSet() const | { return bSet; }", "Old | void Old() | -",
+        "FindOwner | class UObject* FindOwner() const | { return Owner; }"}},
+      {"a class body with its macros",
+       R"h(UCLASS(Blueprintable,
+       meta = (BlueprintSpawnableComponent))
+class MYGAME_API UInventory : public UActorComponent
+{
+    GENERATED_BODY()
+
+public:
+    UPROPERTY(EditAnywhere, BlueprintReadWrite,
+              meta = (ClampMin = "0"))
+    int32 Slots = DefaultSlots();
+
+    DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnChanged, int32, NewCount)
+
+    UFUNCTION(BlueprintCallable)
+    void Clear();
+
+protected:
+    struct FEntry
+    {
+        FName Id;
+        bool IsEmpty() const { return Id.IsNone(); }
+    };
+    enum class EMode : uint8 { Fast UMETA(DisplayName = "Fast()"), Slow };
+};)h",
+       {"Clear | void Clear() | -", "IsEmpty | bool IsEmpty() const | { return Id.IsNone(); }"}},
+  };
+  test::CommandFixture f;
+  for (const auto& c : cases) {
+    EXPECT_EQ(methods_of(f, c.header), c.methods) << c.what;
+  }
+}
+
 constexpr const char* kActorHeader = R"cpp(// Copyright Example Studio.
 #pragma once
 
@@ -287,6 +419,13 @@ TEST(CppHeaderParse, SurvivesHostileText) {
       "virtual void E(\xe2\x82) override;",
       "UFUNCTION(\nvirtual void G() override;",
       std::string("virtual void F() override;") + std::string(2, '\0') + ";",
+      ")))virtual void H() override;",
+      ">>virtual void I() override;\n<",
+      "class X_API A : public B {\nvirtual void J() override;",
+      "virtual void K() override;\nUFUNCTION",
+      "public:\nprivate\n:virtual void L() override;\npublic",
+      "#if A\nvirtual void M() override;\n#else\n{\n#endif",
+      "virtual void N() override;\n#define X \\\n  virtual void O() override; \\",
   };
   for (const std::string& text : cases) {
     EXPECT_EQ(parse_cpp_header(text, std::nullopt).methods.size(), 1u) << text;

@@ -41,13 +41,13 @@ struct ImplCase {
   std::vector<std::optional<std::string>> bodies;
 };
 
-TEST(CppImplParse, TakesTheBlockAfterTheFirstLineNamingTheMethod) {
+TEST(CppImplParse, TakesTheBlockOfTheMethodsDefinition) {
   const ImplCase cases[] = {
       {"definition over several lines",
        {method("BeginPlay")},
        "void AMyActor::BeginPlay()\n{\n\tSuper::BeginPlay();\n}\n",
        {"{\n\tSuper::BeginPlay();\n}"}},
-      {"a call in an earlier method matches at the call's line",
+      {"a call in an earlier method is no definition",
        {method("Tick")},
        "void AMyActor::Reset()\n{\n\tSuper::Tick(0.f);\n\tClear();\n}\n"
        "void AMyActor::Tick(float Dt)\n{\n\tMove(Dt);\n}\n",
@@ -56,10 +56,10 @@ TEST(CppImplParse, TakesTheBlockAfterTheFirstLineNamingTheMethod) {
        {method("Fire")},
        "// calls AMyActor::Fire()\nvoid AMyActor::Fire() { Shoot(); }\n",
        {"{ Shoot(); }"}},
-      {"a declaration takes the next block",
+      {"a declaration without a block takes none",
        {method("Fire")},
        "void AMyActor::Fire();\nvoid AMyActor::Other() { A(); }\n",
-       {"{ A(); }"}},
+       {std::nullopt}},
       {"a block that never closes keeps the old body",
        {method("Open", "{ old; }")},
        "void A::Open() {\n{\n}\n",
@@ -76,10 +76,10 @@ TEST(CppImplParse, TakesTheBlockAfterTheFirstLineNamingTheMethod) {
        {method("Go"), method("Go")},
        "void A::Go() { First(); }\nvoid A::Go(int32 N) { Second(); }",
        {"{ First(); }", "{ First(); }"}},
-      {"an empty name matches the first \"::\" before \"(\"",
+      {"an empty name matches nothing",
        {method("")},
-       "int X = A::B;\nauto F = ::  (Make) { Made(); };\n",
-       {"{ Made(); }"}},
+       "int X = A::B;\nauto F = ::  (Make) { Made(); };\nvoid A::Run() { Ran(); }\n",
+       {std::nullopt}},
       {"header bodies stay unless a definition is found",
        {method("Inline", "{ return 1; }"), method("Defined", "{ return 2; }")},
        "int32 A::Defined() const\n{\n\treturn 3;\n}",
@@ -88,13 +88,13 @@ TEST(CppImplParse, TakesTheBlockAfterTheFirstLineNamingTheMethod) {
        {method("Kept", "{ kept; }"), method("None")},
        "",
        {"{ kept; }", std::nullopt}},
-      {"the block starts at the first brace after the line start, even before the name",
+      {"a block before the definition on its line belongs to no method",
        {method("Late")},
        "{ Early(); } void A::Late() { Late(); }",
-       {"{ Early(); }"}},
+       {"{ Late(); }"}},
       {"braces in the parameter list and in member initialisers",
-       {method("AMyActor"), method("Init"), method("Make")},
-       "AMyActor::AMyActor() : Super(), V{1,2} { T(); }\n"
+       {method("A"), method("Init"), method("Make")},
+       "A::A() : Super(), V{1,2} { T(); }\n"
        "void A::Init(FVector V = FVector{0,0,0}) { Setup(); }\n"
        "A::Make()\n\t: Items{ {1}, {2} }\n\t, Map(TMap<int32, int32>{})\n{\n\tGo();\n}",
        {"{ T(); }", "{ Setup(); }", "{\n\tGo();\n}"}},
@@ -107,33 +107,27 @@ TEST(CppImplParse, TakesTheBlockAfterTheFirstLineNamingTheMethod) {
        "AMy::AMy() : Ids{1} { Make(); }\nAMy::~AMy() { Clean(); }\n"
        "bool AMy::operator==(const AMy& O) const { return Id == O.Id; }",
        {"{ Clean(); }", "{ return Id == O.Id; }", "{ Make(); }"}},
-      {"a parameter list that never closes takes the first brace",
-       {method("Open")},
+      {"a parameter list that never closes defines nothing",
+       {method("Open", "{ old; }")},
        "void A::Open(int X = Y{1} { Z(); }",
-       {"{1}"}},
+       {"{ old; }"}},
       {"names are literal text, never a pattern",
-       {method("a.b"), method("operator()"), method("Get[1]"), method("x\\d")},
-       "void A::aXb() { wrong(); }\nvoid A::a.b() { dot(); }\n"
-       "bool A::operator()(int N) { call(); }\nvoid A::Get[1]() { idx(); }\n"
-       "void A::x\\d () { slash(); }",
-       {"{ dot(); }", "{ call(); }", "{ idx(); }", "{ slash(); }"}},
+       {method("a.b"), method("operator()"), method("x\\d")},
+       "void A::aXb() { wrong(); }\nbool A::operator()(int N) { call(); }\n"
+       "void A::xd() { slash(); }",
+       {std::nullopt, "{ call(); }", std::nullopt}},
       {"names with letters beyond ASCII",
        {method("Größe"), method("Grö")},
        "float A::Größe() const { return S; }\nvoid A::Grö\u00A0() { G(); }",
        {"{ return S; }", "{ G(); }"}},
-      {"colons run together", {method("Foo")}, "void A:::Foo() { F(); }", {"{ F(); }"}},
-      {"names that hold one another after \"::\"",
-       {method("B::C"), method("C"), method("::C")},
-       "void A::B::C() { Both(); }\nvoid X::::C () { Quad(); }",
-       {"{ Both(); }", "{ Both(); }", "{ Quad(); }"}},
-      {"a name found early does not hide a longer one found later",
-       {method("C"), method("B::C")},
-       "x::C();\nvoid A::B::C() { Late(); }",
-       {"{ Late(); }", "{ Late(); }"}},
-      {"names with blanks, parentheses and line breaks",
-       {method("Fire "), method("Get(int"), method("a\nb")},
-       "void A::Fire (int N) { F(); }\nvoid A::Get(int (x)) { G(); }\nX::a\nb\n(\n) { L(); }",
-       {"{ F(); }", "{ G(); }", "{ L(); }"}},
+      {"a nested class's method is its own class's",
+       {method("Fire")},
+       "void UOuter::FInner::Fire() { Inner(); }",
+       {"{ Inner(); }"}},
+      {"a template class's method",
+       {method("Put")},
+       "template <typename T>\nvoid TBox<T>::Put(T V)\n{\n\tSet(V);\n}",
+       {"{\n\tSet(V);\n}"}},
   };
   test::CommandFixture f;
   for (const auto& c : cases) {
@@ -170,6 +164,110 @@ TEST(CppImplParse, CommentsAndLiteralsNeitherNameAMethodNorCountTheirBraces) {
        "// A::Fire() { Old(); }\nLog(TEXT(\"A::Fire() {\"));\n/* A::Fire()\n{ Older(); } */\n"
        "void A::Fire() { New(); }",
        {"{ New(); }"}},
+  };
+  test::CommandFixture f;
+  for (const auto& c : cases) {
+    EXPECT_EQ(bodies(impl_of(f, c.methods, c.content)), c.bodies) << c.what;
+  }
+}
+
+TEST(CppImplParse, CallsAndOtherClassesLendNoBody) {
+  const ImplCase cases[] = {
+      {"a call to the parent's method",
+       {method("Tick"), method("StopJumping")},
+       R"h(void AHero::Tick(float Dt)
+{
+    Super::StopJumping();
+    Super::Tick(Dt);
+}
+
+void AHero::Land()
+{
+    Settle();
+})h",
+       {"{\n    Super::StopJumping();\n    Super::Tick(Dt);\n}", std::nullopt}},
+      {"calls to other classes keep the header's body",
+       {method("GetDrawData", "{ return Data; }"), method("Get", "{ return *Settings; }"),
+        method("Draw")},
+       R"h(void UOverlay::Draw()
+{
+    if (ImDrawData* DrawData = ImGui::GetDrawData()) {
+        Render(DrawData, UImGuiSettings::Get());
+    }
+})h",
+       {"{ return Data; }", "{ return *Settings; }",
+        "{\n    if (ImDrawData* DrawData = ImGui::GetDrawData()) {\n        Render(DrawData, "
+        "UImGuiSettings::Get());\n    }\n}"}},
+      {"a helper's method of the same name",
+       {method("Init"), method("Tick"), method("Fire")},
+       R"h(struct FHelper { void Init(); };
+void FHelper::Init() { Helped(); }
+
+void ATurret::Fire() { Shoot(); }
+void ATurret::Init()
+{
+    Ready();
+}
+void ATurret::Tick(float Dt) { Aim(Dt); })h",
+       {"{\n    Ready();\n}", "{ Aim(Dt); }", "{ Shoot(); }"}},
+      {"a helper's method when the class defines it nowhere",
+       {method("Init", "{ Inline(); }"), method("Fire"), method("Tick")},
+       "void FHelper::Init() { Helped(); }\nvoid ATurret::Fire() { Shoot(); }\n"
+       "void ATurret::Tick(float Dt) { Aim(Dt); }\nvoid ATurret::Reload() { Load(); }",
+       {"{ Inline(); }", "{ Shoot(); }", "{ Aim(Dt); }"}},
+      {"a declaration without a body before the definition",
+       {method("Fire")},
+       "void ATurret::Fire();\nvoid ATurret::Aim() { Look(); }\nvoid ATurret::Fire() { Shoot(); }",
+       {"{ Shoot(); }"}},
+      {"definitions after qualifiers, initialisers and on the next line",
+       {method("ATurret"), method("Count"), method("Find"), method("Update")},
+       R"h(ATurret::ATurret(const FObjectInitializer& Init)
+    : Super(Init)
+    , Ammo{ 10, 20 }
+{
+    Setup();
+}
+
+int32 ATurret::Count() const
+{
+    return Ammo.Num();
+}
+
+auto ATurret::Find(FName Id) const -> AActor* { return Lookup(Id); }
+
+void ATurret::Update(float Dt) noexcept
+{
+    Tick(Dt);
+})h",
+       {"{\n    Setup();\n}", "{\n    return Ammo.Num();\n}", "{ return Lookup(Id); }",
+        "{\n    Tick(Dt);\n}"}},
+      {"only definitions outside every function's body",
+       {method("Inner"), method("Outer")},
+       R"h(void ATurret::Outer()
+{
+    struct FLocal { static void Run() { ATurret::Inner(); } };
+    auto Later = [this]() { ATurret::Inner(); };
+}
+void ATurret::Inner() { In(); })h",
+       {"{ In(); }",
+        "{\n    struct FLocal { static void Run() { ATurret::Inner(); } };\n    auto Later = "
+        "[this]() { ATurret::Inner(); };\n}"}},
+      {"namespaces, editor-only blocks and macros",
+       {method("Fire"), method("PostEditChangeProperty"), method("Load")},
+       R"h(#define DEFINE_FIRE void ATurret::Fire() { Macro(); }
+namespace Game
+{
+void ATurret::Fire() { Real(); }
+}
+#if WITH_EDITOR
+void ATurret::PostEditChangeProperty(FPropertyChangedEvent& E)
+{
+    Super::PostEditChangeProperty(E);
+}
+#endif
+UE_DISABLE_OPTIMIZATION
+void ATurret::Load() { Loaded(); })h",
+       {"{ Real(); }", "{\n    Super::PostEditChangeProperty(E);\n}", "{ Loaded(); }"}},
   };
   test::CommandFixture f;
   for (const auto& c : cases) {

@@ -1,0 +1,416 @@
+#include "commands/cpp_declarations.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+#include "commands/cpp_code.h"
+#include "lib/unicode.h"
+
+namespace wv {
+namespace {
+
+constexpr std::size_t kNone = std::string_view::npos;
+
+// Names that the method-name search passes over: types, keywords and Unreal macros that stand
+// before a "(" in declarations.
+constexpr std::array<std::string_view, 23> kSkipWords = {
+    "if",       "int",       "for",       "void",        "bool",          "TMap",
+    "const",    "float",     "FName",     "FText",       "while",         "static",
+    "inline",   "double",    "TArray",    "return",      "virtual",       "FString",
+    "override", "UFUNCTION", "UPROPERTY", "TSubclassOf", "TWeakObjectPtr"};
+
+// Words before a "(" that never name a method, and the words that may follow a parameter list.
+constexpr std::array<std::string_view, 5> kKeywordCalls = {"decltype", "alignas", "noexcept",
+                                                           "throw", "requires"};
+constexpr std::array<std::string_view, 7> kQualifiers = {
+    "const", "volatile", "override", "final", "noexcept", "throw", "requires"};
+
+// Words that open a body holding declarations of its own.
+constexpr std::array<std::string_view, 6> kScopeWords = {"class", "struct",    "union",
+                                                         "enum",  "namespace", "extern"};
+constexpr std::array<std::string_view, 3> kAccess = {"public", "protected", "private"};
+
+// First words of a head whose block is no method's body.
+constexpr std::array<std::string_view, 6> kBlockStarts = {"UCLASS", "USTRUCT", "if",
+                                                          "for",    "while",   "switch"};
+
+bool is_in(std::span<const std::string_view> words, std::string_view word) {
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+bool is_name_start(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+
+bool is_ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Where the parameter list of the operator whose word ends at pos opens: "operator()" is followed
+// by a second "(", every other operator by the first one.
+std::size_t operator_list(std::string_view head, std::size_t pos) {
+  std::size_t list = head.find('(', pos);
+  if (list != kNone && skip_spaces(head, pos) == list) {
+    const std::size_t close = skip_spaces(head, list + 1);
+    if (close >= head.size() || head[close] != ')') return kNone;
+    list = head.find('(', close);
+  }
+  return list;
+}
+
+// Where each "{" closes, for braces asked about in ascending order. One sweep pairs them all, so
+// a brace that never closes costs no walk to the end of the code.
+class BraceCloses {
+ public:
+  explicit BraceCloses(std::string_view code) {
+    std::vector<std::size_t> open;
+    for (std::size_t pos = 0; pos < code.size(); ++pos) {
+      if (code[pos] == '{') {
+        open.push_back(opens_.size());
+        opens_.push_back(pos);
+        closes_.push_back(kNone);
+      } else if (code[pos] == '}' && !open.empty()) {
+        closes_[open.back()] = pos;
+        open.pop_back();
+      }
+    }
+  }
+
+  std::size_t of(std::size_t brace) {
+    while (next_ < opens_.size() && opens_[next_] < brace) ++next_;
+    return next_ < opens_.size() && opens_[next_] == brace ? closes_[next_] : kNone;
+  }
+
+ private:
+  std::vector<std::size_t> opens_;
+  std::vector<std::size_t> closes_;
+  std::size_t next_ = 0;
+};
+
+// A macro's name by Unreal's convention: its first part, up to an "_", is in capitals
+// (GENERATED_BODY, UPROPERTY, DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam); class names such as
+// FMyAction are not.
+bool is_macro_name(std::string_view word) {
+  const std::string_view first = word.substr(0, word.find('_'));
+  return first.size() >= 2 && first[0] >= 'A' && first[0] <= 'Z' &&
+         std::all_of(first.begin(), first.end(),
+                     [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+}
+
+// After the macro's name ending at pos: the end of its argument list; none without one.
+std::optional<std::size_t> macro_end(std::string_view code, std::size_t pos) {
+  const std::size_t list = code.find_first_not_of(" \t", pos);
+  if (list == kNone || code[list] != '(') return std::nullopt;
+  const std::size_t close = group_end(code, list);
+  if (close == kNone) return std::nullopt;
+  return close + 1;
+}
+
+// The end of a macro that stands alone on its line before a declaration (GENERATED_BODY(),
+// UCLASS(...), a UPROPERTY(...) over several lines); none when the word is no such macro.
+std::optional<std::size_t> lone_macro_end(std::string_view code, std::size_t pos,
+                                          std::size_t word_end) {
+  if (!is_macro_name(code.substr(pos, word_end - pos))) return std::nullopt;
+  const auto end = macro_end(code, word_end);
+  if (!end) return std::nullopt;
+  const std::size_t after = code.find_first_not_of(" \t\r", *end);
+  if (after != kNone && code[after] != '\n') return std::nullopt;
+  return end;
+}
+
+// The name of the function whose body follows the head; none for a block that is no function's.
+std::optional<std::string_view> function_name(std::string_view head) {
+  if (is_in(kBlockStarts, head.substr(0, word_end(head, 0)))) return std::nullopt;
+  return method_name(head);
+}
+
+// What is known of the declaration being read.
+struct Pending {
+  std::size_t start = kNone;
+  // A scope word stands in it outside template brackets, with no "(" after it.
+  bool scope = false;
+  bool list_closed = false;
+  // A ":" after a parameter list: a constructor's member initialisers follow.
+  bool initialisers = false;
+  // A "{" in it opened no body: it declares no function.
+  bool variable = false;
+  std::size_t angles = 0;
+  // The last word read, and where it ended.
+  std::string_view last_word;
+  std::size_t last_word_end = kNone;
+};
+
+// Reads declarations left to right, stepping over parenthesised groups and bodies whole.
+class Reader {
+ public:
+  Reader(std::string_view code, const DeclarationVisitor& visit)
+      : code_(code), braces_(code), visit_(visit) {}
+
+  void read() {
+    while (pos_ < code_.size()) step();
+  }
+
+ private:
+  void step() {
+    const auto byte = static_cast<unsigned char>(code_[pos_]);
+    if (byte < 0x80) {
+      if (is_name_start(code_[pos_]) || (byte >= '0' && byte <= '9')) {
+        word();
+      } else if (is_ascii_space(code_[pos_])) {
+        ++pos_;
+      } else {
+        begin();
+        punctuation(code_[pos_]);
+      }
+      return;
+    }
+    const CodePoint cp = decode_utf8(code_, pos_);
+    if (is_word_char(cp.value)) {
+      word();
+    } else {
+      if (!is_space_char(cp.value)) begin();
+      pos_ += cp.size;
+    }
+  }
+
+  void begin() {
+    if (pending_.start == kNone) pending_.start = pos_;
+  }
+
+  void forget() {
+    pending_ = {};
+    ufunction_ = false;
+  }
+
+  void word() {
+    std::size_t end = pos_;
+    while (end < code_.size() &&
+           (is_name_start(code_[end]) || (code_[end] >= '0' && code_[end] <= '9'))) {
+      ++end;
+    }
+    // Letters beyond ASCII are rare: only then is the rest decoded.
+    end = std::max(word_end(code_, end), pos_ + 1);
+    const std::string_view word = code_.substr(pos_, end - pos_);
+    if (word == "UFUNCTION") {
+      // The specifiers open the declaration that follows, whatever came before them.
+      if (const auto after = macro_end(code_, end)) {
+        pending_ = {};
+        ufunction_ = true;
+        pos_ = *after;
+        return;
+      }
+    }
+    if (pending_.start == kNone) {
+      if (const auto after = lone_macro_end(code_, pos_, end)) {
+        pos_ = *after;
+        return;
+      }
+      pending_.start = pos_;
+    }
+    pending_.last_word = word;
+    pending_.last_word_end = end;
+    if (pending_.angles == 0 && is_in(kScopeWords, word)) pending_.scope = true;
+    pos_ = end;
+  }
+
+  void punctuation(char c) {
+    switch (c) {
+      case '(': {
+        if (pending_.angles == 0 && !qualifies_scope()) pending_.scope = false;
+        pending_.list_closed = true;
+        const std::size_t close = group_end(code_, pos_);
+        pos_ = close == kNone ? code_.size() : close + 1;
+        return;
+      }
+      case '{':
+        brace();
+        return;
+      case '<':
+        ++pending_.angles;
+        break;
+      case '>':
+        if (pending_.angles > 0 && code_[pos_ - 1] != '-') --pending_.angles;
+        break;
+      case ';':
+        end_declaration();
+        break;
+      case '}':
+        forget();
+        break;
+      case ':':
+        colon();
+        break;
+      default:
+        break;
+    }
+    ++pos_;
+  }
+
+  // Whether the last word stands right before pos.
+  bool last_word_before() const {
+    return pending_.last_word_end != kNone && skip_spaces(code_, pending_.last_word_end) == pos_;
+  }
+
+  // A "(" after alignas or a macro ("struct alignas(16) FRow", "class UE_DEPRECATED(...) UOld")
+  // leaves a class head a class head.
+  bool qualifies_scope() const {
+    return last_word_before() &&
+           (is_in(kKeywordCalls, pending_.last_word) || is_macro_name(pending_.last_word));
+  }
+
+  void colon() {
+    if (!is_single_colon(code_, pos_)) return;
+    if (is_in(kAccess, pending_.last_word) && last_word_before()) {
+      forget();
+    } else if (pending_.list_closed) {
+      pending_.initialisers = true;
+    }
+  }
+
+  void brace() {
+    const std::size_t close = braces_.of(pos_);
+    if (pending_.scope) {
+      forget();
+      ++pos_;
+      return;
+    }
+    if (pending_.initialisers && close != kNone && initialises_member(code_, pos_)) {
+      pos_ = close + 1;
+      return;
+    }
+    if (pending_.start == pos_) {
+      // A block with nothing before it (after a lone macro, or astray) is a statement block.
+      forget();
+      pos_ = close == kNone ? pos_ + 1 : close + 1;
+      return;
+    }
+    if (!pending_.variable) {
+      const std::string_view head = code_.substr(pending_.start, pos_ - pending_.start);
+      if (const auto name = function_name(head)) {
+        std::optional<std::string_view> body;
+        if (close != kNone) body = code_.substr(pos_, close - pos_ + 1);
+        visit_({head, *name, true, body, ufunction_});
+        forget();
+        // A body that never closes is read on as a level of its own.
+        pos_ = close == kNone ? pos_ + 1 : close + 1;
+        return;
+      }
+      pending_.variable = true;
+    }
+    if (close == kNone) {
+      forget();
+      ++pos_;
+      return;
+    }
+    // An initialiser or a lambda: still the same declaration.
+    pos_ = close + 1;
+  }
+
+  void end_declaration() {
+    if (!pending_.variable) {
+      const std::string_view head = code_.substr(pending_.start, pos_ - pending_.start);
+      if (const auto name = method_name(head)) visit_({head, *name, false, {}, ufunction_});
+    }
+    forget();
+  }
+
+  std::string_view code_;
+  BraceCloses braces_;
+  const DeclarationVisitor& visit_;
+  Pending pending_;
+  bool ufunction_ = false;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::string declaration_code(std::string_view text) {
+  std::string code = blank_non_code(text);
+  std::vector<std::size_t> open;
+  for (std::size_t pos = 0; pos < code.size(); ++pos) {
+    if (code[pos] == '(') {
+      open.push_back(pos);
+    } else if (code[pos] == ')') {
+      if (open.empty()) {
+        code[pos] = ' ';
+      } else {
+        open.pop_back();
+      }
+    }
+  }
+  for (const std::size_t pos : open) code[pos] = ' ';
+  return code;
+}
+
+void read_declarations(std::string_view code, const DeclarationVisitor& visit) {
+  Reader(code, visit).read();
+}
+
+// Names inside a parenthesis or template brackets (parameters, default values, conditions) are
+// passed over, and so is a "(" that follows a parameter list with only qualifiers between
+// (noexcept(...), a macro): the tail of a declaration names nothing. After a lone "=" or an
+// initialiser's ":" nothing does either.
+std::optional<std::string_view> method_name(std::string_view head) {
+  std::optional<std::string_view> name;
+  // Only qualifiers since the last name's parameter list closed.
+  bool after_list = false;
+  std::size_t angles = 0;
+  std::size_t pos = 0;
+  while (pos < head.size()) {
+    const char c = head[pos];
+    if (c == '(') {
+      pos = group_end(head, pos);
+      if (pos == kNone) break;
+      ++pos;
+      continue;
+    }
+    if (c == '<' || c == '>') {
+      if (c == '<') {
+        ++angles;
+      } else if (angles > 0 && (pos == 0 || head[pos - 1] != '-')) {
+        --angles;
+      }
+      after_list = false;
+      ++pos;
+      continue;
+    }
+    if (angles == 0 && (c == '=' || (name && c == ':' && is_single_colon(head, pos)))) {
+      break;
+    }
+    const CodePoint cp = decode_utf8(head, pos);
+    if (!is_word_char(cp.value)) {
+      if (c != '&' && !is_space_char(cp.value)) after_list = false;
+      pos += cp.size;
+      continue;
+    }
+    // Runs are taken whole, so every run starts after a non-word character.
+    const std::size_t end = word_end(head, pos);
+    const std::string_view word = head.substr(pos, end - pos);
+    std::size_t list = skip_spaces(head, end);
+    std::optional<std::string_view> candidate;
+    if (angles > 0) {
+      // A template argument names nothing.
+    } else if (word == "operator") {
+      list = operator_list(head, end);
+      if (list != kNone) {
+        const std::string_view text = head.substr(pos, list - pos);
+        candidate = text.substr(0, text.find_last_not_of(" \t") + 1);
+      }
+    } else if (list < head.size() && head[list] == '(' && is_name_start(head[pos]) &&
+               !is_in(kSkipWords, word) && !is_in(kKeywordCalls, word)) {
+      const bool destructor = pos > 0 && head[pos - 1] == '~';
+      candidate = destructor ? head.substr(pos - 1, end - pos + 1) : word;
+    }
+    if (!candidate) {
+      if (!is_in(kQualifiers, word)) after_list = false;
+      pos = end;
+      continue;
+    }
+    if (after_list) break;
+    name = candidate;
+    pos = group_end(head, list);
+    if (pos == kNone) break;
+    ++pos;
+    after_list = true;
+  }
+  return name;
+}
+
+}  // namespace wv
