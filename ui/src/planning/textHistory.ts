@@ -1,8 +1,9 @@
 // The undo history of a windowed text box. The browser's own history of the box holds the
 // editor's fills of its window as well as the user's edits, so it cannot be trusted; this one
-// holds the user's edits only, as changes of the whole text, and groups them as the browser
-// groups a plain box's: a run of typing and deleting at the caret is one step, a paste or a cut
-// is one step of its own, and moving the caret ends the run.
+// holds the user's edits only, as changes of the whole text, and groups them as the browser groups
+// a plain box's: typing, line breaks and Delete at the caret join one step; Backspace joins it only
+// right after another Backspace; a text committed by an input method joins the step and ends it; a
+// paste or a cut is a step of its own; moving the caret, undo and redo end the run.
 
 /** A selection in the whole text; `backward` when its moving end is its start. */
 export interface TextSelection {
@@ -18,12 +19,22 @@ export interface Splice {
   inserted: string;
 }
 
+/**
+ * How an edit joins the steps: `insert` a key's character or line break, `backspace` and
+ * `forward` a character deleted by Backspace or Delete, `commit` a text an input method commits,
+ * `delete` any other deletion at the caret (a word, a line), `other` a paste, cut or drop.
+ */
+export type EditKind =
+  "insert" | "backspace" | "forward" | "commit" | "delete" | "other";
+
 interface Step {
   splices: Splice[];
   before: TextSelection;
   after: TextSelection;
   /** Typing and deleting at the caret may still join this step. */
   open: boolean;
+  /** The kind of its last edit. */
+  last: EditKind;
 }
 
 /** The oldest steps go beyond this many, as in the browser's own history. */
@@ -69,17 +80,34 @@ export function spliceBetween(
   };
 }
 
-/** Edits at the caret that the browser runs as typing and joins into one step. */
-export function isTyping(inputType: string): boolean {
-  return (
-    inputType === "insertText" ||
-    inputType === "insertLineBreak" ||
-    inputType === "insertParagraph" ||
-    (inputType.startsWith("delete") &&
-      inputType !== "deleteByCut" &&
-      inputType !== "deleteByDrag")
-  );
+/** The kind of an edit from its input type; `keyed` when a key press brought it. */
+export function editKind(inputType: string, keyed: boolean): EditKind {
+  switch (inputType) {
+    case "insertText":
+      return keyed ? "insert" : "commit";
+    case "insertLineBreak":
+    case "insertParagraph":
+    case "insertCompositionText":
+      return "insert";
+    case "deleteContentBackward":
+      return "backspace";
+    case "deleteContentForward":
+      return "forward";
+    case "deleteByCut":
+    case "deleteByDrag":
+      return "other";
+    default:
+      return inputType.startsWith("delete") ? "delete" : "other";
+  }
 }
+
+/** Whether an edit of this kind joins an open step whose last edit was of kind `last`. */
+function joins(kind: EditKind, last: EditKind): boolean {
+  if (kind === "backspace") return last === "backspace";
+  return kind === "insert" || kind === "forward" || kind === "commit";
+}
+
+const opens = (kind: EditKind) => kind !== "commit" && kind !== "other";
 
 const sameSelection = (a: TextSelection, b: TextSelection) =>
   a.start === b.start && a.end === b.end;
@@ -93,18 +121,30 @@ export class TextHistory {
     splice: Splice,
     before: TextSelection,
     after: TextSelection,
-    typing: boolean,
+    kind: EditKind,
   ): void {
     if (splice.removed === "" && splice.inserted === "") return;
     this.redos = [];
     const last = this.undos.at(-1);
-    if (typing && last?.open && sameSelection(last.after, before)) {
+    if (
+      last?.open &&
+      sameSelection(last.after, before) &&
+      joins(kind, last.last)
+    ) {
       last.splices.push(splice);
       last.after = after;
+      last.last = kind;
+      last.open = kind !== "commit";
       return;
     }
     this.close();
-    this.undos.push({ splices: [splice], before, after, open: typing });
+    this.undos.push({
+      splices: [splice],
+      before,
+      after,
+      open: opens(kind),
+      last: kind,
+    });
     if (this.undos.length > MAX_STEPS) this.undos.shift();
   }
 
