@@ -128,7 +128,7 @@ function sequenceFor(seed, { lines, held }) {
         (30 + Math.floor(random() * 71)) * 100 * (random() < 0.5 ? -1 : 1);
       if (held && Math.abs(scrolled + dy) > SCROLL_REACH) dy = -dy;
       scrolled += dy;
-      steps.push({ k: "wheel", dy });
+      steps.push({ k: "wheel", dy, rush: random() < 0.3 });
     } else if (roll < 0.93 && !held) steps.push({ k: "bar", at: random() });
     else steps.push({ k: "click", x: random(), y: random() });
   }
@@ -145,6 +145,19 @@ const FIXED = [
       { k: "wheel", dy: 6_000 },
       { k: "click", x: 0.4, y: 0.5 },
       { k: "type", s: "endm" },
+    ],
+  },
+  {
+    what: "typing at once after a wheel scroll",
+    text: "5,001 lines",
+    steps: [
+      { k: "click", x: 0.5, y: 0.5 },
+      { k: "wheel", dy: 5_000, rush: true },
+      { k: "type", s: "endm" },
+      { k: "click", x: 0.5, y: 0.5 },
+      { k: "wheel", dy: -3_000, rush: true },
+      { k: "commit", s: "ש😀" },
+      { k: "type", s: "x" },
     ],
   },
   {
@@ -264,12 +277,21 @@ const editorState = (box) =>
     end: el.selectionEnd,
   }));
 
-/** Waits until the card's box covers part of its view, where a click lands on its text. */
+/**
+ * Waits until the card's view has come to rest (its scroll the same over two frames) with its box
+ * covering part of it, where a click lands on its text; answers that part.
+ */
 const boxInView = (box) =>
   eventually(
     () =>
-      box.evaluate((el) => {
-        const view = el.parentElement.getBoundingClientRect();
+      box.evaluate(async (el) => {
+        const scroller = el.parentElement;
+        const frame = () => new Promise((r) => requestAnimationFrame(r));
+        const before = scroller.scrollTop;
+        await frame();
+        await frame();
+        if (scroller.scrollTop !== before) return null;
+        const view = scroller.getBoundingClientRect();
         const r = el.getBoundingClientRect();
         const top = Math.max(view.top, r.top);
         const bottom = Math.min(view.bottom, r.bottom);
@@ -277,7 +299,7 @@ const boxInView = (box) =>
           ? { x: r.left, width: r.width, top, height: bottom - top }
           : null;
       }),
-    { what: "the card's lines in view" },
+    { what: "the card's lines in view, at rest" },
   );
 
 const setClipboard = (page, name) =>
@@ -302,14 +324,18 @@ async function editorStep(page, box, step) {
         view.x + view.width / 2,
         view.top + view.height / 2,
       );
-      return page.mouse.wheel(0, step.dy);
+      await page.mouse.wheel(0, step.dy);
+      // A key right after the wheel may come before or after the scroll; either way the text
+      // ends the same, but only a view at rest shows where the caret is.
+      return step.rush ? undefined : boxInView(box);
     }
     case "bar":
-      return box.evaluate((el, at) => {
+      await box.evaluate((el, at) => {
         const scroller = el.parentElement;
         scroller.scrollTop =
           at * (scroller.scrollHeight - scroller.clientHeight);
       }, step.at);
+      return boxInView(box);
     case "click": {
       const view = await boxInView(box);
       return page.mouse.click(
@@ -405,6 +431,13 @@ function comparePlain(page, state) {
   }, state);
 }
 
+/** The plain box's text and selection, to tell whether a step changed them. */
+const plainState = (page) =>
+  page.evaluate(() => {
+    const plain = document.getElementById("plain-box");
+    return `${plain.selectionStart},${plain.selectionEnd},${plain.value}`;
+  });
+
 /** Puts the plain box's caret where the card's box showed it after a click. */
 function carryClick(page, state) {
   return page.evaluate((state) => {
@@ -429,11 +462,11 @@ async function differential(name, card, steps) {
   const { page, pane, box } = await openCard(card);
   try {
     const states = [];
-    for (const step of steps) {
+    for (const [i, step] of steps.entries()) {
       await editorStep(page, box, step);
-      states.push(
-        step.k === "wheel" || step.k === "bar" ? null : await editorState(box),
-      );
+      const moved =
+        step.k === "wheel" || step.k === "bar" || steps[i - 1]?.rush;
+      states.push(moved ? null : await editorState(box));
     }
     await toastWhile(
       page,
@@ -446,11 +479,19 @@ async function differential(name, card, steps) {
     });
 
     await addPlainBox(page, box, card.text, TEXTS[name].held);
+    // While the view is away from the caret, a step that changes nothing (an undo with nothing
+    // to undo) leaves it there, in both boxes, and the card's box shows no caret to compare.
+    let away = false;
     for (const [i, step] of steps.entries()) {
+      const before = await plainState(page);
       if (step.k === "click") await carryClick(page, states[i]);
       else if (step.k !== "wheel" && step.k !== "bar")
         await editorStep(page, box, step);
-      if (!states[i]) continue;
+      if (step.k === "wheel" || step.k === "bar" || steps[i - 1]?.rush)
+        away = true;
+      else if (step.k === "click" || before !== (await plainState(page)))
+        away = false;
+      if (!states[i] || away) continue;
       const parted = await comparePlain(page, states[i]);
       assert.equal(
         parted,

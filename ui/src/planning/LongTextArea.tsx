@@ -4,11 +4,13 @@ import {
   useRef,
   useState,
   type KeyboardEvent,
+  type MouseEvent,
   type TextareaHTMLAttributes,
 } from "react";
 import { GrowingTextArea } from "./GrowingTextArea";
 import {
   editKind,
+  pageEngine,
   spliceBetween,
   TextHistory,
   type EditKind,
@@ -180,7 +182,7 @@ function WindowedText({
   // The text around the window and the box's last value: a key joins them without reading the
   // whole text, which after the last key is a join not yet laid out as one string.
   const around = useRef({ before: "", slice: "", after: "" });
-  const history = useRef(new TextHistory());
+  const history = useRef(new TextHistory(pageEngine()));
   // The selection while the window does not hold it: the view was moved away from the caret,
   // which stays where it was, as in a plain box, until a key or a click.
   const held = useRef<TextSelection | null>(null);
@@ -321,6 +323,15 @@ function WindowedText({
     const sel = selection(boxEl);
     win.current = NO_WINDOW;
     place((blocks) => windowAt(blocks, firstRow, viewRows()), sel, "keep");
+  };
+
+  // A press on the blank rows around the window, seen before the scroll that shows them has
+  // moved the window there, keeps the box focused with its caret: the keys that follow go to it.
+  const onBlankPress = (e: MouseEvent<HTMLDivElement>) => {
+    if (e.target !== above.current && e.target !== below.current) return;
+    e.preventDefault();
+    onScroll();
+    area.current?.focus({ preventScroll: true });
   };
 
   /**
@@ -472,6 +483,7 @@ function WindowedText({
     <div
       ref={scroller}
       onScroll={onScroll}
+      onMouseDown={onBlankPress}
       style={{ height }}
       className={`${className} relative overflow-y-auto`}
     >

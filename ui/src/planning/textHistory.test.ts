@@ -3,6 +3,7 @@ import {
   applySplice,
   editKind,
   spliceBetween,
+  type Engine,
   TextHistory,
   type TextSelection,
 } from "./textHistory";
@@ -43,8 +44,8 @@ describe("spliceBetween", () => {
  * A plain box as the history sees it: edits at a selection, each recorded as the editor
  * records the box's input, and the caret moved by hand between them.
  */
-function box(initial: string) {
-  const history = new TextHistory();
+function box(initial: string, engine: Engine = "chromium") {
+  const history = new TextHistory(engine);
   let text = initial;
   let sel: TextSelection = { start: 0, end: 0 };
   const edit = (inserted: string, inputType: string, keyed = true) => {
@@ -247,6 +248,18 @@ describe("undo steps as Chromium takes them in a plain box", () => {
     run(b, steps);
     b.redo();
     expect(b.text).toBe(text);
+  });
+
+  // WebKit's editing joins Backspace to any run of typing at the caret.
+  const webkit: [string, string[], string[]][] = [
+    ["Backspace after typing", ["t:abc", "BS"], ["01234ab56789 xyz", START]],
+    ["Backspace after Delete", ["Del", "BS"], ["01236789 xyz", START]],
+  ];
+  it.each(webkit)("in WebKit: %s", (_, steps, texts) => {
+    const b = box(START, "webkit");
+    b.select(5);
+    run(b, steps);
+    expect(undoSteps(b)).toEqual(texts);
   });
 
   it("gives back the selection an undone step replaced, and the caret after a redone one", () => {

@@ -2,7 +2,8 @@
 // editor's fills of its window as well as the user's edits, so it cannot be trusted; this one
 // holds the user's edits only, as changes of the whole text, and groups them as the browser groups
 // a plain box's: typing, line breaks and Delete at the caret join one step; Backspace joins it only
-// right after another Backspace; a text committed by an input method joins the step and ends it; a
+// right after another Backspace in Chromium (WebKit's editing joins it to any run); a text
+// committed by an input method joins the step and ends it; a
 // paste or a cut is a step of its own; moving the caret, undo and redo end the run.
 
 /** A selection in the whole text; `backward` when its moving end is its start. */
@@ -101,9 +102,16 @@ export function editKind(inputType: string, keyed: boolean): EditKind {
   }
 }
 
+/** Whose grouping of a plain box's edits the history follows. */
+export type Engine = "chromium" | "webkit";
+
+/** The engine this page runs in. */
+export const pageEngine = (): Engine =>
+  /Chrom(e|ium)\//.test(navigator.userAgent) ? "chromium" : "webkit";
+
 /** Whether an edit of this kind joins an open step whose last edit was of kind `last`. */
-function joins(kind: EditKind, last: EditKind): boolean {
-  if (kind === "backspace") return last === "backspace";
+function joins(kind: EditKind, last: EditKind, engine: Engine): boolean {
+  if (kind === "backspace") return engine === "webkit" || last === "backspace";
   return kind === "insert" || kind === "forward" || kind === "commit";
 }
 
@@ -113,6 +121,8 @@ const sameSelection = (a: TextSelection, b: TextSelection) =>
   a.start === b.start && a.end === b.end;
 
 export class TextHistory {
+  constructor(private readonly engine: Engine) {}
+
   private undos: Step[] = [];
   private redos: Step[] = [];
 
@@ -129,7 +139,7 @@ export class TextHistory {
     if (
       last?.open &&
       sameSelection(last.after, before) &&
-      joins(kind, last.last)
+      joins(kind, last.last, this.engine)
     ) {
       last.splices.push(splice);
       last.after = after;
