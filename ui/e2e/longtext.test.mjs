@@ -464,6 +464,8 @@ async function differential(name, card, steps) {
     const states = [];
     for (const [i, step] of steps.entries()) {
       await editorStep(page, box, step);
+      // The scroll a key overtook may still be running: the next step starts from its end.
+      if (steps[i - 1]?.rush) await boxInView(box);
       const moved =
         step.k === "wheel" || step.k === "bar" || steps[i - 1]?.rush;
       states.push(moved ? null : await editorState(box));
