@@ -16,6 +16,7 @@ import {
   planningSession,
 } from "./planning.mjs";
 import { eventually, toastWhile } from "./waits.mjs";
+import failed from "./longtext.failed.json" with { type: "json" };
 
 const session = planningSession();
 
@@ -135,7 +136,7 @@ function sequenceFor(seed, { lines, held }) {
   return steps;
 }
 
-// Sequences that once failed, and those the fault reports describe, kept as they were.
+// The sequences the fault reports describe.
 const FIXED = [
   {
     what: "typing after a wheel scroll and a click",
@@ -467,7 +468,9 @@ async function differential(name, card, steps) {
       // The scroll a key overtook may still be running: the next step starts from its end.
       if (steps[i - 1]?.rush) await boxInView(box);
       const moved =
-        step.k === "wheel" || step.k === "bar" || steps[i - 1]?.rush;
+        step.k === "wheel" ||
+        step.k === "bar" ||
+        (steps[i - 1]?.rush && step.k !== "click");
       states.push(moved ? null : await editorState(box));
     }
     await toastWhile(
@@ -522,6 +525,12 @@ function assertSameText(actual, expected, steps) {
 
 const cards = {};
 const cardFor = async (name) => (cards[name] ??= await cardOf(name));
+
+// Every random sequence that once failed, as it ran.
+for (const [i, { text, steps }] of failed.entries())
+  test(`failed sequence ${i + 1} (${text}) ends as in a plain box`, async () => {
+    await differential(text, await cardFor(text), steps);
+  });
 
 for (const { what, text, steps } of FIXED)
   test(`${what} (${text}) ends as in a plain box`, async () => {

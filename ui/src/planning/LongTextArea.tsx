@@ -117,11 +117,6 @@ function measure(el: HTMLTextAreaElement) {
   };
 }
 
-const fitHeight = (el: HTMLTextAreaElement) => {
-  el.style.height = "auto";
-  el.style.height = `${el.scrollHeight}px`;
-};
-
 const NAVIGATION_KEYS = new Set([
   "ArrowLeft",
   "ArrowRight",
@@ -216,6 +211,12 @@ function WindowedText({
     return el.scrollHeight - metrics.current.lineHeight;
   };
 
+  // The box takes the height of its text as the ruler measures it: collapsing the box itself to
+  // measure would move its caret, and the browser would scroll the view after it.
+  const fitBox = (el: HTMLTextAreaElement) => {
+    el.style.height = `${topOf(el.value, el.value.length) + metrics.current.lineHeight}px`;
+  };
+
   /** Fills the box with the window and puts the selection in it, or holds it outside. */
   const fill = (
     next: TextWindow,
@@ -240,7 +241,7 @@ function WindowedText({
       after: t.slice(next.end),
     };
     el.value = around.current.slice;
-    fitHeight(el);
+    fitBox(el);
     const { lineHeight } = metrics.current;
     if (above.current)
       above.current.style.height = `${next.rowsBefore * lineHeight}px`;
@@ -303,7 +304,13 @@ function WindowedText({
     const firstRow = Math.floor(
       (scroller.current?.scrollTop ?? 0) / metrics.current.lineHeight,
     );
-    const sel = el && document.activeElement === el ? selection(el) : null;
+    // The caret keeps its offset, within the new text.
+    const was = el && document.activeElement === el ? selection(el) : null;
+    const sel = was && {
+      ...was,
+      start: Math.min(was.start, value.length),
+      end: Math.min(was.end, value.length),
+    };
     win.current = NO_WINDOW;
     place((blocks) => windowAt(blocks, firstRow, viewRows()), sel, "keep");
   }, [value]);
@@ -464,7 +471,7 @@ function WindowedText({
     );
     pending.current = null;
     keyed.current = false;
-    fitHeight(el);
+    fitBox(el);
     onChange(whole);
   };
 
