@@ -7,6 +7,7 @@
 //
 // Random sequences come from seeds, printed with each run. LONGTEXT_SEQUENCES sets how many run
 // for each text (2 by default); LONGTEXT_SEED the first seed.
+import { readFileSync } from "node:fs";
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import {
@@ -16,7 +17,6 @@ import {
   planningSession,
 } from "./planning.mjs";
 import { eventually, toastWhile } from "./waits.mjs";
-import failed from "./longtext.failed.json" with { type: "json" };
 
 const session = planningSession();
 
@@ -527,6 +527,9 @@ const cards = {};
 const cardFor = async (name) => (cards[name] ??= await cardOf(name));
 
 // Every random sequence that once failed, as it ran.
+const failed = JSON.parse(
+  readFileSync(new URL("longtext.failed.json", import.meta.url), "utf8"),
+);
 for (const [i, { text, steps }] of failed.entries())
   test(`failed sequence ${i + 1} (${text}) ends as in a plain box`, async () => {
     await differential(text, await cardFor(text), steps);
