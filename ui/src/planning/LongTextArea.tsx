@@ -486,13 +486,15 @@ function WindowedText({
     return () => observer.disconnect();
   }, []);
 
+  // The browser's own scroll anchoring would answer each new window's spacers by scrolling, and
+  // the scroll by another window: this editor keeps the text in view itself.
   return (
     <div
       ref={scroller}
       onScroll={onScroll}
       onMouseDown={onBlankPress}
       style={{ height }}
-      className={`${className} relative overflow-y-auto`}
+      className={`${className} relative overflow-y-auto [overflow-anchor:none]`}
     >
       <div ref={above} />
       <textarea

@@ -216,6 +216,42 @@ describe("undo steps as Chromium takes them in a plain box", () => {
       ["01234ab56789 xyz", "01234a56789 xyz", START],
     ],
   ];
+  // The same over lines: "ln0 ab\nln1 ab", the caret at the end of the first line.
+  const LINES = "ln0 ab\nln1 ab";
+  const lineCases: [string, string[], string[]][] = [
+    [
+      "typing, then Delete of the line break",
+      ["t:w", "Del"],
+      ["ln0 abwln1 ab", LINES],
+    ],
+    [
+      "a Delete after Delete of the line break",
+      ["t:w", "Del", "Del"],
+      ["ln0 abwn1 ab", "ln0 abwln1 ab", LINES],
+    ],
+    [
+      "typing after Delete of the line break",
+      ["t:w", "Del", "t:x"],
+      ["ln0 abwxln1 ab", "ln0 abwln1 ab", LINES],
+    ],
+    [
+      "Delete after Delete of the line break that began the run",
+      ["Del", "Del"],
+      ["ln0 abn1 ab", LINES],
+    ],
+    [
+      "Backspace after Backspace of the line break",
+      ["sel:9", "BS", "BS", "BS", "BS"],
+      ["ln0 a1 ab", "ln0 ab1 ab", LINES],
+    ],
+  ];
+  it.each(lineCases)("%s", (_, steps, texts) => {
+    const b = box(LINES);
+    b.select(6);
+    run(b, steps);
+    expect(undoSteps(b)).toEqual(texts);
+  });
+
   it.each(cases)("%s", (_, steps, texts) => {
     const b = box(START);
     b.select(5);
@@ -260,6 +296,24 @@ describe("undo steps as Chromium takes them in a plain box", () => {
     b.select(5);
     run(b, steps);
     expect(undoSteps(b)).toEqual(texts);
+  });
+
+  // [what, steps from the caret at the end of "ln0 ab\nln1 ab", caret after the undo]
+  const ends: [string, string[], number][] = [
+    ["Backspace of a line break ending the text", ["Enter", "BS"], 13],
+    ["Backspaces from a line break ending the text", ["Enter", "BS", "BS"], 12],
+    [
+      "Backspace of a line break inside the text",
+      ["Enter", "t:x", "sel:14", "BS"],
+      14,
+    ],
+  ];
+  it.each(ends)("puts the caret back after undoing %s", (_, steps, caret) => {
+    const b = box("ln0 ab\nln1 ab");
+    b.select(13);
+    run(b, steps);
+    b.undo();
+    expect(b.selection).toMatchObject({ start: caret, end: caret });
   });
 
   it("gives back the selection an undone step replaced, and the caret after a redone one", () => {

@@ -2,7 +2,8 @@
 // editor's fills of its window as well as the user's edits, so it cannot be trusted; this one
 // holds the user's edits only, as changes of the whole text, and groups them as the browser groups
 // a plain box's: typing, line breaks and Delete at the caret join one step; Backspace joins it only
-// right after another Backspace in Chromium (WebKit's editing joins it to any run); a text
+// right after another Backspace in Chromium (WebKit's editing joins it to any run), and in
+// Chromium a Backspace or Delete that joins a run by deleting a line break ends it; a text
 // committed by an input method joins the step and ends it; a
 // paste or a cut is a step of its own; moving the caret, undo and redo end the run.
 
@@ -144,7 +145,12 @@ export class TextHistory {
       last.splices.push(splice);
       last.after = after;
       last.last = kind;
-      last.open = kind !== "commit";
+      // Chromium ends the run after a key that joins it by deleting a line break.
+      const joinedLines =
+        this.engine === "chromium" &&
+        (kind === "backspace" || kind === "forward") &&
+        splice.removed.includes("\n");
+      last.open = kind !== "commit" && !joinedLines;
       return;
     }
     this.close();
@@ -173,7 +179,23 @@ export class TextHistory {
     let next = text;
     for (let i = step.splices.length - 1; i >= 0; i--)
       next = applySplice(next, inverse(step.splices[i]));
-    return { text: next, selection: step.before };
+    return { text: next, selection: this.undoneSelection(step, next) };
+  }
+
+  /**
+   * The selection an undo gives back: the one the step began from, except that Chromium cannot put
+   * the caret back after a line break ending the text that the step deleted backwards; it leaves
+   * it where the deleting ended.
+   */
+  private undoneSelection(step: Step, text: string): TextSelection {
+    const { before, after } = step;
+    const pastEnd =
+      this.engine === "chromium" &&
+      before.start === before.end &&
+      before.start === text.length &&
+      text.endsWith("\n") &&
+      after.end < before.start;
+    return pastEnd ? { start: after.end, end: after.end } : before;
   }
 
   /** The text and selection after the last undone step, or null when there is none. */
