@@ -30,7 +30,9 @@ const numbered = (count, line) =>
 
 // Each text, and how much of its start and end the plain box holds: a plain box lays out its
 // whole text on every key, which over 500,000 lines takes seconds, so for the two largest it holds
-// the first and last lines only, and a sequence keeps its scrolling within them.
+// the first and last lines only, and a sequence keeps its scrolling within them. In one long line
+// the window starts inside the paragraph, so its rows wrap from another point than a plain box's:
+// Shift+Up and Shift+Down are left out there.
 const TEXTS = {
   "100,000 characters": {
     text: numbered(1_300, (i) =>

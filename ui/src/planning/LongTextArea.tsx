@@ -346,10 +346,12 @@ function WindowedText({
    * close to its edge, so the key reaches the text beyond the window's lines.
    */
   const bringCaret = (el: HTMLTextAreaElement) => {
-    if (held.current) {
-      placeOver(held.current, "caret");
-      return;
-    }
+    if (held.current) placeOver(held.current, "caret");
+    else followCaret(el);
+  };
+
+  // A caret close to the window's edge takes the window along, the text in view staying put.
+  const followCaret = (el: HTMLTextAreaElement) => {
     const w = win.current;
     const sel = selectionOf(el);
     const focus = (sel.backward ? sel.start : sel.end) - w.start;
@@ -438,17 +440,6 @@ function WindowedText({
     bringCaret(e.currentTarget);
   };
 
-  // A selection made with the mouse close to the window's edge takes the window along.
-  const followMouse = (el: HTMLTextAreaElement) => {
-    const sel = selectionOf(el);
-    const w = win.current;
-    const focus = (sel.backward ? sel.start : sel.end) - w.start;
-    const edges = { start: w.start > 0, end: w.end < text.current.length };
-    const { charsPerRow } = metrics.current;
-    if (nearEdge(around.current.slice, focus, edges, charsPerRow, viewRows()))
-      placeOver(sel, "keep");
-  };
-
   const typed = (el: HTMLTextAreaElement) => {
     const w = win.current;
     const { before, slice, after } = around.current;
@@ -507,7 +498,7 @@ function WindowedText({
           history.current.close();
           held.current = null;
         }}
-        onMouseUp={(e) => followMouse(e.currentTarget)}
+        onMouseUp={(e) => followCaret(e.currentTarget)}
         className={BOX_CLASS}
       />
       <div ref={below} />
