@@ -361,7 +361,8 @@ function addPlainBox(page, box, text, held) {
       const style = getComputedStyle(el);
       const plain = document.createElement("textarea");
       plain.id = "plain-box";
-      plain.dir = el.dir;
+      // The card description follows its text's direction.
+      plain.dir = "auto";
       plain.spellcheck = false;
       plain.style.cssText = `position:fixed;left:0;top:0;z-index:2147483647;height:300px;
         box-sizing:content-box;padding:0;border:0;overflow:hidden;resize:none;

@@ -19,6 +19,7 @@ import {
 import {
   nearEdge,
   needsWindow,
+  textDirection,
   textBlocks,
   windowAround,
   windowAt,
@@ -217,6 +218,19 @@ function WindowedText({
     el.style.height = `${topOf(el.value, el.value.length) + metrics.current.lineHeight}px`;
   };
 
+  // A box whose direction follows its text takes it from the whole text's first letter, as a plain
+  // box does, not from the first letter of the lines it holds.
+  const followDirection = (el: HTMLTextAreaElement) => {
+    if (box.dir !== "auto") return;
+    const { before, slice, after } = around.current;
+    const dir =
+      textDirection(before) ??
+      textDirection(slice) ??
+      textDirection(after) ??
+      "ltr";
+    if (el.dir !== dir) el.dir = dir;
+  };
+
   /** Fills the box with the window and puts the selection in it, or holds it outside. */
   const fill = (
     next: TextWindow,
@@ -241,6 +255,7 @@ function WindowedText({
       after: t.slice(next.end),
     };
     el.value = around.current.slice;
+    followDirection(el);
     fitBox(el);
     const { lineHeight } = metrics.current;
     if (above.current)
@@ -462,6 +477,7 @@ function WindowedText({
     );
     pending.current = null;
     keyed.current = false;
+    followDirection(el);
     fitBox(el);
     onChange(whole);
   };
@@ -490,6 +506,7 @@ function WindowedText({
       <div ref={above} />
       <textarea
         {...box}
+        dir={box.dir === "auto" ? undefined : box.dir}
         ref={area}
         onChange={(e) => typed(e.currentTarget)}
         onKeyDown={onKeyDown}

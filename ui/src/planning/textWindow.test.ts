@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import {
   nearEdge,
   needsWindow,
+  textDirection,
   textBlocks,
   windowAround,
   windowAt,
@@ -111,5 +112,17 @@ describe("nearEdge", () => {
     const line = "x".repeat(800);
     expect(nearEdge(line, 400, { start: true, end: true }, 80, 6)).toBe(true);
     expect(nearEdge(line, 400, { start: true, end: true }, 40, 6)).toBe(false);
+  });
+});
+
+describe("textDirection", () => {
+  it.each([
+    ["Latin first", "12 word שלום", "ltr"],
+    ["Hebrew first", "12, שלום word", "rtl"],
+    ["Arabic first", "\n مرحبا", "rtl"],
+    ["an emoji before Latin", "😀 go", "ltr"],
+    ["no letter", "12 😀 !", null],
+  ] as const)("%s", (_, text, expected) => {
+    expect(textDirection(text)).toBe(expected);
   });
 });

@@ -210,3 +210,13 @@ export function nearEdge(
     (edges.end && rowsIn(slice, offset, slice.length, perRow, rows) < rows)
   );
 }
+
+const FIRST_LETTER = /\p{L}/u;
+const RIGHT_TO_LEFT = /[\u0590-\u08ff\ufb1d-\ufdff\ufe70-\ufefc]/;
+
+/** The direction a box of `dir="auto"` takes from its text's first letter; null without one. */
+export function textDirection(text: string): "ltr" | "rtl" | null {
+  const at = text.search(FIRST_LETTER);
+  if (at < 0) return null;
+  return RIGHT_TO_LEFT.test(text[at]) ? "rtl" : "ltr";
+}
