@@ -543,12 +543,21 @@ for (const { what, text, steps } of FIXED)
     await differential(text, await cardFor(text), steps);
   });
 
+// Every sequence runs; the test fails at the end, naming each seed that failed.
 for (const name of Object.keys(TEXTS))
   test(`random keys, pastes, scrolls and clicks in ${name} end as in a plain box`, async () => {
     const card = await cardFor(name);
+    const failures = [];
     for (let i = 0; i < SEQUENCES; i++) {
       const seed = FIRST_SEED + i;
-      console.log(`${name}: seed ${seed}`);
-      await differential(name, card, sequenceFor(seed, TEXTS[name]));
+      try {
+        await differential(name, card, sequenceFor(seed, TEXTS[name]));
+      } catch (error) {
+        failures.push(`seed ${seed}: ${error.message}`);
+      }
     }
+    console.log(
+      `${name}: ${SEQUENCES} sequences from seed ${FIRST_SEED}, ${failures.length} failed`,
+    );
+    assert.deepEqual(failures, []);
   });
