@@ -219,7 +219,7 @@ function WindowedText({
   };
 
   // A box whose direction follows its text takes it from the whole text's first letter, as a plain
-  // box does, not from the first letter of the lines it holds.
+  // box does, not from the first letter of the lines it holds; each line still takes its own.
   const followDirection = (el: HTMLTextAreaElement) => {
     if (box.dir !== "auto") return;
     const { before, slice, after } = around.current;
@@ -507,6 +507,7 @@ function WindowedText({
       <textarea
         {...box}
         dir={box.dir === "auto" ? undefined : box.dir}
+        style={box.dir === "auto" ? FOLLOWS_TEXT : undefined}
         ref={area}
         onChange={(e) => typed(e.currentTarget)}
         onKeyDown={onKeyDown}
@@ -529,6 +530,9 @@ function WindowedText({
     </div>
   );
 }
+
+// What a box of dir="auto" has from the browser: each line takes the direction of its first letter.
+const FOLLOWS_TEXT = { unicodeBidi: "plaintext" } as const;
 
 const BOX_CLASS =
   "block w-full resize-none overflow-hidden border-0 bg-transparent p-0 [font:inherit] text-inherit outline-none";
