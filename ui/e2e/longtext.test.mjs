@@ -6,7 +6,8 @@
 // same selection, and the saved description must be the plain box's text.
 //
 // Random sequences come from seeds, printed with each run. LONGTEXT_SEQUENCES sets how many run
-// for each text (2 by default); LONGTEXT_SEED the first seed.
+// for each text (2 by default); LONGTEXT_SEED the first seed (600 by default, so that a run of the
+// whole suite repeats the last one).
 import { readFileSync } from "node:fs";
 import { test } from "node:test";
 import assert from "node:assert/strict";
@@ -23,7 +24,7 @@ const session = planningSession();
 // Saving 500,000 lines through the bridge and the store: seconds on a quiet machine.
 const SAVE_LIMIT_MS = 60_000;
 const SEQUENCES = Number(process.env.LONGTEXT_SEQUENCES ?? 2);
-const FIRST_SEED = Number(process.env.LONGTEXT_SEED ?? Date.now() % 1_000_000);
+const FIRST_SEED = Number(process.env.LONGTEXT_SEED ?? 600);
 
 const numbered = (count, line) =>
   Array.from({ length: count }, (_, i) => line(i));
