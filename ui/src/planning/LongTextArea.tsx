@@ -1,19 +1,25 @@
 import {
+  useEffect,
   useLayoutEffect,
   useRef,
   useState,
   type KeyboardEvent,
+  type MouseEvent,
   type TextareaHTMLAttributes,
 } from "react";
 import { GrowingTextArea } from "./GrowingTextArea";
 import {
-  isTyping,
+  editKind,
+  pageEngine,
   spliceBetween,
   TextHistory,
+  type EditKind,
   type TextSelection,
 } from "./textHistory";
 import {
+  nearEdge,
   needsWindow,
+  textDirection,
   textBlocks,
   windowAround,
   windowAt,
@@ -112,11 +118,6 @@ function measure(el: HTMLTextAreaElement) {
   };
 }
 
-const fitHeight = (el: HTMLTextAreaElement) => {
-  el.style.height = "auto";
-  el.style.height = `${el.scrollHeight}px`;
-};
-
 const NAVIGATION_KEYS = new Set([
   "ArrowLeft",
   "ArrowRight",
@@ -128,6 +129,8 @@ const NAVIGATION_KEYS = new Set([
   "PageDown",
 ]);
 
+const MODIFIER_KEYS = new Set(["Shift", "Control", "Alt", "Meta", "AltGraph"]);
+
 /** Undo or redo asked for by the keyboard, as the browser reads its keys. */
 function historyKey(e: KeyboardEvent<HTMLTextAreaElement>) {
   if (!(e.ctrlKey || e.metaKey) || e.altKey) return null;
@@ -137,10 +140,19 @@ function historyKey(e: KeyboardEvent<HTMLTextAreaElement>) {
   return null;
 }
 
+const NO_WINDOW: TextWindow = { start: 0, end: 0, rowsBefore: 0, rowsAfter: 0 };
+
+const within = (sel: TextSelection, w: TextWindow) =>
+  sel.start >= w.start && sel.end <= w.end;
+
+/** How a new window meets the view: text shown before stays put; `caret` also shows the caret. */
+type Reveal = "keep" | "caret" | "start" | "end";
+
 /**
  * The window's box is left to the browser (uncontrolled): typing changes only the window's
- * slice, and the whole text is the unchanged text around it plus the box's value. Undo and
- * redo are this editor's own, over the whole text.
+ * slice, and the whole text is the unchanged text around it plus the box's value. Every change of
+ * the window fills the box at once, in the event that asks for it, so the box and the record of
+ * the lines it holds never differ. Undo and redo are this editor's own, over the whole text.
  */
 function WindowedText({
   value,
@@ -156,26 +168,26 @@ function WindowedText({
 }) {
   const scroller = useRef<HTMLDivElement>(null);
   const area = useRef<HTMLTextAreaElement>(null);
+  // A hidden box of the same width that measures the height of a piece of the window's text.
+  const ruler = useRef<HTMLTextAreaElement>(null);
+  const above = useRef<HTMLDivElement>(null);
+  const below = useRef<HTMLDivElement>(null);
   const metrics = useRef({ lineHeight: 18, charsPerRow: 80 });
   const text = useRef(value);
-  const win = useRef<TextWindow>({
-    start: 0,
-    end: 0,
-    rowsBefore: 0,
-    rowsAfter: 0,
-  });
+  const win = useRef<TextWindow>(NO_WINDOW);
   // The text around the window and the box's last value: a key joins them without reading the
   // whole text, which after the last key is a join not yet laid out as one string.
   const around = useRef({ before: "", slice: "", after: "" });
-  const history = useRef(new TextHistory());
-  // The selection an edit replaces, taken before the browser applies it.
-  const pending = useRef<{ selection: TextSelection; typing: boolean } | null>(
+  const history = useRef(new TextHistory(pageEngine()));
+  // The selection while the window does not hold it: the view was moved away from the caret,
+  // which stays where it was, as in a plain box, until a key or a click.
+  const held = useRef<TextSelection | null>(null);
+  // The selection an edit replaces and its kind, taken before the browser applies it.
+  const pending = useRef<{ selection: TextSelection; kind: EditKind } | null>(
     null,
   );
-  const caret = useRef<TextSelection | null>(null);
-  const scrollTo = useRef<"start" | "end" | "caret" | null>(null);
-  // Each new window renders its spacers and fills the box once.
-  const [shown, setShown] = useState(win.current);
+  // A key is down: the text that follows comes from it, not from an input method's commit.
+  const keyed = useRef(false);
 
   const viewRows = () =>
     Math.max(10, Math.ceil(height / metrics.current.lineHeight));
@@ -186,60 +198,113 @@ function WindowedText({
     backward: el.selectionDirection === "backward",
   });
 
-  // A new window keeps the selection where it was in the text, or takes the one given.
-  const place = (
-    pick: (blocks: TextBlock[]) => TextWindow,
-    selection?: TextSelection,
+  /** The selection the user sees, or the one held while the view is elsewhere. */
+  const selection = (el: HTMLTextAreaElement) =>
+    held.current ?? selectionOf(el);
+
+  /** The height in pixels of the window's text up to an offset in it, to its row's top. */
+  const topOf = (slice: string, offset: number) => {
+    const el = ruler.current;
+    const boxEl = area.current;
+    if (!el || !boxEl) return 0;
+    el.style.width = `${boxEl.offsetWidth}px`;
+    el.value = slice.slice(0, offset);
+    return el.scrollHeight - metrics.current.lineHeight;
+  };
+
+  // The box takes the height of its text as the ruler measures it: collapsing the box itself to
+  // measure would move its caret, and the browser would scroll the view after it.
+  const fitBox = (el: HTMLTextAreaElement) => {
+    el.style.height = `${topOf(el.value, el.value.length) + metrics.current.lineHeight}px`;
+  };
+
+  // A box whose direction follows its text takes it from the whole text's first letter, as a plain
+  // box does, not from the first letter of the lines it holds; each line still takes its own.
+  const followDirection = (el: HTMLTextAreaElement) => {
+    if (box.dir !== "auto") return;
+    const { before, slice, after } = around.current;
+    const dir =
+      textDirection(before) ??
+      textDirection(slice) ??
+      textDirection(after) ??
+      "ltr";
+    if (el.dir !== dir) el.dir = dir;
+  };
+
+  /** Fills the box with the window and puts the selection in it, or holds it outside. */
+  const fill = (
+    next: TextWindow,
+    sel: TextSelection | null,
+    reveal: Reveal,
   ) => {
     const el = area.current;
-    caret.current =
-      selection ??
-      (el && document.activeElement === el ? selectionOf(el) : null);
-    win.current = pick(textBlocks(text.current, metrics.current.charsPerRow));
-    setShown(win.current);
-  };
-
-  const placeOver = (selection: TextSelection) => {
-    const focus = selection.backward ? selection.start : selection.end;
-    place(
-      (blocks) =>
-        windowOver(blocks, selection.start, selection.end, focus, viewRows()),
-      selection,
-    );
-  };
-
-  useLayoutEffect(() => {
-    const el = area.current;
-    if (!el) return;
-    const w = win.current;
+    const outer = scroller.current;
+    if (!el || !outer) return;
+    const old = win.current;
+    // A piece of text both windows hold stays where it is on the screen.
+    const shared = Math.max(old.start, next.start);
+    const overlap = shared < Math.min(old.end, next.end);
+    const oldTop = overlap
+      ? el.offsetTop + topOf(around.current.slice, shared - old.start)
+      : 0;
+    const t = text.current;
+    win.current = next;
     around.current = {
-      before: text.current.slice(0, w.start),
-      slice: text.current.slice(w.start, w.end),
-      after: text.current.slice(w.end),
+      before: t.slice(0, next.start),
+      slice: t.slice(next.start, next.end),
+      after: t.slice(next.end),
     };
     el.value = around.current.slice;
-    fitHeight(el);
-    const at = caret.current;
-    caret.current = null;
-    if (at && at.start >= w.start && at.end <= w.end)
+    followDirection(el);
+    fitBox(el);
+    const { lineHeight } = metrics.current;
+    if (above.current)
+      above.current.style.height = `${next.rowsBefore * lineHeight}px`;
+    if (below.current)
+      below.current.style.height = `${next.rowsAfter * lineHeight}px`;
+    held.current = sel && !within(sel, next) ? sel : null;
+    if (sel && !held.current)
       el.setSelectionRange(
-        at.start - w.start,
-        at.end - w.start,
-        at.backward ? "backward" : "forward",
+        sel.start - next.start,
+        sel.end - next.start,
+        sel.backward ? "backward" : "forward",
       );
-    const outer = scroller.current;
-    const where = scrollTo.current;
-    scrollTo.current = null;
-    if (!outer || where === null) return;
-    if (where === "caret" && at) {
-      // The caret's row, estimated from its share of the window's text.
-      const share = (at.start - w.start) / Math.max(1, w.end - w.start);
-      outer.scrollTop = Math.max(
-        0,
-        el.offsetTop + share * el.offsetHeight - outer.clientHeight / 2,
-      );
-    } else outer.scrollTop = where === "end" ? outer.scrollHeight : 0;
-  }, [shown]);
+    if (reveal === "start") outer.scrollTop = 0;
+    else if (reveal === "end") outer.scrollTop = outer.scrollHeight;
+    else if (overlap)
+      outer.scrollTop +=
+        el.offsetTop +
+        topOf(around.current.slice, shared - next.start) -
+        oldTop;
+    if (reveal !== "caret" || !sel || held.current) return;
+    const focus = sel.backward ? sel.start : sel.end;
+    const top = el.offsetTop + topOf(around.current.slice, focus - next.start);
+    if (
+      top < outer.scrollTop ||
+      top + lineHeight > outer.scrollTop + outer.clientHeight
+    )
+      outer.scrollTop = Math.max(0, top - outer.clientHeight / 2);
+  };
+
+  const place = (
+    pick: (blocks: TextBlock[]) => TextWindow,
+    sel: TextSelection | null,
+    reveal: Reveal,
+  ) =>
+    fill(
+      pick(textBlocks(text.current, metrics.current.charsPerRow)),
+      sel,
+      reveal,
+    );
+
+  const placeOver = (sel: TextSelection, reveal: Reveal) => {
+    const focus = sel.backward ? sel.start : sel.end;
+    place(
+      (blocks) => windowOver(blocks, sel.start, sel.end, focus, viewRows()),
+      sel,
+      reveal,
+    );
+  };
 
   // Measured once the box has its width; a text replaced from outside is cut anew in place
   // and starts a history of its own.
@@ -254,37 +319,61 @@ function WindowedText({
     const firstRow = Math.floor(
       (scroller.current?.scrollTop ?? 0) / metrics.current.lineHeight,
     );
-    place((blocks) => windowAt(blocks, firstRow, viewRows()));
+    // The caret keeps its offset, within the new text.
+    const was = el && document.activeElement === el ? selection(el) : null;
+    const sel = was && {
+      ...was,
+      start: Math.min(was.start, value.length),
+      end: Math.min(was.end, value.length),
+    };
+    win.current = NO_WINDOW;
+    place((blocks) => windowAt(blocks, firstRow, viewRows()), sel, "keep");
   }, [value]);
 
   const onScroll = () => {
     const el = scroller.current;
-    const box = area.current;
-    if (!el || !box) return;
+    const boxEl = area.current;
+    if (!el || !boxEl) return;
     const w = win.current;
-    const top = box.offsetTop;
-    const bottom = top + box.offsetHeight;
-    const above = el.scrollTop < top && w.start > 0;
-    const below =
+    const top = boxEl.offsetTop;
+    const bottom = top + boxEl.offsetHeight;
+    const up = el.scrollTop < top && w.start > 0;
+    const down =
       el.scrollTop + el.clientHeight > bottom && w.end < text.current.length;
-    if (!above && !below) return;
+    if (!up && !down) return;
     const firstRow = Math.floor(el.scrollTop / metrics.current.lineHeight);
-    place((blocks) => windowAt(blocks, firstRow, viewRows()));
+    const sel = selection(boxEl);
+    win.current = NO_WINDOW;
+    place((blocks) => windowAt(blocks, firstRow, viewRows()), sel, "keep");
   };
 
-  // A selection whose moving end comes close to the window's edge takes the window along.
-  const followCaret = () => {
-    const el = area.current;
-    if (!el) return;
+  // A press on the blank rows around the window, seen before the scroll that shows them has
+  // moved the window there, keeps the box focused with its caret: the keys that follow go to it.
+  const onBlankPress = (e: MouseEvent<HTMLDivElement>) => {
+    if (e.target !== above.current && e.target !== below.current) return;
+    e.preventDefault();
+    onScroll();
+    area.current?.focus({ preventScroll: true });
+  };
+
+  /**
+   * Before a key acts: the window takes back a caret the view left, and moves along with a caret
+   * close to its edge, so the key reaches the text beyond the window's lines.
+   */
+  const bringCaret = (el: HTMLTextAreaElement) => {
+    if (held.current) placeOver(held.current, "caret");
+    else followCaret(el);
+  };
+
+  // A caret close to the window's edge takes the window along, the text in view staying put.
+  const followCaret = (el: HTMLTextAreaElement) => {
     const w = win.current;
-    const focus =
-      el.selectionDirection === "backward"
-        ? el.selectionStart
-        : el.selectionEnd;
-    const nearStart = w.start > 0 && focus < 200;
-    const nearEnd =
-      w.end < text.current.length && el.value.length - focus < 200;
-    if (nearStart || nearEnd) placeOver(selectionOf(el));
+    const sel = selectionOf(el);
+    const focus = (sel.backward ? sel.start : sel.end) - w.start;
+    const edges = { start: w.start > 0, end: w.end < text.current.length };
+    const { charsPerRow } = metrics.current;
+    if (nearEdge(around.current.slice, focus, edges, charsPerRow, viewRows()))
+      placeOver(sel, "keep");
   };
 
   const stepHistory = (which: "undo" | "redo") => {
@@ -295,8 +384,7 @@ function WindowedText({
     if (!done) return;
     text.current = done.text;
     onChange(done.text);
-    scrollTo.current = "caret";
-    placeOver(done.selection);
+    placeOver(done.selection, "caret");
   };
 
   // The browser's own undo would step through the window's fills: it never runs here.
@@ -309,13 +397,36 @@ function WindowedText({
         stepHistory(e.inputType === "historyUndo" ? "undo" : "redo");
         return;
       }
-      pending.current = {
-        selection: selectionOf(el),
-        typing: isTyping(e.inputType),
-      };
+      const kind = editKind(e.inputType, keyed.current);
+      const away = held.current;
+      if (away) {
+        // No key brought the window back (an input method's or a menu's text): the text goes
+        // where the caret was.
+        placeOver(away, "caret");
+        const data = e.data ?? e.dataTransfer?.getData("text/plain") ?? null;
+        if (data !== null && e.inputType.startsWith("insert")) {
+          e.preventDefault();
+          const w = win.current;
+          el.setRangeText(
+            data.replace(/\r\n?/g, "\n"),
+            away.start - w.start,
+            away.end - w.start,
+            "end",
+          );
+          pending.current = { selection: away, kind };
+          typed(el);
+          return;
+        }
+      }
+      pending.current = { selection: selectionOf(el), kind };
     };
+    const composed = () => history.current.close();
     el.addEventListener("beforeinput", before);
-    return () => el.removeEventListener("beforeinput", before);
+    el.addEventListener("compositionend", composed);
+    return () => {
+      el.removeEventListener("beforeinput", before);
+      el.removeEventListener("compositionend", composed);
+    };
   });
 
   const onKeyDown = (e: KeyboardEvent<HTMLTextAreaElement>) => {
@@ -326,17 +437,22 @@ function WindowedText({
       stepHistory(step);
       return;
     }
+    if (MODIFIER_KEYS.has(e.key)) return;
+    keyed.current = true;
     if (NAVIGATION_KEYS.has(e.key)) history.current.close();
     // Ctrl+Home and Ctrl+End reach the text's ends, not only the window's.
     const mod = e.ctrlKey || e.metaKey;
-    if (!mod || e.shiftKey || (e.key !== "Home" && e.key !== "End")) return;
-    e.preventDefault();
-    const at = e.key === "End" ? text.current.length : 0;
-    scrollTo.current = at !== 0 ? "end" : "start";
-    place((blocks) => windowAround(blocks, at, viewRows()), {
-      start: at,
-      end: at,
-    });
+    if (mod && !e.shiftKey && (e.key === "Home" || e.key === "End")) {
+      e.preventDefault();
+      const at = e.key === "End" ? text.current.length : 0;
+      place(
+        (blocks) => windowAround(blocks, at, viewRows()),
+        { start: at, end: at },
+        at !== 0 ? "end" : "start",
+      );
+      return;
+    }
+    bringCaret(e.currentTarget);
   };
 
   const typed = (el: HTMLTextAreaElement) => {
@@ -357,33 +473,66 @@ function WindowedText({
       { ...splice, at: splice.at + w.start },
       replaced,
       selectionOf(el),
-      pending.current?.typing ?? true,
+      pending.current?.kind ?? editKind("insertText", keyed.current),
     );
     pending.current = null;
-    fitHeight(el);
+    keyed.current = false;
+    followDirection(el);
+    fitBox(el);
     onChange(whole);
   };
 
-  const rowsPx = (rows: number) => rows * metrics.current.lineHeight;
+  // The measure follows the box's width.
+  useEffect(() => {
+    const el = area.current;
+    if (!el) return;
+    const observer = new ResizeObserver(() => {
+      if (el.clientWidth > 0) metrics.current = measure(el);
+    });
+    observer.observe(el);
+    return () => observer.disconnect();
+  }, []);
+
+  // The browser's own scroll anchoring would answer each new window's spacers by scrolling, and
+  // the scroll by another window: this editor keeps the text in view itself.
   return (
     <div
       ref={scroller}
       onScroll={onScroll}
+      onMouseDown={onBlankPress}
       style={{ height }}
-      className={`${className} overflow-y-auto`}
+      className={`${className} relative overflow-y-auto [overflow-anchor:none]`}
     >
-      <div style={{ height: rowsPx(shown.rowsBefore) }} />
+      <div ref={above} />
       <textarea
         {...box}
+        dir={box.dir === "auto" ? undefined : box.dir}
+        style={box.dir === "auto" ? FOLLOWS_TEXT : undefined}
         ref={area}
         onChange={(e) => typed(e.currentTarget)}
         onKeyDown={onKeyDown}
-        onKeyUp={followCaret}
-        onMouseDown={() => history.current.close()}
-        onMouseUp={followCaret}
-        className="block w-full resize-none overflow-hidden border-0 bg-transparent p-0 [font:inherit] text-inherit outline-none"
+        onKeyUp={() => (keyed.current = false)}
+        onMouseDown={() => {
+          history.current.close();
+          held.current = null;
+        }}
+        onMouseUp={(e) => followCaret(e.currentTarget)}
+        className={BOX_CLASS}
       />
-      <div style={{ height: rowsPx(shown.rowsAfter) }} />
+      <div ref={below} />
+      <textarea
+        ref={ruler}
+        aria-hidden
+        tabIndex={-1}
+        readOnly
+        className={`${BOX_CLASS} invisible absolute left-0 top-0 h-0`}
+      />
     </div>
   );
 }
+
+// What a box of dir="auto" has from the browser: each line takes the direction of its first letter.
+const FOLLOWS_TEXT = { unicodeBidi: "plaintext" } as const;
+
+const BOX_CLASS =
+  "block w-full resize-none overflow-hidden border-0 bg-transparent p-0 [font:inherit] text-inherit outline-none";

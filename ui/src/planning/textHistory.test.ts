@@ -1,8 +1,9 @@
 import { describe, expect, it } from "vitest";
 import {
   applySplice,
-  isTyping,
+  editKind,
   spliceBetween,
+  type Engine,
   TextHistory,
   type TextSelection,
 } from "./textHistory";
@@ -43,19 +44,17 @@ describe("spliceBetween", () => {
  * A plain box as the history sees it: edits at a selection, each recorded as the editor
  * records the box's input, and the caret moved by hand between them.
  */
-function box(initial: string) {
-  const history = new TextHistory();
+function box(initial: string, engine: Engine = "chromium") {
+  const history = new TextHistory(engine);
   let text = initial;
   let sel: TextSelection = { start: 0, end: 0 };
-  const edit = (
-    inserted: string,
-    inputType: string,
-    replace?: TextSelection,
-  ) => {
-    const before = replace ?? sel;
+  const edit = (inserted: string, inputType: string, keyed = true) => {
+    const before = sel;
     let { start, end } = before;
-    if (start === end && inputType === "deleteContentBackward") start -= 1;
-    if (start === end && inputType === "deleteContentForward") end += 1;
+    if (start === end && inputType === "deleteContentBackward")
+      start = Math.max(0, start - 1);
+    if (start === end && inputType === "deleteContentForward")
+      end = Math.min(text.length, end + 1);
     const next = text.slice(0, start) + inserted + text.slice(end);
     const splice = spliceBetween(text, next, before.start, before.end);
     const caret = start + inserted.length;
@@ -63,26 +62,34 @@ function box(initial: string) {
       splice,
       before,
       { start: caret, end: caret },
-      isTyping(inputType),
+      editKind(inputType, keyed),
     );
     text = next;
     sel = { start: caret, end: caret };
   };
   return {
     type: (chars: string) => {
-      for (const c of chars) edit(c, "insertText");
+      for (const c of chars)
+        edit(
+          c === "\n" ? "\n" : c,
+          c === "\n" ? "insertLineBreak" : "insertText",
+        );
     },
     key: (inputType: string) => edit("", inputType),
+    commit: (t: string) => edit(t, "insertText", false),
     paste: (t: string) => edit(t, "insertFromPaste"),
+    cut: () => edit("", "deleteByCut"),
     select: (start: number, end = start) => {
       history.close();
       sel = { start, end };
     },
     undo: () => {
+      history.close();
       const done = history.undo(text);
       if (done) ({ text, selection: sel } = done);
     },
     redo: () => {
+      history.close();
       const done = history.redo(text);
       if (done) ({ text, selection: sel } = done);
     },
@@ -94,6 +101,232 @@ function box(initial: string) {
     },
   };
 }
+
+type Box = ReturnType<typeof box>;
+
+/** Runs the steps: "t:" types, "ime:" commits, "sel:a-b" selects, the rest are keys. */
+function run(b: Box, steps: string[]) {
+  for (const step of steps) {
+    if (step.startsWith("t:")) b.type(step.slice(2));
+    else if (step.startsWith("ime:")) b.commit(step.slice(4));
+    else if (step.startsWith("paste:")) b.paste(step.slice(6));
+    else if (step.startsWith("sel:")) {
+      const [from, to] = step.slice(4).split("-").map(Number);
+      b.select(from, to ?? from);
+    } else if (step === "BS") b.key("deleteContentBackward");
+    else if (step === "Del") b.key("deleteContentForward");
+    else if (step === "Enter") b.type("\n");
+    else if (step === "cut") b.cut();
+    else if (step === "undo") b.undo();
+    else if (step === "redo") b.redo();
+    else throw new Error(`no step ${step}`);
+  }
+}
+
+/** The texts the undos step through from the end of the steps, to the text they started from. */
+function undoSteps(b: Box) {
+  const texts = [b.text];
+  for (;;) {
+    b.undo();
+    if (b.text === texts.at(-1)) return texts;
+    texts.push(b.text);
+  }
+}
+
+describe("undo steps as Chromium takes them in a plain box", () => {
+  // Found by pressing the keys in a plain box: the text "0123456789 xyz", the caret after "4".
+  const START = "0123456789 xyz";
+  const cases: [string, string[], string[]][] = [
+    [
+      "Backspace after typing",
+      ["t:abc", "BS"],
+      ["01234ab56789 xyz", "01234abc56789 xyz", START],
+    ],
+    [
+      "Backspace after Delete",
+      ["Del", "Del", "Del", "BS", "BS"],
+      ["01289 xyz", "0123489 xyz", START],
+    ],
+    [
+      "Backspaces after Enter",
+      ["Enter", "BS", "BS", "BS"],
+      ["01256789 xyz", "01234\n56789 xyz", START],
+    ],
+    ["typing after Backspace", ["BS", "t:ab"], ["0123ab56789 xyz", START]],
+    [
+      "Backspace after typing after Backspace",
+      ["BS", "t:a", "BS"],
+      ["012356789 xyz", "0123a56789 xyz", START],
+    ],
+    ["Delete after typing", ["t:a", "Del", "Del"], ["01234a789 xyz", START]],
+    ["Delete after Backspace", ["BS", "Del"], ["01236789 xyz", START]],
+    [
+      "Enter among typing",
+      ["t:ab", "Enter", "t:cd"],
+      ["01234ab\ncd56789 xyz", START],
+    ],
+    [
+      "a commit after typing, typing after it",
+      ["t:ab", "ime:ש😀", "t:cd"],
+      ["01234abש😀cd56789 xyz", "01234abש😀56789 xyz", START],
+    ],
+    [
+      "two commits",
+      ["ime:ש", "ime:😀"],
+      ["01234ש😀56789 xyz", "01234ש56789 xyz", START],
+    ],
+    [
+      "Delete after a commit",
+      ["ime:ש", "Del"],
+      ["01234ש6789 xyz", "01234ש56789 xyz", START],
+    ],
+    [
+      "a paste among typing",
+      ["t:ab", "paste:P", "t:cd"],
+      ["01234abPcd56789 xyz", "01234abP56789 xyz", "01234ab56789 xyz", START],
+    ],
+    [
+      "typing after a cut",
+      ["sel:5-6", "cut", "t:ab"],
+      ["01234ab6789 xyz", "012346789 xyz", START],
+    ],
+    [
+      "Backspace of a selection, then Backspace",
+      ["sel:4-5", "BS", "BS"],
+      ["01256789 xyz", START],
+    ],
+    [
+      "typing over a selection, then Backspace",
+      ["sel:5-6", "t:a", "BS"],
+      ["012346789 xyz", "01234a6789 xyz", START],
+    ],
+    [
+      "typing after the caret moved",
+      ["t:ab", "sel:8", "t:c"],
+      ["01234ab5c6789 xyz", "01234ab56789 xyz", START],
+    ],
+    [
+      "typing after an undo",
+      ["t:a", "sel:5", "t:b", "undo", "t:c"],
+      ["01234ca56789 xyz", "01234a56789 xyz", START],
+    ],
+    [
+      "typing after a redo",
+      ["t:a", "undo", "redo", "t:b"],
+      ["01234ab56789 xyz", "01234a56789 xyz", START],
+    ],
+  ];
+  // The same over lines: "ln0 ab\nln1 ab", the caret at the end of the first line.
+  const LINES = "ln0 ab\nln1 ab";
+  const lineCases: [string, string[], string[]][] = [
+    [
+      "typing, then Delete of the line break",
+      ["t:w", "Del"],
+      ["ln0 abwln1 ab", LINES],
+    ],
+    [
+      "a Delete after Delete of the line break",
+      ["t:w", "Del", "Del"],
+      ["ln0 abwn1 ab", "ln0 abwln1 ab", LINES],
+    ],
+    [
+      "typing after Delete of the line break",
+      ["t:w", "Del", "t:x"],
+      ["ln0 abwxln1 ab", "ln0 abwln1 ab", LINES],
+    ],
+    [
+      "Delete after Delete of the line break that began the run",
+      ["Del", "Del"],
+      ["ln0 abn1 ab", LINES],
+    ],
+    [
+      "Backspace after Backspace of the line break",
+      ["sel:9", "BS", "BS", "BS", "BS"],
+      ["ln0 a1 ab", "ln0 ab1 ab", LINES],
+    ],
+  ];
+  it.each(lineCases)("%s", (_, steps, texts) => {
+    const b = box(LINES);
+    b.select(6);
+    run(b, steps);
+    expect(undoSteps(b)).toEqual(texts);
+  });
+
+  it.each(cases)("%s", (_, steps, texts) => {
+    const b = box(START);
+    b.select(5);
+    run(b, steps);
+    expect(undoSteps(b)).toEqual(texts);
+  });
+
+  // [what, steps, text after a redo]: redo survives a move of the caret, not a change.
+  const redos: [string, string[], string][] = [
+    ["a new key", ["t:ab", "sel:6", "t:c", "undo", "t:z"], "01234azb56789 xyz"],
+    [
+      "a move of the caret",
+      ["t:ab", "sel:6", "t:c", "undo", "sel:7"],
+      "01234acb56789 xyz",
+    ],
+    [
+      "a commit",
+      ["t:ab", "sel:6", "t:c", "undo", "ime:q"],
+      "01234aqb56789 xyz",
+    ],
+    [
+      "a Backspace at the start",
+      ["t:ab", "undo", "sel:0", "BS"],
+      "01234ab56789 xyz",
+    ],
+  ];
+  it.each(redos)("redo after %s", (_, steps, text) => {
+    const b = box(START);
+    b.select(5);
+    run(b, steps);
+    b.redo();
+    expect(b.text).toBe(text);
+  });
+
+  // WebKit's editing joins Backspace to any run of typing at the caret.
+  const webkit: [string, string[], string[]][] = [
+    ["Backspace after typing", ["t:abc", "BS"], ["01234ab56789 xyz", START]],
+    ["Backspace after Delete", ["Del", "BS"], ["01236789 xyz", START]],
+  ];
+  it.each(webkit)("in WebKit: %s", (_, steps, texts) => {
+    const b = box(START, "webkit");
+    b.select(5);
+    run(b, steps);
+    expect(undoSteps(b)).toEqual(texts);
+  });
+
+  // [what, steps from the caret at the end of "ln0 ab\nln1 ab", caret after the undo]
+  const ends: [string, string[], number][] = [
+    ["Backspace of a line break ending the text", ["Enter", "BS"], 13],
+    ["Backspaces from a line break ending the text", ["Enter", "BS", "BS"], 12],
+    [
+      "Backspace of a line break inside the text",
+      ["Enter", "t:x", "sel:14", "BS"],
+      14,
+    ],
+  ];
+  it.each(ends)("puts the caret back after undoing %s", (_, steps, caret) => {
+    const b = box("ln0 ab\nln1 ab");
+    b.select(13);
+    run(b, steps);
+    b.undo();
+    expect(b.selection).toMatchObject({ start: caret, end: caret });
+  });
+
+  it("gives back the selection an undone step replaced, and the caret after a redone one", () => {
+    const b = box(START);
+    b.select(3, 5);
+    b.select(3, 5);
+    run(b, ["BS"]);
+    b.undo();
+    expect(b.selection).toMatchObject({ start: 3, end: 5 });
+    b.redo();
+    expect(b.selection).toEqual({ start: 3, end: 3 });
+  });
+});
 
 describe("TextHistory", () => {
   const long = "line\n".repeat(1000);
@@ -109,23 +342,6 @@ describe("TextHistory", () => {
     b.undo();
     b.type("C");
     expect(b.text).toBe(`C${long}`);
-  });
-
-  it("joins typing and deleting at the caret into one step, and a paste is a step of its own", () => {
-    const b = box("start");
-    b.select(5);
-    b.type(" one");
-    b.key("deleteContentBackward");
-    b.type("e\n");
-    b.paste("x\ny\nz");
-    b.undo();
-    expect(b.text).toBe("start one\n");
-    b.undo();
-    expect(b.text).toBe("start");
-    expect(b.selection).toEqual({ start: 5, end: 5 });
-    b.redo();
-    b.redo();
-    expect(b.text).toBe("start one\nx\ny\nz");
   });
 
   it("gives back a deleted selection selected, and a new edit drops what was undone", () => {

@@ -1,8 +1,11 @@
 // The undo history of a windowed text box. The browser's own history of the box holds the
 // editor's fills of its window as well as the user's edits, so it cannot be trusted; this one
-// holds the user's edits only, as changes of the whole text, and groups them as the browser
-// groups a plain box's: a run of typing and deleting at the caret is one step, a paste or a cut
-// is one step of its own, and moving the caret ends the run.
+// holds the user's edits only, as changes of the whole text, and groups them as the browser groups
+// a plain box's: typing, line breaks and Delete at the caret join one step; Backspace joins it only
+// right after another Backspace in Chromium (WebKit's editing joins it to any run), and in
+// Chromium a Backspace or Delete that joins a run by deleting a line break ends it; a text
+// committed by an input method joins the step and ends it; a
+// paste or a cut is a step of its own; moving the caret, undo and redo end the run.
 
 /** A selection in the whole text; `backward` when its moving end is its start. */
 export interface TextSelection {
@@ -18,12 +21,22 @@ export interface Splice {
   inserted: string;
 }
 
+/**
+ * How an edit joins the steps: `insert` a key's character or line break, `backspace` and
+ * `forward` a character deleted by Backspace or Delete, `commit` a text an input method commits,
+ * `delete` any other deletion at the caret (a word, a line), `other` a paste, cut or drop.
+ */
+export type EditKind =
+  "insert" | "backspace" | "forward" | "commit" | "delete" | "other";
+
 interface Step {
   splices: Splice[];
   before: TextSelection;
   after: TextSelection;
   /** Typing and deleting at the caret may still join this step. */
   open: boolean;
+  /** The kind of its last edit. */
+  last: EditKind;
 }
 
 /** The oldest steps go beyond this many, as in the browser's own history. */
@@ -69,22 +82,48 @@ export function spliceBetween(
   };
 }
 
-/** Edits at the caret that the browser runs as typing and joins into one step. */
-export function isTyping(inputType: string): boolean {
-  return (
-    inputType === "insertText" ||
-    inputType === "insertLineBreak" ||
-    inputType === "insertParagraph" ||
-    (inputType.startsWith("delete") &&
-      inputType !== "deleteByCut" &&
-      inputType !== "deleteByDrag")
-  );
+/** The kind of an edit from its input type; `keyed` when a key press brought it. */
+export function editKind(inputType: string, keyed: boolean): EditKind {
+  switch (inputType) {
+    case "insertText":
+      return keyed ? "insert" : "commit";
+    case "insertLineBreak":
+    case "insertParagraph":
+    case "insertCompositionText":
+      return "insert";
+    case "deleteContentBackward":
+      return "backspace";
+    case "deleteContentForward":
+      return "forward";
+    case "deleteByCut":
+    case "deleteByDrag":
+      return "other";
+    default:
+      return inputType.startsWith("delete") ? "delete" : "other";
+  }
 }
+
+/** Whose grouping of a plain box's edits the history follows. */
+export type Engine = "chromium" | "webkit";
+
+/** The engine this page runs in. */
+export const pageEngine = (): Engine =>
+  /Chrom(e|ium)\//.test(navigator.userAgent) ? "chromium" : "webkit";
+
+/** Whether an edit of this kind joins an open step whose last edit was of kind `last`. */
+function joins(kind: EditKind, last: EditKind, engine: Engine): boolean {
+  if (kind === "backspace") return engine === "webkit" || last === "backspace";
+  return kind === "insert" || kind === "forward" || kind === "commit";
+}
+
+const opens = (kind: EditKind) => kind !== "commit" && kind !== "other";
 
 const sameSelection = (a: TextSelection, b: TextSelection) =>
   a.start === b.start && a.end === b.end;
 
 export class TextHistory {
+  constructor(private readonly engine: Engine) {}
+
   private undos: Step[] = [];
   private redos: Step[] = [];
 
@@ -93,18 +132,35 @@ export class TextHistory {
     splice: Splice,
     before: TextSelection,
     after: TextSelection,
-    typing: boolean,
+    kind: EditKind,
   ): void {
     if (splice.removed === "" && splice.inserted === "") return;
     this.redos = [];
     const last = this.undos.at(-1);
-    if (typing && last?.open && sameSelection(last.after, before)) {
+    if (
+      last?.open &&
+      sameSelection(last.after, before) &&
+      joins(kind, last.last, this.engine)
+    ) {
       last.splices.push(splice);
       last.after = after;
+      last.last = kind;
+      // Chromium ends the run after a key that joins it by deleting a line break.
+      const joinedLines =
+        this.engine === "chromium" &&
+        (kind === "backspace" || kind === "forward") &&
+        splice.removed.includes("\n");
+      last.open = kind !== "commit" && !joinedLines;
       return;
     }
     this.close();
-    this.undos.push({ splices: [splice], before, after, open: typing });
+    this.undos.push({
+      splices: [splice],
+      before,
+      after,
+      open: opens(kind),
+      last: kind,
+    });
     if (this.undos.length > MAX_STEPS) this.undos.shift();
   }
 
@@ -123,7 +179,23 @@ export class TextHistory {
     let next = text;
     for (let i = step.splices.length - 1; i >= 0; i--)
       next = applySplice(next, inverse(step.splices[i]));
-    return { text: next, selection: step.before };
+    return { text: next, selection: this.undoneSelection(step, next) };
+  }
+
+  /**
+   * The selection an undo gives back: the one the step began from, except that Chromium cannot put
+   * the caret back after a line break ending the text that the step deleted backwards; it leaves
+   * it where the deleting ended.
+   */
+  private undoneSelection(step: Step, text: string): TextSelection {
+    const { before, after } = step;
+    const pastEnd =
+      this.engine === "chromium" &&
+      before.start === before.end &&
+      before.start === text.length &&
+      text.endsWith("\n") &&
+      after.end < before.start;
+    return pastEnd ? { start: after.end, end: after.end } : before;
   }
 
   /** The text and selection after the last undone step, or null when there is none. */

@@ -1,5 +1,12 @@
 import { describe, expect, it } from "vitest";
-import { needsWindow, textBlocks, windowAround, windowAt } from "./textWindow";
+import {
+  nearEdge,
+  needsWindow,
+  textDirection,
+  textBlocks,
+  windowAround,
+  windowAt,
+} from "./textWindow";
 
 const joined = (text: string, perRow = 80) =>
   textBlocks(text, perRow)
@@ -71,5 +78,51 @@ describe("needsWindow", () => {
     ["100,000 characters", "x".repeat(100_000), true],
   ] as const)("%s", (_, text, expected) => {
     expect(needsWindow(text)).toBe(expected);
+  });
+});
+
+describe("nearEdge", () => {
+  // A window of 40 lines of 10 characters, 80 characters to a row, 10 rows to a screen.
+  const slice = "123456789\n".repeat(40);
+  const both = { start: true, end: true };
+  const cases: [string, number, { start: boolean; end: boolean }, boolean][] = [
+    ["the middle", 200, both, false],
+    ["the window's first line", 5, both, true],
+    ["the window's last line", 395, both, true],
+    ["nine rows from the start", 90, both, true],
+    ["ten rows from the start", 100, both, false],
+    [
+      "the first line when it starts the text",
+      5,
+      { start: false, end: true },
+      false,
+    ],
+    [
+      "the last line when it ends the text",
+      395,
+      { start: true, end: false },
+      false,
+    ],
+  ];
+  it.each(cases)("%s", (_, offset, edges, expected) => {
+    expect(nearEdge(slice, offset, edges, 80, 10)).toBe(expected);
+  });
+
+  it("counts the rows of a wrapped line", () => {
+    const line = "x".repeat(800);
+    expect(nearEdge(line, 400, { start: true, end: true }, 80, 6)).toBe(true);
+    expect(nearEdge(line, 400, { start: true, end: true }, 40, 6)).toBe(false);
+  });
+});
+
+describe("textDirection", () => {
+  it.each([
+    ["Latin first", "12 word שלום", "ltr"],
+    ["Hebrew first", "12, שלום word", "rtl"],
+    ["Arabic first", "\n مرحبا", "rtl"],
+    ["an emoji before Latin", "😀 go", "ltr"],
+    ["no letter", "12 😀 !", null],
+  ] as const)("%s", (_, text, expected) => {
+    expect(textDirection(text)).toBe(expected);
   });
 });

@@ -72,8 +72,9 @@ export interface TextWindow {
 }
 
 /**
- * The window that shows the rows from `firstRow` for `viewRows`, with as many rows again on
- * each side, so a scroll of less than a screen needs no new window.
+ * The window that shows the rows from `firstRow` for `viewRows`, with twice as many rows on each
+ * side, so a scroll of less than a screen, or a caret a screen away from its edges, needs no new
+ * window.
  */
 export function windowAt(
   blocks: TextBlock[],
@@ -82,8 +83,8 @@ export function windowAt(
 ): TextWindow {
   if (blocks.length === 0)
     return { start: 0, end: 0, rowsBefore: 0, rowsAfter: 0 };
-  const from = Math.max(0, firstRow - viewRows);
-  const to = firstRow + 2 * viewRows;
+  const from = Math.max(0, firstRow - 2 * viewRows);
+  const to = firstRow + 3 * viewRows;
   let row = 0;
   let first = -1;
   let last = blocks.length - 1;
@@ -172,4 +173,50 @@ export function windowAround(
     Math.max(0, row - Math.floor(viewRows / 2)),
     viewRows,
   );
+}
+
+/** The estimated rows of `slice` from `from` to `to`, counted up to `limit`. */
+function rowsIn(
+  slice: string,
+  from: number,
+  to: number,
+  charsPerRow: number,
+  limit: number,
+): number {
+  let rows = 0;
+  for (let at = from; at < to && rows < limit;) {
+    const nl = slice.indexOf("\n", at);
+    const end = nl < 0 || nl >= to ? to : nl;
+    rows += rowsOf(end - at, charsPerRow);
+    at = end + 1;
+  }
+  return rows;
+}
+
+/**
+ * Whether an offset in the window's text `slice` lies fewer than `rows` estimated rows from an
+ * edge of the window that is not an end of the whole text: a key there could reach past it.
+ */
+export function nearEdge(
+  slice: string,
+  offset: number,
+  edges: { start: boolean; end: boolean },
+  charsPerRow: number,
+  rows: number,
+): boolean {
+  const perRow = Math.max(1, charsPerRow);
+  return (
+    (edges.start && rowsIn(slice, 0, offset, perRow, rows) < rows) ||
+    (edges.end && rowsIn(slice, offset, slice.length, perRow, rows) < rows)
+  );
+}
+
+const FIRST_LETTER = /\p{L}/u;
+const RIGHT_TO_LEFT = /[\u0590-\u08ff\ufb1d-\ufdff\ufe70-\ufefc]/;
+
+/** The direction a box of `dir="auto"` takes from its text's first letter; null without one. */
+export function textDirection(text: string): "ltr" | "rtl" | null {
+  const at = text.search(FIRST_LETTER);
+  if (at < 0) return null;
+  return RIGHT_TO_LEFT.test(text[at]) ? "rtl" : "ltr";
 }
