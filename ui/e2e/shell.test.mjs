@@ -1,6 +1,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { programPerFile } from "./program.mjs";
+import { settled, watchCalls } from "./waits.mjs";
 
 const session = programPerFile();
 
@@ -112,9 +113,14 @@ test("a provider key is saved and loaded back after a reload, never kept in the 
   assert.equal(session.program.log().includes(key), false);
 
   await field.fill("");
+  // The mark goes as soon as the field changes, so the save's own answer tells it is stored.
+  const cleared = page.waitForResponse((r) => r.url().includes("/ipc/save_api_key"));
   await field.press("Tab");
+  assert.equal((await cleared).ok(), true);
+  await watchCalls(page);
   await page.reload();
   await openAiTab();
+  await settled(page);
   assert.equal(await field.inputValue(), "");
 });
 
