@@ -63,6 +63,7 @@ function box(initial: string, engine: Engine = "chromium") {
       before,
       { start: caret, end: caret },
       editKind(inputType, keyed),
+      next,
     );
     text = next;
     sel = { start: caret, end: caret };
@@ -248,6 +249,80 @@ describe("undo steps as Chromium takes them in a plain box", () => {
   it.each(lineCases)("%s", (_, steps, texts) => {
     const b = box(LINES);
     b.select(6);
+    run(b, steps);
+    expect(undoSteps(b)).toEqual(texts);
+  });
+
+  // Where a run of deleting ends, found by pressing the keys in a plain box: [what, text, caret,
+  // steps, the texts the undos step through].
+  const edges: [string, string, number, string[], string[]][] = [
+    [
+      "Deletes that empty a line",
+      "ab\n\ncd\ne",
+      0,
+      ["Del", "Del", "t:x"],
+      ["x\n\ncd\ne", "\n\ncd\ne", "ab\n\ncd\ne"],
+    ],
+    [
+      "Backspaces that empty a line",
+      "ab\n\ncd\ne",
+      2,
+      ["BS", "BS", "t:x"],
+      ["x\n\ncd\ne", "\n\ncd\ne", "ab\n\ncd\ne"],
+    ],
+    [
+      "a Delete that empties a joined line",
+      "ab\n\ncd\ne",
+      6,
+      ["Del", "t:x", "Del", "t:x"],
+      ["ab\n\ncdxx", "ab\n\ncdx", "ab\n\ncd\ne"],
+    ],
+    [
+      "a Delete that empties a line joined by typing over its line break",
+      "ab\n\ncd\ne",
+      6,
+      ["sel:6-7", "t:x", "Del", "t:x"],
+      ["ab\n\ncdxx", "ab\n\ncdx", "ab\n\ncd\ne"],
+    ],
+    [
+      "Backspaces that empty the text before a joined line",
+      "ab\n\ncd\ne",
+      6,
+      ["Del", "BS", "BS", "t:x"],
+      ["ab\n\nxe", "ab\n\ne", "ab\n\ncde", "ab\n\ncd\ne"],
+    ],
+    [
+      "Backspaces over a new line break and the text before it",
+      "ab\n\ncd\ne",
+      1,
+      ["Enter", "BS", "BS", "t:x"],
+      ["xb\n\ncd\ne", "b\n\ncd\ne", "a\nb\n\ncd\ne", "ab\n\ncd\ne"],
+    ],
+    [
+      "Deletes into a joined line that leave some of it",
+      "abcd\nefgh\nijkl",
+      4,
+      ["Del", "Del", "t:xx"],
+      ["abcdxxfgh\nijkl", "abcd\nefgh\nijkl"],
+    ],
+    [
+      "Backspaces at the end of the text",
+      "abcd\nefgh\nijkl",
+      14,
+      ["BS", "BS", "t:x"],
+      ["abcd\nefgh\nijx", "abcd\nefgh\nijkl"],
+    ],
+    [
+      "keys typed into an empty last line",
+      "ab\ncd",
+      5,
+      ["Enter", "t:xx"],
+      ["ab\ncd\nxx", "ab\ncd\nx", "ab\ncd"],
+    ],
+  ];
+  it.each(edges)("%s", (_, text, caret, steps, texts) => {
+    const b = box(text);
+    b.select(caret);
     run(b, steps);
     expect(undoSteps(b)).toEqual(texts);
   });

@@ -2,10 +2,11 @@
 // editor's fills of its window as well as the user's edits, so it cannot be trusted; this one
 // holds the user's edits only, as changes of the whole text, and groups them as the browser groups
 // a plain box's: typing, line breaks and Delete at the caret join one step; Backspace joins it only
-// right after another Backspace in Chromium (WebKit's editing joins it to any run), and in
-// Chromium a Backspace or Delete that joins a run by deleting a line break ends it; a text
-// committed by an input method joins the step and ends it; a
-// paste or a cut is a step of its own; moving the caret, undo and redo end the run.
+// right after another Backspace in Chromium (WebKit's editing joins it to any run); in Chromium a
+// Backspace or Delete that joins a run ends it where it deletes a line break, empties a line or
+// the text on one side of where lines were joined, and so does a key typed into an empty last
+// line; a text committed by an input method joins the step and ends it; a paste or a cut is a
+// step of its own; moving the caret, undo and redo end the run.
 
 /** A selection in the whole text; `backward` when its moving end is its start. */
 export interface TextSelection {
@@ -127,15 +128,26 @@ export class TextHistory {
   private undos: Step[] = [];
   private redos: Step[] = [];
 
-  /** Records one edit: the change, the selection it replaced and the selection after it. */
+  /**
+   * Where a deleted line break joined a line that was not empty onto the one before it: Chromium
+   * keeps the text on the two sides apart until the caret moves. Null when there is none.
+   */
+  private seam: number | null = null;
+
+  /**
+   * Records one edit: the change, the selection it replaced, the selection after it and the whole
+   * text after it.
+   */
   record(
     splice: Splice,
     before: TextSelection,
     after: TextSelection,
     kind: EditKind,
+    text: string,
   ): void {
     if (splice.removed === "" && splice.inserted === "") return;
     this.redos = [];
+    this.follow(splice, text);
     const last = this.undos.at(-1);
     if (
       last?.open &&
@@ -145,15 +157,10 @@ export class TextHistory {
       last.splices.push(splice);
       last.after = after;
       last.last = kind;
-      // Chromium ends the run after a key that joins it by deleting a line break.
-      const joinedLines =
-        this.engine === "chromium" &&
-        (kind === "backspace" || kind === "forward") &&
-        splice.removed.includes("\n");
-      last.open = kind !== "commit" && !joinedLines;
+      last.open = kind !== "commit" && !this.endsRun(kind, splice, after, text);
       return;
     }
-    this.close();
+    this.end();
     this.undos.push({
       splices: [splice],
       before,
@@ -164,8 +171,52 @@ export class TextHistory {
     if (this.undos.length > MAX_STEPS) this.undos.shift();
   }
 
+  /** Moves the seam with an edit, or sets it where the edit joined two lines. */
+  private follow({ at, removed, inserted }: Splice, text: string) {
+    const end = at + inserted.length;
+    if (removed.includes("\n"))
+      this.seam = end < text.length && text[end] !== "\n" ? end : null;
+    else if (this.seam !== null && at <= this.seam)
+      this.seam = Math.max(at, this.seam - removed.length) + inserted.length;
+  }
+
+  /**
+   * Whether Chromium ends the run after an edit that joined it: a Backspace or Delete that deleted
+   * a line break, left the caret in an empty line, or emptied its line's text before the seam
+   * (Backspace) or after it (Delete); a key typed into an empty last line.
+   */
+  private endsRun(
+    kind: EditKind,
+    splice: Splice,
+    after: TextSelection,
+    text: string,
+  ) {
+    if (this.engine !== "chromium") return false;
+    const at = after.end;
+    if (kind === "insert") {
+      const from = at - splice.inserted.length;
+      return (
+        at === text.length &&
+        from === splice.at &&
+        text[from - 1] === "\n" &&
+        !splice.inserted.includes("\n")
+      );
+    }
+    if (kind !== "backspace" && kind !== "forward") return false;
+    if (splice.removed.includes("\n")) return true;
+    const lineStart = at === 0 || text[at - 1] === "\n";
+    const lineEnd = at === text.length || text[at] === "\n";
+    if (lineStart && lineEnd) return true;
+    return at === this.seam && (kind === "backspace" ? lineStart : lineEnd);
+  }
+
   /** Ends the run of typing: the next edit starts a step of its own. */
   close(): void {
+    this.seam = null;
+    this.end();
+  }
+
+  private end(): void {
     const last = this.undos.at(-1);
     if (last) last.open = false;
   }
@@ -174,6 +225,7 @@ export class TextHistory {
   undo(text: string): { text: string; selection: TextSelection } | null {
     const step = this.undos.pop();
     if (!step) return null;
+    this.seam = null;
     step.open = false;
     this.redos.push(step);
     let next = text;
@@ -202,6 +254,7 @@ export class TextHistory {
   redo(text: string): { text: string; selection: TextSelection } | null {
     const step = this.redos.pop();
     if (!step) return null;
+    this.seam = null;
     this.undos.push(step);
     let next = text;
     for (const splice of step.splices) next = applySplice(next, splice);
