@@ -285,6 +285,17 @@ describe("undo steps as Chromium takes them in a plain box", () => {
       ["ab\n\ncdxx", "ab\n\ncdx", "ab\n\ncd\ne"],
     ],
     [
+      "a Delete that empties a line joined by deleting a selection",
+      "ln0 ab\nln1 ab\nln2 ab\nln3 ab",
+      13,
+      ["sel:13-19", "Del", "Del", "t:endm"],
+      [
+        "ln0 ab\nln1 abendm\nln3 ab",
+        "ln0 ab\nln1 ab\nln3 ab",
+        "ln0 ab\nln1 ab\nln2 ab\nln3 ab",
+      ],
+    ],
+    [
       "Backspaces that empty the text before a joined line",
       "ab\n\ncd\ne",
       6,

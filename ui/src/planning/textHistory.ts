@@ -147,7 +147,7 @@ export class TextHistory {
   ): void {
     if (splice.removed === "" && splice.inserted === "") return;
     this.redos = [];
-    this.follow(splice, text);
+    this.follow(splice, after, text);
     const last = this.undos.at(-1);
     if (
       last?.open &&
@@ -171,11 +171,19 @@ export class TextHistory {
     if (this.undos.length > MAX_STEPS) this.undos.shift();
   }
 
-  /** Moves the seam with an edit, or sets it where the edit joined two lines. */
-  private follow({ at, removed, inserted }: Splice, text: string) {
-    const end = at + inserted.length;
+  /**
+   * Moves the seam with an edit, or sets it where the edit joined two lines. The edit is placed
+   * by the caret after it: among equal characters the splice may name another of them.
+   */
+  private follow(
+    { removed, inserted }: Splice,
+    after: TextSelection,
+    text: string,
+  ) {
+    const at = after.end - inserted.length;
     if (removed.includes("\n"))
-      this.seam = end < text.length && text[end] !== "\n" ? end : null;
+      this.seam =
+        after.end < text.length && text[after.end] !== "\n" ? after.end : null;
     else if (this.seam !== null && at <= this.seam)
       this.seam = Math.max(at, this.seam - removed.length) + inserted.length;
   }
@@ -197,7 +205,6 @@ export class TextHistory {
       const from = at - splice.inserted.length;
       return (
         at === text.length &&
-        from === splice.at &&
         text[from - 1] === "\n" &&
         !splice.inserted.includes("\n")
       );
