@@ -402,6 +402,45 @@ describe("undo steps as Chromium takes them in a plain box", () => {
     expect(b.selection).toMatchObject({ start: caret, end: caret });
   });
 
+  // [what, text, steps, caret after the undo]: a step that joined a line onto one that was not
+  // empty, broke it and typed right after the break loses its selection in Chromium.
+  const joins: [string, string, string[], number][] = [
+    [
+      "typing over lines, a line break and typing",
+      "abcdef ghijk\nlmnop qrstu\nvwxyz",
+      ["sel:3-16", "t:a b", "Del", "Enter", "t:word", "Del", "Del", "t:abc"],
+      13,
+    ],
+    [
+      "Delete of a line break, a line break and typing",
+      "abcd\nefgh\nijkl",
+      ["sel:4", "Del", "Enter", "t:x"],
+      5,
+    ],
+    [
+      "Delete of a line break after an empty line, a line break and typing",
+      "ab\n\ncd\ne",
+      ["sel:3", "Del", "t:x", "Enter", "t:x"],
+      3,
+    ],
+    [
+      "Delete of a line break, a line break, Delete and typing",
+      "abcd\nefgh\nijkl",
+      ["sel:4", "Del", "Enter", "Del", "t:x"],
+      4,
+    ],
+  ];
+  it.each(joins)(
+    "puts the caret back after undoing %s",
+    (_, text, steps, caret) => {
+      const b = box(text);
+      run(b, steps);
+      b.undo();
+      expect(b.text).toBe(text);
+      expect(b.selection).toMatchObject({ start: caret, end: caret });
+    },
+  );
+
   it("gives back the selection an undone step replaced, and the caret after a redone one", () => {
     const b = box(START);
     b.select(3, 5);

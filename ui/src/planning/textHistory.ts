@@ -38,6 +38,8 @@ interface Step {
   open: boolean;
   /** The kind of its last edit. */
   last: EditKind;
+  /** Where the first line it joined onto another began, and what it did in that line after. */
+  joined?: { at: number; broke: boolean; typed: boolean };
 }
 
 /** The oldest steps go beyond this many, as in the browser's own history. */
@@ -122,6 +124,32 @@ const opens = (kind: EditKind) => kind !== "commit" && kind !== "other";
 const sameSelection = (a: TextSelection, b: TextSelection) =>
   a.start === b.start && a.end === b.end;
 
+/**
+ * Notes the step's last edit (placed by the caret after it) in the line it first joined onto a line
+ * that was not empty: where that line began in the text the step started from, then a line break
+ * with typing right after it.
+ */
+function noteJoin(step: Step, after: TextSelection, text: string) {
+  const splice = step.splices[step.splices.length - 1];
+  const { joined } = step;
+  if (joined) {
+    if (splice.inserted === "\n") joined.broke = true;
+    else if (joined.broke && splice.inserted !== "") joined.typed = true;
+    else if (!joined.typed) joined.broke = false;
+    return;
+  }
+  const lineBreak = splice.removed.lastIndexOf("\n");
+  const from = after.end - splice.inserted.length;
+  if (lineBreak < 0 || from === 0 || text[from - 1] === "\n") return;
+  let at = from + lineBreak + 1;
+  for (let i = step.splices.length - 2; i >= 0; i--) {
+    const earlier = step.splices[i];
+    if (at >= earlier.at + earlier.inserted.length)
+      at += earlier.removed.length - earlier.inserted.length;
+  }
+  step.joined = { at, broke: false, typed: false };
+}
+
 export class TextHistory {
   constructor(private readonly engine: Engine) {}
 
@@ -158,16 +186,19 @@ export class TextHistory {
       last.after = after;
       last.last = kind;
       last.open = kind !== "commit" && !this.endsRun(kind, splice, after, text);
+      noteJoin(last, after, text);
       return;
     }
     this.end();
-    this.undos.push({
+    const step: Step = {
       splices: [splice],
       before,
       after,
       open: opens(kind),
       last: kind,
-    });
+    };
+    noteJoin(step, after, text);
+    this.undos.push(step);
     if (this.undos.length > MAX_STEPS) this.undos.shift();
   }
 
@@ -247,7 +278,11 @@ export class TextHistory {
    * it where the deleting ended.
    */
   private undoneSelection(step: Step, text: string): TextSelection {
-    const { before, after } = step;
+    const { before, after, joined } = step;
+    // Chromium loses the selection of a step that broke a line it had joined and typed after the
+    // break: the caret goes to where the joined line began.
+    if (this.engine === "chromium" && joined?.typed)
+      return { start: joined.at, end: joined.at };
     const pastEnd =
       this.engine === "chromium" &&
       before.start === before.end &&
