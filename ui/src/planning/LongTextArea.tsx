@@ -474,6 +474,7 @@ function WindowedText({
       replaced,
       selectionOf(el),
       pending.current?.kind ?? editKind("insertText", keyed.current),
+      whole,
     );
     pending.current = null;
     keyed.current = false;

@@ -63,6 +63,7 @@ function box(initial: string, engine: Engine = "chromium") {
       before,
       { start: caret, end: caret },
       editKind(inputType, keyed),
+      next,
     );
     text = next;
     sel = { start: caret, end: caret };
@@ -252,6 +253,91 @@ describe("undo steps as Chromium takes them in a plain box", () => {
     expect(undoSteps(b)).toEqual(texts);
   });
 
+  // Where a run of deleting ends, found by pressing the keys in a plain box: [what, text, caret,
+  // steps, the texts the undos step through].
+  const edges: [string, string, number, string[], string[]][] = [
+    [
+      "Deletes that empty a line",
+      "ab\n\ncd\ne",
+      0,
+      ["Del", "Del", "t:x"],
+      ["x\n\ncd\ne", "\n\ncd\ne", "ab\n\ncd\ne"],
+    ],
+    [
+      "Backspaces that empty a line",
+      "ab\n\ncd\ne",
+      2,
+      ["BS", "BS", "t:x"],
+      ["x\n\ncd\ne", "\n\ncd\ne", "ab\n\ncd\ne"],
+    ],
+    [
+      "a Delete that empties a joined line",
+      "ab\n\ncd\ne",
+      6,
+      ["Del", "t:x", "Del", "t:x"],
+      ["ab\n\ncdxx", "ab\n\ncdx", "ab\n\ncd\ne"],
+    ],
+    [
+      "a Delete that empties a line joined by typing over its line break",
+      "ab\n\ncd\ne",
+      6,
+      ["sel:6-7", "t:x", "Del", "t:x"],
+      ["ab\n\ncdxx", "ab\n\ncdx", "ab\n\ncd\ne"],
+    ],
+    [
+      "a Delete that empties a line joined by deleting a selection",
+      "ln0 ab\nln1 ab\nln2 ab\nln3 ab",
+      13,
+      ["sel:13-19", "Del", "Del", "t:endm"],
+      [
+        "ln0 ab\nln1 abendm\nln3 ab",
+        "ln0 ab\nln1 ab\nln3 ab",
+        "ln0 ab\nln1 ab\nln2 ab\nln3 ab",
+      ],
+    ],
+    [
+      "Backspaces that empty the text before a joined line",
+      "ab\n\ncd\ne",
+      6,
+      ["Del", "BS", "BS", "t:x"],
+      ["ab\n\nxe", "ab\n\ne", "ab\n\ncde", "ab\n\ncd\ne"],
+    ],
+    [
+      "Backspaces over a new line break and the text before it",
+      "ab\n\ncd\ne",
+      1,
+      ["Enter", "BS", "BS", "t:x"],
+      ["xb\n\ncd\ne", "b\n\ncd\ne", "a\nb\n\ncd\ne", "ab\n\ncd\ne"],
+    ],
+    [
+      "Deletes into a joined line that leave some of it",
+      "abcd\nefgh\nijkl",
+      4,
+      ["Del", "Del", "t:xx"],
+      ["abcdxxfgh\nijkl", "abcd\nefgh\nijkl"],
+    ],
+    [
+      "Backspaces at the end of the text",
+      "abcd\nefgh\nijkl",
+      14,
+      ["BS", "BS", "t:x"],
+      ["abcd\nefgh\nijx", "abcd\nefgh\nijkl"],
+    ],
+    [
+      "keys typed into an empty last line",
+      "ab\ncd",
+      5,
+      ["Enter", "t:xx"],
+      ["ab\ncd\nxx", "ab\ncd\nx", "ab\ncd"],
+    ],
+  ];
+  it.each(edges)("%s", (_, text, caret, steps, texts) => {
+    const b = box(text);
+    b.select(caret);
+    run(b, steps);
+    expect(undoSteps(b)).toEqual(texts);
+  });
+
   it.each(cases)("%s", (_, steps, texts) => {
     const b = box(START);
     b.select(5);
@@ -315,6 +401,45 @@ describe("undo steps as Chromium takes them in a plain box", () => {
     b.undo();
     expect(b.selection).toMatchObject({ start: caret, end: caret });
   });
+
+  // [what, text, steps, caret after the undo]: a step that joined a line onto one that was not
+  // empty, broke it and typed right after the break loses its selection in Chromium.
+  const joins: [string, string, string[], number][] = [
+    [
+      "typing over lines, a line break and typing",
+      "abcdef ghijk\nlmnop qrstu\nvwxyz",
+      ["sel:3-16", "t:a b", "Del", "Enter", "t:word", "Del", "Del", "t:abc"],
+      13,
+    ],
+    [
+      "Delete of a line break, a line break and typing",
+      "abcd\nefgh\nijkl",
+      ["sel:4", "Del", "Enter", "t:x"],
+      5,
+    ],
+    [
+      "Delete of a line break after an empty line, a line break and typing",
+      "ab\n\ncd\ne",
+      ["sel:3", "Del", "t:x", "Enter", "t:x"],
+      3,
+    ],
+    [
+      "Delete of a line break, a line break, Delete and typing",
+      "abcd\nefgh\nijkl",
+      ["sel:4", "Del", "Enter", "Del", "t:x"],
+      4,
+    ],
+  ];
+  it.each(joins)(
+    "puts the caret back after undoing %s",
+    (_, text, steps, caret) => {
+      const b = box(text);
+      run(b, steps);
+      b.undo();
+      expect(b.text).toBe(text);
+      expect(b.selection).toMatchObject({ start: caret, end: caret });
+    },
+  );
 
   it("gives back the selection an undone step replaced, and the caret after a redone one", () => {
     const b = box(START);

@@ -2,10 +2,11 @@
 // editor's fills of its window as well as the user's edits, so it cannot be trusted; this one
 // holds the user's edits only, as changes of the whole text, and groups them as the browser groups
 // a plain box's: typing, line breaks and Delete at the caret join one step; Backspace joins it only
-// right after another Backspace in Chromium (WebKit's editing joins it to any run), and in
-// Chromium a Backspace or Delete that joins a run by deleting a line break ends it; a text
-// committed by an input method joins the step and ends it; a
-// paste or a cut is a step of its own; moving the caret, undo and redo end the run.
+// right after another Backspace in Chromium (WebKit's editing joins it to any run); in Chromium a
+// Backspace or Delete that joins a run ends it where it deletes a line break, empties a line or
+// the text on one side of where lines were joined, and so does a key typed into an empty last
+// line; a text committed by an input method joins the step and ends it; a paste or a cut is a
+// step of its own; moving the caret, undo and redo end the run.
 
 /** A selection in the whole text; `backward` when its moving end is its start. */
 export interface TextSelection {
@@ -37,6 +38,8 @@ interface Step {
   open: boolean;
   /** The kind of its last edit. */
   last: EditKind;
+  /** Where the first line it joined onto another began, and what it did in that line after. */
+  joined?: { at: number; broke: boolean; typed: boolean };
 }
 
 /** The oldest steps go beyond this many, as in the browser's own history. */
@@ -121,21 +124,58 @@ const opens = (kind: EditKind) => kind !== "commit" && kind !== "other";
 const sameSelection = (a: TextSelection, b: TextSelection) =>
   a.start === b.start && a.end === b.end;
 
+/**
+ * Notes the step's last edit (placed by the caret after it) in the line it first joined onto a line
+ * that was not empty: where that line began in the text the step started from, then a line break
+ * with typing right after it.
+ */
+function noteJoin(step: Step, after: TextSelection, text: string) {
+  const splice = step.splices[step.splices.length - 1];
+  const { joined } = step;
+  if (joined) {
+    if (splice.inserted === "\n") joined.broke = true;
+    else if (joined.broke && splice.inserted !== "") joined.typed = true;
+    else if (!joined.typed) joined.broke = false;
+    return;
+  }
+  const lineBreak = splice.removed.lastIndexOf("\n");
+  const from = after.end - splice.inserted.length;
+  if (lineBreak < 0 || from === 0 || text[from - 1] === "\n") return;
+  let at = from + lineBreak + 1;
+  for (let i = step.splices.length - 2; i >= 0; i--) {
+    const earlier = step.splices[i];
+    if (at >= earlier.at + earlier.inserted.length)
+      at += earlier.removed.length - earlier.inserted.length;
+  }
+  step.joined = { at, broke: false, typed: false };
+}
+
 export class TextHistory {
   constructor(private readonly engine: Engine) {}
 
   private undos: Step[] = [];
   private redos: Step[] = [];
 
-  /** Records one edit: the change, the selection it replaced and the selection after it. */
+  /**
+   * Where a deleted line break joined a line that was not empty onto the one before it: Chromium
+   * keeps the text on the two sides apart until the caret moves. Null when there is none.
+   */
+  private seam: number | null = null;
+
+  /**
+   * Records one edit: the change, the selection it replaced, the selection after it and the whole
+   * text after it.
+   */
   record(
     splice: Splice,
     before: TextSelection,
     after: TextSelection,
     kind: EditKind,
+    text: string,
   ): void {
     if (splice.removed === "" && splice.inserted === "") return;
     this.redos = [];
+    this.follow(splice, after, text);
     const last = this.undos.at(-1);
     if (
       last?.open &&
@@ -145,27 +185,76 @@ export class TextHistory {
       last.splices.push(splice);
       last.after = after;
       last.last = kind;
-      // Chromium ends the run after a key that joins it by deleting a line break.
-      const joinedLines =
-        this.engine === "chromium" &&
-        (kind === "backspace" || kind === "forward") &&
-        splice.removed.includes("\n");
-      last.open = kind !== "commit" && !joinedLines;
+      last.open = kind !== "commit" && !this.endsRun(kind, splice, after, text);
+      noteJoin(last, after, text);
       return;
     }
-    this.close();
-    this.undos.push({
+    this.end();
+    const step: Step = {
       splices: [splice],
       before,
       after,
       open: opens(kind),
       last: kind,
-    });
+    };
+    noteJoin(step, after, text);
+    this.undos.push(step);
     if (this.undos.length > MAX_STEPS) this.undos.shift();
+  }
+
+  /**
+   * Moves the seam with an edit, or sets it where the edit joined two lines. The edit is placed
+   * by the caret after it: among equal characters the splice may name another of them.
+   */
+  private follow(
+    { removed, inserted }: Splice,
+    after: TextSelection,
+    text: string,
+  ) {
+    const at = after.end - inserted.length;
+    if (removed.includes("\n"))
+      this.seam =
+        after.end < text.length && text[after.end] !== "\n" ? after.end : null;
+    else if (this.seam !== null && at <= this.seam)
+      this.seam = Math.max(at, this.seam - removed.length) + inserted.length;
+  }
+
+  /**
+   * Whether Chromium ends the run after an edit that joined it: a Backspace or Delete that deleted
+   * a line break, left the caret in an empty line, or emptied its line's text before the seam
+   * (Backspace) or after it (Delete); a key typed into an empty last line.
+   */
+  private endsRun(
+    kind: EditKind,
+    splice: Splice,
+    after: TextSelection,
+    text: string,
+  ) {
+    if (this.engine !== "chromium") return false;
+    const at = after.end;
+    if (kind === "insert") {
+      const from = at - splice.inserted.length;
+      return (
+        at === text.length &&
+        text[from - 1] === "\n" &&
+        !splice.inserted.includes("\n")
+      );
+    }
+    if (kind !== "backspace" && kind !== "forward") return false;
+    if (splice.removed.includes("\n")) return true;
+    const lineStart = at === 0 || text[at - 1] === "\n";
+    const lineEnd = at === text.length || text[at] === "\n";
+    if (lineStart && lineEnd) return true;
+    return at === this.seam && (kind === "backspace" ? lineStart : lineEnd);
   }
 
   /** Ends the run of typing: the next edit starts a step of its own. */
   close(): void {
+    this.seam = null;
+    this.end();
+  }
+
+  private end(): void {
     const last = this.undos.at(-1);
     if (last) last.open = false;
   }
@@ -174,6 +263,7 @@ export class TextHistory {
   undo(text: string): { text: string; selection: TextSelection } | null {
     const step = this.undos.pop();
     if (!step) return null;
+    this.seam = null;
     step.open = false;
     this.redos.push(step);
     let next = text;
@@ -188,7 +278,11 @@ export class TextHistory {
    * it where the deleting ended.
    */
   private undoneSelection(step: Step, text: string): TextSelection {
-    const { before, after } = step;
+    const { before, after, joined } = step;
+    // Chromium loses the selection of a step that broke a line it had joined and typed after the
+    // break: the caret goes to where the joined line began.
+    if (this.engine === "chromium" && joined?.typed)
+      return { start: joined.at, end: joined.at };
     const pastEnd =
       this.engine === "chromium" &&
       before.start === before.end &&
@@ -202,6 +296,7 @@ export class TextHistory {
   redo(text: string): { text: string; selection: TextSelection } | null {
     const step = this.redos.pop();
     if (!step) return null;
+    this.seam = null;
     this.undos.push(step);
     let next = text;
     for (const splice of step.splices) next = applySplice(next, splice);
