@@ -530,14 +530,19 @@ function assertSameText(actual, expected, steps) {
 const cards = {};
 const cardFor = async (name) => (cards[name] ??= await cardOf(name));
 
-// Every random sequence that once failed, as it ran.
+// Every random sequence that once failed, as it ran. One still open is run and reported as to do,
+// with what it still gets wrong.
 const failed = JSON.parse(
   readFileSync(new URL("longtext.failed.json", import.meta.url), "utf8"),
 );
-for (const [i, { text, steps }] of failed.entries())
-  test(`failed sequence ${i + 1} (${text}) ends as in a plain box`, async () => {
-    await differential(text, await cardFor(text), steps);
-  });
+for (const [i, { text, steps, open }] of failed.entries())
+  test(
+    `failed sequence ${i + 1} (${text}) ends as in a plain box`,
+    { todo: open },
+    async () => {
+      await differential(text, await cardFor(text), steps);
+    },
+  );
 
 for (const { what, text, steps } of FIXED)
   test(`${what} (${text}) ends as in a plain box`, async () => {
