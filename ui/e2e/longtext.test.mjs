@@ -443,9 +443,14 @@ const plainState = (page) =>
     return `${plain.selectionStart},${plain.selectionEnd},${plain.value}`;
   });
 
-/** Puts the plain box's caret where the card's box showed it after a click. */
-function carryClick(page, state) {
-  return page.evaluate((state) => {
+/**
+ * Puts the plain box's caret where the card's box showed it after a click. A click past the end of
+ * a wrapped row leaves the caret at the row's end, before the text the next row starts with; the
+ * same offset set by a script shows at the next row's start, and a key up or down would go from
+ * there. End from the character before it puts it where the click did.
+ */
+async function carryClick(page, state, step) {
+  const at = await page.evaluate((state) => {
     const plain = document.getElementById("plain-box");
     const whole = window.__plain();
     const from = whole.text.indexOf(state.lines);
@@ -457,9 +462,25 @@ function carryClick(page, state) {
         throw new Error("the click reached the lines the plain box leaves out");
       return p - whole.shift;
     };
-    plain.setSelectionRange(local(from + state.start), local(from + state.end));
-    return true;
+    const at = local(from + state.start);
+    plain.setSelectionRange(at, local(from + state.end));
+    const inLine = (p) =>
+      p > 0 && p < plain.value.length && plain.value[p] !== "\n";
+    return state.start === state.end &&
+      inLine(at) &&
+      plain.value[at - 1] !== "\n"
+      ? at
+      : null;
   }, state);
+  if (at === null || step.x < 0.5) return;
+  await page.evaluate((at) => {
+    document.getElementById("plain-box").setSelectionRange(at - 1, at - 1);
+  }, at);
+  await page.keyboard.press("End");
+  await page.evaluate((at) => {
+    const plain = document.getElementById("plain-box");
+    if (plain.selectionStart !== at) plain.setSelectionRange(at, at);
+  }, at);
 }
 
 /** Runs the steps in the card's box and in a plain box; fails at the first step where they part. */
@@ -493,7 +514,7 @@ async function differential(name, card, steps) {
     let away = false;
     for (const [i, step] of steps.entries()) {
       const before = await plainState(page);
-      if (step.k === "click") await carryClick(page, states[i]);
+      if (step.k === "click") await carryClick(page, states[i], step);
       else if (step.k !== "wheel" && step.k !== "bar")
         await editorStep(page, box, step);
       if (step.k === "wheel" || step.k === "bar" || steps[i - 1]?.rush)

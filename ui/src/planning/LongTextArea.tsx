@@ -421,10 +421,15 @@ function WindowedText({
       pending.current = { selection: selectionOf(el), kind };
     };
     const composed = () => history.current.close();
+    // The input event, not the framework's change event: a selection typed over with the same
+    // text changes no value, yet is a step of the history, as in a plain box.
+    const input = () => typed(el);
     el.addEventListener("beforeinput", before);
+    el.addEventListener("input", input);
     el.addEventListener("compositionend", composed);
     return () => {
       el.removeEventListener("beforeinput", before);
+      el.removeEventListener("input", input);
       el.removeEventListener("compositionend", composed);
     };
   });
@@ -510,7 +515,6 @@ function WindowedText({
         dir={box.dir === "auto" ? undefined : box.dir}
         style={box.dir === "auto" ? FOLLOWS_TEXT : undefined}
         ref={area}
-        onChange={(e) => typed(e.currentTarget)}
         onKeyDown={onKeyDown}
         onKeyUp={() => (keyed.current = false)}
         onMouseDown={() => {
