@@ -19,6 +19,7 @@ import {
 import {
   nearEdge,
   needsWindow,
+  NO_WINDOW,
   textDirection,
   textBlocks,
   windowAround,
@@ -129,6 +130,10 @@ const NAVIGATION_KEYS = new Set([
   "PageDown",
 ]);
 
+// Keys that leave a run of typing open when they cannot move the selection (at the text's
+// ends); the others end it whether or not they move it, as in a plain box.
+const STILL_KEYS = new Set(["ArrowLeft", "ArrowRight", "PageUp", "PageDown"]);
+
 const MODIFIER_KEYS = new Set(["Shift", "Control", "Alt", "Meta", "AltGraph"]);
 
 /** Undo or redo asked for by the keyboard, as the browser reads its keys. */
@@ -140,10 +145,32 @@ function historyKey(e: KeyboardEvent<HTMLTextAreaElement>) {
   return null;
 }
 
-const NO_WINDOW: TextWindow = { start: 0, end: 0, rowsBefore: 0, rowsAfter: 0 };
-
 const within = (sel: TextSelection, w: TextWindow) =>
   sel.start >= w.start && sel.end <= w.end;
+
+/** A key that moves the caret a row up or down, and whether Shift extends the selection. */
+interface VerticalMove {
+  extend: boolean;
+  forward: boolean;
+}
+
+function verticalMove(
+  e: KeyboardEvent<HTMLTextAreaElement>,
+): VerticalMove | null {
+  if (e.ctrlKey || e.metaKey || e.altKey) return null;
+  if (e.key !== "ArrowUp" && e.key !== "ArrowDown") return null;
+  return { extend: e.shiftKey, forward: e.key === "ArrowDown" };
+}
+
+/**
+ * Keys up and down in a row: the browser keeps the column they started from through shorter
+ * lines, and forgets it when a script puts the selection, as each new window does.
+ */
+interface VerticalRun {
+  origin: TextSelection;
+  moves: VerticalMove[];
+  refilled: boolean;
+}
 
 /** How a new window meets the view: text shown before stays put; `caret` also shows the caret. */
 type Reveal = "keep" | "caret" | "start" | "end";
@@ -188,6 +215,9 @@ function WindowedText({
   );
   // A key is down: the text that follows comes from it, not from an input method's commit.
   const keyed = useRef(false);
+  const vertical = useRef<VerticalRun | null>(null);
+  // The selection before a key that ends the run of typing only if it moves the selection.
+  const moving = useRef<TextSelection | null>(null);
 
   const viewRows = () =>
     Math.max(10, Math.ceil(height / metrics.current.lineHeight));
@@ -255,6 +285,7 @@ function WindowedText({
       after: t.slice(next.end),
     };
     el.value = around.current.slice;
+    if (vertical.current) vertical.current.refilled = true;
     followDirection(el);
     fitBox(el);
     const { lineHeight } = metrics.current;
@@ -376,7 +407,55 @@ function WindowedText({
       placeOver(sel, "keep");
   };
 
+  /**
+   * Gives the browser back the column of a run of keys up and down that a new window made it
+   * forget: the moves are made again from where the run began, as the keys made them.
+   */
+  const replayVertical = (el: HTMLTextAreaElement, run: VerticalRun) => {
+    const now = selectionOf(el);
+    const w = win.current;
+    const selection = document.getSelection();
+    if (!selection || !within(run.origin, w)) {
+      vertical.current = null;
+      return;
+    }
+    el.setSelectionRange(
+      run.origin.start - w.start,
+      run.origin.end - w.start,
+      run.origin.backward ? "backward" : "forward",
+    );
+    for (const move of run.moves)
+      selection.modify(
+        move.extend ? "extend" : "move",
+        move.forward ? "forward" : "backward",
+        "line",
+      );
+    const again = selectionOf(el);
+    if (again.start === now.start && again.end === now.end) {
+      run.refilled = false;
+      return;
+    }
+    el.setSelectionRange(
+      now.start - w.start,
+      now.end - w.start,
+      now.backward ? "backward" : "forward",
+    );
+    vertical.current = null;
+  };
+
+  /** Notes a key up or down, after giving back the column a new window made the browser forget. */
+  const followVertical = (el: HTMLTextAreaElement, move: VerticalMove) => {
+    if (vertical.current?.refilled) replayVertical(el, vertical.current);
+    vertical.current ??= {
+      origin: selectionOf(el),
+      moves: [],
+      refilled: false,
+    };
+    vertical.current.moves.push(move);
+  };
+
   const stepHistory = (which: "undo" | "redo") => {
+    vertical.current = null;
     const done =
       which === "undo"
         ? history.current.undo(text.current)
@@ -397,6 +476,7 @@ function WindowedText({
         stepHistory(e.inputType === "historyUndo" ? "undo" : "redo");
         return;
       }
+      settleMove(el);
       const kind = editKind(e.inputType, keyed.current);
       const away = held.current;
       if (away) {
@@ -434,8 +514,19 @@ function WindowedText({
     };
   });
 
+  /** Ends the run of typing once a key that may not move the selection has moved it. */
+  const settleMove = (el: HTMLTextAreaElement) => {
+    const from = moving.current;
+    if (!from) return;
+    moving.current = null;
+    const now = selection(el);
+    if (now.start !== from.start || now.end !== from.end)
+      history.current.close();
+  };
+
   const onKeyDown = (e: KeyboardEvent<HTMLTextAreaElement>) => {
     box.onKeyDown?.(e);
+    settleMove(e.currentTarget);
     const step = historyKey(e);
     if (step) {
       e.preventDefault();
@@ -443,10 +534,13 @@ function WindowedText({
       return;
     }
     if (MODIFIER_KEYS.has(e.key)) return;
+    const move = verticalMove(e);
+    if (!move) vertical.current = null;
     keyed.current = true;
-    if (NAVIGATION_KEYS.has(e.key)) history.current.close();
-    // Ctrl+Home and Ctrl+End reach the text's ends, not only the window's.
     const mod = e.ctrlKey || e.metaKey;
+    const still = STILL_KEYS.has(e.key) && !(mod || e.altKey);
+    if (NAVIGATION_KEYS.has(e.key) && !still) history.current.close();
+    // Ctrl+Home and Ctrl+End reach the text's ends, not only the window's.
     if (mod && !e.shiftKey && (e.key === "Home" || e.key === "End")) {
       e.preventDefault();
       const at = e.key === "End" ? text.current.length : 0;
@@ -458,6 +552,8 @@ function WindowedText({
       return;
     }
     bringCaret(e.currentTarget);
+    if (move) followVertical(e.currentTarget, move);
+    if (still) moving.current = selectionOf(e.currentTarget);
   };
 
   const typed = (el: HTMLTextAreaElement) => {
@@ -483,6 +579,7 @@ function WindowedText({
     );
     pending.current = null;
     keyed.current = false;
+    vertical.current = null;
     followDirection(el);
     fitBox(el);
     onChange(whole);
@@ -516,10 +613,15 @@ function WindowedText({
         style={box.dir === "auto" ? FOLLOWS_TEXT : undefined}
         ref={area}
         onKeyDown={onKeyDown}
-        onKeyUp={() => (keyed.current = false)}
+        onKeyUp={(e) => {
+          keyed.current = false;
+          settleMove(e.currentTarget);
+        }}
         onMouseDown={() => {
           history.current.close();
           held.current = null;
+          vertical.current = null;
+          moving.current = null;
         }}
         onMouseUp={(e) => followCaret(e.currentTarget)}
         className={BOX_CLASS}

@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import {
   nearEdge,
   needsWindow,
+  NO_WINDOW,
   textDirection,
   textBlocks,
   windowAround,
@@ -55,19 +56,19 @@ describe("text windows", () => {
   it("keeps to the text at both ends", () => {
     expect(windowAt(blocks, 0, 30).start).toBe(0);
     expect(windowAt(blocks, 50_000, 30).end).toBe(text.length);
-    expect(windowAt([], 0, 30)).toEqual({
-      start: 0,
-      end: 0,
-      rowsBefore: 0,
-      rowsAfter: 0,
-    });
+    expect(windowAt([], 0, 30)).toEqual(NO_WINDOW);
   });
 
-  it("follows the caret", () => {
-    const at = 7_000 * 5 + 2;
+  // Blocks of 100 one-row lines: a caret's row is its line.
+  it.each([
+    ["a block's first line", 7_000],
+    ["a block's middle", 7_050],
+    ["a block's last line", 7_099],
+  ])("keeps two screens of rows on each side of a caret in %s", (_, line) => {
+    const at = line * 5 + 2;
     const win = windowAround(blocks, at, 30);
-    expect(win.start).toBeLessThanOrEqual(at);
-    expect(win.end).toBeGreaterThan(at);
+    expect(line - win.rowsBefore).toBeGreaterThanOrEqual(2 * 30);
+    expect(win.rowsBefore + win.rows - line).toBeGreaterThan(2 * 30);
   });
 });
 

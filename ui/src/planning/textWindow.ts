@@ -68,7 +68,29 @@ export interface TextWindow {
   start: number;
   end: number;
   rowsBefore: number;
+  /** Its own estimated rows. */
+  rows: number;
   rowsAfter: number;
+}
+
+/** The window of the blocks from `first` to `last`, counting the rows on either side. */
+function windowOf(
+  blocks: TextBlock[],
+  first: number,
+  last: number,
+): TextWindow {
+  const sum = (from: number, to: number) => {
+    let rows = 0;
+    for (let i = from; i < to; i++) rows += blocks[i].rows;
+    return rows;
+  };
+  return {
+    start: blocks[first].start,
+    end: blocks[last].end,
+    rowsBefore: sum(0, first),
+    rows: sum(first, last + 1),
+    rowsAfter: sum(last + 1, blocks.length),
+  };
 }
 
 /**
@@ -81,39 +103,32 @@ export function windowAt(
   firstRow: number,
   viewRows: number,
 ): TextWindow {
-  if (blocks.length === 0)
-    return { start: 0, end: 0, rowsBefore: 0, rowsAfter: 0 };
+  if (blocks.length === 0) return NO_WINDOW;
   const from = Math.max(0, firstRow - 2 * viewRows);
   const to = firstRow + 3 * viewRows;
   let row = 0;
   let first = -1;
   let last = blocks.length - 1;
-  let rowsBefore = 0;
   for (let i = 0; i < blocks.length; i++) {
     const next = row + blocks[i].rows;
-    if (first < 0 && next > from) {
-      first = i;
-      rowsBefore = row;
-    }
+    if (first < 0 && next > from) first = i;
     if (next >= to) {
       last = i;
       break;
     }
     row = next;
   }
-  if (first < 0) {
-    first = blocks.length - 1;
-    rowsBefore = row - blocks[first].rows;
-  }
-  let rowsAfter = 0;
-  for (let i = last + 1; i < blocks.length; i++) rowsAfter += blocks[i].rows;
-  return {
-    start: blocks[first].start,
-    end: blocks[Math.max(first, last)].end,
-    rowsBefore,
-    rowsAfter,
-  };
+  if (first < 0) first = blocks.length - 1;
+  return windowOf(blocks, first, Math.max(first, last));
 }
+
+export const NO_WINDOW: TextWindow = {
+  start: 0,
+  end: 0,
+  rowsBefore: 0,
+  rows: 0,
+  rowsAfter: 0,
+};
 
 /** The index of the block that holds the offset (the last block for the text's end). */
 function blockAt(blocks: TextBlock[], offset: number): number {
@@ -145,19 +160,14 @@ export function windowOver(
     blockAt(blocks, Math.max(around.start, around.end - 1)),
     blockAt(blocks, to),
   );
-  let rowsBefore = 0;
-  for (let i = 0; i < first; i++) rowsBefore += blocks[i].rows;
-  let rowsAfter = 0;
-  for (let i = last + 1; i < blocks.length; i++) rowsAfter += blocks[i].rows;
-  return {
-    start: blocks[first].start,
-    end: blocks[last].end,
-    rowsBefore,
-    rowsAfter,
-  };
+  return windowOf(blocks, first, last);
 }
 
-/** The window around a text offset (the caret), in the same shape. */
+/**
+ * The window around a text offset (the caret), in the same shape. The offset's row within its
+ * block is taken in proportion to its place there: a caret at a block's end has its screens of
+ * rows after it too.
+ */
 export function windowAround(
   blocks: TextBlock[],
   offset: number,
@@ -165,7 +175,11 @@ export function windowAround(
 ): TextWindow {
   let row = 0;
   for (const block of blocks) {
-    if (offset < block.end) break;
+    if (offset < block.end) {
+      const share = (offset - block.start) / (block.end - block.start);
+      row += Math.floor(block.rows * Math.max(0, share));
+      break;
+    }
     row += block.rows;
   }
   return windowAt(
