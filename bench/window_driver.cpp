@@ -1,8 +1,10 @@
-// The program's own window (the window host and its WebKitGTK view) driven by a benchmark: each
-// line on standard input is a JSON string holding the body of an async function, run in the
-// page; its result goes to standard output as one line of JSON, {"value": ...} or
-// {"error": "..."}. The window opens at the size given as arguments; end of input closes it.
-// Run under a virtual display, with HOME and the data folders set by the caller.
+// The program's own window (the window host and its WebKitGTK view) driven by a benchmark or a
+// test: each line on standard input is a JSON string holding the body of an async function, run
+// in the page, or {"keys": [...]}, keys to press in the web view (as press_keys names them). The
+// answer goes to standard output as one line of JSON, {"value": ...} or {"error": "..."}: a
+// function's result, or the number of keys pressed once GTK has handed them all to WebKit; the page
+// sees them after that, in order. The window opens at the size given as arguments; end of input
+// closes it. Run under a virtual display, with HOME and the data folders set by the caller.
 //
 //   window_driver WIDTH HEIGHT
 
@@ -13,6 +15,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "application.h"
 #include "commands/dispatcher.h"
@@ -21,6 +24,7 @@
 #include "platform/app.h"
 #include "platform/bridge.h"
 #include "platform/window_host_gtk.h"
+#include "window_keys.h"
 
 namespace {
 
@@ -46,6 +50,18 @@ void on_result(GObject* source, GAsyncResult* result, gpointer) {
   g_object_unref(value);
 }
 
+void press(const Driver& driver, const wv::json& keys) {
+  if (!keys.is_array()) return answer({{"error", "keys are a list of names"}});
+  std::vector<std::string> names;
+  for (const auto& key : keys) {
+    if (!key.is_string()) return answer({{"error", "a key is not a name"}});
+    names.push_back(key.get<std::string>());
+  }
+  auto error = wv::press_keys(GTK_WIDGET(driver.host->web_view()), names);
+  if (!error.empty()) return answer({{"error", error}});
+  answer({{"value", names.size()}});
+}
+
 gboolean on_input(GIOChannel* channel, GIOCondition, gpointer data) {
   auto& driver = *static_cast<Driver*>(data);
   gchar* line = nullptr;
@@ -55,17 +71,24 @@ gboolean on_input(GIOChannel* channel, GIOCondition, gpointer data) {
     gtk_window_close(driver.host->window());
     return G_SOURCE_REMOVE;
   }
-  std::string body;
+  wv::json request;
   try {
-    body = wv::parse_json(std::string(line, length)).get<std::string>();
+    request = wv::parse_json(std::string(line, length));
   } catch (const std::exception& e) {
     answer({{"error", std::string("unreadable request: ") + e.what()}});
+    g_free(line);
+    return G_SOURCE_CONTINUE;
   }
   g_free(line);
-  if (!body.empty()) {
+  if (request.is_object() && request.contains("keys")) {
+    press(driver, request["keys"]);
+  } else if (request.is_string()) {
+    const auto& body = request.get_ref<const std::string&>();
     webkit_web_view_call_async_javascript_function(driver.host->web_view(), body.c_str(), -1,
                                                    nullptr, nullptr, nullptr, nullptr, on_result,
                                                    nullptr);
+  } else {
+    answer({{"error", "a request is a function's body or {\"keys\": [...]}"}});
   }
   return G_SOURCE_CONTINUE;
 }

@@ -1,6 +1,7 @@
 // Starts build/window_driver (the program's own window under a virtual display) in a home of its
-// own, for the benchmarks that drive the page in WebKitGTK. `run` sends the body of an async
-// function to the page and answers its result; `installProbe` puts a benchmark's page side there.
+// own, for the benchmarks and tests that drive the page in WebKitGTK. `run` sends the body of an
+// async function to the page and answers its result, or `{ keys: [...] }` and answers once the keys
+// were pressed; `installProbe` puts a benchmark's page side there.
 import { spawn } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";

@@ -12,7 +12,8 @@ const files = readdirSync(dir)
   .sort((a, b) => statSync(b).size - statSync(a).size);
 
 const stream = run({ files, concurrency: Number(process.argv[2]) });
-stream.on("test:fail", () => {
-  process.exitCode = 1;
+// A test to do reports its failure without failing the run.
+stream.on("test:fail", ({ todo }) => {
+  if (todo === undefined) process.exitCode = 1;
 });
 stream.compose(spec).pipe(process.stdout);

@@ -372,10 +372,16 @@ describe("undo steps as Chromium takes them in a plain box", () => {
     expect(b.text).toBe(text);
   });
 
-  // WebKit's editing joins Backspace to any run of typing at the caret.
+  // WebKit's editing joins Backspace to any run of typing at the caret, and a deleted line break
+  // does not end the run.
   const webkit: [string, string[], string[]][] = [
     ["Backspace after typing", ["t:abc", "BS"], ["01234ab56789 xyz", START]],
     ["Backspace after Delete", ["Del", "BS"], ["01236789 xyz", START]],
+    [
+      "Backspace through a line break after typing",
+      ["Enter", "t:a", "BS", "BS", "BS"],
+      ["012356789 xyz", START],
+    ],
   ];
   it.each(webkit)("in WebKit: %s", (_, steps, texts) => {
     const b = box(START, "webkit");

@@ -1,0 +1,248 @@
+// The windowed editor's undo history takes the steps a plain box takes in the program's own window
+// (WebKitGTK). Every short sequence of keys, pressed as the keyboard presses them, runs in a plain
+// box from a few carets in a text of short and empty lines, then two undos and a redo; the history
+// is given the same edits as the editor gives it, and after every key its text must be the plain
+// box's, and after an undo or redo its selection too.
+//
+// WebKitGTK leaves Ctrl+Z to the application: the box's page binds it, and Ctrl+Shift+Z, to the
+// browser's own undo and redo commands, as a browser built on it does.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { createServer } from "vite";
+import { DRIVER, launchWindow } from "../../bench/window_launch.mjs";
+
+const TEXT = "ab\n\ncd\ne";
+const CARETS = [0, 3, 6];
+const KEYS = ["x", "Return", "BackSpace", "Delete", "shift+Right"];
+const LENGTHS = [3, 4];
+// Two undos after each sequence show how its keys were grouped; the redo, what the last undo kept.
+const ENDING = ["ctrl+z", "ctrl+z", "ctrl+shift+z"];
+// Sequences whose keys go to the window in one request.
+const BATCH = 250;
+
+const INPUT_TYPES = {
+  x: "insertText",
+  Return: "insertLineBreak",
+  BackSpace: "deleteContentBackward",
+  Delete: "deleteContentForward",
+};
+
+let history = null;
+let vite = null;
+let host = null;
+
+before(async () => {
+  vite = await createServer({
+    configFile: false,
+    root: new URL("..", import.meta.url).pathname,
+    logLevel: "silent",
+    appType: "custom",
+    server: { middlewareMode: true, hmr: false },
+    optimizeDeps: { noDiscovery: true, include: [] },
+  });
+  history = await vite.ssrLoadModule("/src/planning/textHistory.ts");
+  host = await launchWindow(
+    DRIVER,
+    { width: 1024, height: 640 },
+    "wirevane-undo-window-",
+  );
+  await host.run(`
+    while (document.readyState !== "complete")
+      await new Promise((r) => addEventListener("load", r, { once: true }));
+    document.body.replaceChildren();
+    window.__plain = (${plainBoxes})();
+    return true;`);
+});
+
+after(async () => {
+  await host?.stop();
+  await vite?.close();
+});
+
+/**
+ * The page's side, installed as window.__plain: `start` puts a plain box for each sequence in turn,
+ * each in a frame of its own, whose removal empties the browser's undo history. The box's key-up
+ * handler notes its value and selection after each key and, after the sequence's last key, puts
+ * the next sequence's box, so all of a batch's keys can be sent at once.
+ */
+function plainBoxes() {
+  const results = [];
+  let sequences = [];
+  let frame = null;
+  const next = () => {
+    frame?.remove();
+    frame = null;
+    const sequence = sequences[results.length];
+    if (!sequence) return;
+    frame = document.createElement("iframe");
+    frame.style = "position: fixed; inset: 0; width: 400px; height: 300px";
+    document.body.append(frame);
+    const doc = frame.contentDocument;
+    const box = doc.createElement("textarea");
+    box.value = sequence.text;
+    doc.body.append(box);
+    box.focus();
+    box.setSelectionRange(sequence.caret, sequence.caret);
+    const states = [];
+    box.addEventListener("keydown", (e) => {
+      if (e.ctrlKey && e.key.toLowerCase() === "z") {
+        e.preventDefault();
+        doc.execCommand(e.shiftKey ? "redo" : "undo");
+      }
+    });
+    box.addEventListener("keyup", (e) => {
+      if (e.key === "Shift" || e.key === "Control") return;
+      states.push([box.value, box.selectionStart, box.selectionEnd]);
+      if (states.length === sequence.keys) {
+        results.push(states);
+        next();
+      }
+    });
+  };
+  return {
+    start(batch) {
+      results.length = 0;
+      sequences = batch;
+      next();
+    },
+    results,
+  };
+}
+
+/** The plain box's value and selection after each key of each sequence of the batch. */
+async function plainStates(batch) {
+  const plan = batch.map(({ caret, keys }) => ({
+    text: TEXT,
+    caret,
+    keys: keys.length,
+  }));
+  await host.run(`window.__plain.start(${JSON.stringify(plan)}); return true;`);
+  await host.run({ keys: batch.flatMap(({ keys }) => keys) });
+  return host.run(`
+    const { results } = window.__plain;
+    const end = performance.now() + 120_000;
+    while (results.length < ${batch.length}) {
+      if (performance.now() > end)
+        throw new Error(\`\${results.length} of ${batch.length} sequences ran\`);
+      await new Promise((r) => requestAnimationFrame(r));
+    }
+    return results;`);
+}
+
+function sequences() {
+  const all = [];
+  let keys = [[]];
+  for (let length = 1; length <= Math.max(...LENGTHS); length++) {
+    keys = keys.flatMap((start) => KEYS.map((key) => [...start, key]));
+    if (LENGTHS.includes(length)) all.push(...keys);
+  }
+  return CARETS.flatMap((caret) =>
+    all.map((start) => ({ caret, keys: [...start, ...ENDING] })),
+  );
+}
+
+/**
+ * Where the history parts from the plain box in one sequence: `text`, the first key after which its
+ * text differs, or after a redo its selection; `stillMove`, whether a move key that left the
+ * selection where it was came before that key; `undoSelections`, each undo whose text agrees but
+ * whose selection does not. A key that replaces a selection with the same text changes nothing the
+ * editor sees: the sequence ends there.
+ */
+function compare({ caret, keys }, states) {
+  const { TextHistory, spliceBetween, editKind } = history;
+  const steps = new TextHistory("webkit");
+  const found = { text: null, stillMove: false, undoSelections: [] };
+  let text = TEXT;
+  let plain = TEXT;
+  let selection = { start: caret, end: caret };
+  for (let i = 0; i < keys.length; i++) {
+    const key = keys[i];
+    const [value, start, end] = states[i];
+    const after = { start, end };
+    const where = () => `${keys.slice(0, i + 1).join(" ")} from ${caret}`;
+    let stepped = null;
+    if (INPUT_TYPES[key]) {
+      if (value === plain) {
+        if (selection.start !== selection.end) return found;
+      } else
+        steps.record(
+          spliceBetween(plain, value, selection.start, selection.end),
+          selection,
+          after,
+          editKind(INPUT_TYPES[key], true),
+          value,
+        );
+      text = value;
+    } else if (key === "ctrl+z") stepped = steps.undo(text);
+    else if (key === "ctrl+shift+z") stepped = steps.redo(text);
+    else {
+      steps.close();
+      if (start === selection.start && end === selection.end)
+        found.stillMove = true;
+    }
+    if (stepped) text = stepped.text;
+    plain = value;
+    selection = after;
+    const plainText = `${JSON.stringify(value)} [${start}, ${end}]`;
+    const ours = stepped
+      ? `${JSON.stringify(text)} [${stepped.selection.start}, ${stepped.selection.end}]`
+      : JSON.stringify(text);
+    const selected =
+      !stepped ||
+      (stepped.selection.start === start && stepped.selection.end === end);
+    if (text !== value || (key === "ctrl+shift+z" && !selected)) {
+      found.text = `${where()}: ${ours}, plain ${plainText}`;
+      return found;
+    }
+    if (!selected)
+      found.undoSelections.push(`${where()}: ${ours}, plain ${plainText}`);
+  }
+  return found;
+}
+
+/** Every sequence compared, run once for the tests below. */
+let compared = null;
+const comparisons = () =>
+  (compared ??= (async () => {
+    const all = sequences();
+    const found = [];
+    for (let from = 0; from < all.length; from += BATCH) {
+      const batch = all.slice(from, from + BATCH);
+      const states = await plainStates(batch);
+      batch.forEach((sequence, i) => found.push(compare(sequence, states[i])));
+    }
+    return found;
+  })());
+
+test("every short sequence of keys undoes and redoes to the texts of a plain box of the window", async () => {
+  const differences = (await comparisons())
+    .filter((found) => found.text && !found.stillMove)
+    .map((found) => found.text);
+  assert.deepEqual(differences, []);
+});
+
+// The editor ends the run on a move key before the browser moves the caret; a plain box of the
+// window keeps it open when the caret stays where it was (Right at the end of the text).
+test(
+  "a move key that leaves the caret where it was keeps the run open",
+  { todo: "the editor ends the run before it knows whether the caret moved" },
+  async () => {
+    const differences = (await comparisons())
+      .filter((found) => found.text && found.stillMove)
+      .map((found) => found.text);
+    assert.deepEqual(differences, []);
+  },
+);
+
+// A plain box of the window selects after an undo about what the step deleted, often a character
+// or two off it; the history gives back the selection the step started from.
+test(
+  "an undo selects what a plain box of the window selects",
+  { todo: "the selection an undo gives back follows the step's start" },
+  async () => {
+    const differences = (await comparisons()).flatMap(
+      (found) => found.undoSelections,
+    );
+    assert.deepEqual(differences, []);
+  },
+);
