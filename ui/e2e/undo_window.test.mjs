@@ -143,15 +143,14 @@ function sequences() {
 
 /**
  * Where the history parts from the plain box in one sequence: `text`, the first key after which its
- * text differs, or after a redo its selection; `stillMove`, whether a move key that left the
- * selection where it was came before that key; `undoSelections`, each undo whose text agrees but
- * whose selection does not. A key that replaces a selection with the same text changes nothing the
- * editor sees: the sequence ends there.
+ * text differs, or after a redo its selection; `undoSelections`, each undo whose text agrees but
+ * whose selection does not. A move key ends the run of typing only when it moves the selection, as
+ * the editor has it.
  */
 function compare({ caret, keys }, states) {
   const { TextHistory, spliceBetween, editKind } = history;
   const steps = new TextHistory("webkit");
-  const found = { text: null, stillMove: false, undoSelections: [] };
+  const found = { text: null, undoSelections: [] };
   let text = TEXT;
   let plain = TEXT;
   let selection = { start: caret, end: caret };
@@ -162,9 +161,8 @@ function compare({ caret, keys }, states) {
     const where = () => `${keys.slice(0, i + 1).join(" ")} from ${caret}`;
     let stepped = null;
     if (INPUT_TYPES[key]) {
-      if (value === plain) {
-        if (selection.start !== selection.end) return found;
-      } else
+      // A selection typed over with the same text is a step too.
+      if (value !== plain || selection.start !== selection.end)
         steps.record(
           spliceBetween(plain, value, selection.start, selection.end),
           selection,
@@ -175,11 +173,7 @@ function compare({ caret, keys }, states) {
       text = value;
     } else if (key === "ctrl+z") stepped = steps.undo(text);
     else if (key === "ctrl+shift+z") stepped = steps.redo(text);
-    else {
-      steps.close();
-      if (start === selection.start && end === selection.end)
-        found.stillMove = true;
-    }
+    else if (start !== selection.start || end !== selection.end) steps.close();
     if (stepped) text = stepped.text;
     plain = value;
     selection = after;
@@ -216,23 +210,10 @@ const comparisons = () =>
 
 test("every short sequence of keys undoes and redoes to the texts of a plain box of the window", async () => {
   const differences = (await comparisons())
-    .filter((found) => found.text && !found.stillMove)
+    .filter((found) => found.text)
     .map((found) => found.text);
   assert.deepEqual(differences, []);
 });
-
-// The editor ends the run on a move key before the browser moves the caret; a plain box of the
-// window keeps it open when the caret stays where it was (Right at the end of the text).
-test(
-  "a move key that leaves the caret where it was keeps the run open",
-  { todo: "the editor ends the run before it knows whether the caret moved" },
-  async () => {
-    const differences = (await comparisons())
-      .filter((found) => found.text && found.stillMove)
-      .map((found) => found.text);
-    assert.deepEqual(differences, []);
-  },
-);
 
 // A plain box of the window selects after an undo about what the step deleted, often a character
 // or two off it; the history gives back the selection the step started from.
