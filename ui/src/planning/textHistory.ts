@@ -40,6 +40,17 @@ interface Step {
   last: EditKind;
   /** Where the first line it joined onto another began, and what it did in that line after. */
   joined?: { at: number; broke: boolean; typed: boolean };
+  /**
+   * Where an undo puts the caret instead of at `before`, in the text the step began from; null
+   * when Chromium lost the step's start.
+   */
+  anchor?: number | null;
+  /** The anchor a key typed next would give the step: see `lineBreakAnchor`. */
+  pendingAnchor?: number | null;
+  /** Where its last Backspace left the caret. */
+  deletedTo?: number;
+  /** The seam in the text the step began from, or null. */
+  seam: number | null;
 }
 
 /** The oldest steps go beyond this many, as in the browser's own history. */
@@ -150,6 +161,53 @@ function noteJoin(step: Step, after: TextSelection, text: string) {
   step.joined = { at, broke: false, typed: false };
 }
 
+/** Whether an edit typed text at the caret (a key's character or a committed text). */
+const typed = (kind: EditKind, splice: Splice) =>
+  (kind === "insert" || kind === "commit") && !splice.inserted.includes("\n");
+
+/** A position in the text after the step, taken back to the text the step began from. */
+function positionBefore(step: Step, at: number): number {
+  let pos = at;
+  for (let i = step.splices.length - 1; i >= 0; i--) {
+    const { at: from, removed, inserted } = step.splices[i];
+    if (pos >= from + inserted.length) pos += removed.length - inserted.length;
+    else if (pos > from) pos = from + removed.length;
+  }
+  return pos;
+}
+
+/** Where the line holding `pos` began in the text the step began from. */
+function lineStartBefore(step: Step, text: string, pos: number): number {
+  // Only the span the step's edits cover differs from the text before it.
+  let from = Infinity;
+  let to = -Infinity;
+  for (const { at, removed, inserted } of step.splices) {
+    const shift = (p: number) =>
+      p >= at + removed.length
+        ? p + inserted.length - removed.length
+        : Math.min(p, at);
+    from = Math.min(from === Infinity ? at : shift(from), at);
+    to = Math.max(to === -Infinity ? at : shift(to), at + inserted.length);
+  }
+  let was = text.slice(from, to);
+  for (let i = step.splices.length - 1; i >= 0; i--)
+    was = applySplice(was, {
+      ...inverse(step.splices[i]),
+      at: step.splices[i].at - from,
+    });
+  const wasEnd = from + was.length;
+  if (pos > wasEnd) {
+    const lineBreak = text.lastIndexOf("\n", pos - wasEnd + to - 1);
+    if (lineBreak >= to) return lineBreak + 1 - to + wasEnd;
+  }
+  if (pos > from) {
+    const lineBreak = was.lastIndexOf("\n", Math.min(pos, wasEnd) - from - 1);
+    if (lineBreak >= 0) return from + lineBreak + 1;
+  }
+  const end = Math.min(pos, from);
+  return end === 0 ? 0 : text.lastIndexOf("\n", end - 1) + 1;
+}
+
 export class TextHistory {
   constructor(private readonly engine: Engine) {}
 
@@ -175,6 +233,7 @@ export class TextHistory {
   ): void {
     if (splice.removed === "" && splice.inserted === "") return;
     this.redos = [];
+    const seam = this.seam;
     this.follow(splice, after, text);
     const last = this.undos.at(-1);
     if (
@@ -187,6 +246,10 @@ export class TextHistory {
       last.last = kind;
       last.open = kind !== "commit" && !this.endsRun(kind, splice, after, text);
       noteJoin(last, after, text);
+      if (last.pendingAnchor !== undefined && typed(kind, splice))
+        last.anchor = last.pendingAnchor;
+      last.pendingAnchor = this.lineBreakAnchor(last, after, text, seam);
+      if (kind === "backspace") last.deletedTo = after.end;
       return;
     }
     this.end();
@@ -196,8 +259,11 @@ export class TextHistory {
       after,
       open: opens(kind),
       last: kind,
+      seam,
     };
     noteJoin(step, after, text);
+    step.pendingAnchor = this.lineBreakAnchor(step, after, text, seam);
+    if (kind === "backspace") step.deletedTo = after.end;
     this.undos.push(step);
     if (this.undos.length > MAX_STEPS) this.undos.shift();
   }
@@ -214,7 +280,12 @@ export class TextHistory {
     const at = after.end - inserted.length;
     if (removed.includes("\n"))
       this.seam =
-        after.end < text.length && text[after.end] !== "\n" ? after.end : null;
+        after.end > 0 &&
+        text[after.end - 1] !== "\n" &&
+        after.end < text.length &&
+        text[after.end] !== "\n"
+          ? after.end
+          : null;
     else if (this.seam !== null && at <= this.seam)
       this.seam = Math.max(at, this.seam - removed.length) + inserted.length;
   }
@@ -246,6 +317,37 @@ export class TextHistory {
     const lineEnd = at === text.length || text[at] === "\n";
     if (lineStart && lineEnd) return true;
     return at === this.seam && (kind === "backspace" ? lineStart : lineEnd);
+  }
+
+  /**
+   * Chromium's box holds each line's text apart from its line breaks, and the text on the two sides
+   * of the seam apart. A line break put between two of these (not splitting a text) leaves the
+   * caret where Chromium sees it otherwise than the step does: a key typed next makes that the
+   * step's start, which after an undo is the start of the text after the caret as it stood before
+   * the step, or the line break after the caret when the line ends there.
+   */
+  private lineBreakAnchor(
+    step: Step,
+    after: TextSelection,
+    text: string,
+    seam: number | null,
+  ): number | undefined {
+    const splice = step.splices[step.splices.length - 1];
+    if (this.engine !== "chromium" || splice.inserted !== "\n") return;
+    if (splice.removed !== "") return;
+    const at = after.end - 1;
+    const lineStart = at === 0 || text[at - 1] === "\n";
+    const lineEnd = after.end === text.length || text[after.end] === "\n";
+    if (!lineStart && !lineEnd && at !== seam) return;
+    // At the end of the text the caret stands before a line break of the step's own, which an undo
+    // takes away; Chromium keeps the step's start unless that line was empty.
+    if (after.end === text.length) return lineStart ? null : undefined;
+    const pos = positionBefore(step, after.end);
+    if (lineEnd) return pos;
+    const start = lineStartBefore(step, text, pos);
+    return step.seam !== null && step.seam > start && step.seam <= pos
+      ? step.seam
+      : start;
   }
 
   /** Ends the run of typing: the next edit starts a step of its own. */
@@ -287,9 +389,13 @@ export class TextHistory {
       this.engine === "chromium" &&
       before.start === before.end &&
       before.start === text.length &&
-      text.endsWith("\n") &&
-      after.end < before.start;
-    return pastEnd ? { start: after.end, end: after.end } : before;
+      text.endsWith("\n");
+    const lost = step.anchor === null || pastEnd;
+    if (lost && step.deletedTo !== undefined)
+      return { start: step.deletedTo, end: step.deletedTo };
+    return typeof step.anchor === "number"
+      ? { start: step.anchor, end: step.anchor }
+      : before;
   }
 
   /** The text and selection after the last undone step, or null when there is none. */
