@@ -6,7 +6,8 @@
 // Backspace or Delete that joins a run ends it where it deletes a line break, empties a line or
 // the text on one side of where lines were joined, and so does a key typed into an empty last
 // line; a text committed by an input method joins the step and ends it; a paste or a cut is a
-// step of its own; moving the caret, undo and redo end the run.
+// step of its own; moving the caret, undo and redo end the run. An undo gives back the selection
+// the step began from, or where Chromium's box moved that start (see `lineBreakAnchor`).
 
 /** A selection in the whole text; `backward` when its moving end is its start. */
 export interface TextSelection {
@@ -38,8 +39,6 @@ interface Step {
   open: boolean;
   /** The kind of its last edit. */
   last: EditKind;
-  /** Where the first line it joined onto another began, and what it did in that line after. */
-  joined?: { at: number; broke: boolean; typed: boolean };
   /**
    * Where an undo puts the caret instead of at `before`, in the text the step began from; null
    * when Chromium lost the step's start.
@@ -49,8 +48,8 @@ interface Step {
   pendingAnchor?: number | null;
   /** Where its last Backspace left the caret. */
   deletedTo?: number;
-  /** The seam in the text the step began from, or null. */
-  seam: number | null;
+  /** The part in the text the step began from, or null. */
+  part: number | null;
 }
 
 /** The oldest steps go beyond this many, as in the browser's own history. */
@@ -135,37 +134,14 @@ const opens = (kind: EditKind) => kind !== "commit" && kind !== "other";
 const sameSelection = (a: TextSelection, b: TextSelection) =>
   a.start === b.start && a.end === b.end;
 
-/**
- * Notes the step's last edit (placed by the caret after it) in the line it first joined onto a line
- * that was not empty: where that line began in the text the step started from, then a line break
- * with typing right after it.
- */
-function noteJoin(step: Step, after: TextSelection, text: string) {
-  const splice = step.splices[step.splices.length - 1];
-  const { joined } = step;
-  if (joined) {
-    if (splice.inserted === "\n") joined.broke = true;
-    else if (joined.broke && splice.inserted !== "") joined.typed = true;
-    else if (!joined.typed) joined.broke = false;
-    return;
-  }
-  const lineBreak = splice.removed.lastIndexOf("\n");
-  const from = after.end - splice.inserted.length;
-  if (lineBreak < 0 || from === 0 || text[from - 1] === "\n") return;
-  let at = from + lineBreak + 1;
-  for (let i = step.splices.length - 2; i >= 0; i--) {
-    const earlier = step.splices[i];
-    if (at >= earlier.at + earlier.inserted.length)
-      at += earlier.removed.length - earlier.inserted.length;
-  }
-  step.joined = { at, broke: false, typed: false };
-}
-
 /** Whether an edit typed text at the caret (a key's character or a committed text). */
 const typed = (kind: EditKind, splice: Splice) =>
   (kind === "insert" || kind === "commit") && !splice.inserted.includes("\n");
 
-/** A position in the text after the step, taken back to the text the step began from. */
+/**
+ * A position in the text after the step, taken back to the text the step began from; one in or
+ * after an edit's inserted text goes after what that edit replaced.
+ */
 function positionBefore(step: Step, at: number): number {
   let pos = at;
   for (let i = step.splices.length - 1; i >= 0; i--) {
@@ -179,15 +155,16 @@ function positionBefore(step: Step, at: number): number {
 /** Where the line holding `pos` began in the text the step began from. */
 function lineStartBefore(step: Step, text: string, pos: number): number {
   // Only the span the step's edits cover differs from the text before it.
-  let from = Infinity;
-  let to = -Infinity;
-  for (const { at, removed, inserted } of step.splices) {
+  const [first, ...rest] = step.splices;
+  let from = first.at;
+  let to = first.at + first.inserted.length;
+  for (const { at, removed, inserted } of rest) {
     const shift = (p: number) =>
       p >= at + removed.length
         ? p + inserted.length - removed.length
         : Math.min(p, at);
-    from = Math.min(from === Infinity ? at : shift(from), at);
-    to = Math.max(to === -Infinity ? at : shift(to), at + inserted.length);
+    from = Math.min(shift(from), at);
+    to = Math.max(shift(to), at + inserted.length);
   }
   let was = text.slice(from, to);
   for (let i = step.splices.length - 1; i >= 0; i--)
@@ -220,6 +197,9 @@ export class TextHistory {
    */
   private seam: number | null = null;
 
+  /** Where the text of a joined line stands apart in Chromium's box: the seam, kept on a move. */
+  private part: number | null = null;
+
   /**
    * Records one edit: the change, the selection it replaced, the selection after it and the whole
    * text after it.
@@ -233,7 +213,7 @@ export class TextHistory {
   ): void {
     if (splice.removed === "" && splice.inserted === "") return;
     this.redos = [];
-    const seam = this.seam;
+    const part = this.part;
     this.follow(splice, after, text);
     const last = this.undos.at(-1);
     if (
@@ -245,10 +225,9 @@ export class TextHistory {
       last.after = after;
       last.last = kind;
       last.open = kind !== "commit" && !this.endsRun(kind, splice, after, text);
-      noteJoin(last, after, text);
       if (last.pendingAnchor !== undefined && typed(kind, splice))
         last.anchor = last.pendingAnchor;
-      last.pendingAnchor = this.lineBreakAnchor(last, after, text, seam);
+      last.pendingAnchor = this.lineBreakAnchor(last, after, text, part);
       if (kind === "backspace") last.deletedTo = after.end;
       return;
     }
@@ -259,18 +238,17 @@ export class TextHistory {
       after,
       open: opens(kind),
       last: kind,
-      seam,
+      part,
     };
-    noteJoin(step, after, text);
-    step.pendingAnchor = this.lineBreakAnchor(step, after, text, seam);
+    step.pendingAnchor = this.lineBreakAnchor(step, after, text, part);
     if (kind === "backspace") step.deletedTo = after.end;
     this.undos.push(step);
     if (this.undos.length > MAX_STEPS) this.undos.shift();
   }
 
   /**
-   * Moves the seam with an edit, or sets it where the edit joined two lines. The edit is placed
-   * by the caret after it: among equal characters the splice may name another of them.
+   * Moves the seam and the part with an edit, or sets them where the edit joined two lines. The
+   * edit is placed by the caret after it: among equal characters the splice may name another one.
    */
   private follow(
     { removed, inserted }: Splice,
@@ -278,16 +256,21 @@ export class TextHistory {
     text: string,
   ) {
     const at = after.end - inserted.length;
-    if (removed.includes("\n"))
-      this.seam =
-        after.end > 0 &&
-        text[after.end - 1] !== "\n" &&
-        after.end < text.length &&
-        text[after.end] !== "\n"
-          ? after.end
-          : null;
-    else if (this.seam !== null && at <= this.seam)
-      this.seam = Math.max(at, this.seam - removed.length) + inserted.length;
+    const moved = (p: number | null) =>
+      p !== null && at <= p
+        ? Math.max(at, p - removed.length) + inserted.length
+        : p;
+    if (!removed.includes("\n")) {
+      this.seam = moved(this.seam);
+      this.part = moved(this.part);
+      return;
+    }
+    const rightText = after.end < text.length && text[after.end] !== "\n";
+    this.seam = rightText ? after.end : null;
+    // Text typed over the line break goes into the left line's text, or the right one's when the
+    // left is empty.
+    const leftText = at > 0 && text[at - 1] !== "\n";
+    this.part = rightText && leftText ? after.end : null;
   }
 
   /**
@@ -330,23 +313,24 @@ export class TextHistory {
     step: Step,
     after: TextSelection,
     text: string,
-    seam: number | null,
-  ): number | undefined {
-    const splice = step.splices[step.splices.length - 1];
-    if (this.engine !== "chromium" || splice.inserted !== "\n") return;
-    if (splice.removed !== "") return;
+    part: number | null,
+  ): number | null | undefined {
+    const { inserted, removed } = step.splices[step.splices.length - 1];
+    if (this.engine !== "chromium" || inserted !== "\n") return;
     const at = after.end - 1;
     const lineStart = at === 0 || text[at - 1] === "\n";
     const lineEnd = after.end === text.length || text[after.end] === "\n";
-    if (!lineStart && !lineEnd && at !== seam) return;
+    // A selection deleted across lines leaves the two lines' texts apart.
+    const parted = removed.includes("\n") || at === part;
+    if (!lineStart && !lineEnd && !parted) return;
     // At the end of the text the caret stands before a line break of the step's own, which an undo
     // takes away; Chromium keeps the step's start unless that line was empty.
     if (after.end === text.length) return lineStart ? null : undefined;
     const pos = positionBefore(step, after.end);
     if (lineEnd) return pos;
     const start = lineStartBefore(step, text, pos);
-    return step.seam !== null && step.seam > start && step.seam <= pos
-      ? step.seam
+    return step.part !== null && step.part > start && step.part <= pos
+      ? step.part
       : start;
   }
 
@@ -366,6 +350,7 @@ export class TextHistory {
     const step = this.undos.pop();
     if (!step) return null;
     this.seam = null;
+    this.part = null;
     step.open = false;
     this.redos.push(step);
     let next = text;
@@ -375,27 +360,21 @@ export class TextHistory {
   }
 
   /**
-   * The selection an undo gives back: the one the step began from, except that Chromium cannot put
-   * the caret back after a line break ending the text that the step deleted backwards; it leaves
-   * it where the deleting ended.
+   * The selection an undo gives back: the one the step began from, or the anchor a key typed after
+   * a line break gave it. Chromium cannot put the caret back after a line break ending the text,
+   * nor at an anchor the undo took away: where the step deleted backwards, it leaves the caret where
+   * the deleting ended.
    */
   private undoneSelection(step: Step, text: string): TextSelection {
-    const { before, after, joined } = step;
-    // Chromium loses the selection of a step that broke a line it had joined and typed after the
-    // break: the caret goes to where the joined line began.
-    if (this.engine === "chromium" && joined?.typed)
-      return { start: joined.at, end: joined.at };
+    const { before, anchor, deletedTo } = step;
+    if (this.engine !== "chromium") return before;
     const pastEnd =
-      this.engine === "chromium" &&
       before.start === before.end &&
       before.start === text.length &&
       text.endsWith("\n");
-    const lost = step.anchor === null || pastEnd;
-    if (lost && step.deletedTo !== undefined)
-      return { start: step.deletedTo, end: step.deletedTo };
-    return typeof step.anchor === "number"
-      ? { start: step.anchor, end: step.anchor }
-      : before;
+    if ((anchor === null || pastEnd) && deletedTo !== undefined)
+      return { start: deletedTo, end: deletedTo };
+    return typeof anchor === "number" ? { start: anchor, end: anchor } : before;
   }
 
   /** The text and selection after the last undone step, or null when there is none. */
@@ -403,6 +382,7 @@ export class TextHistory {
     const step = this.redos.pop();
     if (!step) return null;
     this.seam = null;
+    this.part = null;
     this.undos.push(step);
     let next = text;
     for (const splice of step.splices) next = applySplice(next, splice);
@@ -410,6 +390,8 @@ export class TextHistory {
   }
 
   clear(): void {
+    this.seam = null;
+    this.part = null;
     this.undos = [];
     this.redos = [];
   }
