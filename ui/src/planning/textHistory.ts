@@ -46,8 +46,6 @@ interface Step {
   anchor?: number | null;
   /** The anchor a key typed next would give the step: see `lineBreakAnchor`. */
   pendingAnchor?: number | null;
-  /** Where its last Backspace left the caret. */
-  deletedTo?: number;
   /** The part in the text the step began from, or null. */
   part: number | null;
 }
@@ -185,6 +183,33 @@ function lineStartBefore(step: Step, text: string, pos: number): number {
   return end === 0 ? 0 : text.lastIndexOf("\n", end - 1) + 1;
 }
 
+/**
+ * Carries the caret back over an undone edit as Chromium's box moves it: a caret in a text stays
+ * before text put back at it, while one that stood after a line break the undo takes away goes
+ * after the text before that break, and so after text put back into it (`afterText`).
+ */
+function caretBack(
+  caret: { at: number; afterText: boolean },
+  { at, removed, inserted }: Splice,
+  text: string,
+) {
+  if (caret.at >= at + inserted.length && caret.at > at) {
+    if (caret.at > at + inserted.length) {
+      caret.at += removed.length - inserted.length;
+      return;
+    }
+    caret.afterText = inserted.endsWith("\n");
+  } else if (caret.at > at) caret.afterText = false;
+  else if (caret.at < at) return;
+  caret.at = at;
+  const intoText =
+    caret.afterText &&
+    at > 0 &&
+    text[at - 1] !== "\n" &&
+    !removed.includes("\n");
+  if (intoText) caret.at += removed.length;
+}
+
 export class TextHistory {
   constructor(private readonly engine: Engine) {}
 
@@ -228,7 +253,6 @@ export class TextHistory {
       if (last.pendingAnchor !== undefined && typed(kind, splice))
         last.anchor = last.pendingAnchor;
       last.pendingAnchor = this.lineBreakAnchor(last, after, text, part);
-      if (kind === "backspace") last.deletedTo = after.end;
       return;
     }
     this.end();
@@ -241,7 +265,6 @@ export class TextHistory {
       part,
     };
     step.pendingAnchor = this.lineBreakAnchor(step, after, text, part);
-    if (kind === "backspace") step.deletedTo = after.end;
     this.undos.push(step);
     if (this.undos.length > MAX_STEPS) this.undos.shift();
   }
@@ -354,26 +377,37 @@ export class TextHistory {
     step.open = false;
     this.redos.push(step);
     let next = text;
-    for (let i = step.splices.length - 1; i >= 0; i--)
+    const caret = {
+      at: step.after.end,
+      afterText: step.splices[step.splices.length - 1].inserted.endsWith("\n"),
+    };
+    for (let i = step.splices.length - 1; i >= 0; i--) {
       next = applySplice(next, inverse(step.splices[i]));
-    return { text: next, selection: this.undoneSelection(step, next) };
+      caretBack(caret, step.splices[i], next);
+    }
+    return {
+      text: next,
+      selection: this.undoneSelection(step, next, caret.at),
+    };
   }
 
   /**
    * The selection an undo gives back: the one the step began from, or the anchor a key typed after
-   * a line break gave it. Chromium cannot put the caret back after a line break ending the text,
-   * nor at an anchor the undo took away: where the step deleted backwards, it leaves the caret where
-   * the deleting ended.
+   * a line break gave it. Where Chromium cannot put the caret there (after a line break ending the
+   * text, or at an anchor the undo took away), it leaves the caret where the undo moved it: `caret`.
    */
-  private undoneSelection(step: Step, text: string): TextSelection {
-    const { before, anchor, deletedTo } = step;
+  private undoneSelection(
+    step: Step,
+    text: string,
+    caret: number,
+  ): TextSelection {
+    const { before, anchor } = step;
     if (this.engine !== "chromium") return before;
     const pastEnd =
       before.start === before.end &&
       before.start === text.length &&
       text.endsWith("\n");
-    if ((anchor === null || pastEnd) && deletedTo !== undefined)
-      return { start: deletedTo, end: deletedTo };
+    if (anchor === null || pastEnd) return { start: caret, end: caret };
     return typeof anchor === "number" ? { start: anchor, end: anchor } : before;
   }
 
