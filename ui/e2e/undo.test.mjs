@@ -10,7 +10,7 @@ import { launchBrowser } from "./program.mjs";
 // [text, carets]: carets inside, at the ends of and between lines, out of reach of the text's end,
 // where Chromium's own undo and redo can lose a line break or put the caret past the text.
 const STARTS = [
-  ["ab\n\ncd\nefgh", [3, 6]],
+  ["ab\n\ncd\nefgh", [0, 3]],
   ["ab\ncd\nefgh", [1, 2]],
 ];
 const KEYS = ["x", "Enter", "Backspace", "Delete", "Shift+ArrowRight"];
@@ -121,6 +121,7 @@ function firstDifference({ text: initial, caret, keys }, states) {
           return `${at(i)}: selection ${done.selection.start}-${done.selection.end}, plain ${start}-${end}`;
       }
     } else if (start !== selection.start || end !== selection.end)
+      // A key that moves nothing, as Shift+ArrowRight at the end, leaves a plain box's run open.
       steps.close();
     plain = value;
     selection = after;
