@@ -485,6 +485,13 @@ describe("undo steps as Chromium takes them in a plain box", () => {
       [7, 7],
     ],
     [
+      "Backspaces of a line break ending the text and the text before it, then a line break",
+      "ab\n\ncd\ne",
+      ["sel:7", "Del", "BS", "BS", "Enter"],
+      "ab\n\ncd\n",
+      [6, 6],
+    ],
+    [
       "Backspace of a line break ending the text, then typing",
       "ab\ncd\nef",
       ["sel:8", "Enter", "BS", "t:x"],
