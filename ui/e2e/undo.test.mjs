@@ -1,18 +1,25 @@
 // The windowed editor's undo history takes the steps a plain box takes in Chromium. Every short
-// sequence of keys runs in a plain box from a few carets in a text of short and empty lines; the
-// history is given the same edits as the editor gives it, and after every key its text must be
-// the plain box's.
+// sequence of keys runs in a plain box from a few carets in texts of short and empty lines; the
+// history is given the same edits as the editor gives it, and after every key its text, and after
+// every undo and redo its selection, must be the plain box's.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { createServer } from "vite";
 import { launchBrowser } from "./program.mjs";
 
-const TEXT = "ab\n\ncd\ne";
-const CARETS = [0, 3, 6];
+// [text, carets]: carets inside, at the ends of and between lines, out of reach of the text's end,
+// where Chromium's own undo and redo can lose a line break or put the caret past the text.
+const STARTS = [
+  ["ab\n\ncd\nefgh", [0, 3]],
+  ["ab\ncd\nefgh", [1, 2]],
+];
 const KEYS = ["x", "Enter", "Backspace", "Delete", "Shift+ArrowRight"];
 const LENGTH = 4;
-// Two undos after each sequence show how its keys were grouped.
-const UNDOS = ["Control+z", "Control+z"];
+// Two undos after each sequence show how its keys were grouped, and a redo where the steps put
+// the caret back.
+const UNDO = "Control+z";
+const REDO = "Control+Shift+z";
+const HISTORY = [UNDO, UNDO, REDO];
 const PAGES = 4;
 
 const INPUT_TYPES = {
@@ -48,13 +55,15 @@ function sequences() {
   let all = [[]];
   for (let i = 0; i < LENGTH; i++)
     all = all.flatMap((keys) => KEYS.map((key) => [...keys, key]));
-  return CARETS.flatMap((caret) =>
-    all.map((keys) => ({ caret, keys: [...keys, ...UNDOS] })),
+  return STARTS.flatMap(([text, carets]) =>
+    carets.flatMap((caret) =>
+      all.map((keys) => ({ text, caret, keys: [...keys, ...HISTORY] })),
+    ),
   );
 }
 
 /** The plain box's value and selection after each key of the sequence. */
-async function plainStates(page, { caret, keys }) {
+async function plainStates(page, { text, caret, keys }) {
   await page.evaluate(
     ([text, caret]) => {
       document.body.replaceChildren();
@@ -69,21 +78,24 @@ async function plainStates(page, { caret, keys }) {
           window.states.push([box.value, box.selectionStart, box.selectionEnd]);
       });
     },
-    [TEXT, caret],
+    [text, caret],
   );
   for (const key of keys) await page.keyboard.press(key);
   return page.evaluate(() => window.states);
 }
 
 /**
- * The first key after which the history's text differs from the plain box's, or null. A key that
- * replaces a selection with the same text changes nothing the editor sees: the sequence ends there.
+ * The first key after which the history's text or selection differs from the plain box's, or null.
+ * A key that replaces a selection with the same text changes nothing the editor sees: the sequence
+ * ends there.
  */
-function firstDifference({ caret, keys }, states) {
+function firstDifference({ text: initial, caret, keys }, states) {
   const { TextHistory, spliceBetween, editKind } = history;
   const steps = new TextHistory("chromium");
-  let text = TEXT;
-  let plain = TEXT;
+  const at = (i) =>
+    `${JSON.stringify(initial)} from ${caret}: ${keys.slice(0, i + 1).join(" ")}`;
+  let text = initial;
+  let plain = initial;
   let selection = { start: caret, end: caret };
   for (let i = 0; i < keys.length; i++) {
     const key = keys[i];
@@ -101,17 +113,25 @@ function firstDifference({ caret, keys }, states) {
           value,
         );
       text = value;
-    } else if (key === "Control+z") text = steps.undo(text)?.text ?? text;
-    else steps.close();
+    } else if (key === UNDO || key === REDO) {
+      const done = key === UNDO ? steps.undo(text) : steps.redo(text);
+      if (done) {
+        text = done.text;
+        if (done.selection.start !== start || done.selection.end !== end)
+          return `${at(i)}: selection ${done.selection.start}-${done.selection.end}, plain ${start}-${end}`;
+      }
+    } else if (start !== selection.start || end !== selection.end)
+      // A key that moves nothing, as Shift+ArrowRight at the end, leaves a plain box's run open.
+      steps.close();
     plain = value;
     selection = after;
     if (text !== value)
-      return `${keys.slice(0, i + 1).join(" ")} from ${caret}: ${JSON.stringify(text)}, plain ${JSON.stringify(value)}`;
+      return `${at(i)}: ${JSON.stringify(text)}, plain ${JSON.stringify(value)}`;
   }
   return null;
 }
 
-test("every short sequence of keys undoes to the texts a plain box undoes to", async () => {
+test("every short sequence of keys undoes and redoes to the texts and selections a plain box does", async () => {
   const all = sequences();
   const differences = [];
   let next = 0;

@@ -408,42 +408,111 @@ describe("undo steps as Chromium takes them in a plain box", () => {
     expect(b.selection).toMatchObject({ start: caret, end: caret });
   });
 
-  // [what, text, steps, caret after the undo]: a step that joined a line onto one that was not
-  // empty, broke it and typed right after the break loses its selection in Chromium.
-  const joins: [string, string, string[], number][] = [
+  // [what, text, steps, text and selection after an undo]. Chromium's box holds each line's text
+  // apart from its line breaks, and a joined line's text apart from the text before it; a line
+  // break put between two of these, then a key typed, makes the step start where the caret then
+  // stood: at that text's start as it stood before the step, or at the line break after it.
+  const lineBreaks: [string, string, string[], string, [number, number]][] = [
+    [
+      "a line break at the start of a line's text",
+      "ab\ncd",
+      ["sel:1", "Enter", "Enter", "t:x"],
+      "ab\ncd",
+      [0, 0],
+    ],
+    [
+      "a line break that splits a line's text",
+      "ab\ncd",
+      ["sel:1", "Enter", "t:x"],
+      "ab\ncd",
+      [1, 1],
+    ],
+    [
+      "a line break at the end of a line's text",
+      "ab\ncd\nef",
+      ["sel:1", "Del", "Enter", "t:x"],
+      "ab\ncd\nef",
+      [2, 2],
+    ],
+    [
+      "a line break over a selection across lines",
+      "ab\ncd\nef",
+      ["sel:1-3", "Enter", "t:x"],
+      "ab\ncd\nef",
+      [3, 3],
+    ],
+    [
+      "a line break where lines were joined by the step before",
+      "ab\ncd\nef",
+      ["sel:1", "Del", "Del", "Enter", "t:x"],
+      "acd\nef",
+      [1, 1],
+    ],
+    [
+      "a line break where lines were joined before the caret moved",
+      "abcd\nefgh",
+      ["sel:2", "Del", "Del", "Del", "sel:3", "BS", "Enter", "t:x"],
+      "abefgh",
+      [2, 2],
+    ],
+    [
+      "a line break after a key typed over a line break after an empty line",
+      "ab\n\ncd\ne",
+      ["sel:3-4", "t:x", "Enter", "t:x"],
+      "ab\n\ncd\ne",
+      [3, 4],
+    ],
     [
       "typing over lines, a line break and typing",
       "abcdef ghijk\nlmnop qrstu\nvwxyz",
       ["sel:3-16", "t:a b", "Del", "Enter", "t:word", "Del", "Del", "t:abc"],
-      13,
+      "abcdef ghijk\nlmnop qrstu\nvwxyz",
+      [13, 13],
     ],
     [
-      "Delete of a line break, a line break and typing",
-      "abcd\nefgh\nijkl",
-      ["sel:4", "Del", "Enter", "t:x"],
-      5,
-    ],
-    [
-      "Delete of a line break after an empty line, a line break and typing",
-      "ab\n\ncd\ne",
-      ["sel:3", "Del", "t:x", "Enter", "t:x"],
-      3,
-    ],
-    [
-      "Delete of a line break, a line break, Delete and typing",
+      "a line break and Delete before the key",
       "abcd\nefgh\nijkl",
       ["sel:4", "Del", "Enter", "Del", "t:x"],
-      4,
+      "abcd\nefgh\nijkl",
+      [4, 4],
+    ],
+    [
+      "a line break ending the text",
+      "ab\ncd\nef",
+      ["sel:8", "BS", "Enter", "t:x"],
+      "ab\ncd\nef",
+      [8, 8],
+    ],
+    [
+      "a line break ending the text after Backspace emptied the last line",
+      "ab\n\ncd\ne",
+      ["sel:8", "BS", "Enter", "t:x"],
+      "ab\n\ncd\ne",
+      [7, 7],
+    ],
+    [
+      "Backspaces of a line break ending the text and the text before it, then a line break",
+      "ab\n\ncd\ne",
+      ["sel:7", "Del", "BS", "BS", "Enter"],
+      "ab\n\ncd\n",
+      [6, 6],
+    ],
+    [
+      "Backspace of a line break ending the text, then typing",
+      "ab\ncd\nef",
+      ["sel:8", "Enter", "BS", "t:x"],
+      "ab\ncd\nef\n",
+      [8, 8],
     ],
   ];
-  it.each(joins)(
+  it.each(lineBreaks)(
     "puts the caret back after undoing %s",
-    (_, text, steps, caret) => {
+    (_, text, steps, undone, [start, end]) => {
       const b = box(text);
       run(b, steps);
       b.undo();
-      expect(b.text).toBe(text);
-      expect(b.selection).toMatchObject({ start: caret, end: caret });
+      expect(b.text).toBe(undone);
+      expect(b.selection).toMatchObject({ start, end });
     },
   );
 

@@ -6,7 +6,8 @@
 // Backspace or Delete that joins a run ends it where it deletes a line break, empties a line or
 // the text on one side of where lines were joined, and so does a key typed into an empty last
 // line; a text committed by an input method joins the step and ends it; a paste or a cut is a
-// step of its own; moving the caret, undo and redo end the run.
+// step of its own; moving the caret, undo and redo end the run. An undo gives back the selection
+// the step began from, or where Chromium's box moved that start (see `lineBreakAnchor`).
 
 /** A selection in the whole text; `backward` when its moving end is its start. */
 export interface TextSelection {
@@ -38,8 +39,15 @@ interface Step {
   open: boolean;
   /** The kind of its last edit. */
   last: EditKind;
-  /** Where the first line it joined onto another began, and what it did in that line after. */
-  joined?: { at: number; broke: boolean; typed: boolean };
+  /**
+   * Where an undo puts the caret instead of at `before`, in the text the step began from; null
+   * when Chromium lost the step's start.
+   */
+  anchor?: number | null;
+  /** The anchor a key typed next would give the step: see `lineBreakAnchor`. */
+  pendingAnchor?: number | null;
+  /** The part in the text the step began from, or null. */
+  part: number | null;
 }
 
 /** The oldest steps go beyond this many, as in the browser's own history. */
@@ -124,30 +132,82 @@ const opens = (kind: EditKind) => kind !== "commit" && kind !== "other";
 const sameSelection = (a: TextSelection, b: TextSelection) =>
   a.start === b.start && a.end === b.end;
 
+/** Whether an edit typed text at the caret (a key's character or a committed text). */
+const typed = (kind: EditKind, splice: Splice) =>
+  (kind === "insert" || kind === "commit") && !splice.inserted.includes("\n");
+
 /**
- * Notes the step's last edit (placed by the caret after it) in the line it first joined onto a line
- * that was not empty: where that line began in the text the step started from, then a line break
- * with typing right after it.
+ * A position in the text after the step, taken back to the text the step began from; one in or
+ * after an edit's inserted text goes after what that edit replaced.
  */
-function noteJoin(step: Step, after: TextSelection, text: string) {
-  const splice = step.splices[step.splices.length - 1];
-  const { joined } = step;
-  if (joined) {
-    if (splice.inserted === "\n") joined.broke = true;
-    else if (joined.broke && splice.inserted !== "") joined.typed = true;
-    else if (!joined.typed) joined.broke = false;
-    return;
+function positionBefore(step: Step, at: number): number {
+  let pos = at;
+  for (let i = step.splices.length - 1; i >= 0; i--) {
+    const { at: from, removed, inserted } = step.splices[i];
+    if (pos >= from + inserted.length) pos += removed.length - inserted.length;
+    else if (pos > from) pos = from + removed.length;
   }
-  const lineBreak = splice.removed.lastIndexOf("\n");
-  const from = after.end - splice.inserted.length;
-  if (lineBreak < 0 || from === 0 || text[from - 1] === "\n") return;
-  let at = from + lineBreak + 1;
-  for (let i = step.splices.length - 2; i >= 0; i--) {
-    const earlier = step.splices[i];
-    if (at >= earlier.at + earlier.inserted.length)
-      at += earlier.removed.length - earlier.inserted.length;
+  return pos;
+}
+
+/** Where the line holding `pos` began in the text the step began from. */
+function lineStartBefore(step: Step, text: string, pos: number): number {
+  // Only the span the step's edits cover differs from the text before it.
+  const [first, ...rest] = step.splices;
+  let from = first.at;
+  let to = first.at + first.inserted.length;
+  for (const { at, removed, inserted } of rest) {
+    const shift = (p: number) =>
+      p >= at + removed.length
+        ? p + inserted.length - removed.length
+        : Math.min(p, at);
+    from = Math.min(shift(from), at);
+    to = Math.max(shift(to), at + inserted.length);
   }
-  step.joined = { at, broke: false, typed: false };
+  let was = text.slice(from, to);
+  for (let i = step.splices.length - 1; i >= 0; i--)
+    was = applySplice(was, {
+      ...inverse(step.splices[i]),
+      at: step.splices[i].at - from,
+    });
+  const wasEnd = from + was.length;
+  if (pos > wasEnd) {
+    const lineBreak = text.lastIndexOf("\n", pos - wasEnd + to - 1);
+    if (lineBreak >= to) return lineBreak + 1 - to + wasEnd;
+  }
+  if (pos > from) {
+    const lineBreak = was.lastIndexOf("\n", Math.min(pos, wasEnd) - from - 1);
+    if (lineBreak >= 0) return from + lineBreak + 1;
+  }
+  const end = Math.min(pos, from);
+  return end === 0 ? 0 : text.lastIndexOf("\n", end - 1) + 1;
+}
+
+/**
+ * Carries the caret back over an undone edit as Chromium's box moves it: a caret in a text stays
+ * before text put back at it, while one that stood after a line break the undo takes away goes
+ * after the text before that break, and so after text put back into it (`afterText`).
+ */
+function caretBack(
+  caret: { at: number; afterText: boolean },
+  { at, removed, inserted }: Splice,
+  text: string,
+) {
+  if (caret.at >= at + inserted.length && caret.at > at) {
+    if (caret.at > at + inserted.length) {
+      caret.at += removed.length - inserted.length;
+      return;
+    }
+    caret.afterText = inserted.endsWith("\n");
+  } else if (caret.at > at) caret.afterText = false;
+  else if (caret.at < at) return;
+  caret.at = at;
+  const intoText =
+    caret.afterText &&
+    at > 0 &&
+    text[at - 1] !== "\n" &&
+    !removed.includes("\n");
+  if (intoText) caret.at += removed.length;
 }
 
 export class TextHistory {
@@ -162,6 +222,9 @@ export class TextHistory {
    */
   private seam: number | null = null;
 
+  /** Where the text of a joined line stands apart in Chromium's box: the seam, kept on a move. */
+  private part: number | null = null;
+
   /**
    * Records one edit: the change, the selection it replaced, the selection after it and the whole
    * text after it.
@@ -175,6 +238,7 @@ export class TextHistory {
   ): void {
     if (splice.removed === "" && splice.inserted === "") return;
     this.redos = [];
+    const part = this.part;
     this.follow(splice, after, text);
     const last = this.undos.at(-1);
     if (
@@ -186,7 +250,9 @@ export class TextHistory {
       last.after = after;
       last.last = kind;
       last.open = kind !== "commit" && !this.endsRun(kind, splice, after, text);
-      noteJoin(last, after, text);
+      if (last.pendingAnchor !== undefined && typed(kind, splice))
+        last.anchor = last.pendingAnchor;
+      last.pendingAnchor = this.lineBreakAnchor(last, after, text, part);
       return;
     }
     this.end();
@@ -196,15 +262,16 @@ export class TextHistory {
       after,
       open: opens(kind),
       last: kind,
+      part,
     };
-    noteJoin(step, after, text);
+    step.pendingAnchor = this.lineBreakAnchor(step, after, text, part);
     this.undos.push(step);
     if (this.undos.length > MAX_STEPS) this.undos.shift();
   }
 
   /**
-   * Moves the seam with an edit, or sets it where the edit joined two lines. The edit is placed
-   * by the caret after it: among equal characters the splice may name another of them.
+   * Moves the seam and the part with an edit, or sets them where the edit joined two lines. The
+   * edit is placed by the caret after it: among equal characters the splice may name another one.
    */
   private follow(
     { removed, inserted }: Splice,
@@ -212,11 +279,21 @@ export class TextHistory {
     text: string,
   ) {
     const at = after.end - inserted.length;
-    if (removed.includes("\n"))
-      this.seam =
-        after.end < text.length && text[after.end] !== "\n" ? after.end : null;
-    else if (this.seam !== null && at <= this.seam)
-      this.seam = Math.max(at, this.seam - removed.length) + inserted.length;
+    const moved = (p: number | null) =>
+      p !== null && at <= p
+        ? Math.max(at, p - removed.length) + inserted.length
+        : p;
+    if (!removed.includes("\n")) {
+      this.seam = moved(this.seam);
+      this.part = moved(this.part);
+      return;
+    }
+    const rightText = after.end < text.length && text[after.end] !== "\n";
+    this.seam = rightText ? after.end : null;
+    // Text typed over the line break goes into the left line's text, or the right one's when the
+    // left is empty.
+    const leftText = at > 0 && text[at - 1] !== "\n";
+    this.part = rightText && leftText ? after.end : null;
   }
 
   /**
@@ -248,6 +325,38 @@ export class TextHistory {
     return at === this.seam && (kind === "backspace" ? lineStart : lineEnd);
   }
 
+  /**
+   * Chromium's box holds each line's text apart from its line breaks, and the text on the two sides
+   * of the seam apart. A line break put between two of these (not splitting a text) leaves the
+   * caret where Chromium sees it otherwise than the step does: a key typed next makes that the
+   * step's start, which after an undo is the start of the text after the caret as it stood before
+   * the step, or the line break after the caret when the line ends there.
+   */
+  private lineBreakAnchor(
+    step: Step,
+    after: TextSelection,
+    text: string,
+    part: number | null,
+  ): number | null | undefined {
+    const { inserted, removed } = step.splices[step.splices.length - 1];
+    if (this.engine !== "chromium" || inserted !== "\n") return;
+    const at = after.end - 1;
+    const lineStart = at === 0 || text[at - 1] === "\n";
+    const lineEnd = after.end === text.length || text[after.end] === "\n";
+    // A selection deleted across lines leaves the two lines' texts apart.
+    const parted = removed.includes("\n") || at === part;
+    if (!lineStart && !lineEnd && !parted) return;
+    // At the end of the text the caret stands before a line break of the step's own, which an undo
+    // takes away; Chromium keeps the step's start unless that line was empty.
+    if (after.end === text.length) return lineStart ? null : undefined;
+    const pos = positionBefore(step, after.end);
+    if (lineEnd) return pos;
+    const start = lineStartBefore(step, text, pos);
+    return step.part !== null && step.part > start && step.part <= pos
+      ? step.part
+      : start;
+  }
+
   /** Ends the run of typing: the next edit starts a step of its own. */
   close(): void {
     this.seam = null;
@@ -264,32 +373,42 @@ export class TextHistory {
     const step = this.undos.pop();
     if (!step) return null;
     this.seam = null;
+    this.part = null;
     step.open = false;
     this.redos.push(step);
     let next = text;
-    for (let i = step.splices.length - 1; i >= 0; i--)
+    const caret = {
+      at: step.after.end,
+      afterText: step.splices[step.splices.length - 1].inserted.endsWith("\n"),
+    };
+    for (let i = step.splices.length - 1; i >= 0; i--) {
       next = applySplice(next, inverse(step.splices[i]));
-    return { text: next, selection: this.undoneSelection(step, next) };
+      caretBack(caret, step.splices[i], next);
+    }
+    return {
+      text: next,
+      selection: this.undoneSelection(step, next, caret.at),
+    };
   }
 
   /**
-   * The selection an undo gives back: the one the step began from, except that Chromium cannot put
-   * the caret back after a line break ending the text that the step deleted backwards; it leaves
-   * it where the deleting ended.
+   * The selection an undo gives back: the one the step began from, or the anchor a key typed after
+   * a line break gave it. Where Chromium cannot put the caret there (after a line break ending the
+   * text, or at an anchor the undo took away), it leaves the caret where the undo moved it: `caret`.
    */
-  private undoneSelection(step: Step, text: string): TextSelection {
-    const { before, after, joined } = step;
-    // Chromium loses the selection of a step that broke a line it had joined and typed after the
-    // break: the caret goes to where the joined line began.
-    if (this.engine === "chromium" && joined?.typed)
-      return { start: joined.at, end: joined.at };
+  private undoneSelection(
+    step: Step,
+    text: string,
+    caret: number,
+  ): TextSelection {
+    const { before, anchor } = step;
+    if (this.engine !== "chromium") return before;
     const pastEnd =
-      this.engine === "chromium" &&
       before.start === before.end &&
       before.start === text.length &&
-      text.endsWith("\n") &&
-      after.end < before.start;
-    return pastEnd ? { start: after.end, end: after.end } : before;
+      text.endsWith("\n");
+    if (anchor === null || pastEnd) return { start: caret, end: caret };
+    return typeof anchor === "number" ? { start: anchor, end: anchor } : before;
   }
 
   /** The text and selection after the last undone step, or null when there is none. */
@@ -297,6 +416,7 @@ export class TextHistory {
     const step = this.redos.pop();
     if (!step) return null;
     this.seam = null;
+    this.part = null;
     this.undos.push(step);
     let next = text;
     for (const splice of step.splices) next = applySplice(next, splice);
@@ -304,6 +424,8 @@ export class TextHistory {
   }
 
   clear(): void {
+    this.seam = null;
+    this.part = null;
     this.undos = [];
     this.redos = [];
   }
