@@ -84,11 +84,7 @@ async function plainStates(page, { text, caret, keys }) {
   return page.evaluate(() => window.states);
 }
 
-/**
- * The first key after which the history's text or selection differs from the plain box's, or null.
- * A key that replaces a selection with the same text changes nothing the editor sees: the sequence
- * ends there.
- */
+/** The first key after which the history's text or selection differs from the plain box's, or null. */
 function firstDifference({ text: initial, caret, keys }, states) {
   const { TextHistory, spliceBetween, editKind } = history;
   const steps = new TextHistory("chromium");
@@ -102,9 +98,8 @@ function firstDifference({ text: initial, caret, keys }, states) {
     const [value, start, end] = states[i];
     const after = { start, end };
     if (INPUT_TYPES[key]) {
-      if (value === plain) {
-        if (selection.start !== selection.end) return null;
-      } else
+      // A selection typed over with the same text is a step too.
+      if (value !== plain || selection.start !== selection.end)
         steps.record(
           spliceBetween(plain, value, selection.start, selection.end),
           selection,

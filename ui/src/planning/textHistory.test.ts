@@ -330,6 +330,20 @@ describe("undo steps as Chromium takes them in a plain box", () => {
       ["Enter", "t:xx"],
       ["ab\ncd\nxx", "ab\ncd\nx", "ab\ncd"],
     ],
+    [
+      "Deletes that empty the text after a pasted line",
+      "ab\ncd\nef",
+      3,
+      ["paste:p\nq", "Del", "Del", "t:x"],
+      ["ab\np\nqx\nef", "ab\np\nq\nef", "ab\np\nqcd\nef", "ab\ncd\nef"],
+    ],
+    [
+      "Deletes after a paste that ends with a line break",
+      "ab\ncd",
+      1,
+      ["paste:p\n", "t:x", "Del", "t:x"],
+      ["ap\nxx\ncd", "ap\nb\ncd", "ab\ncd"],
+    ],
   ];
   it.each(edges)("%s", (_, text, caret, steps, texts) => {
     const b = box(text);

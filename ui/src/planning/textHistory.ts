@@ -239,7 +239,7 @@ export class TextHistory {
     if (splice.removed === "" && splice.inserted === "") return;
     this.redos = [];
     const part = this.part;
-    this.follow(splice, after, text);
+    this.follow(splice, after, text, kind);
     const last = this.undos.at(-1);
     if (
       last?.open &&
@@ -277,22 +277,26 @@ export class TextHistory {
     { removed, inserted }: Splice,
     after: TextSelection,
     text: string,
+    kind: EditKind,
   ) {
     const at = after.end - inserted.length;
     const moved = (p: number | null) =>
       p !== null && at <= p
         ? Math.max(at, p - removed.length) + inserted.length
         : p;
-    if (!removed.includes("\n")) {
+    // A pasted text of several lines keeps its last line apart from the text after it.
+    const pastedLines = kind === "other" && inserted.includes("\n");
+    if (!removed.includes("\n") && !pastedLines) {
       this.seam = moved(this.seam);
       this.part = moved(this.part);
       return;
     }
     const rightText = after.end < text.length && text[after.end] !== "\n";
-    this.seam = rightText ? after.end : null;
     // Text typed over the line break goes into the left line's text, or the right one's when the
     // left is empty.
-    const leftText = at > 0 && text[at - 1] !== "\n";
+    const left = pastedLines ? after.end : at;
+    const leftText = left > 0 && text[left - 1] !== "\n";
+    this.seam = rightText && (leftText || !pastedLines) ? after.end : null;
     this.part = rightText && leftText ? after.end : null;
   }
 
