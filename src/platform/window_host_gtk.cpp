@@ -18,6 +18,7 @@
 #include "lib/json.h"
 #include "lib/paths.h"
 #include "platform/assets.h"
+#include "platform/edit_keys_gtk.h"
 #include "platform/gzip.h"
 #include "platform/navigation.h"
 #include "platform/open_dialog_gtk.h"
@@ -512,6 +513,7 @@ void build_window(State& state, const WindowConfig& config) {
   g_signal_connect(state.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
                    &state);
   g_signal_connect(state.window, "destroy", G_CALLBACK(on_destroy), &state);
+  bind_edit_keys(GTK_WINDOW(state.window), state.view);
   gtk_widget_show_all(state.window);
 }
 

@@ -4,8 +4,8 @@
 // is given the same edits as the editor gives it, and after every key its text must be the plain
 // box's, and after an undo or redo its selection too.
 //
-// WebKitGTK leaves Ctrl+Z to the application: the box's page binds it, and Ctrl+Shift+Z, to the
-// browser's own undo and redo commands, as a browser built on it does.
+// Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y are the window's own keys, which the page binds none of; the last
+// tests check them in a plain box, and that a page which handles them itself keeps them.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { createServer } from "vite";
@@ -17,6 +17,8 @@ const KEYS = ["x", "Return", "BackSpace", "Delete", "shift+Right"];
 const LENGTHS = [3, 4];
 // Two undos after each sequence show how its keys were grouped; the redo, what the last undo kept.
 const ENDING = ["ctrl+z", "ctrl+z", "ctrl+shift+z"];
+// Pressed after each sequence to see what its last key left; the page keeps it.
+const END_KEY = "Escape";
 // Sequences whose keys go to the window in one request.
 const BATCH = 250;
 
@@ -61,9 +63,11 @@ after(async () => {
 
 /**
  * The page's side, installed as window.__plain: `start` puts a plain box for each sequence in turn,
- * each in a frame of its own, whose removal empties the browser's undo history. The box's key-up
- * handler notes its value and selection after each key and, after the sequence's last key, puts
- * the next sequence's box, so all of a batch's keys can be sent at once.
+ * each in a frame of its own, whose removal empties the browser's undo history. The box's key-down
+ * handler notes its value and selection as each key but the first is pressed, which is what the key
+ * before left: the window undoes and redoes only once the page has had a key, after its key-up has
+ * gone out, and before the next key. At the end key after the sequence it puts the next sequence's
+ * box, so all of a batch's keys can be sent at once.
  */
 function plainBoxes() {
   const results = [];
@@ -84,16 +88,13 @@ function plainBoxes() {
     box.focus();
     box.setSelectionRange(sequence.caret, sequence.caret);
     const states = [];
+    let pressed = 0;
     box.addEventListener("keydown", (e) => {
-      if (e.ctrlKey && e.key.toLowerCase() === "z") {
-        e.preventDefault();
-        doc.execCommand(e.shiftKey ? "redo" : "undo");
-      }
-    });
-    box.addEventListener("keyup", (e) => {
       if (e.key === "Shift" || e.key === "Control") return;
+      if (pressed++ === 0) return;
       states.push([box.value, box.selectionStart, box.selectionEnd]);
       if (states.length === sequence.keys) {
+        e.preventDefault();
         results.push(states);
         next();
       }
@@ -117,7 +118,7 @@ async function plainStates(batch) {
     keys: keys.length,
   }));
   await host.run(`window.__plain.start(${JSON.stringify(plan)}); return true;`);
-  await host.run({ keys: batch.flatMap(({ keys }) => keys) });
+  await host.run({ keys: batch.flatMap(({ keys }) => [...keys, END_KEY]) });
   return host.run(`
     const { results } = window.__plain;
     const end = performance.now() + 120_000;
@@ -227,3 +228,53 @@ test(
     assert.deepEqual(differences, []);
   },
 );
+
+// At each key's press the box notes its value: the one the key before left, the window's undo or
+// redo included. The last key only shows what the one before it left.
+const WINDOW_KEYS = [
+  {
+    name: "a plain box undoes with Ctrl+Z and redoes with Ctrl+Shift+Z and Ctrl+Y",
+    handles: false,
+    keys: [
+      "a",
+      "b",
+      "Left",
+      "c",
+      "ctrl+z",
+      "ctrl+z",
+      "ctrl+shift+z",
+      "ctrl+y",
+      "End",
+    ],
+    values: ["", "a", "ab", "ab", "acb", "ab", "", "ab", "acb"],
+  },
+  {
+    name: "a box that handles Ctrl+Z itself is left as it is",
+    handles: true,
+    keys: ["a", "b", "ctrl+z", "ctrl+z", "End"],
+    values: ["", "a", "ab", "ab", "ab"],
+  },
+];
+
+for (const { name, handles, keys, values } of WINDOW_KEYS) {
+  test(name, async () => {
+    await host.run(`
+      const box = document.createElement("textarea");
+      document.body.replaceChildren(box);
+      box.focus();
+      const values = [];
+      box.addEventListener("keydown", (e) => {
+        if (${handles} && e.ctrlKey && e.key.toLowerCase() === "z") e.preventDefault();
+        if (e.key !== "Control" && e.key !== "Shift") values.push(box.value);
+      });
+      window.__values = values;
+      return true;`);
+    await host.run({ keys });
+    const seen = await host.run(`
+      const end = performance.now() + 30_000;
+      while (window.__values.length < ${keys.length} && performance.now() < end)
+        await new Promise((r) => requestAnimationFrame(r));
+      return window.__values;`);
+    assert.deepEqual(seen, values);
+  });
+}
