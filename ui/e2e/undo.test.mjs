@@ -4,7 +4,7 @@
 // every undo and redo its selection, must be the plain box's.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { createServer } from "vite";
+import { loadHistory, replay } from "./historyReplay.mjs";
 import { launchBrowser } from "./program.mjs";
 
 // [text, carets]: carets inside, at the ends of and between lines, out of reach of the text's end,
@@ -29,26 +29,17 @@ const INPUT_TYPES = {
   Delete: "deleteContentForward",
 };
 
-let history = null;
-let vite = null;
+let loader = null;
 let browser = null;
 
 before(async () => {
-  vite = await createServer({
-    configFile: false,
-    root: new URL("..", import.meta.url).pathname,
-    logLevel: "silent",
-    appType: "custom",
-    server: { middlewareMode: true, hmr: false },
-    optimizeDeps: { noDiscovery: true, include: [] },
-  });
-  history = await vite.ssrLoadModule("/src/planning/textHistory.ts");
+  loader = await loadHistory();
   browser = await launchBrowser();
 });
 
 after(async () => {
   await browser?.close();
-  await vite?.close();
+  await loader?.close();
 });
 
 function sequences() {
@@ -85,43 +76,16 @@ async function plainStates(page, { text, caret, keys }) {
 }
 
 /** The first key after which the history's text or selection differs from the plain box's, or null. */
-function firstDifference({ text: initial, caret, keys }, states) {
-  const { TextHistory, spliceBetween, editKind } = history;
-  const steps = new TextHistory("chromium");
-  const at = (i) =>
-    `${JSON.stringify(initial)} from ${caret}: ${keys.slice(0, i + 1).join(" ")}`;
-  let text = initial;
-  let plain = initial;
-  let selection = { start: caret, end: caret };
-  for (let i = 0; i < keys.length; i++) {
-    const key = keys[i];
+function firstDifference(sequence, states) {
+  const names = { input: INPUT_TYPES, undo: UNDO, redo: REDO };
+  const replayed = replay(loader.history, "chromium", sequence, states, names);
+  for (const [i, { text, selection }] of replayed.entries()) {
     const [value, start, end] = states[i];
-    const after = { start, end };
-    if (INPUT_TYPES[key]) {
-      // A selection typed over with the same text is a step too.
-      if (value !== plain || selection.start !== selection.end)
-        steps.record(
-          spliceBetween(plain, value, selection.start, selection.end),
-          selection,
-          after,
-          editKind(INPUT_TYPES[key], true),
-          value,
-        );
-      text = value;
-    } else if (key === UNDO || key === REDO) {
-      const done = key === UNDO ? steps.undo(text) : steps.redo(text);
-      if (done) {
-        text = done.text;
-        if (done.selection.start !== start || done.selection.end !== end)
-          return `${at(i)}: selection ${done.selection.start}-${done.selection.end}, plain ${start}-${end}`;
-      }
-    } else if (start !== selection.start || end !== selection.end)
-      // A key that moves nothing, as Shift+ArrowRight at the end, leaves a plain box's run open.
-      steps.close();
-    plain = value;
-    selection = after;
+    const at = `${JSON.stringify(sequence.text)} from ${sequence.caret}: ${sequence.keys.slice(0, i + 1).join(" ")}`;
+    if (selection && (selection.start !== start || selection.end !== end))
+      return `${at}: selection ${selection.start}-${selection.end}, plain ${start}-${end}`;
     if (text !== value)
-      return `${at(i)}: ${JSON.stringify(text)}, plain ${JSON.stringify(value)}`;
+      return `${at}: ${JSON.stringify(text)}, plain ${JSON.stringify(value)}`;
   }
   return null;
 }

@@ -8,8 +8,8 @@
 // tests check them in a plain box, and that a page which handles them itself keeps them.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { createServer } from "vite";
 import { DRIVER, launchWindow } from "../../bench/window_launch.mjs";
+import { loadHistory, replay } from "./historyReplay.mjs";
 
 const TEXT = "ab\n\ncd\ne";
 const CARETS = [0, 3, 6];
@@ -29,20 +29,11 @@ const INPUT_TYPES = {
   Delete: "deleteContentForward",
 };
 
-let history = null;
-let vite = null;
+let loader = null;
 let host = null;
 
 before(async () => {
-  vite = await createServer({
-    configFile: false,
-    root: new URL("..", import.meta.url).pathname,
-    logLevel: "silent",
-    appType: "custom",
-    server: { middlewareMode: true, hmr: false },
-    optimizeDeps: { noDiscovery: true, include: [] },
-  });
-  history = await vite.ssrLoadModule("/src/planning/textHistory.ts");
+  loader = await loadHistory();
   host = await launchWindow(
     DRIVER,
     { width: 1024, height: 640 },
@@ -58,7 +49,7 @@ before(async () => {
 
 after(async () => {
   await host?.stop();
-  await vite?.close();
+  await loader?.close();
 });
 
 /**
@@ -112,8 +103,8 @@ function plainBoxes() {
 
 /** The plain box's value and selection after each key of each sequence of the batch. */
 async function plainStates(batch) {
-  const plan = batch.map(({ caret, keys }) => ({
-    text: TEXT,
+  const plan = batch.map(({ text, caret, keys }) => ({
+    text,
     caret,
     keys: keys.length,
   }));
@@ -138,7 +129,7 @@ function sequences() {
     if (LENGTHS.includes(length)) all.push(...keys);
   }
   return CARETS.flatMap((caret) =>
-    all.map((start) => ({ caret, keys: [...start, ...ENDING] })),
+    all.map((start) => ({ text: TEXT, caret, keys: [...start, ...ENDING] })),
   );
 }
 
@@ -148,49 +139,25 @@ function sequences() {
  * whose selection does not. A move key ends the run of typing only when it moves the selection, as
  * the editor has it.
  */
-function compare({ caret, keys }, states) {
-  const { TextHistory, spliceBetween, editKind } = history;
-  const steps = new TextHistory("webkit");
+function compare(sequence, states) {
+  const names = { input: INPUT_TYPES, undo: "ctrl+z", redo: "ctrl+shift+z" };
+  const replayed = replay(loader.history, "webkit", sequence, states, names);
   const found = { text: null, undoSelections: [] };
-  let text = TEXT;
-  let plain = TEXT;
-  let selection = { start: caret, end: caret };
-  for (let i = 0; i < keys.length; i++) {
-    const key = keys[i];
+  for (const [i, { key, text, selection }] of replayed.entries()) {
     const [value, start, end] = states[i];
-    const after = { start, end };
-    const where = () => `${keys.slice(0, i + 1).join(" ")} from ${caret}`;
-    let stepped = null;
-    if (INPUT_TYPES[key]) {
-      // A selection typed over with the same text is a step too.
-      if (value !== plain || selection.start !== selection.end)
-        steps.record(
-          spliceBetween(plain, value, selection.start, selection.end),
-          selection,
-          after,
-          editKind(INPUT_TYPES[key], true),
-          value,
-        );
-      text = value;
-    } else if (key === "ctrl+z") stepped = steps.undo(text);
-    else if (key === "ctrl+shift+z") stepped = steps.redo(text);
-    else if (start !== selection.start || end !== selection.end) steps.close();
-    if (stepped) text = stepped.text;
-    plain = value;
-    selection = after;
+    const where = `${sequence.keys.slice(0, i + 1).join(" ")} from ${sequence.caret}`;
     const plainText = `${JSON.stringify(value)} [${start}, ${end}]`;
-    const ours = stepped
-      ? `${JSON.stringify(text)} [${stepped.selection.start}, ${stepped.selection.end}]`
+    const ours = selection
+      ? `${JSON.stringify(text)} [${selection.start}, ${selection.end}]`
       : JSON.stringify(text);
     const selected =
-      !stepped ||
-      (stepped.selection.start === start && stepped.selection.end === end);
-    if (text !== value || (key === "ctrl+shift+z" && !selected)) {
-      found.text = `${where()}: ${ours}, plain ${plainText}`;
+      !selection || (selection.start === start && selection.end === end);
+    if (text !== value || (key === names.redo && !selected)) {
+      found.text = `${where}: ${ours}, plain ${plainText}`;
       return found;
     }
     if (!selected)
-      found.undoSelections.push(`${where()}: ${ours}, plain ${plainText}`);
+      found.undoSelections.push(`${where}: ${ours}, plain ${plainText}`);
   }
   return found;
 }
