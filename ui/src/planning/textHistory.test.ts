@@ -331,6 +331,13 @@ describe("undo steps as Chromium takes them in a plain box", () => {
       ["ab\ncd\nxx", "ab\ncd\nx", "ab\ncd"],
     ],
     [
+      "Backspaces and Deletes after a line break put where lines were joined",
+      "ln16 ab\nln17 ab",
+      7,
+      ["Del", "Enter", "paste:xyz", "BS", "BS", "BS", "Del", "Del"],
+      ["ln16 ab\n17 ab", "ln16 ab\nxyzln17 ab", "ln16 ab\nln17 ab"],
+    ],
+    [
       "Deletes that empty the text after a pasted line",
       "ab\ncd\nef",
       3,

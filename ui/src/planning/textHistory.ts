@@ -287,7 +287,9 @@ export class TextHistory {
     // A pasted text of several lines keeps its last line apart from the text after it.
     const pastedLines = kind === "other" && inserted.includes("\n");
     if (!removed.includes("\n") && !pastedLines) {
-      this.seam = moved(this.seam);
+      // A line break put where the lines were joined parts them again.
+      const parted = at === this.seam && inserted.includes("\n");
+      this.seam = parted ? null : moved(this.seam);
       this.part = moved(this.part);
       return;
     }
