@@ -1,6 +1,8 @@
 // Saving a card of 500,000 lines (13 MB) in the program's own window (WebKitGTK, through the
 // window host under a virtual display), at 1440×900: the pane open, a key typed, Save clicked.
 // Prints, each beside its limit, over a few saves in a row:
+// - the time from a key pressed in the description (through GTK, as the keyboard gives it) to the
+//   frame painted after the box took it (limit 50 ms), keys typed after the saves;
 // - the time from the click to the "Card saved" toast (limit 2 s);
 // - the longest page task meanwhile (limit 200 ms). WebKit has no long-task observer: it is the
 //   longest gap between the page's ticks, a MessageChannel message answered by the next and a
@@ -17,7 +19,7 @@ import { DRIVER, installProbe, launchWindow } from "./window_launch.mjs";
 
 const ROUNDS = Number(process.env.ROUNDS ?? 3);
 const SIZE = { width: 1440, height: 900 };
-const LIMITS = { toast: 2000, task: 200 };
+const LIMITS = { key: 50, toast: 2000, task: 200 };
 const LINES = 500_000;
 
 // The page's side of the benchmark, installed as window.__bench.
@@ -115,7 +117,29 @@ function probe({ frame, painted, until }) {
     }
   };
 
-  return { project, openCard, save };
+  // Readies a key at the description's start: window.__keyTime answers the time from its key
+  // event to the frame painted after the box took it.
+  const armKey = () => {
+    const field = document.querySelector('[aria-label="Card description"]');
+    field.focus();
+    field.setSelectionRange(0, 0);
+    window.__keyTime = new Promise((resolve) => {
+      let start = 0;
+      const down = () => (start = performance.now());
+      window.addEventListener("keydown", down, { capture: true, once: true });
+      field.addEventListener(
+        "input",
+        async () => {
+          await painted();
+          resolve(performance.now() - start);
+        },
+        { once: true },
+      );
+    });
+    return true;
+  };
+
+  return { project, openCard, save, armKey };
 }
 
 // Line i of the card: 29 characters with its line break, 13 MB in all.
@@ -191,10 +215,17 @@ try {
       build.saves.push(await build.host.run("return window.__bench.save();"));
   for (const build of builds)
     build.stored = await storedLength(build.host, build.projectId);
+  for (const build of builds) build.keys = [];
+  for (let r = 0; r < ROUNDS; r++)
+    for (const build of builds) {
+      await build.host.run("return window.__bench.armKey();");
+      await build.host.run({ keys: ["x"] });
+      build.keys.push(await build.host.run("return window.__keyTime;"));
+    }
 } finally {
   for (const build of builds) await build.host?.stop();
 }
-for (const { name, driver, saves, stored } of builds) {
+for (const { name, driver, saves, stored, keys } of builds) {
   const wrong =
     stored === CARD_LENGTH + ROUNDS
       ? ""
@@ -202,6 +233,8 @@ for (const { name, driver, saves, stored } of builds) {
   console.log(
     `WebKitGTK (the program's window), ${name} (${driver}), ${ROUNDS} saves of a ${LINES.toLocaleString("en")}-line card${wrong}:`,
   );
+  row("key to painted frame (median)", median(keys), LIMITS.key);
+  row("key to painted frame (worst)", Math.max(...keys), LIMITS.key);
   const toasts = saves.map((s) => s.toast);
   const tasks = saves.map((s) => s.longest);
   row("Save click to 'Card saved' (median)", median(toasts), LIMITS.toast);
