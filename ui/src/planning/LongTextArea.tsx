@@ -11,6 +11,7 @@ import { GrowingTextArea } from "./GrowingTextArea";
 import {
   editKind,
   pageEngine,
+  sameSelection,
   spliceBetween,
   TextHistory,
   type EditKind,
@@ -228,6 +229,14 @@ function WindowedText({
     backward: el.selectionDirection === "backward",
   });
 
+  /** Puts a selection of the whole text, held in the window, into the box. */
+  const putSelection = (el: HTMLTextAreaElement, sel: TextSelection) =>
+    el.setSelectionRange(
+      sel.start - win.current.start,
+      sel.end - win.current.start,
+      sel.backward ? "backward" : "forward",
+    );
+
   /** The selection the user sees, or the one held while the view is elsewhere. */
   const selection = (el: HTMLTextAreaElement) =>
     held.current ?? selectionOf(el);
@@ -294,12 +303,7 @@ function WindowedText({
     if (below.current)
       below.current.style.height = `${next.rowsAfter * lineHeight}px`;
     held.current = sel && !within(sel, next) ? sel : null;
-    if (sel && !held.current)
-      el.setSelectionRange(
-        sel.start - next.start,
-        sel.end - next.start,
-        sel.backward ? "backward" : "forward",
-      );
+    if (sel && !held.current) putSelection(el, sel);
     if (reveal === "start") outer.scrollTop = 0;
     else if (reveal === "end") outer.scrollTop = outer.scrollHeight;
     else if (overlap)
@@ -413,17 +417,12 @@ function WindowedText({
    */
   const replayVertical = (el: HTMLTextAreaElement, run: VerticalRun) => {
     const now = selectionOf(el);
-    const w = win.current;
     const selection = document.getSelection();
-    if (!selection || !within(run.origin, w)) {
+    if (!selection || !within(run.origin, win.current)) {
       vertical.current = null;
       return;
     }
-    el.setSelectionRange(
-      run.origin.start - w.start,
-      run.origin.end - w.start,
-      run.origin.backward ? "backward" : "forward",
-    );
+    putSelection(el, run.origin);
     for (const move of run.moves)
       selection.modify(
         move.extend ? "extend" : "move",
@@ -431,15 +430,11 @@ function WindowedText({
         "line",
       );
     const again = selectionOf(el);
-    if (again.start === now.start && again.end === now.end) {
+    if (sameSelection(again, now)) {
       run.refilled = false;
       return;
     }
-    el.setSelectionRange(
-      now.start - w.start,
-      now.end - w.start,
-      now.backward ? "backward" : "forward",
-    );
+    putSelection(el, now);
     vertical.current = null;
   };
 
@@ -520,8 +515,7 @@ function WindowedText({
     if (!from) return;
     moving.current = null;
     const now = selection(el);
-    if (now.start !== from.start || now.end !== from.end)
-      history.current.close();
+    if (!sameSelection(now, from)) history.current.close();
   };
 
   const onKeyDown = (e: KeyboardEvent<HTMLTextAreaElement>) => {

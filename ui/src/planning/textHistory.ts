@@ -129,8 +129,14 @@ function joins(kind: EditKind, last: EditKind, engine: Engine): boolean {
 
 const opens = (kind: EditKind) => kind !== "commit" && kind !== "other";
 
-const sameSelection = (a: TextSelection, b: TextSelection) =>
+export const sameSelection = (a: TextSelection, b: TextSelection) =>
   a.start === b.start && a.end === b.end;
+
+const atLineStart = (text: string, at: number) =>
+  at === 0 || text[at - 1] === "\n";
+
+const atLineEnd = (text: string, at: number) =>
+  at === text.length || text[at] === "\n";
 
 /** Whether an edit typed text at the caret (a key's character or a committed text). */
 const typed = (kind: EditKind, splice: Splice) =>
@@ -325,8 +331,8 @@ export class TextHistory {
     }
     if (kind !== "backspace" && kind !== "forward") return false;
     if (splice.removed.includes("\n")) return true;
-    const lineStart = at === 0 || text[at - 1] === "\n";
-    const lineEnd = at === text.length || text[at] === "\n";
+    const lineStart = atLineStart(text, at);
+    const lineEnd = atLineEnd(text, at);
     if (lineStart && lineEnd) return true;
     return at === this.seam && (kind === "backspace" ? lineStart : lineEnd);
   }
@@ -347,8 +353,8 @@ export class TextHistory {
     const { inserted, removed } = step.splices[step.splices.length - 1];
     if (this.engine !== "chromium" || inserted !== "\n") return;
     const at = after.end - 1;
-    const lineStart = at === 0 || text[at - 1] === "\n";
-    const lineEnd = after.end === text.length || text[after.end] === "\n";
+    const lineStart = atLineStart(text, at);
+    const lineEnd = atLineEnd(text, after.end);
     // A selection deleted across lines leaves the two lines' texts apart.
     const parted = removed.includes("\n") || at === part;
     if (!lineStart && !lineEnd && !parted) return;
