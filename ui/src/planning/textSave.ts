@@ -92,24 +92,14 @@ async function preparedWrite(
   text: string,
 ) {
   const value = storedValue(job.field, text);
+  const [command, input] =
+    job.field === "body"
+      ? ["update_card", { ...job.card, body: value }]
+      : job.field === "overview"
+        ? ["update_design", { overview: value }]
+        : ["update_design_step", { [job.field]: value }];
   const baseHashes = { [job.field]: await textHash(base) };
-  if (job.field === "body")
-    return prepare("update_card", {
-      id: job.id,
-      input: { ...job.card, body: value },
-      baseHashes,
-    });
-  if (job.field === "overview")
-    return prepare("update_design", {
-      id: job.id,
-      input: { overview: value },
-      baseHashes,
-    });
-  return prepare("update_design_step", {
-    id: job.id,
-    input: { [job.field]: value },
-    baseHashes,
-  });
+  return prepare(command, { id: job.id, input, baseHashes });
 }
 
 // Writes tried before a text that keeps changing elsewhere is left to the user.
