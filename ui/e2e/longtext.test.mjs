@@ -540,6 +540,15 @@ async function differential(name, card, steps) {
     const [stored] = await invoke(session, "list_cards", {
       projectId: card.project.id,
     });
+    // A node leaving the page ends Chromium's run of typing: the toast goes before the plain box
+    // takes its keys, not at some moment among them.
+    await page.evaluate(() => {
+      for (const toast of document.querySelectorAll('[role="status"]'))
+        toast.click();
+    });
+    await page.waitForFunction(
+      () => !document.querySelector('[role="status"]'),
+    );
 
     await addPlainBox(page, box, card.text, TEXTS[name].held);
     // While the view is away from the caret, a step that changes nothing (an undo with nothing

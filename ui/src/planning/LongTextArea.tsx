@@ -579,6 +579,16 @@ function WindowedText({
     onChange(whole);
   };
 
+  // A plain box in this page sees every node that leaves it.
+  useEffect(() => {
+    const observer = new MutationObserver((records) => {
+      if (records.some((r) => r.removedNodes.length > 0))
+        history.current.nodeRemoved();
+    });
+    observer.observe(document, { childList: true, subtree: true });
+    return () => observer.disconnect();
+  }, []);
+
   // The measure follows the box's width.
   useEffect(() => {
     const el = area.current;

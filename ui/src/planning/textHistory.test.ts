@@ -80,6 +80,7 @@ function box(initial: string, engine: Engine = "chromium") {
     commit: (t: string) => edit(t, "insertText", false),
     paste: (t: string) => edit(t, "insertFromPaste"),
     cut: () => edit("", "deleteByCut"),
+    nodeRemoved: () => history.nodeRemoved(),
     select: (start: number, end = start) => {
       history.close();
       sel = { start, end };
@@ -105,7 +106,10 @@ function box(initial: string, engine: Engine = "chromium") {
 
 type Box = ReturnType<typeof box>;
 
-/** Runs the steps: "t:" types, "ime:" commits, "sel:a-b" selects, the rest are keys. */
+/**
+ * Runs the steps: "t:" types, "ime:" commits, "sel:a-b" selects, "gone" removes a node from the
+ * page, the rest are keys.
+ */
 function run(b: Box, steps: string[]) {
   for (const step of steps) {
     if (step.startsWith("t:")) b.type(step.slice(2));
@@ -118,6 +122,7 @@ function run(b: Box, steps: string[]) {
     else if (step === "Del") b.key("deleteContentForward");
     else if (step === "Enter") b.type("\n");
     else if (step === "cut") b.cut();
+    else if (step === "gone") b.nodeRemoved();
     else if (step === "undo") b.undo();
     else if (step === "redo") b.redo();
     else throw new Error(`no step ${step}`);
@@ -215,6 +220,21 @@ describe("undo steps as Chromium takes them in a plain box", () => {
       "typing after a redo",
       ["t:a", "undo", "redo", "t:b"],
       ["01234ab56789 xyz", "01234a56789 xyz", START],
+    ],
+    [
+      "typing while a node leaves the page",
+      ["t:ab", "gone", "t:cd"],
+      ["01234abcd56789 xyz", "01234ab56789 xyz", START],
+    ],
+    [
+      "Deletes while a node leaves the page",
+      ["Del", "Del", "gone", "Del"],
+      ["0123489 xyz", "01234789 xyz", START],
+    ],
+    [
+      "Backspaces while a node leaves the page",
+      ["BS", "gone", "BS"],
+      ["01256789 xyz", "012356789 xyz", START],
     ],
   ];
   // The same over lines: "ln0 ab\nln1 ab", the caret at the end of the first line.
@@ -402,6 +422,11 @@ describe("undo steps as Chromium takes them in a plain box", () => {
       "Backspace through a line break after typing",
       ["Enter", "t:a", "BS", "BS", "BS"],
       ["012356789 xyz", START],
+    ],
+    [
+      "typing while a node leaves the page",
+      ["t:ab", "gone", "t:cd"],
+      ["01234abcd56789 xyz", START],
     ],
   ];
   it.each(webkit)("in WebKit: %s", (_, steps, texts) => {

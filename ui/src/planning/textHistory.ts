@@ -375,6 +375,14 @@ export class TextHistory {
     this.end();
   }
 
+  /**
+   * A node left the page. Chromium ends a plain box's run of typing then, wherever the node was
+   * (a toast going away, say); the caret stays, and so does the seam.
+   */
+  nodeRemoved(): void {
+    if (this.engine === "chromium") this.end();
+  }
+
   private end(): void {
     const last = this.undos.at(-1);
     if (last) last.open = false;
