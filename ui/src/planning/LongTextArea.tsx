@@ -229,13 +229,30 @@ function WindowedText({
     backward: el.selectionDirection === "backward",
   });
 
+  /**
+   * The selection with the side of a row the caret shows on, for a selection that is put back
+   * later. A click or a key past a wrapped row's end leaves the caret at that row's end; put back
+   * by script at the same offset it would show at the next row's start, and keys up and down would
+   * go from there. Finding the side moves the caret, which makes the browser forget the column of
+   * keys up and down: only where the selection is kept.
+   */
+  const caretOf = (el: HTMLTextAreaElement): TextSelection => {
+    const sel = selectionOf(el);
+    return document.activeElement === el && atRowEnd(el)
+      ? { ...sel, rowEnd: true }
+      : sel;
+  };
+
   /** Puts a selection of the whole text, held in the window, into the box. */
-  const putSelection = (el: HTMLTextAreaElement, sel: TextSelection) =>
+  const putSelection = (el: HTMLTextAreaElement, sel: TextSelection) => {
+    const start = sel.start - win.current.start;
     el.setSelectionRange(
-      sel.start - win.current.start,
+      start,
       sel.end - win.current.start,
       sel.backward ? "backward" : "forward",
     );
+    if (sel.rowEnd && start > 0) toRowEnd(el, start);
+  };
 
   /** The selection the user sees, or the one held while the view is elsewhere. */
   const selection = (el: HTMLTextAreaElement) =>
@@ -377,7 +394,7 @@ function WindowedText({
       el.scrollTop + el.clientHeight > bottom && w.end < text.current.length;
     if (!up && !down) return;
     const firstRow = Math.floor(el.scrollTop / metrics.current.lineHeight);
-    const sel = selection(boxEl);
+    const sel = held.current ?? caretOf(boxEl);
     win.current = NO_WINDOW;
     place((blocks) => windowAt(blocks, firstRow, viewRows()), sel, "keep");
   };
@@ -408,7 +425,7 @@ function WindowedText({
     const edges = { start: w.start > 0, end: w.end < text.current.length };
     const { charsPerRow } = metrics.current;
     if (nearEdge(around.current.slice, focus, edges, charsPerRow, viewRows()))
-      placeOver(sel, "keep");
+      placeOver(caretOf(el), "keep");
   };
 
   /**
@@ -442,7 +459,7 @@ function WindowedText({
   const followVertical = (el: HTMLTextAreaElement, move: VerticalMove) => {
     if (vertical.current?.refilled) replayVertical(el, vertical.current);
     vertical.current ??= {
-      origin: selectionOf(el),
+      origin: caretOf(el),
       moves: [],
       refilled: false,
     };
@@ -493,7 +510,10 @@ function WindowedText({
           return;
         }
       }
-      pending.current = { selection: selectionOf(el), kind };
+      pending.current = {
+        selection: e.isComposing ? selectionOf(el) : caretOf(el),
+        kind,
+      };
     };
     const composed = () => history.current.close();
     // The input event, not the framework's change event: a selection typed over with the same
@@ -640,6 +660,35 @@ function WindowedText({
       />
     </div>
   );
+}
+
+/**
+ * Whether the box's caret stands at the end of a row, shown there rather than at the next row's
+ * start: moved to its row's start and back to the row's end, it comes back to where it was. It is
+ * put back where it was either way.
+ */
+function atRowEnd(el: HTMLTextAreaElement): boolean {
+  const at = el.selectionStart;
+  const selection = document.getSelection();
+  if (!selection || at !== el.selectionEnd) return false;
+  selection.modify("move", "backward", "lineboundary");
+  if (el.selectionStart === at) return false;
+  selection.modify("move", "forward", "lineboundary");
+  if (el.selectionStart === at) return true;
+  el.setSelectionRange(at, at);
+  return false;
+}
+
+/**
+ * Puts the caret at the end of the row that holds the character before `at`, as End does, so that
+ * it shows at that row's end; at `at` itself where that row ends elsewhere.
+ */
+function toRowEnd(el: HTMLTextAreaElement, at: number) {
+  const selection = document.getSelection();
+  if (!selection || document.activeElement !== el) return;
+  el.setSelectionRange(at - 1, at - 1);
+  selection.modify("move", "forward", "lineboundary");
+  if (el.selectionStart !== at) el.setSelectionRange(at, at);
 }
 
 // What a box of dir="auto" has from the browser: each line takes the direction of its first letter.

@@ -9,11 +9,15 @@
 // step of its own; moving the caret, undo and redo end the run. An undo gives back the selection
 // the step began from, or where Chromium's box moved that start (see `lineBreakAnchor`).
 
-/** A selection in the whole text; `backward` when its moving end is its start. */
+/**
+ * A selection in the whole text; `backward` when its moving end is its start; `rowEnd` when it is a
+ * caret shown at the end of a row rather than at the start of the next, where the row wraps.
+ */
 export interface TextSelection {
   start: number;
   end: number;
   backward?: boolean;
+  rowEnd?: boolean;
 }
 
 /** The text from `at` to `at + removed.length` replaced by `inserted`. */
