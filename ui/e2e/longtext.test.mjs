@@ -63,6 +63,9 @@ assert.ok(TEXTS["1 MB one line"].text.length >= 1_000_000);
 // plain box holds only the ends of the text.
 const SCROLL_REACH = 12_000;
 
+// The side of the resize grip at a view's bottom right corner, with a few pixels to spare.
+const GRIP = 24;
+
 const PASTES = {
   ascii: "pasted text, 12",
   emoji: "😀👍🏽🇮🇱",
@@ -333,7 +336,13 @@ const boxInView = (box) =>
         const top = Math.max(view.top, r.top);
         const bottom = Math.min(view.bottom, r.bottom);
         return bottom - top > 20
-          ? { x: r.left, width: r.width, top, height: bottom - top }
+          ? {
+              x: r.left,
+              width: r.width,
+              top,
+              height: bottom - top,
+              corner: { x: view.right, y: view.bottom },
+            }
           : null;
       }),
     { what: "the card's lines in view, at rest" },
@@ -375,10 +384,12 @@ async function editorStep(page, box, step) {
       return boxInView(box);
     case "click": {
       const view = await boxInView(box);
-      return page.mouse.click(
-        view.x + 4 + step.x * (view.width - 8),
-        view.top + 4 + step.y * (view.height - 8),
-      );
+      const x = view.x + 4 + step.x * (view.width - 8);
+      const y = view.top + 4 + step.y * (view.height - 8);
+      // The view's bottom right corner is its resize grip, where a press resizes the view as it
+      // does a plain box: a click meant for the text lands beside it.
+      const onGrip = x > view.corner.x - GRIP && y > view.corner.y - GRIP;
+      return page.mouse.click(onGrip ? view.corner.x - GRIP : x, y);
     }
     default:
       throw new Error(`no step ${step.k}`);
