@@ -203,6 +203,17 @@ const FIXED = [
     ],
   },
   {
+    what: "a click low in a view made taller",
+    text: "5,001 lines",
+    steps: [
+      { k: "click", x: 0.5, y: 0.3 },
+      { k: "wheel", dy: 20_000 },
+      { k: "resize", h: 2_400 },
+      { k: "click", x: 0.5, y: 0.9 },
+      { k: "type", s: "x" },
+    ],
+  },
+  {
     what: "keys down through short lines after scrolling away and back",
     text: "5,001 lines",
     steps: [
@@ -319,7 +330,7 @@ const editorState = (box) =>
 
 /**
  * Waits until the card's view has come to rest (its scroll the same over two frames) with its box
- * covering part of it, where a click lands on its text; answers that part.
+ * covering part of it that the pane shows, where a click lands on its text; answers that part.
  */
 const boxInView = (box) =>
   eventually(
@@ -332,9 +343,13 @@ const boxInView = (box) =>
         await frame();
         if (scroller.scrollTop !== before) return null;
         const view = scroller.getBoundingClientRect();
+        let pane = scroller.parentElement;
+        while (pane && !/auto|scroll/.test(getComputedStyle(pane).overflowY))
+          pane = pane.parentElement;
+        const shown = pane?.getBoundingClientRect() ?? view;
         const r = el.getBoundingClientRect();
-        const top = Math.max(view.top, r.top);
-        const bottom = Math.min(view.bottom, r.bottom);
+        const top = Math.max(view.top, shown.top, r.top);
+        const bottom = Math.min(view.bottom, shown.bottom, r.bottom);
         return bottom - top > 20
           ? {
               x: r.left,
@@ -375,6 +390,14 @@ async function editorStep(page, box, step) {
       // ends the same, but only a view at rest shows where the caret is.
       return step.rush ? undefined : boxInView(box);
     }
+    case "resize":
+      // As the view's grip makes it taller, its bottom shown in the pane.
+      await box.evaluate((el, height) => {
+        const scroller = el.parentElement;
+        scroller.style.height = `${height}px`;
+        scroller.scrollIntoView({ block: "end" });
+      }, step.h);
+      return boxInView(box);
     case "bar":
       await box.evaluate((el, at) => {
         const scroller = el.parentElement;
@@ -527,6 +550,9 @@ async function carryClick(page, state, step) {
   }, at);
 }
 
+// Steps that move the card's view only: a plain box has none to take.
+const VIEW_STEPS = new Set(["wheel", "bar", "resize"]);
+
 /** Runs the steps in the card's box and in a plain box; fails at the first step where they part. */
 async function differential(name, card, steps) {
   const { page, pane, box } = await openCard(card);
@@ -537,9 +563,7 @@ async function differential(name, card, steps) {
       // The scroll a key overtook may still be running: the next step starts from its end.
       if (steps[i - 1]?.rush) await boxInView(box);
       const moved =
-        step.k === "wheel" ||
-        step.k === "bar" ||
-        (steps[i - 1]?.rush && step.k !== "click");
+        VIEW_STEPS.has(step.k) || (steps[i - 1]?.rush && step.k !== "click");
       states.push(moved ? null : await editorState(box));
     }
     await toastWhile(
@@ -568,10 +592,8 @@ async function differential(name, card, steps) {
     for (const [i, step] of steps.entries()) {
       const before = await plainState(page);
       if (step.k === "click") await carryClick(page, states[i], step);
-      else if (step.k !== "wheel" && step.k !== "bar")
-        await editorStep(page, box, step);
-      if (step.k === "wheel" || step.k === "bar" || steps[i - 1]?.rush)
-        away = true;
+      else if (!VIEW_STEPS.has(step.k)) await editorStep(page, box, step);
+      if (VIEW_STEPS.has(step.k) || steps[i - 1]?.rush) away = true;
       else if (step.k === "click" || before !== (await plainState(page)))
         away = false;
       if (!states[i] || away) continue;

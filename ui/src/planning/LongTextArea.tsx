@@ -220,8 +220,14 @@ function WindowedText({
   // The selection before a key that ends the run of typing only if it moves the selection.
   const moving = useRef<TextSelection | null>(null);
 
+  // The view's rows as it stands: its grip or the pane may have made it taller.
   const viewRows = () =>
-    Math.max(10, Math.ceil(height / metrics.current.lineHeight));
+    Math.max(
+      10,
+      Math.ceil(
+        (scroller.current?.clientHeight || height) / metrics.current.lineHeight,
+      ),
+    );
 
   const selectionOf = (el: HTMLTextAreaElement): TextSelection => ({
     start: win.current.start + el.selectionStart,
@@ -609,14 +615,20 @@ function WindowedText({
     return () => observer.disconnect();
   }, []);
 
-  // The measure follows the box's width.
+  // The measure follows the box's width, and the window the view's height: a taller view shows
+  // lines the window may not hold yet.
+  const resized = useRef(onScroll);
+  resized.current = onScroll;
   useEffect(() => {
     const el = area.current;
-    if (!el) return;
-    const observer = new ResizeObserver(() => {
+    const outer = scroller.current;
+    if (!el || !outer) return;
+    const observer = new ResizeObserver((entries) => {
       if (el.clientWidth > 0) metrics.current = measure(el);
+      if (entries.some((entry) => entry.target === outer)) resized.current();
     });
     observer.observe(el);
+    observer.observe(outer);
     return () => observer.disconnect();
   }, []);
 
