@@ -1,9 +1,9 @@
 // A long card description, edited through the lines around the view, takes keys, pastes, cuts,
-// undo, redo, wheel scrolls and clicks as a plain text box in the same page takes them. Each
-// sequence runs in the card's box, then in a plain box of the same width and font that holds the
-// same text; a click's caret is carried over to the plain box as the card's box shows it. After
-// every step but a scroll, the card's box must show the text around the plain box's caret with the
-// same selection, and the saved description must be the plain box's text.
+// undo, redo, wheel scrolls, clicks and a resized view as a plain text box in the same page takes
+// them. Each sequence runs in the card's box, then in a plain box of the same width and font that
+// holds the same text; a click's caret is carried over to the plain box as the card's box shows it.
+// After every step but one that moves the view, the card's box must show the text around the plain
+// box's caret with the same selection, and the saved description must be the plain box's text.
 //
 // Random sequences come from seeds, printed with each run. LONGTEXT_SEQUENCES sets how many run
 // for each text (2 by default); LONGTEXT_SEED the first seed (600 by default, so that a run of the
