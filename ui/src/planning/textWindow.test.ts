@@ -68,7 +68,8 @@ describe("text windows", () => {
     const at = line * 5 + 2;
     const win = windowAround(blocks, at, 30);
     expect(line - win.rowsBefore).toBeGreaterThanOrEqual(2 * 30);
-    expect(win.rowsBefore + win.rows - line).toBeGreaterThan(2 * 30);
+    const rows = blocks.reduce((sum, block) => sum + block.rows, 0);
+    expect(rows - win.rowsAfter - line).toBeGreaterThan(2 * 30);
   });
 });
 

@@ -68,8 +68,6 @@ export interface TextWindow {
   start: number;
   end: number;
   rowsBefore: number;
-  /** Its own estimated rows. */
-  rows: number;
   rowsAfter: number;
 }
 
@@ -88,7 +86,6 @@ function windowOf(
     start: blocks[first].start,
     end: blocks[last].end,
     rowsBefore: sum(0, first),
-    rows: sum(first, last + 1),
     rowsAfter: sum(last + 1, blocks.length),
   };
 }
@@ -126,7 +123,6 @@ export const NO_WINDOW: TextWindow = {
   start: 0,
   end: 0,
   rowsBefore: 0,
-  rows: 0,
   rowsAfter: 0,
 };
 
