@@ -1,5 +1,12 @@
 import { describe, expect, test } from "vitest";
-import { findIndex, firstMatch, fold, markMatches } from "./findMarks";
+import {
+  findIndex,
+  firstMatch,
+  fold,
+  holds,
+  markMatches,
+  needleOf,
+} from "./findMarks";
 import { highlightBgl, highlightPseudocode } from "./highlight";
 import { graphToBgl } from "../bgl/graphBgl";
 import { graphPseudocode } from "../bgl/graphPseudocode";
@@ -123,8 +130,11 @@ describe("links in the BGL tab", () => {
   test.each(["-> SetL", "→ setl", "->", "→"])(
     "%s marks every line that links, on the glyphs shown",
     (query) => {
+      // As the tab draws a line: a line that holds the query, then its marks.
       const marked = index.lines.map((line) =>
-        markTexts(markMatches(highlightBgl(line), query)).join(""),
+        holds(needleOf(query), fold(line))
+          ? markTexts(markMatches(highlightBgl(line), query)).join("")
+          : "",
       );
       const arrow = query.startsWith("-") ? query.slice(2) : query.slice(1);
       expect(marked).toEqual([

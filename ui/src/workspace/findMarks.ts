@@ -53,7 +53,9 @@ export function markMatches(html: string, query: string | null): string {
   const texts = pieces.map((p, i) => (i % 2 === 0 ? unescapeHtml(p) : ""));
   const whole = fold(texts.join(""));
   const ranges: [number, number][] = [];
-  for (const m of whole.matchAll(needleOf(query)))
+  const needle = needleOf(query);
+  needle.lastIndex = 0;
+  for (const m of whole.matchAll(needle))
     ranges.push([m.index, m.index + m[0].length]);
   if (ranges.length === 0) return html;
 
