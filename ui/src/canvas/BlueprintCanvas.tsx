@@ -70,7 +70,6 @@ const nodeTypes = { bp: BlueprintNode, reroute: RerouteNode };
 const edgeTypes = { reroutable: ReroutableEdge, orthogonal: OrthogonalEdge };
 const PAN_BUTTONS = [2];
 const FIT_PADDING = 0.15;
-const FIT_BUTTON_MS = 300;
 const SAVE_DELAY_MS = 50;
 const RIGHT_DRAG_PX = 4;
 const BOX_MOVE_PX = 5;
@@ -682,9 +681,7 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
           )}
           <Controls showInteractive={false} showFitView={false}>
             {/* Every card, the hidden ones of the far view too. */}
-            <FitButton
-              onFit={() => fitGraph(nodesRef.current, FIT_BUTTON_MS)}
-            />
+            <FitButton onFit={() => fitGraph(nodesRef.current, 0)} />
           </Controls>
           <CanvasMiniMap nodes={shownNodes} />
           {far && <FarWires edges={shownEdges} nodes={shownNodes} />}
