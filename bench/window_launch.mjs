@@ -72,7 +72,13 @@ export async function launchWindow(driver, size, homePrefix) {
     async stop() {
       child.stdin.end();
       await exited;
-      rmSync(home, { recursive: true, force: true });
+      // The web view's helper processes may still be writing their caches for a moment.
+      rmSync(home, {
+        recursive: true,
+        force: true,
+        maxRetries: 5,
+        retryDelay: 100,
+      });
     },
   };
 }

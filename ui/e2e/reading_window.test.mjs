@@ -87,15 +87,25 @@ function pageSide(probes) {
       setField(field, query);
       return true;
     },
-    markedLines,
+    // The marked lines once there are that many.
+    markedLinesWhen: (count) => {
+      const lines = markedLines();
+      return lines.length === count && lines;
+    },
+    shown: (selector) => document.querySelector(selector) !== null,
     nodesInStatus: () =>
       document.querySelector("footer")?.textContent.match(/(\d+) nodes/)?.[1],
     cards: () => document.querySelectorAll("[data-node-card]").length,
     farCards: () =>
       document.querySelector("[data-far-cards]")?.dataset.farCards ?? null,
+    reachableButton: (text) => probes.reachableInPage(button(text)),
     reachable: (selector) =>
       probes.reachableInPage(document.querySelector(selector)),
-    settled: () =>
+    // Open, and done sliding in.
+    drawerOpen: () =>
+      document.querySelector(
+        '[role="dialog"][aria-label="Settings"][aria-hidden="false"]',
+      ) !== null &&
       document
         .getAnimations()
         .every(
@@ -182,32 +192,24 @@ test("the reading checks hold in the program's window", async () => {
         `the status bar counting the pasted nodes ${where}`,
       );
       await until(`tab("BGL")`, `the BGL tab ${where}`);
-      await until(
-        `document.querySelector('[aria-label="BGL text"]') !== null`,
-        `the BGL text ${where}`,
-      );
+      await until(`shown('[aria-label="BGL text"]')`, `the BGL text ${where}`);
       await host.run({ keys: ["ctrl+f"] });
       for (const query of ["-> SetA", "→ SetA"]) {
         await until(`find(${JSON.stringify(query)})`, `the find box ${where}`);
         const lines = await until(
-          `(() => { const l = markedLines(); return l.length === 3 && l; })()`,
+          `markedLinesWhen(3)`,
           `three lines marked for "${query}" ${where}`,
         );
         assert.deepEqual(lines.toSorted(), ["-> SetA", "→ SetA", "→ SetA"]);
       }
-      const copy = await call(
-        `reachableInPage([...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Copy BGL"))`,
-      );
+      const copy = await call(`reachableButton("Copy BGL")`);
       assert.ok(copy, `Copy BGL under the find box ${where}`);
 
       await until(
         `press('button[title="Settings"]')`,
         `the Settings button ${where}`,
       );
-      await until(
-        `document.querySelector('[role="dialog"][aria-label="Settings"][aria-hidden="false"]') !== null && settled()`,
-        `the settings drawer open ${where}`,
-      );
+      await until(`drawerOpen()`, `the settings drawer open ${where}`);
       for (const name of ["Minimize", "Maximize", "Close"])
         assert.ok(
           await call(`reachable('button[aria-label="${name}"]')`),
