@@ -181,6 +181,17 @@ export const PASTED_TEXT = [
 ].join("\n");
 export const PASTED_NODES = 4;
 
+/** The reading checks' Blueprint: the engine call, the pasted text and the vast graph. */
+export const readingBlueprint = (project) => ({
+  project,
+  blueprint: "BP_Rifle",
+  functions: [
+    engineFunction(),
+    { name: "Pasted", content: PASTED_TEXT },
+    vastFunction(),
+  ],
+});
+
 /** 50 calls on a grid 12,800 units wide and 27,900 high: the whole graph needs a zoom under 5 %. */
 export function vastFunction() {
   const nodes = [];

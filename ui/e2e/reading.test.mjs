@@ -12,9 +12,7 @@ import { animationsDone, eventually } from "./waits.mjs";
 import {
   ENGINE_LABELS,
   PASTED_NODES,
-  PASTED_TEXT,
-  engineFunction,
-  vastFunction,
+  readingBlueprint,
 } from "./engineNodes.mjs";
 import {
   boxesOf,
@@ -36,15 +34,11 @@ const PROJECT = "Reading";
 let posted = false;
 async function postOnce() {
   if (posted) return;
-  const answer = await postToPlugin(session.program, "/blueprint", {
-    project: PROJECT,
-    blueprint: "BP_Rifle",
-    functions: [
-      engineFunction(),
-      { name: "Pasted", content: PASTED_TEXT },
-      vastFunction(),
-    ],
-  });
+  const answer = await postToPlugin(
+    session.program,
+    "/blueprint",
+    readingBlueprint(PROJECT),
+  );
   assert.equal(answer.status, 200);
   posted = true;
 }

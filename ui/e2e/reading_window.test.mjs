@@ -6,13 +6,8 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { DRIVER, launchWindow } from "../../bench/window_launch.mjs";
 import { postToPlugin } from "./sidebarClient.mjs";
-import { eventually } from "./waits.mjs";
-import {
-  PASTED_NODES,
-  PASTED_TEXT,
-  engineFunction,
-  vastFunction,
-} from "./engineNodes.mjs";
+import { animationsEndedInPage, eventually } from "./waits.mjs";
+import { PASTED_NODES, readingBlueprint } from "./engineNodes.mjs";
 import {
   boxesInPage,
   clearOfOverlays,
@@ -105,14 +100,7 @@ function pageSide(probes) {
     drawerOpen: () =>
       document.querySelector(
         '[role="dialog"][aria-label="Settings"][aria-hidden="false"]',
-      ) !== null &&
-      document
-        .getAnimations()
-        .every(
-          (a) =>
-            a.playState !== "running" ||
-            a.effect?.getComputedTiming().endTime === Infinity,
-        ),
+      ) !== null && probes.animationsEndedInPage(),
   };
 }
 
@@ -122,17 +110,13 @@ async function openWindow(size) {
     { width: size[0], height: size[1] },
     "wirevane-reading-window-",
   );
-  const answer = await postToPlugin(host.program, "/blueprint", {
-    project: PROJECT,
-    blueprint: "BP_Rifle",
-    functions: [
-      engineFunction(),
-      { name: "Pasted", content: PASTED_TEXT },
-      vastFunction(),
-    ],
-  });
+  const answer = await postToPlugin(
+    host.program,
+    "/blueprint",
+    readingBlueprint(PROJECT),
+  );
   assert.equal(answer.status, 200);
-  const probes = `{ boxesInPage: ${boxesInPage}, cutTextsInPage: ${cutTextsInPage}, wireEndsInPage: ${wireEndsInPage}, reachableInPage: ${reachableInPage} }`;
+  const probes = `{ boxesInPage: ${boxesInPage}, cutTextsInPage: ${cutTextsInPage}, wireEndsInPage: ${wireEndsInPage}, reachableInPage: ${reachableInPage}, animationsEndedInPage: ${animationsEndedInPage} }`;
   await host.run(`
     while (document.readyState !== "complete")
       await new Promise((r) => addEventListener("load", r, { once: true }));

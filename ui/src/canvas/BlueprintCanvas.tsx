@@ -168,8 +168,6 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
   const storeApi = useStoreApi<CanvasNode, CanvasEdge>();
   const container = useRef<HTMLDivElement>(null);
   const [minZoom, setMinZoom] = useState(MIN_ZOOM);
-  // The zoom floor goes as low as the whole graph needs, then the view fits it clear of the
-  // minimap and the zoom buttons; also how a saved view of a very large graph is reached again.
   // The zoom floor goes as low as the whole graph needs, so the view fits it whole, clear of
   // the minimap and the zoom buttons, and a saved view of a very large graph is reached again.
   const planFit = useCallback(
