@@ -3,11 +3,36 @@
 // async function to the page and answers its result, or `{ keys: [...] }` and answers once the keys
 // were pressed; `installProbe` puts a benchmark's page side there.
 import { spawn } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import {
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  readdirSync,
+  rmSync,
+  writeFileSync,
+} from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { createInterface } from "node:readline";
 import { freePort } from "../ui/e2e/program.mjs";
+import { eventually } from "../ui/e2e/waits.mjs";
+
+/** Whether a live process (not one that has ended) runs with this home. */
+function runsIn(home) {
+  const mark = `HOME=${home}\0`;
+  for (const pid of readdirSync("/proc")) {
+    if (!/^\d+$/.test(pid)) continue;
+    try {
+      const state = readFileSync(`/proc/${pid}/stat`, "utf8");
+      if (state.slice(state.lastIndexOf(")") + 2).startsWith("Z")) continue;
+      if (readFileSync(`/proc/${pid}/environ`, "latin1").includes(mark))
+        return true;
+    } catch {
+      // Gone, or another user's: neither writes in this home.
+    }
+  }
+  return false;
+}
 
 export const DRIVER =
   process.env.WINDOW_DRIVER ??
@@ -72,6 +97,10 @@ export async function launchWindow(driver, size, homePrefix) {
     async stop() {
       child.stdin.end();
       await exited;
+      // The web view's helper processes outlive the window for a moment, writing their caches.
+      await eventually(() => !runsIn(home), {
+        what: "the window's helper processes gone",
+      });
       rmSync(home, { recursive: true, force: true });
     },
   };

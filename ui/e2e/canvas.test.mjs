@@ -6,6 +6,7 @@ import { programPerFile } from "./program.mjs";
 import { command, postToPlugin } from "./sidebarClient.mjs";
 import { eventually, toastWhile } from "./waits.mjs";
 import { dragWire } from "./workspaceFixture.mjs";
+import { cutTexts } from "./readingProbes.mjs";
 
 const session = programPerFile();
 
@@ -207,25 +208,6 @@ const labelCards = {
   ],
   edges: [],
 };
-
-/** Every text drawn on the cards whose drawn width is more than its box holds. */
-const cutTexts = (page) =>
-  page.locator("[data-node-card] span").evaluateAll((spans) =>
-    spans
-      .filter((el) => el.children.length === 0 && el.textContent.trim())
-      .map((el) => {
-        const range = document.createRange();
-        range.selectNodeContents(el);
-        return {
-          text: el.textContent,
-          drawn: range.getBoundingClientRect().width,
-          box: el.getBoundingClientRect().width,
-          scroll: el.scrollWidth,
-          client: el.clientWidth,
-        };
-      })
-      .filter((t) => t.scroll > t.client || t.drawn > t.box + 0.01),
-  );
 
 const zoomOf = (page) =>
   page

@@ -401,19 +401,17 @@ test("an open overview shows a text stored elsewhere and refuses a save over a n
     invoke(session, "update_design", { id: design.id, input: { overview } });
   const overview = page.locator("#design-overview");
   await page.getByRole("list", { name: "Designs" }).getByText("Plan").click();
-  await eventually(
-    async () => (await overview.inputValue()) === "one\ntwo",
-    { what: "the overview loaded" },
-  );
+  await eventually(async () => (await overview.inputValue()) === "one\ntwo", {
+    what: "the overview loaded",
+  });
 
   // Untouched, the box takes the newer text when the design is opened again.
   await store("one\ntwo A");
   await page.getByRole("button", { name: "All Designs" }).click();
   await page.getByRole("list", { name: "Designs" }).getByText("Plan").click();
-  await eventually(
-    async () => (await overview.inputValue()) === "one\ntwo A",
-    { what: "the newer overview shown" },
-  );
+  await eventually(async () => (await overview.inputValue()) === "one\ntwo A", {
+    what: "the newer overview shown",
+  });
 
   // Typed over a line that changed elsewhere meanwhile: refused, the typed text stays.
   await overview.fill("one\ntwo B");

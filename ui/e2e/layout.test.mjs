@@ -346,15 +346,20 @@ test("overlays cover the canvas toolbar, whose panel closes on Escape and on a n
   const page = await openProject(1024, 640);
   const toolbar = page.getByRole("toolbar", { name: "Canvas toolbar" });
 
-  // What a press at the toolbar's left end would reach.
+  // What a press at the toolbar's left end would reach; an overlay covers the window at least
+  // below the title bar, whose window buttons stay in reach.
   const atToolbar = () =>
     toolbar.evaluate((bar) => {
       const r = bar.getBoundingClientRect();
       const el = document.elementFromPoint(r.left + 4, r.top + r.height / 2);
       const box = el.getBoundingClientRect();
+      const titleBar = document.querySelector("header").getBoundingClientRect();
       return {
         inToolbar: bar.contains(el),
-        coversWindow: box.width === innerWidth && box.height === innerHeight,
+        coversWindow:
+          box.width === innerWidth &&
+          box.top <= titleBar.bottom &&
+          box.bottom === innerHeight,
       };
     });
 

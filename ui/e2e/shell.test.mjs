@@ -114,7 +114,9 @@ test("a provider key is saved and loaded back after a reload, never kept in the 
 
   await field.fill("");
   // The mark goes as soon as the field changes, so the save's own answer tells it is stored.
-  const cleared = page.waitForResponse((r) => r.url().includes("/ipc/save_api_key"));
+  const cleared = page.waitForResponse((r) =>
+    r.url().includes("/ipc/save_api_key"),
+  );
   await field.press("Tab");
   assert.equal((await cleared).ok(), true);
   await watchCalls(page);

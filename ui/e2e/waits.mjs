@@ -151,18 +151,19 @@ export const settled = (page) =>
     { what: "every call answered and none begun" },
   );
 
+/** In the page: whether no finite animation or transition is running. */
+export function animationsEndedInPage() {
+  return document
+    .getAnimations()
+    .every(
+      (a) =>
+        a.playState !== "running" ||
+        a.effect?.getComputedTiming().endTime === Infinity,
+    );
+}
+
 /** Waits until no finite animation or transition of the page is running. */
 export const animationsDone = (page) =>
-  eventually(
-    () =>
-      page.evaluate(() =>
-        document
-          .getAnimations()
-          .every(
-            (a) =>
-              a.playState !== "running" ||
-              a.effect?.getComputedTiming().endTime === Infinity,
-          ),
-      ),
-    { what: "every animation ended" },
-  );
+  eventually(() => page.evaluate(animationsEndedInPage), {
+    what: "every animation ended",
+  });

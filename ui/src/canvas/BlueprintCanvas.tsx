@@ -42,6 +42,8 @@ import { buildCanvasEdge } from "./edges";
 import { EdgeWaypointEditor } from "./EdgeWaypointEditor";
 import { FarCards } from "./FarCards";
 import { FarWires } from "./FarWires";
+import { FitButton } from "./FitButton";
+import { MIN_ZOOM, fitPlan, measureOverlays, paddingMargin } from "./fitPlan";
 import {
   forgetPositions,
   readPlaced,
@@ -68,9 +70,6 @@ const nodeTypes = { bp: BlueprintNode, reroute: RerouteNode };
 const edgeTypes = { reroutable: ReroutableEdge, orthogonal: OrthogonalEdge };
 const PAN_BUTTONS = [2];
 const FIT_PADDING = 0.15;
-// The fit button fits every card: at far zoom the library holds them all hidden (below), and
-// would otherwise fit none and zoom all the way in.
-const FIT_BUTTON = { padding: FIT_PADDING, includeHiddenNodes: true };
 const SAVE_DELAY_MS = 50;
 const RIGHT_DRAG_PX = 4;
 const BOX_MOVE_PX = 5;
@@ -167,6 +166,37 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
   const flowRef = useRef(flow);
   flowRef.current = flow;
   const storeApi = useStoreApi<CanvasNode, CanvasEdge>();
+  const container = useRef<HTMLDivElement>(null);
+  const [minZoom, setMinZoom] = useState(MIN_ZOOM);
+  // The zoom floor goes as low as the whole graph needs, so the view fits it whole, clear of
+  // the minimap and the zoom buttons, and a saved view of a very large graph is reached again.
+  const planFit = useCallback(
+    (nodes: CanvasNode[]) => {
+      const bounds = graphBounds(nodes);
+      const pane = container.current?.querySelector(".react-flow");
+      if (!bounds || !pane) return null;
+      const state = storeApi.getState();
+      const size = { width: state.width, height: state.height };
+      const plan = fitPlan(
+        bounds,
+        size,
+        measureOverlays(pane),
+        paddingMargin(size, FIT_PADDING),
+        state.maxZoom,
+      );
+      state.setMinZoom(plan.floor);
+      setMinZoom(plan.floor);
+      return plan.viewport;
+    },
+    [storeApi],
+  );
+  const fitGraph = useCallback(
+    (nodes: CanvasNode[], duration: number) => {
+      const viewport = planFit(nodes);
+      if (viewport) void flowRef.current.setViewport(viewport, { duration });
+    },
+    [planFit],
+  );
   // Set before the cards are drawn, so only those in the first view are ever drawn.
   const showViewport = useCallback(
     (id: string, nodes: CanvasNode[]) => {
@@ -174,16 +204,12 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
       if (storeApi.getState().width === 0)
         return void requestAnimationFrame(() => showViewport(id, nodes));
       const saved = readViewport(id);
-      const view = flowRef.current;
-      const bounds = graphBounds(nodes);
-      if (saved !== null && saved !== "bad") view.setViewport(saved);
-      else if (bounds)
-        view.fitBounds(bounds, {
-          padding: FIT_PADDING,
-          duration: saved === "bad" ? 300 : 0,
-        });
+      if (saved !== null && saved !== "bad") {
+        planFit(nodes);
+        void flowRef.current.setViewport(saved);
+      } else fitGraph(nodes, saved === "bad" ? 300 : 0);
     },
-    [storeApi],
+    [storeApi, planFit, fitGraph],
   );
 
   const load = useCallback(() => {
@@ -615,6 +641,7 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
 
   return (
     <div
+      ref={container}
       data-context-menu=""
       className={`relative h-full w-full ${
         edges.length > MOVING_WIRES_LIMIT ? "wv-still-wires" : ""
@@ -643,14 +670,17 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
           panOnDrag={PAN_BUTTONS}
           selectionOnDrag
           onlyRenderVisibleElements
-          minZoom={0.05}
+          minZoom={minZoom}
           proOptions={PRO_OPTIONS}
           colorMode="dark"
         >
           {!far && (
             <Background gap={24} size={DOT_SIZE} color="var(--color-border2)" />
           )}
-          <Controls showInteractive={false} fitViewOptions={FIT_BUTTON} />
+          <Controls showInteractive={false} showFitView={false}>
+            {/* Every card, the hidden ones of the far view too. */}
+            <FitButton onFit={() => fitGraph(nodesRef.current, 0)} />
+          </Controls>
           <CanvasMiniMap nodes={shownNodes} />
           {far && <FarWires edges={shownEdges} nodes={shownNodes} />}
           {far && <FarCards nodes={shownNodes} />}

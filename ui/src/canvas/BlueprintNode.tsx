@@ -45,8 +45,8 @@ function PinRow({
   const top = HEADER_HEIGHT + BODY_PADDING + row * ROW_HEIGHT + ROW_HEIGHT / 2;
   return (
     <div
-      className={`flex w-full items-center gap-1.5 px-2.5 ${input ? "" : "flex-row-reverse"}`}
-      style={{ height: ROW_HEIGHT }}
+      className={`flex shrink-0 items-center gap-1.5 px-2.5 ${input ? "" : "ml-auto flex-row-reverse"}`}
+      style={{ width: room, height: ROW_HEIGHT }}
       title={pinRowTitle(pin, input, room)}
     >
       <Handle
@@ -86,7 +86,6 @@ function BlueprintNodeCard({ id, data, selected }: NodeProps<BpFlowNode>) {
   const header = nodeHeaderBackground(data);
   const glow = nodeGlowColor(data);
   const outputs = outputPins(data);
-  const rows = Math.max(data.inputs.length, outputs.length);
   return (
     <div
       data-node-card=""
@@ -119,36 +118,23 @@ function BlueprintNodeCard({ id, data, selected }: NodeProps<BpFlowNode>) {
           </span>
         )}
       </div>
-      {rows > 0 && (
-        <div
-          className="flex justify-between"
-          style={{ padding: `${BODY_PADDING}px 0` }}
-        >
-          <div className="flex flex-col" style={{ width: layout.inputWidth }}>
-            {data.inputs.map((p, i) => (
-              <PinRow
-                key={p.id}
-                pin={p}
-                input
-                row={i}
-                room={layout.inputWidth}
-              />
-            ))}
-          </div>
-          <div
-            className="flex flex-col items-end"
-            style={{ width: layout.outputWidth }}
-          >
-            {outputs.map((p, i) => (
-              <PinRow
-                key={p.id}
-                pin={p}
-                input={false}
-                row={i}
-                room={layout.outputWidth}
-              />
-            ))}
-          </div>
+      {layout.rows.length > 0 && (
+        <div style={{ padding: `${BODY_PADDING}px 0` }}>
+          {layout.rows.map((room, i) => (
+            <div key={i} className="flex justify-between">
+              {data.inputs[i] && (
+                <PinRow pin={data.inputs[i]} input row={i} room={room.input} />
+              )}
+              {outputs[i] && (
+                <PinRow
+                  pin={outputs[i]}
+                  input={false}
+                  row={i}
+                  room={room.output}
+                />
+              )}
+            </div>
+          ))}
         </div>
       )}
     </div>

@@ -1,4 +1,4 @@
-import { ViewportPortal } from "@xyflow/react";
+import { ViewportPortal, useStore } from "@xyflow/react";
 import { memo, useLayoutEffect, useMemo, useRef, type SVGProps } from "react";
 import type { CanvasNode } from "./types";
 
@@ -24,9 +24,9 @@ const StillPaths = memo(function StillPaths({ paths }: { paths: FarPath[] }) {
   return paths.map((p) => <path key={p.key} {...p.look} />);
 });
 
-// Graph units kept around the moved shapes' box for their strokes: a border is a pixel wide at
-// any zoom, and a pixel is 20 units at the farthest.
-const MOVING_MARGIN = 40;
+// Screen pixels kept around the moved shapes' box for their strokes, a pixel wide at any zoom:
+// in graph units, as many as that is at the lowest zoom the view allows.
+const MOVING_MARGIN_PX = 2;
 
 /**
  * The shapes a drag moves, in an element the size of their own box. The window repaints all an
@@ -34,15 +34,16 @@ const MOVING_MARGIN = 40;
  * one reaching from the graph's corner, each move repainted the whole view.
  */
 function MovingPaths({ paths }: { paths: FarPath[] }) {
+  const margin = MOVING_MARGIN_PX / useStore((s) => s.minZoom);
   const svg = useRef<SVGSVGElement>(null);
   const group = useRef<SVGGElement>(null);
   useLayoutEffect(() => {
     if (!svg.current || !group.current) return;
     const box = group.current.getBBox();
-    const x = box.x - MOVING_MARGIN;
-    const y = box.y - MOVING_MARGIN;
-    const width = box.width + 2 * MOVING_MARGIN;
-    const height = box.height + 2 * MOVING_MARGIN;
+    const x = box.x - margin;
+    const y = box.y - margin;
+    const width = box.width + 2 * margin;
+    const height = box.height + 2 * margin;
     svg.current.setAttribute("viewBox", `${x} ${y} ${width} ${height}`);
     Object.assign(svg.current.style, {
       left: `${x}px`,

@@ -55,19 +55,55 @@ describe("card width", () => {
     expect(width).toBeLessThan(CARD_MAX_WIDTH);
   });
 
-  test("columns cut to fit share the card in proportion to their need", () => {
+  test("a row wider than the widest card gives up room on each side in proportion to its need", () => {
     const layout = cardLayout(
       card("A", [pin("a", LONG)], [pin("b", "Result")]),
     );
-    expect(layout.inputWidth + layout.outputWidth).toBeLessThanOrEqual(
+    const [row] = layout.rows;
+    expect(row.input + row.output).toBeLessThanOrEqual(
       layout.width - 2 * BORDER,
     );
-    expect(layout.outputWidth).toBeGreaterThan(0);
-    expect(layout.inputWidth).toBeGreaterThan(layout.outputWidth);
+    expect(row.output).toBeGreaterThan(0);
+    expect(row.input).toBeGreaterThan(row.output);
   });
 });
 
-// A column a fraction of a pixel narrower than its label cut it to "Amou…".
+// An engine call: long names on both sides, more outputs than inputs.
+describe("rows of a card narrower than the widest card", () => {
+  const inputs = [
+    {
+      ...pin("i0", "Trace Channel Object Types"),
+      defaultValue: "ECC_WorldStatic",
+    },
+    { ...pin("i1", "Draw Debug Type"), defaultValue: "None" },
+  ];
+  const outputs = [
+    pin("o0", "Out Hit Blocking Hit", "bool"),
+    pin("o1", "Out Hit Initial Overlap", "bool"),
+    pin("o2", "Out Hit Impact Point Location", "vector"),
+  ];
+  const layout = cardLayout(card("Line Trace For Objects", inputs, outputs));
+
+  test("the card is as wide as its widest row, and no side of a row is cut", () => {
+    expect(layout.width).toBeLessThan(CARD_MAX_WIDTH);
+    const inner = layout.width - 2 * BORDER;
+    layout.rows.forEach((room, i) => {
+      if (inputs[i])
+        expect(pinRowTitle(inputs[i], true, room.input)).toBeUndefined();
+      expect(pinRowTitle(outputs[i], false, room.output)).toBeUndefined();
+      expect(room.input + room.output).toBeLessThanOrEqual(inner);
+    });
+  });
+
+  test("a row with an output only gives it the whole width", () => {
+    expect(layout.rows[2]).toEqual({
+      input: 0,
+      output: layout.width - 2 * BORDER,
+    });
+  });
+});
+
+// A side a fraction of a pixel narrower than its label cut it to "Amou…".
 test.each([
   ["an input", pin("p", "Amount"), true],
   [
@@ -81,7 +117,7 @@ test.each([
   const layout = input
     ? cardLayout(card("Fn", [p]))
     : cardLayout(card("Fn", [], [p]));
-  const room = input ? layout.inputWidth : layout.outputWidth;
+  const room = input ? layout.rows[0].input : layout.rows[0].output;
   const icon = p.type === "exec" ? 8 : 10;
   const texts = [p.label, p.defaultValue ?? (input ? "0" : "")];
   const drawn = texts
@@ -102,8 +138,10 @@ describe("tooltips of cut texts", () => {
   test("a pin row that its column cuts has its label as tooltip", () => {
     const long = pin("a", LONG);
     const layout = cardLayout(card("A", [long, pin("b", "X")]));
-    expect(pinRowTitle(long, true, layout.inputWidth)).toBe(LONG);
-    expect(pinRowTitle(pin("b", "X"), true, layout.inputWidth)).toBeUndefined();
+    expect(pinRowTitle(long, true, layout.rows[0].input)).toBe(LONG);
+    expect(
+      pinRowTitle(pin("b", "X"), true, layout.rows[1].input),
+    ).toBeUndefined();
   });
 });
 

@@ -7,7 +7,7 @@ import { formatPinDefault, hidesExecLabel, pinZeroValue } from "./pins";
 import type { CanvasNodeData, CanvasPin } from "./types";
 
 export const CARD_MIN_WIDTH = 160;
-export const CARD_MAX_WIDTH = 360;
+export const CARD_MAX_WIDTH = 600;
 export const HEADER_HEIGHT = 24;
 export const ROW_HEIGHT = 20;
 export const BODY_PADDING = 4;
@@ -56,19 +56,21 @@ export function outputPins(data: CanvasNodeData): CanvasPin[] {
   return data.execOut ? [...data.outputs, EXEC_OUT_PIN] : data.outputs;
 }
 
+/** Room one row gives its input and its output; 0 for a side the row does not have. */
+export interface CardRow {
+  input: number;
+  output: number;
+}
+
 export interface CardLayout {
   width: number;
   height: number;
-  /** Inner widths of the input and output columns; labels that do not fit end in "…". */
-  inputWidth: number;
-  outputWidth: number;
+  /** Per row, the inner width of each side; a label that does not fit ends in "…". */
+  rows: CardRow[];
   /** Room for the title in the header. */
   labelWidth: number;
   handles: NodeHandle[];
 }
-
-const columnWidth = (pins: CanvasPin[], input: boolean) =>
-  pins.reduce((w, p) => Math.max(w, rowWidth(p, input)), 0);
 
 // Handles sit centred on the card's inner edge, one per row.
 function handleAt(
@@ -91,13 +93,36 @@ function handleAt(
   };
 }
 
+const rowNeed = (input: number, output: number) =>
+  input + output + (input > 0 && output > 0 ? COLUMN_GAP : 0);
+
+// A row that fits keeps what it asked for; one wider than the card gives up room on each side
+// in proportion to what that side asked for. A row with one side has the whole width.
+function fitRow(input: number, output: number, inner: number): CardRow {
+  if (input === 0 || output === 0)
+    return { input: input && inner, output: output && inner };
+  const room = inner - COLUMN_GAP;
+  const scale = input + output > room ? room / (input + output) : 1;
+  // Not rounded down: a side a fraction of a pixel narrower than its text cuts it.
+  return { input: input * scale, output: output * scale };
+}
+
 export function cardLayout(data: CanvasNodeData): CardLayout {
   const outputs = outputPins(data);
-  const rows = Math.max(data.inputs.length, outputs.length);
-  const inputNeed = columnWidth(data.inputs, true);
-  const outputNeed = columnWidth(outputs, false);
-  const bodyNeed =
-    inputNeed + outputNeed + (inputNeed > 0 && outputNeed > 0 ? COLUMN_GAP : 0);
+  const count = Math.max(data.inputs.length, outputs.length);
+  const needs: CardRow[] = [];
+  for (let i = 0; i < count; i++) {
+    const input = data.inputs[i];
+    const output = outputs[i];
+    needs.push({
+      input: input ? rowWidth(input, true) : 0,
+      output: output ? rowWidth(output, false) : 0,
+    });
+  }
+  const bodyNeed = needs.reduce(
+    (w, r) => Math.max(w, rowNeed(r.input, r.output)),
+    0,
+  );
   const extras = headerExtras();
   const headerNeed = 2 * PAD_X + textWidth(data.label, 600) + extras;
   const inner = Math.ceil(
@@ -106,17 +131,10 @@ export function cardLayout(data: CanvasNodeData): CardLayout {
       Math.max(CARD_MIN_WIDTH - 2 * BORDER, headerNeed, bodyNeed),
     ),
   );
-  // When the body is too wide each column gives up room in proportion to what it asked for.
-  const room = inner - (inputNeed > 0 && outputNeed > 0 ? COLUMN_GAP : 0);
-  const scale =
-    inputNeed + outputNeed > room ? room / (inputNeed + outputNeed) : 1;
-  // Not rounded down: a column a fraction of a pixel narrower than its text cuts it.
-  const inputWidth = inputNeed * scale;
-  const outputWidth = outputNeed * scale;
   const height =
     2 * BORDER +
     HEADER_HEIGHT +
-    (rows > 0 ? 2 * BODY_PADDING + rows * ROW_HEIGHT : 0);
+    (count > 0 ? 2 * BODY_PADDING + count * ROW_HEIGHT : 0);
   const handles = [
     ...data.inputs.map((p, i) => handleAt(p, i, true, inner)),
     ...outputs.map((p, i) => handleAt(p, i, false, inner)),
@@ -124,8 +142,7 @@ export function cardLayout(data: CanvasNodeData): CardLayout {
   return {
     width: inner + 2 * BORDER,
     height,
-    inputWidth,
-    outputWidth,
+    rows: needs.map((r) => fitRow(r.input, r.output, inner)),
     labelWidth: inner - 2 * PAD_X - extras,
     handles,
   };
@@ -135,6 +152,6 @@ export function cardLayout(data: CanvasNodeData): CardLayout {
 export const cutTitle = (text: string, room: number) =>
   textWidth(text, 600) > room ? text : undefined;
 
-/** A pin row's label as the tooltip when the column cuts the row. */
+/** A pin row's label as the tooltip when its side of the row cuts it. */
 export const pinRowTitle = (pin: CanvasPin, input: boolean, room: number) =>
   rowWidth(pin, input) > room ? pin.label || undefined : undefined;

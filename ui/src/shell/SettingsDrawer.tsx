@@ -37,11 +37,12 @@ export function SettingsDrawer() {
     };
   }, [open, toggleSettings]);
 
+  // Both layers start below the 32 px title bar: the window's own buttons stay in reach.
   return (
     <>
       <div
         aria-hidden="true"
-        className={`fixed inset-0 z-40 bg-black/30 transition-opacity duration-200 ${
+        className={`fixed inset-x-0 top-8 bottom-0 z-40 bg-black/30 transition-opacity duration-200 ${
           open ? "opacity-100" : "pointer-events-none opacity-0"
         }`}
       />
@@ -51,7 +52,7 @@ export function SettingsDrawer() {
         aria-label="Settings"
         aria-hidden={!open}
         inert={!open}
-        className={`fixed top-0 right-0 z-50 flex h-full w-[440px] flex-col border-l border-border bg-bg2 shadow-[-8px_0_24px_rgba(0,0,0,0.35)] transition-transform duration-200 ${
+        className={`fixed top-8 right-0 bottom-0 z-50 flex w-[440px] flex-col border-l border-border bg-bg2 shadow-[-8px_0_24px_rgba(0,0,0,0.35)] transition-transform duration-200 ${
           open ? "translate-x-0" : "translate-x-full"
         }`}
       >

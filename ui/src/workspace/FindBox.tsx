@@ -1,20 +1,25 @@
 import type { RefObject } from "react";
 
-/** The find field over the content; Escape or the cross closes it. */
+/**
+ * The find field, over the content's top right corner, or `inline` in a view's own header where
+ * that corner holds the view's buttons; Escape or the cross closes it.
+ */
 export function FindBox({
   query,
   onChange,
   onClose,
   inputRef,
+  inline = false,
 }: {
   query: string;
   onChange: (query: string) => void;
   onClose: () => void;
   inputRef: RefObject<HTMLInputElement | null>;
+  inline?: boolean;
 }) {
   return (
     <div
-      className="absolute top-2 right-3 z-20 flex items-center gap-1 rounded-md border border-border2 bg-bg2 px-2 py-1 shadow-[0_4px_16px_rgba(0,0,0,0.4)]"
+      className={`${inline ? "min-w-0 shrink" : "absolute top-2 right-3 z-20"} flex items-center gap-1 rounded-md border border-border2 bg-bg2 px-2 py-1 shadow-[0_4px_16px_rgba(0,0,0,0.4)]`}
       // A press here must not reach the view below (a canvas would pan, a list select).
       onMouseDown={(e) => e.stopPropagation()}
     >
@@ -28,7 +33,7 @@ export function FindBox({
         onKeyDown={(e) => {
           if (e.key === "Escape") onClose();
         }}
-        className="w-48 bg-transparent tx-base text-fg outline-none"
+        className="w-48 min-w-0 bg-transparent tx-base text-fg outline-none"
       />
       <button
         type="button"

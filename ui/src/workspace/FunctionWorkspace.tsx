@@ -51,6 +51,18 @@ export function FunctionWorkspace({ find }: { find: FindState }) {
   // The header and everything sent name the open function's own Blueprint.
   const shownBlueprint = fn ? fnBlueprint : blueprint;
   const query = find.open ? find.query : null;
+  // A text tab draws the find box in its own header, beside its copy button.
+  const textTab =
+    !!functionId && (activeTab === "bgl" || activeTab === "pseudo");
+  const findBox = find.open && activeTab !== "canvas" && (
+    <FindBox
+      query={find.query}
+      onChange={find.setQuery}
+      onClose={find.close}
+      inputRef={find.inputRef}
+      inline={textTab}
+    />
+  );
 
   let content: ReactNode;
   if (activeTab === "canvas" || activeTab === "bgl" || activeTab === "pseudo") {
@@ -75,6 +87,7 @@ export function FunctionWorkspace({ find }: { find: FindState }) {
           functionName={functionName}
           blueprintName={fnBlueprint?.name ?? null}
           query={query}
+          findBox={findBox}
         />
       );
     }
@@ -154,14 +167,7 @@ export function FunctionWorkspace({ find }: { find: FindState }) {
         ))}
       </nav>
       <div className="relative min-h-0 flex-1">
-        {find.open && activeTab !== "canvas" && (
-          <FindBox
-            query={find.query}
-            onChange={find.setQuery}
-            onClose={find.close}
-            inputRef={find.inputRef}
-          />
-        )}
+        {!textTab && findBox}
         {content}
       </div>
       <StatusBar connected={connected} fn={fn} />

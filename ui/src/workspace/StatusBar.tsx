@@ -1,5 +1,6 @@
 import type { BpFunction } from "../types/catalog";
 import { Isolated } from "../shared/Isolated";
+import { useNodeCount } from "./useNodeCount";
 
 /** The 22 px bar under the workspace: the plug-in's state and the open function. */
 export function StatusBar({
@@ -9,6 +10,7 @@ export function StatusBar({
   connected: boolean;
   fn: BpFunction | undefined;
 }) {
+  const nodes = useNodeCount(fn);
   return (
     <footer className="flex h-[22px] shrink-0 items-center gap-2 border-t border-border bg-bg2 px-3 tx-xs whitespace-nowrap text-fg3">
       <span
@@ -22,7 +24,7 @@ export function StatusBar({
       {fn && (
         <>
           <span>|</span>
-          <span className="shrink-0">{fn.node_count} nodes</span>
+          <span className="shrink-0">{nodes ?? "…"} nodes</span>
           <span>|</span>
           <Isolated text={fn.name} cut className="text-accent" />
         </>

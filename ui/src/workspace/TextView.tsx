@@ -1,4 +1,5 @@
 import {
+  type ReactNode,
   memo,
   useEffect,
   useLayoutEffect,
@@ -6,7 +7,13 @@ import {
   useRef,
   useState,
 } from "react";
-import { findIndex, firstMatch, fold, markMatches } from "./findMarks";
+import {
+  findIndex,
+  firstMatch,
+  holds,
+  markMatches,
+  needleOf,
+} from "./findMarks";
 import { useCopied } from "../shared/useCopied";
 import { Isolated } from "../shared/Isolated";
 import { VirtualRows } from "../shared/VirtualRows";
@@ -16,6 +23,8 @@ export interface TextViewProps {
   functionName: string;
   blueprintName: string | null;
   query: string | null;
+  /** The open find box, drawn in the header beside the copy button. */
+  findBox?: ReactNode;
 }
 
 const LINE_CLASS = "font-mono tx-sm leading-relaxed whitespace-pre";
@@ -77,6 +86,7 @@ export function TextView({
   functionName,
   blueprintName,
   query,
+  findBox,
   label,
   copyLabel,
   load,
@@ -125,7 +135,7 @@ export function TextView({
       match.line * metrics.height -
       (el.clientHeight - metrics.height) / 2;
     const from = padLeft + match.column * metrics.char;
-    const to = from + (query?.length ?? 0) * metrics.char;
+    const to = from + match.length * metrics.char;
     let left = el.scrollLeft;
     if (from < left) left = from;
     else if (to > left + el.clientWidth) left = to - el.clientWidth;
@@ -142,7 +152,7 @@ export function TextView({
 
   // Each line but the last keeps its line feed, so the text read or selected from the view is
   // the text itself; a line feed that ends a line draws nothing.
-  const needle = query ? fold(query) : "";
+  const needle = useMemo(() => (query ? needleOf(query) : null), [query]);
   const renderLine = (i: number) => {
     const { lines, starts, folded } = index!;
     let html = coloured.get(i);
@@ -152,7 +162,7 @@ export function TextView({
     }
     // Only a line that holds the query is searched for marks.
     const line = folded.slice(starts[i], starts[i] + lines[i].length);
-    if (needle && line.includes(needle)) html = markMatches(html, query);
+    if (needle && holds(needle, line)) html = markMatches(html, query);
     const end = i < lines.length - 1 ? "\n" : "";
     return <TextLine key={i} html={html + end} height={metrics.height} />;
   };
@@ -163,7 +173,7 @@ export function TextView({
       className="relative flex h-full min-h-0 flex-col"
     >
       {probeElement}
-      <div className="flex h-8 shrink-0 items-center justify-between border-b border-border px-3 tx-sm">
+      <div className="flex h-9 shrink-0 items-center gap-2 border-b border-border px-3 tx-sm">
         <span
           className="min-w-0 truncate text-fg2"
           title={
@@ -178,11 +188,13 @@ export function TextView({
           )}
           <Isolated text={functionName} />
         </span>
+        <span className="flex-1" />
+        {findBox}
         <button
           type="button"
           disabled={text === null}
           onClick={() => text !== null && copy(text)}
-          className="rounded border border-border2 px-2 py-0.5 text-fg2 hover:bg-bg3 hover:text-fg"
+          className="shrink-0 rounded border border-border2 px-2 py-0.5 text-fg2 hover:bg-bg3 hover:text-fg"
         >
           {copied ? "✓ Copied" : copyLabel}
         </button>

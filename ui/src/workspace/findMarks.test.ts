@@ -1,5 +1,12 @@
 import { describe, expect, test } from "vitest";
-import { findIndex, firstMatch, fold, markMatches } from "./findMarks";
+import {
+  findIndex,
+  firstMatch,
+  fold,
+  holds,
+  markMatches,
+  needleOf,
+} from "./findMarks";
 import { highlightBgl, highlightPseudocode } from "./highlight";
 import { graphToBgl } from "../bgl/graphBgl";
 import { graphPseudocode } from "../bgl/graphPseudocode";
@@ -94,6 +101,7 @@ describe(
         expect(firstMatch(index, "<IMG")).toEqual({
           line,
           column: at - text.lastIndexOf("\n", at) - 1,
+          length: 4,
         });
         expect(index.lines[line]).toContain(HOSTILE);
         expect(firstMatch(index, "nothing like it")).toBeNull();
@@ -101,11 +109,54 @@ describe(
         expect(firstMatch(index, text.slice(0, 4))).toEqual({
           line: 0,
           column: 0,
+          length: 4,
         });
       },
     );
   },
 );
+
+// The BGL tab draws an execution link's "->" as "→"; a data link keeps "->" as written.
+describe("links in the BGL tab", () => {
+  const text = [
+    '[Branch_1] Br "Branch"',
+    '  out exec "True" -> SetLocation_1.execute',
+    '  out S real "Value" -> SetLocation_1.Z',
+    '[SetLocation_1] F "Set Location"',
+    '  out exec "then" -> SetLocation_2.execute',
+  ].join("\n");
+  const index = findIndex(text);
+
+  test.each(["-> SetL", "→ setl", "->", "→"])(
+    "%s marks every line that links, on the glyphs shown",
+    (query) => {
+      // As the tab draws a line: a line that holds the query, then its marks.
+      const marked = index.lines.map((line) =>
+        holds(needleOf(query), fold(line))
+          ? markTexts(markMatches(highlightBgl(line), query)).join("")
+          : "",
+      );
+      const arrow = query.startsWith("-") ? query.slice(2) : query.slice(1);
+      expect(marked).toEqual([
+        "",
+        `→${arrow}`.replace(/setl/i, "SetL"),
+        `->${arrow}`.replace(/setl/i, "SetL"),
+        "",
+        `→${arrow}`.replace(/setl/i, "SetL"),
+      ]);
+      expect(firstMatch(index, query)).toMatchObject({ line: 1 });
+    },
+  );
+
+  test("a query that only looks like a pattern finds itself", () => {
+    expect(markTexts(markMatches(escapeHtml("a.b a*b (x)"), "a*b"))).toEqual([
+      "a*b",
+    ]);
+    expect(markTexts(markMatches(escapeHtml("a.b a*b (x)"), "(x)"))).toEqual([
+      "(x)",
+    ]);
+  });
+});
 
 describe("fold", () => {
   test.each([

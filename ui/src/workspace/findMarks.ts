@@ -21,18 +21,42 @@ export function fold(text: string): string {
   });
 }
 
-/** Wraps every case-insensitive match of the query in the text of the HTML in a find mark. */
+// The BGL tab draws a link's "->" as "→", while its text and Copy BGL hold "->": a query finds
+// either form with either.
+const ARROW = /->|→/g;
+
+/**
+ * What a query finds, in a folded text: any case, and "->" and "→" alike. Global, so each use
+ * sets `lastIndex` first.
+ */
+export function needleOf(query: string): RegExp {
+  // Marking line by line asks again for each line: the last needle is kept.
+  if (lastNeedle?.query === query) return lastNeedle.needle;
+  const parts = fold(query).split(ARROW);
+  const escape = (p: string) => p.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+  const needle = new RegExp(parts.map(escape).join("(?:->|→)"), "g");
+  lastNeedle = { query, needle };
+  return needle;
+}
+let lastNeedle: { query: string; needle: RegExp } | undefined;
+
+/** Whether a folded line holds a match of the needle. */
+export function holds(needle: RegExp, folded: string): boolean {
+  needle.lastIndex = 0;
+  return needle.test(folded);
+}
+
+/** Wraps every match of the query in the text of the HTML in a find mark. */
 export function markMatches(html: string, query: string | null): string {
   if (!query) return html;
   const pieces = html.split(/(<[^>]*>)/);
   const texts = pieces.map((p, i) => (i % 2 === 0 ? unescapeHtml(p) : ""));
   const whole = fold(texts.join(""));
-  const needle = fold(query);
   const ranges: [number, number][] = [];
-  for (let at = whole.indexOf(needle); at >= 0;) {
-    ranges.push([at, at + needle.length]);
-    at = whole.indexOf(needle, at + needle.length);
-  }
+  const needle = needleOf(query);
+  needle.lastIndex = 0;
+  for (const m of whole.matchAll(needle))
+    ranges.push([m.index, m.index + m[0].length]);
   if (ranges.length === 0) return html;
 
   let offset = 0;
@@ -81,14 +105,17 @@ export function findIndex(text: string): FindIndex {
   return { lines, starts, folded: fold(text) };
 }
 
-/** Line and column of the first match of the query, or null when there is none. */
+/** Line, column and length of the first match of the query, or null when there is none. */
 export function firstMatch(
   index: FindIndex,
   query: string | null,
-): { line: number; column: number } | null {
+): { line: number; column: number; length: number } | null {
   if (!query) return null;
-  const at = index.folded.indexOf(fold(query));
-  if (at < 0) return null;
+  const needle = needleOf(query);
+  needle.lastIndex = 0;
+  const found = needle.exec(index.folded);
+  if (!found) return null;
+  const at = found.index;
   let low = 0;
   let high = index.starts.length - 1;
   while (low < high) {
@@ -96,5 +123,5 @@ export function firstMatch(
     if (index.starts[mid] <= at) low = mid;
     else high = mid - 1;
   }
-  return { line: low, column: at - index.starts[low] };
+  return { line: low, column: at - index.starts[low], length: found[0].length };
 }
