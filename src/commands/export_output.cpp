@@ -75,6 +75,23 @@ void remove_if_empty(const fs::path& folder) {
   if (fs::is_empty(folder, ec) && !ec) fs::remove(folder, ec);
 }
 
+// Removes what `remove_earlier` finds of an earlier export and the half-made files of the
+// folder; answers whether anything went.
+template <class Remove>
+bool tidy(const Folder& folder, Remove remove_earlier) {
+  const bool earlier = remove_earlier(folder);
+  return remove_partial_files(folder) || earlier;
+}
+
+// Tidies the folder of that name, when there is one; with `drop_empty` a folder that this left
+// empty goes too.
+template <class Remove>
+void tidy_folder(const Folder& parent, std::string_view name, Remove remove_earlier,
+                 bool drop_empty) {
+  const std::optional<Folder> folder = open_folder(parent, name);
+  if (folder && tidy(*folder, remove_earlier) && drop_empty) remove_if_empty(folder->path());
+}
+
 }  // namespace
 
 fs::path ExportOutput::create_folder(const fs::path& inner) const {
@@ -123,37 +140,28 @@ bool ExportOutput::remove_earlier_cards(const Folder& folder) const {
 // reads nothing back. Every folder an export writes is looked through for the half-made files
 // of a killed one.
 void ExportOutput::remove_earlier_files() const {
+  const auto documents = [this](const Folder& folder) { return remove_earlier_documents(folder); };
+  const auto cards = [this](const Folder& folder) { return remove_earlier_cards(folder); };
+  const auto nothing_earlier = [](const Folder&) { return false; };
+
   const Folder root = Folder::open(root_);
-  remove_partial_files(root);
+  tidy(root, nothing_earlier);
   for (const char* report : {"dependency_map", "snapshot"}) {
-    if (const auto folder = open_folder(root, report)) remove_partial_files(*folder);
-  }
-  if (const auto blueprints = open_folder(root, "blueprints")) {
-    remove_partial_files(*blueprints);
-    for (const std::string& name : names_of(*blueprints, Folder::Kind::folder)) {
-      const auto folder = open_folder(*blueprints, name);
-      if (!folder) continue;
-      const bool documents = remove_earlier_documents(*folder);
-      if (remove_partial_files(*folder) || documents) remove_if_empty(folder->path());
-    }
+    tidy_folder(root, report, nothing_earlier, false);
   }
   // Every export has a designs folder, but a C++ folder only with classes.
-  if (const auto designs = open_folder(root, "designs")) {
-    remove_earlier_documents(*designs);
-    remove_partial_files(*designs);
+  tidy_folder(root, "designs", documents, false);
+  tidy_folder(root, "cpp", documents, true);
+  if (const auto blueprints = open_folder(root, "blueprints")) {
+    tidy(*blueprints, nothing_earlier);
+    for (const std::string& name : names_of(*blueprints, Folder::Kind::folder)) {
+      tidy_folder(*blueprints, name, documents, true);
+    }
   }
-  if (const auto cpp = open_folder(root, "cpp")) {
-    const bool documents = remove_earlier_documents(*cpp);
-    if (remove_partial_files(*cpp) || documents) remove_if_empty(cpp->path());
-  }
-  if (const auto cards = open_folder(root, "cards")) {
-    remove_earlier_cards(*cards);
-    remove_partial_files(*cards);
-    for (const std::string& name : names_of(*cards, Folder::Kind::folder)) {
-      const auto folder = open_folder(*cards, name);
-      if (!folder) continue;
-      const bool removed = remove_earlier_cards(*folder);
-      if (remove_partial_files(*folder) || removed) remove_if_empty(folder->path());
+  if (const auto card_folders = open_folder(root, "cards")) {
+    tidy(*card_folders, cards);
+    for (const std::string& name : names_of(*card_folders, Folder::Kind::folder)) {
+      tidy_folder(*card_folders, name, cards, true);
     }
   }
 }
