@@ -467,22 +467,25 @@ TEST_F(ExportProject, HoldsItsFolderWhileItWrites) {
 }
 
 // Two programs, each with a project "Dup" of its own functions, export into one folder at once.
+// The smaller export ends while the larger one still writes.
 TEST(ExportRace, OneFolderHoldsOneWholeExport) {
-  constexpr int kFunctions = 40;
   const test::TempDir base;
   struct Side {
     std::string prefix;
+    int functions = 0;
     test::CommandFixture f;
     Outcome outcome{};
   };
   Side sides[2];
   sides[0].prefix = "A_";
+  sides[0].functions = 5;
   sides[1].prefix = "B_";
+  sides[1].functions = 60;
   for (Side& side : sides) {
     side.f.db().exec(
         "INSERT INTO projects (id, name, directory) VALUES ('p', 'Dup', 'Dup');"
         "INSERT INTO blueprints (id, project_id, name) VALUES ('b', 'p', 'BP_Dup');");
-    for (int i = 0; i < kFunctions; ++i) {
+    for (int i = 0; i < side.functions; ++i) {
       const std::string id = wv::format("f{}", i);
       side.f.db().run(
           "INSERT INTO functions (id, blueprint_id, name, notes) VALUES (?1, 'b', ?2, ?3)", id,
@@ -495,44 +498,50 @@ TEST(ExportRace, OneFolderHoldsOneWholeExport) {
   }
   const std::string args =
       json{{"projectId", "p"}, {"exportDir", base.path().string()}, {"overwrite", true}}.dump();
-  std::latch start(2);
-  {
-    std::jthread first([&] {
-      start.arrive_and_wait();
-      sides[0].outcome = sides[0].f.invoke("export_project", args);
-    });
-    std::jthread second([&] {
-      start.arrive_and_wait();
-      sides[1].outcome = sides[1].f.invoke("export_project", args);
-    });
-  }
-
   const fs::path root = base.path() / "Dup";
   const std::string busy =
       wv::format("Another export is writing into {}; try again when it is done", root.string());
-  for (const Side& side : sides) {
-    EXPECT_TRUE(side.outcome.ok || side.outcome.body == busy) << side.outcome.body;
+  std::vector<std::string> own[2];
+  for (int s = 0; s < 2; ++s) {
+    for (int i = 0; i < sides[s].functions; ++i) {
+      own[s].push_back(wv::format("{}{}", sides[s].prefix, i));
+    }
+    std::sort(own[s].begin(), own[s].end());
   }
-  ASSERT_TRUE(sides[0].outcome.ok || sides[1].outcome.ok);
-
-  // The folder imports as the whole project of a side that answered "exported".
   test::CommandFixture reader;
-  const std::string id =
-      reader.ok("import_project", json{{"importDir", root.string()}}.dump()).get<std::string>();
-  Statement names = reader.db().prepare(
-      "SELECT f.name FROM functions f JOIN blueprints b ON b.id = f.blueprint_id "
-      "WHERE b.project_id = ?1 ORDER BY f.name");
-  names.bind(id);
-  std::vector<std::string> imported;
-  while (names.step()) imported.push_back(names.text(0));
-  bool whole = false;
-  for (const Side& side : sides) {
-    std::vector<std::string> own;
-    for (int i = 0; i < kFunctions; ++i) own.push_back(wv::format("{}{}", side.prefix, i));
-    std::sort(own.begin(), own.end());
-    whole = whole || (side.outcome.ok && imported == own);
+
+  // Each round is a race of its own; a few make a lost race show.
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(wv::format("round {}", round));
+    std::latch start(2);
+    {
+      std::jthread first([&] {
+        start.arrive_and_wait();
+        sides[0].outcome = sides[0].f.invoke("export_project", args);
+      });
+      std::jthread second([&] {
+        start.arrive_and_wait();
+        sides[1].outcome = sides[1].f.invoke("export_project", args);
+      });
+    }
+    for (const Side& side : sides) {
+      EXPECT_TRUE(side.outcome.ok || side.outcome.body == busy) << side.outcome.body;
+    }
+    ASSERT_TRUE(sides[0].outcome.ok || sides[1].outcome.ok);
+
+    // The folder imports as the whole project of a side that answered "exported".
+    const std::string id =
+        reader.ok("import_project", json{{"importDir", root.string()}}.dump()).get<std::string>();
+    Statement names = reader.db().prepare(
+        "SELECT f.name FROM functions f JOIN blueprints b ON b.id = f.blueprint_id "
+        "WHERE b.project_id = ?1 ORDER BY f.name");
+    names.bind(id);
+    std::vector<std::string> imported;
+    while (names.step()) imported.push_back(names.text(0));
+    EXPECT_TRUE((sides[0].outcome.ok && imported == own[0]) ||
+                (sides[1].outcome.ok && imported == own[1]))
+        << imported.size() << " functions";
   }
-  EXPECT_TRUE(whole) << imported.size() << " functions, the first " << imported.front();
 }
 
 // Moves the program to a folder of its own for the life of the object.

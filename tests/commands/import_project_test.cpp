@@ -469,7 +469,8 @@ TEST_F(ImportProject, ReadsOnlyTheFoldersOwnFiles) {
       EXPECT_EQ(outcome.body, "Not a valid Wirevane export: _project.json not found");
       continue;
     }
-    ASSERT_TRUE(outcome.ok) << outcome.body;
+    EXPECT_TRUE(outcome.ok) << outcome.body;
+    if (!outcome.ok) continue;
     const std::string project = parse_json(outcome.body).get<std::string>();
     EXPECT_EQ(f.db().one("SELECT name FROM projects WHERE id = ?1", project).text(0), "Game");
     EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT name AS t FROM blueprints UNION ALL "
