@@ -51,9 +51,10 @@ struct UpdateCardInput {
 
 // The hash of the description as the caller read it; see require_texts.
 struct CardTextBases {
-  std::optional<std::string> body;
+  std::optional<TextHash> body;
 
   static constexpr std::string_view kName = "CardTextBases";
+  static constexpr bool kOnlyKnownFields = true;
   static constexpr auto fields() { return std::tuple{field("body", &CardTextBases::body)}; }
 };
 

@@ -50,10 +50,11 @@ struct UpdateStepInput {
 
 // The hashes of the texts as the caller read them; see require_texts.
 struct StepTextBases {
-  std::optional<std::string> pseudocode;
-  std::optional<std::string> instructions;
+  std::optional<TextHash> pseudocode;
+  std::optional<TextHash> instructions;
 
   static constexpr std::string_view kName = "StepTextBases";
+  static constexpr bool kOnlyKnownFields = true;
   static constexpr auto fields() {
     return std::tuple{field("pseudocode", &StepTextBases::pseudocode),
                       field("instructions", &StepTextBases::instructions)};

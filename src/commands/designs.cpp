@@ -40,10 +40,11 @@ struct UpdateDesignInput {
 
 // The hashes of the texts as the caller read them; see require_texts.
 struct DesignTextBases {
-  std::optional<std::string> overview;
-  std::optional<std::string> notes;
+  std::optional<TextHash> overview;
+  std::optional<TextHash> notes;
 
   static constexpr std::string_view kName = "DesignTextBases";
+  static constexpr bool kOnlyKnownFields = true;
   static constexpr auto fields() {
     return std::tuple{field("overview", &DesignTextBases::overview),
                       field("notes", &DesignTextBases::notes)};

@@ -5,29 +5,31 @@
 #include "commands/dispatcher.h"
 #include "commands/export_files.h"
 #include "commands/import.h"
+#include "lib/absolute_path.h"
 
 namespace wv {
 namespace {
 
 ojson export_project(const Call& call) {
   const auto project_id = call.arg<std::string>("projectId");
-  const auto export_dir = call.arg<std::string>("exportDir");
+  const auto export_dir = call.arg<AbsolutePath>("exportDir");
   const auto overwrite = call.arg<std::optional<bool>>("overwrite");
   const auto db = call.db();
-  return path_text(write_project_export(*db, project_id, export_dir, overwrite.value_or(false)));
+  return path_text(
+      write_project_export(*db, project_id, export_dir.path(), overwrite.value_or(false)));
 }
 
 ojson import_project(const Call& call) {
-  const auto import_dir = call.arg<std::string>("importDir");
+  const auto import_dir = call.arg<AbsolutePath>("importDir");
   const auto db = call.db();
-  return import_project_folder(*db, import_dir);
+  return import_project_folder(*db, import_dir.path());
 }
 
 ojson auto_export_function(const Call& call) {
   const auto function_id = call.arg<std::string>("functionId");
-  const auto export_dir = call.arg<std::string>("exportDir");
+  const auto export_dir = call.arg<AbsolutePath>("exportDir");
   const auto db = call.db();
-  write_function_export(*db, function_id, export_dir);
+  write_function_export(*db, function_id, export_dir.path());
   return nullptr;
 }
 

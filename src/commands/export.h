@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "lib/folder.h"
 #include "lib/json.h"
 #include "lib/sql.h"
 
@@ -67,14 +68,15 @@ class ExportOutput {
   std::filesystem::path create_folder(const std::filesystem::path& inner) const;
   void write_text(const std::filesystem::path& path, std::string_view text);
   void write_json(const std::filesystem::path& path, const json& value);
-  // Removes what an earlier export wrote in the item folders and this one did not, and the
-  // folders that leaves empty. Files that no export wrote stay.
+  // Removes what an earlier export wrote in the item folders and this one did not, the files an
+  // export left half-made when it was killed, and the folders that leaves empty. Files that no
+  // export wrote stay.
   void remove_earlier_files() const;
 
  private:
   bool wrote(const std::filesystem::path& path) const { return written_.contains(path); }
-  bool remove_earlier_documents(const std::filesystem::path& folder) const;
-  bool remove_earlier_cards(const std::filesystem::path& folder) const;
+  bool remove_earlier_documents(const Folder& folder) const;
+  bool remove_earlier_cards(const Folder& folder) const;
 
   std::filesystem::path root_;
   std::set<std::filesystem::path> written_;

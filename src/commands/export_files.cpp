@@ -239,6 +239,13 @@ fs::path create_folder_inside(const fs::path& base, const fs::path& inner) {
   return base / inner;
 }
 
+bool create_new_folder(const fs::path& path) {
+  refuse_nul(path.native());
+  if (::mkdir(path.c_str(), 0777) == 0) return true;
+  if (errno == EEXIST) return false;
+  throw Error(os_error_text(errno));
+}
+
 void write_text_file(const fs::path& path, std::string_view text) {
   refuse_nul(path.native());
   replace_whole_file(path, text);
@@ -253,42 +260,17 @@ void remove_file(const fs::path& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw Error(os_error_text(errno));
 }
 
-bool has_entry(const fs::path& path) {
-  if (path.native().find('\0') != std::string::npos) return false;
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  return !ec && fs::exists(status);
-}
-
-bool is_taken(const fs::path& path) {
-  if (path.native().find('\0') != std::string::npos) return false;
-  std::error_code ec;
-  const fs::file_status status = fs::symlink_status(path, ec);
-  return !ec && fs::exists(status);
-}
-
-std::vector<fs::directory_entry> list_folder(const fs::path& path) {
-  refuse_nul(path.native());
-  std::error_code ec;
-  fs::directory_iterator it(path, ec);
-  if (ec) throw Error(os_error_text(ec.value()));
-  std::vector<fs::directory_entry> entries;
-  while (it != fs::directory_iterator()) {
-    entries.push_back(*it);
-    it.increment(ec);
-    if (ec) throw Error(os_error_text(ec.value()));
-  }
-  return entries;
-}
-
-std::string read_utf8_file(const fs::path& path) {
-  refuse_nul(path.native());
-  std::string text = read_whole_file(path);
-  if (!is_valid_utf8(text)) throw Error("stream did not contain valid UTF-8");
+std::optional<std::string> read_utf8(const Folder& folder, std::string_view name) {
+  std::optional<std::string> text = folder.read(name);
+  if (text && !is_valid_utf8(*text)) throw Error("stream did not contain valid UTF-8");
   return text;
 }
 
-json read_json_file(const fs::path& path) { return parse_json_document(read_utf8_file(path)); }
+std::optional<json> read_json(const Folder& folder, std::string_view name) {
+  const std::optional<std::string> text = read_utf8(folder, name);
+  if (!text) return std::nullopt;
+  return parse_json_document(*text);
+}
 
 std::string path_text(const fs::path& path) { return utf8_lossy(path.native()); }
 

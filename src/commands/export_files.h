@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "lib/folder.h"
 #include "lib/json.h"
 
 namespace wv {
@@ -77,22 +79,18 @@ std::string export_json_text(const json& value);
 // lands where the link leads.
 std::filesystem::path create_folder_inside(const std::filesystem::path& base,
                                            const std::filesystem::path& inner);
+// Creates the folder, its parent already made; false when anything at all is at the path, a
+// link that leads nowhere included.
+bool create_new_folder(const std::filesystem::path& path);
 // Writes a new file in the path's place: a link there is replaced, never written through.
 void write_text_file(const std::filesystem::path& path, std::string_view text);
 void write_json_file(const std::filesystem::path& path, const json& value);
 // Removes a file; one that is not there is no failure.
 void remove_file(const std::filesystem::path& path);
-// Whether the file system reports an entry at the path, links followed; a failing query is no.
-bool has_entry(const std::filesystem::path& path);
-// Whether anything at all is at the path, a link that leads nowhere included.
-bool is_taken(const std::filesystem::path& path);
-// A folder's entries in listing order; a folder that cannot be listed, or an entry the listing
-// fails to deliver, throws.
-std::vector<std::filesystem::directory_entry> list_folder(const std::filesystem::path& path);
-// The whole file as UTF-8 text.
-std::string read_utf8_file(const std::filesystem::path& path);
-// The whole file parsed as one JSON value.
-json read_json_file(const std::filesystem::path& path);
+// The whole regular file of that name as UTF-8 text, or parsed as one JSON value; none when the
+// folder holds no such file (see Folder).
+std::optional<std::string> read_utf8(const Folder& folder, std::string_view name);
+std::optional<json> read_json(const Folder& folder, std::string_view name);
 
 // A path as text, any bytes that are not UTF-8 replaced.
 std::string path_text(const std::filesystem::path& path);

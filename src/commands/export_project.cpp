@@ -2,6 +2,7 @@
 
 #include "commands/export.h"
 #include "commands/export_files.h"
+#include "commands/export_lock.h"
 #include "commands/not_found.h"
 #include "lib/format.h"
 
@@ -29,15 +30,22 @@ ProjectRow read_project(const Db& db, const std::string& project_id) {
   }
 }
 
-// The root's name inside the export folder. Without overwrite nothing already there is reused,
-// not even a link that leads nowhere: the name, then "name (2)", "name (3)", ... Each is cut to a
-// name the file system takes.
-std::string root_name(const fs::path& export_dir, const std::string& name, bool overwrite) {
-  std::string root = fit_file_name(name, "");
-  if (overwrite) return root;
-  for (int n = 2; is_taken(export_dir / root); ++n)
+// The root's name inside the export folder, cut to a name the file system takes: the project's
+// own folder, the one an overwrite and the automatic export write into.
+std::string plain_root_name(const std::string& name) { return fit_file_name(name, ""); }
+
+// Makes the root inside the export folder. Without overwrite nothing already there is reused,
+// not even a link that leads nowhere: the name, then "name (2)", "name (3)", ... The folder is
+// made in the same step as the name is found free, so two exports never pick one new folder.
+fs::path make_root(const fs::path& export_dir, const std::string& name, bool overwrite) {
+  if (overwrite) return create_folder_inside(export_dir, plain_root_name(name));
+  create_folder_inside(export_dir, "");
+  std::string root = plain_root_name(name);
+  // An empty name is the export folder itself, which is there already.
+  for (int n = 2; root.empty() || !create_new_folder(export_dir / root); ++n) {
     root = fit_file_name(name, wv::format(" ({})", n));
-  return root;
+  }
+  return export_dir / root;
 }
 
 }  // namespace
@@ -45,8 +53,8 @@ std::string root_name(const fs::path& export_dir, const std::string& name, bool 
 fs::path write_project_export(const Db& db, const std::string& project_id,
                               const fs::path& export_dir, bool overwrite) {
   const ProjectRow project = read_project(db, project_id);
-  const fs::path root = create_folder_inside(
-      export_dir, root_name(export_dir, sanitize_file_name(project.name), overwrite));
+  const fs::path root = make_root(export_dir, sanitize_file_name(project.name), overwrite);
+  const ExportLock lock(root);
   // The project file marks a finished export, and the import asks for it: an earlier export's
   // goes before anything is rewritten and this one's comes last, so a folder whose export was
   // cut short is never taken for a whole project.
@@ -102,9 +110,10 @@ void write_function_export(const Db& db, const std::string& function_id,
   // Always the plain project folder: the numbered folders of a full export are not followed.
   // Inside it the Blueprint's folder and the files are named as a full export names them.
   const FunctionPlace place = function_place(db, project_id, blueprint_id, function_id);
-  const fs::path folder = create_folder_inside(
-      export_dir, fs::path(root_name(export_dir, sanitize_file_name(project), true)) /
-                      "blueprints" / place.folder);
+  const fs::path root =
+      create_folder_inside(export_dir, plain_root_name(sanitize_file_name(project)));
+  const ExportLock lock(root);
+  const fs::path folder = create_folder_inside(root, fs::path("blueprints") / place.folder);
   write_text_file(folder / (place.stem + ".md"), notes.value_or(""));
   write_json_file(
       folder / (place.stem + ".json"),

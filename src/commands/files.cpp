@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "commands/dispatcher.h"
+#include "lib/absolute_path.h"
 #include "lib/utf8.h"
 
 namespace wv {
@@ -90,7 +91,7 @@ std::string file_uri(const std::filesystem::path& path) {
 }
 
 ojson read_text_file(const Call& call) {
-  const auto path = call.arg<std::string>("path");
+  const auto path = call.arg<AbsolutePath>("path").text;
   std::string text;
   try {
     refuse_nul(path);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "lib/folder.h"
 #include "lib/json.h"
 #include "lib/sql.h"
 
@@ -16,10 +17,11 @@ namespace wv {
 std::string import_project_folder(const Db& db, const std::filesystem::path& import_dir);
 
 // Where one import writes: the folder read, the new project and the time of every row; the
-// statements it repeats are prepared once.
+// statements it repeats are prepared once. Every file is read through the folder, so only its
+// regular files and real folders are read (see Folder).
 struct ImportTarget {
   const Db& db;
-  std::filesystem::path dir;
+  const Folder& dir;
   std::string project_id;
   std::int64_t now = 0;
   PreparedStatements& statements;

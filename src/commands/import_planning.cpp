@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "commands/export_files.h"
@@ -25,27 +24,39 @@ void insert(const Db& db, std::string_view what, std::string_view sql, const Val
   }
 }
 
-// The Markdown files of a card sub-folder; what cannot be listed is passed over.
-void collect_sub_folder(const fs::path& folder, std::vector<fs::path>& files) {
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator();
-       it.increment(ec)) {
-    if (has_extension(it->path(), "md")) files.push_back(it->path());
+// A card file: the sub-folder of `cards` it lies in (none for a file of `cards` itself) and its
+// name.
+struct CardFile {
+  std::string folder;
+  std::string name;
+};
+
+// The Markdown entries of a card sub-folder; one that cannot be listed is passed over.
+void collect_sub_folder(const Folder& cards, const std::string& name,
+                        std::vector<CardFile>& files) {
+  try {
+    const std::optional<Folder> folder = cards.folder(name);
+    if (!folder) return;
+    for (const Folder::Entry& entry : folder->entries()) {
+      if (has_extension(entry.name, "md")) files.push_back({name, entry.name});
+    }
+  } catch (const Error&) {
   }
 }
 
 // Card files in path order, compared name by name, so a sub-folder's cards stay together.
-std::vector<fs::path> card_files(const fs::path& folder) {
-  std::vector<fs::path> files;
-  for (const fs::directory_entry& entry : list_folder(folder)) {
-    std::error_code ec;
-    if (fs::is_directory(entry.path(), ec)) {
-      collect_sub_folder(entry.path(), files);
-    } else if (has_extension(entry.path(), "md")) {
-      files.push_back(entry.path());
+std::vector<CardFile> card_files(const Folder& cards) {
+  std::vector<CardFile> files;
+  for (const Folder::Entry& entry : cards.entries()) {
+    if (entry.kind == Folder::Kind::folder) {
+      collect_sub_folder(cards, entry.name, files);
+    } else if (has_extension(entry.name, "md")) {
+      files.push_back({"", entry.name});
     }
   }
-  std::stable_sort(files.begin(), files.end());
+  const auto path = [](const CardFile& file) { return fs::path(file.folder) / file.name; };
+  std::stable_sort(files.begin(), files.end(),
+                   [&](const CardFile& a, const CardFile& b) { return path(a) < path(b); });
   return files;
 }
 
@@ -61,8 +72,8 @@ std::string strip_quotes(std::string_view text) {
   return std::string(text.substr(begin, text.find_last_not_of('"') - begin + 1));
 }
 
-void import_card(const ImportTarget& target, const fs::path& path, std::int64_t order) {
-  const CardText card = split_front_matter(read_utf8_file(path));
+void import_card(const ImportTarget& target, std::string_view text, std::int64_t order) {
+  const CardText card = split_front_matter(text);
   const auto title = key_value(card, "title");
   std::optional<std::string> blueprint_id;
   if (const auto name = key_value(card, "blueprint")) {
@@ -86,14 +97,16 @@ void import_card(const ImportTarget& target, const fs::path& path, std::int64_t 
       key_value(card, "created_by").value_or("user"), order, target.now);
 }
 
-// The documents of a folder by name alone, in listing order; no folder means none.
-std::vector<fs::path> json_documents(const fs::path& folder) {
-  std::vector<fs::path> documents;
-  if (!has_entry(folder)) return documents;
-  for (const fs::directory_entry& entry : list_folder(folder)) {
-    if (has_extension(entry.path(), "json")) documents.push_back(entry.path());
+// Runs `import` on each document of a folder, named by name alone, in listing order; no folder
+// means none.
+template <class Import>
+void import_documents(const ImportTarget& target, std::string_view name, Import import) {
+  const std::optional<Folder> folder = target.dir.folder(name);
+  if (!folder) return;
+  for (const Folder::Entry& entry : folder->entries()) {
+    if (!has_extension(entry.name, "json")) continue;
+    if (const std::optional<json> doc = read_json(*folder, entry.name)) import(target, *doc);
   }
-  return documents;
 }
 
 void import_design(const ImportTarget& target, const json& doc) {
@@ -173,22 +186,32 @@ CardText split_front_matter(std::string_view text) {
 }
 
 void import_cards(const ImportTarget& target) {
-  const fs::path folder = target.dir / "cards";
-  if (!has_entry(folder)) return;
+  const std::optional<Folder> cards = target.dir.folder("cards");
+  if (!cards) return;
+  // Cards of one sub-folder come one after the other, so each is opened once.
+  std::optional<Folder> sub_folder;
   std::int64_t order = 0;
-  for (const fs::path& path : card_files(folder)) import_card(target, path, order++);
+  for (const CardFile& file : card_files(*cards)) {
+    const Folder* folder = &*cards;
+    if (!file.folder.empty()) {
+      if (!sub_folder || sub_folder->path().filename() != file.folder) {
+        sub_folder = cards->folder(file.folder);
+      }
+      if (!sub_folder) continue;
+      folder = &*sub_folder;
+    }
+    if (const std::optional<std::string> text = read_utf8(*folder, file.name)) {
+      import_card(target, *text, order++);
+    }
+  }
 }
 
 void import_designs(const ImportTarget& target) {
-  for (const fs::path& path : json_documents(target.dir / "designs")) {
-    import_design(target, read_json_file(path));
-  }
+  import_documents(target, "designs", import_design);
 }
 
 void import_cpp_classes(const ImportTarget& target) {
-  for (const fs::path& path : json_documents(target.dir / "cpp")) {
-    import_cpp_class(target, read_json_file(path));
-  }
+  import_documents(target, "cpp", import_cpp_class);
 }
 
 }  // namespace wv

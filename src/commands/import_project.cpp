@@ -1,5 +1,4 @@
 #include <filesystem>
-#include <system_error>
 #include <unordered_map>
 
 #include "commands/export_files.h"
@@ -35,11 +34,9 @@ std::string free_project_name(const Db& db, const std::string& base) {
 
 // The notes of a function file come from its Markdown sibling: none when there is no such file,
 // the empty text when it cannot be read as text.
-std::optional<std::string> read_notes(fs::path path) {
-  path.replace_extension("md");
-  if (!has_entry(path)) return std::nullopt;
+std::optional<std::string> read_notes(const Folder& folder, const std::string& file_name) {
   try {
-    return read_utf8_file(path);
+    return read_utf8(folder, fs::path(file_name).replace_extension("md").native());
   } catch (const Error&) {
     return std::string();
   }
@@ -88,9 +85,11 @@ void import_graph(const ImportTarget& target, const std::string& function_id, co
 }
 
 void import_function(const ImportTarget& target, const std::string& blueprint_id,
-                     const fs::path& path) {
-  const json doc = read_json_file(path);
-  const std::optional<std::string> notes = read_notes(path);
+                     const Folder& folder, const std::string& file_name) {
+  const std::optional<json> read = read_json(folder, file_name);
+  if (!read) return;
+  const json& doc = *read;
+  const std::optional<std::string> notes = read_notes(folder, file_name);
   const std::string function_id = new_uuid();
   target.statements.run(
       "INSERT INTO functions (id, blueprint_id, name, is_event, archived, completed, notes, "
@@ -102,15 +101,14 @@ void import_function(const ImportTarget& target, const std::string& blueprint_id
   if (graph && graph->is_object()) import_graph(target, function_id, *graph);
 }
 
-bool is_function_file(const fs::path& path) {
-  const std::string name = path.filename().native();
+bool is_function_file(const std::string& name) {
   return is_valid_utf8(name) && name.ends_with(".json") && name != "_blueprint.json";
 }
 
-void import_blueprint(const ImportTarget& target, const fs::path& folder) {
-  const fs::path document = folder / "_blueprint.json";
-  if (!has_entry(document)) return;
-  const json doc = read_json_file(document);
+void import_blueprint(const ImportTarget& target, const Folder& folder) {
+  const std::optional<json> read = read_json(folder, "_blueprint.json");
+  if (!read) return;
+  const json& doc = *read;
   const std::string blueprint_id = new_uuid();
   target.statements.run(
       "INSERT INTO blueprints (id, project_id, name, bp_class, ue_path, created_at, updated_at) "
@@ -125,15 +123,9 @@ void import_blueprint(const ImportTarget& target, const fs::path& folder) {
         text_member(variable, "type").value_or("bool"), text_member(variable, "default"),
         text_member(variable, "category"), flag_member(variable, "replicated"));
   }
-  for (const fs::directory_entry& entry : list_folder(folder)) {
-    if (is_function_file(entry.path())) import_function(target, blueprint_id, entry.path());
+  for (const Folder::Entry& entry : folder.entries()) {
+    if (is_function_file(entry.name)) import_function(target, blueprint_id, folder, entry.name);
   }
-}
-
-// A Blueprint folder is a real folder: links to folders are passed over.
-bool is_plain_folder(const fs::directory_entry& entry) {
-  std::error_code ec;
-  return entry.symlink_status(ec).type() == fs::file_type::directory && !ec;
 }
 
 }  // namespace
@@ -161,23 +153,31 @@ const json& list_member(const json& value, std::string_view key) {
 }
 
 void import_blueprints(const ImportTarget& target) {
-  const fs::path folder = target.dir / "blueprints";
-  if (!has_entry(folder)) return;
-  for (const fs::directory_entry& entry : list_folder(folder)) {
-    if (is_plain_folder(entry)) import_blueprint(target, entry.path());
+  const std::optional<Folder> folder = target.dir.folder("blueprints");
+  if (!folder) return;
+  for (const Folder::Entry& entry : folder->entries()) {
+    if (entry.kind != Folder::Kind::folder) continue;
+    if (const std::optional<Folder> blueprint = folder->folder(entry.name)) {
+      import_blueprint(target, *blueprint);
+    }
   }
 }
 
 std::string import_project_folder(const Db& db, const fs::path& import_dir) {
-  const fs::path project_file = import_dir / "_project.json";
-  if (!has_entry(project_file)) {
-    throw Error("Not a valid Wirevane export: _project.json not found");
+  const Error not_an_export("Not a valid Wirevane export: _project.json not found");
+  std::optional<Folder> dir;
+  try {
+    dir = Folder::open(import_dir);
+  } catch (const Error&) {
+    throw not_an_export;
   }
-  const json project = read_json_file(project_file);
+  const std::optional<json> read = read_json(*dir, "_project.json");
+  if (!read) throw not_an_export;
+  const json& project = *read;
   const std::string name =
       free_project_name(db, text_member(project, "name").value_or("Imported Project"));
   PreparedStatements statements(db);
-  const ImportTarget target{db, import_dir, new_uuid(), now_seconds(), statements};
+  const ImportTarget target{db, *dir, new_uuid(), now_seconds(), statements};
 
   Transaction transaction(db);
   db.run(

@@ -18,9 +18,9 @@ std::string text_hash(std::string_view text) {
 }
 
 void require_text(const Db& db, std::string_view table, std::string_view column,
-                  const std::string& id, const std::string& hash) {
+                  const std::string& id, const TextHash& hash) {
   const Statement row = db.one(wv::format("SELECT {} FROM {} WHERE id = ?1", column, table), id);
-  if (text_hash(row.optional_text(0).value_or("")) != hash) throw text_changed(column);
+  if (text_hash(row.optional_text(0).value_or("")) != hash.hex) throw text_changed(column);
 }
 
 }  // namespace wv

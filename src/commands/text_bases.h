@@ -26,11 +26,30 @@ inline Error text_changed(std::string_view field) {
 // The lower-case hex SHA-256 of the text's bytes.
 std::string text_hash(std::string_view text);
 
+// A base as sent: only the 64 lower-case hex digits text_hash writes are one, so any other text
+// is refused with the arguments rather than taken for a changed text.
+struct TextHash {
+  std::string hex;
+};
+
+template <>
+struct Reader<TextHash> {
+  static TextHash read(const json& v) {
+    std::string hex = read_json<std::string>(v);
+    if (hex.size() != 64 || hex.find_first_not_of("0123456789abcdef") != std::string::npos) {
+      invalid_value(v, "64 lower-case hex digits");
+    }
+    return {std::move(hex)};
+  }
+};
+
 // Throws `text_changed` unless the column of the row holds the text with that hash.
 void require_text(const Db& db, std::string_view table, std::string_view column,
-                  const std::string& id, const std::string& hash);
+                  const std::string& id, const TextHash& hash);
 
-// Checks every text the bases name, each field being the column of that name.
+// Checks every text the bases name, each field being the column of that name. A bases record
+// holds a std::optional<TextHash> per text and refuses names it does not know
+// (`kOnlyKnownFields`), so a misspelt name is never an update that goes unchecked.
 template <RecordType Bases>
 void require_texts(const Db& db, std::string_view table, const std::string& id,
                    const Bases& bases) {

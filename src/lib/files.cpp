@@ -14,29 +14,11 @@
 namespace wv {
 namespace {
 
-struct FileDescriptor {
-  int fd;
-  ~FileDescriptor() { ::close(fd); }
-};
+constexpr std::string_view kPartPrefix = ".";
+constexpr std::string_view kPartSuffix = ".part";
 
 std::string too_large(std::size_t limit) {
   return wv::format("file is larger than {} MiB", limit / (1024 * 1024));
-}
-
-// Everything up to the end of the file; more than `limit` bytes is an error.
-std::string read_to_end(int fd, std::size_t limit) {
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) return text;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw Error(os_error_text(errno));
-    }
-    if (text.size() + static_cast<std::size_t>(n) > limit) throw Error(too_large(limit));
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
 }
 
 void write_all(int fd, std::string_view bytes) {
@@ -52,6 +34,33 @@ void write_all(int fd, std::string_view bytes) {
 
 }  // namespace
 
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+FileDescriptor::~FileDescriptor() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string read_to_end(int fd, std::size_t limit) {
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) return text;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw Error(os_error_text(errno));
+    }
+    if (text.size() + static_cast<std::size_t>(n) > limit) throw Error(too_large(limit));
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
 std::string os_error_text(int code) {
   return wv::format("{} (os error {})", std::strerror(code), code);
 }
@@ -59,7 +68,7 @@ std::string os_error_text(int code) {
 std::string read_whole_file(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw Error(os_error_text(errno));
-  const FileDescriptor closer{fd};
+  const FileDescriptor closer(fd);
   return read_to_end(fd, std::string().max_size());
 }
 
@@ -67,7 +76,7 @@ std::string read_regular_file(const std::filesystem::path& path, std::size_t lim
   // Without O_NONBLOCK, opening a pipe waits for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) throw Error(os_error_text(errno));
-  const FileDescriptor closer{fd};
+  const FileDescriptor closer(fd);
   struct stat info {};
   if (::fstat(fd, &info) != 0) throw Error(os_error_text(errno));
   if (S_ISDIR(info.st_mode)) throw Error(os_error_text(EISDIR));
@@ -83,7 +92,7 @@ void write_whole_file(const std::filesystem::path& path, std::string_view bytes,
       O_WRONLY | O_CREAT | O_CLOEXEC | (how == WriteMode::only_new ? O_EXCL : O_TRUNC);
   const int fd = ::open(path.c_str(), flags, permissions);
   if (fd < 0) throw Error(os_error_text(errno));
-  const FileDescriptor closer{fd};
+  const FileDescriptor closer(fd);
   // The mode given at creation does not change a file that was already there.
   if (how == WriteMode::replace_private && ::fchmod(fd, permissions) != 0) {
     throw Error(os_error_text(errno));
@@ -93,11 +102,11 @@ void write_whole_file(const std::filesystem::path& path, std::string_view bytes,
 
 void replace_whole_file(const std::filesystem::path& path, std::string_view bytes) {
   std::filesystem::path part = path;
-  part.replace_filename("." + new_uuid() + ".part");
+  part.replace_filename(std::string(kPartPrefix) + new_uuid() + std::string(kPartSuffix));
   const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) throw Error(os_error_text(errno));
   {
-    const FileDescriptor closer{fd};
+    const FileDescriptor closer(fd);
     try {
       write_all(fd, bytes);
     } catch (const Error&) {
@@ -110,6 +119,13 @@ void replace_whole_file(const std::filesystem::path& path, std::string_view byte
     ::unlink(part.c_str());
     throw Error(os_error_text(code));
   }
+}
+
+bool is_partial_file_name(std::string_view name) {
+  if (!name.starts_with(kPartPrefix) || !name.ends_with(kPartSuffix)) return false;
+  name.remove_prefix(kPartPrefix.size());
+  name.remove_suffix(kPartSuffix.size());
+  return is_uuid_text(name);
 }
 
 std::optional<std::string> read_file(const std::filesystem::path& path) {

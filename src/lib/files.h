@@ -4,8 +4,29 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace wv {
+
+// An open file descriptor, closed with the object.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor();
+
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Everything left in the open file, at most `limit` bytes; more is the error "file is larger than
+// N MiB". Throws Error with the system's text.
+std::string read_to_end(int fd, std::size_t limit);
 
 // The whole file as bytes. Throws Error with the system's text, "<message> (os error N)".
 std::string read_whole_file(const std::filesystem::path& path);
@@ -29,6 +50,10 @@ void write_whole_file(const std::filesystem::path& path, std::string_view bytes,
 // up naming a file of its own: a link found there, or another name of the old file, is replaced
 // and never written through. Throws Error with the system's text.
 void replace_whole_file(const std::filesystem::path& path, std::string_view bytes);
+
+// Whether the name has the form of the new files replace_whole_file writes, ".<uuid>.part": one
+// that is still there was left by a writer that died before its rename.
+bool is_partial_file_name(std::string_view name);
 
 // "<message> (os error N)" for a system error number.
 std::string os_error_text(int code);

@@ -66,6 +66,16 @@ std::string new_uuid() {
   return uuid_text(raw, 4);
 }
 
+bool is_uuid_text(std::string_view text) {
+  if (text.size() != 36) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+    if (hyphen ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
 ScopedIds::ScopedIds(std::string_view scope) {
   start_sodium();
   std::array<unsigned char, kKeyBytes + kPrefixBytes> seed;

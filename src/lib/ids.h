@@ -13,6 +13,10 @@ namespace wv {
 // A random version-4 UUID in lower-case hyphenated text.
 std::string new_uuid();
 
+// Whether the text is written as new_uuid writes: 36 lower-case hex digits and hyphens, the
+// hyphens after digits 8, 12, 16 and 20.
+bool is_uuid_text(std::string_view text);
+
 // Row ids for ids sent from outside, which are unique only within their own scope (the editor
 // reuses a node's ids in a duplicated asset or in another project). The same scope and sent id
 // always give the same id, and ids of different scopes never meet, so a graph stored under one

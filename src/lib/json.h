@@ -86,6 +86,17 @@ T read_json(const json& value) {
   throw Error(wv::format("invalid type: {}, expected {}", describe_unexpected(value), expected));
 }
 
+// A value of the right type that is not one of those expected. A long text is named by its size,
+// so a refusal never carries a megabyte back.
+[[noreturn]] inline void invalid_value(const json& value, std::string_view expected) {
+  constexpr std::size_t kQuotedBytes = 256;
+  const std::string what =
+      value.is_string() && value.get_ref<const std::string&>().size() > kQuotedBytes
+          ? wv::format("string of {} bytes", value.get_ref<const std::string&>().size())
+          : describe_unexpected(value);
+  throw Error(wv::format("invalid value: {}, expected {}", what, expected));
+}
+
 template <>
 struct Reader<std::string> {
   static std::string read(const json& v) {
@@ -142,9 +153,7 @@ requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct Reader<T> {
     }
     invalid_type(v, name());
   }
-  [[noreturn]] static void out_of_range(const json& v) {
-    throw Error(wv::format("invalid value: {}, expected {}", describe_unexpected(v), name()));
-  }
+  [[noreturn]] static void out_of_range(const json& v) { invalid_value(v, name()); }
 };
 
 template <class T>
@@ -207,6 +216,30 @@ std::optional<std::string> repeated_field(const std::vector<KeyPath>& repeated,
   }
 }
 
+// A record that declares `static constexpr bool kOnlyKnownFields = true` refuses a key it does not
+// know, where other records pass over it: "unknown field `x`, expected `a` or `b`".
+template <class T>
+concept OnlyKnownFields = T::kOnlyKnownFields;
+
+template <RecordType T>
+void refuse_unknown_fields(const json& v) {
+  constexpr auto fields = T::fields();
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    const std::string& key = it.key();
+    bool known = false;
+    std::apply([&](const auto&... f) { ((known = known || f.key == key), ...); }, fields);
+    if (known) continue;
+    std::vector<std::string> keys;
+    std::apply([&](const auto&... f) { (keys.push_back(wv::format("`{}`", f.key)), ...); }, fields);
+    std::string expected = keys.size() > 2 ? "one of " : "";
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (i > 0) expected += keys.size() == 2 ? " or " : ", ";
+      expected += keys[i];
+    }
+    throw Error(wv::format("unknown field `{}`, expected {}", key, expected));
+  }
+}
+
 template <RecordType T>
 struct Reader<T> {
   static T read(const json& v) {
@@ -214,6 +247,7 @@ struct Reader<T> {
     constexpr std::size_t count = std::tuple_size_v<decltype(fields)>;
     T out{};
     if (v.is_object()) {
+      if constexpr (OnlyKnownFields<T>) refuse_unknown_fields<T>(v);
       std::apply([&](const auto&... f) { (read_named(v, f, out), ...); }, fields);
       return out;
     }

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "commands/export_fixture.h"
+#include "commands/export_lock.h"
+#include "lib/ids.h"
 
 namespace wv {
 namespace {
@@ -393,7 +398,7 @@ TEST_F(ExportProject, Failures) {
   EXPECT_TRUE(fs::exists(base() / "My Game" / "blueprints/BP_Hero/Fire.json"));
   EXPECT_FALSE(fs::exists(base() / "My Game" / "designs"));
 
-  const std::string nul_dir = std::string("in") + '\0' + "side";
+  const std::string nul_dir = base().string() + '\0' + "side";
   EXPECT_EQ(f.error("export_project", json{{"projectId", "p1"}, {"exportDir", nul_dir}}.dump()),
             "file name contained an unexpected NUL byte");
 }
@@ -433,6 +438,190 @@ TEST_F(ExportProject, AnExportCutShortIsNeverImported) {
   exported(true);
   EXPECT_EQ(f.ok("auto_export_function", fire), nullptr);
   EXPECT_TRUE(import().ok);
+}
+
+// Two programs writing one folder at once would leave it holding some of each one's files.
+TEST_F(ExportProject, HoldsItsFolderWhileItWrites) {
+  const fs::path root = base() / "My Game";
+  fs::create_directories(root);
+  const std::string busy =
+      wv::format("Another export is writing into {}; try again when it is done", root.string());
+  {
+    const ExportLock other(root);
+    EXPECT_EQ(run("p1", true).body, busy);
+    EXPECT_EQ(f.error("auto_export_function",
+                      json{{"functionId", "f1"}, {"exportDir", base().string()}}.dump()),
+              busy);
+    EXPECT_FALSE(fs::exists(root / "_project.json"));
+    EXPECT_FALSE(fs::exists(root / "blueprints"));
+    // Without overwrite the export takes a folder of its own.
+    EXPECT_EQ(exported(false), base() / "My Game (2)");
+  }
+  EXPECT_EQ(exported(true), root);
+  EXPECT_FALSE(fs::exists(root / kExportLockName));
+
+  // The lock file of a killed export is no longer locked: its process took the lock with it.
+  put_file(root / kExportLockName, "");
+  EXPECT_EQ(exported(true), root);
+  EXPECT_FALSE(fs::exists(root / kExportLockName));
+}
+
+// Two programs, each with a project "Dup" of its own functions, export into one folder at once.
+// The smaller export ends while the larger one still writes.
+TEST(ExportRace, OneFolderHoldsOneWholeExport) {
+  const test::TempDir base;
+  struct Side {
+    std::string prefix;
+    int functions = 0;
+    test::CommandFixture f;
+    Outcome outcome{};
+  };
+  Side sides[2];
+  sides[0].prefix = "A_";
+  sides[0].functions = 5;
+  sides[1].prefix = "B_";
+  sides[1].functions = 60;
+  for (Side& side : sides) {
+    side.f.db().exec(
+        "INSERT INTO projects (id, name, directory) VALUES ('p', 'Dup', 'Dup');"
+        "INSERT INTO blueprints (id, project_id, name) VALUES ('b', 'p', 'BP_Dup');");
+    for (int i = 0; i < side.functions; ++i) {
+      const std::string id = wv::format("f{}", i);
+      side.f.db().run(
+          "INSERT INTO functions (id, blueprint_id, name, notes) VALUES (?1, 'b', ?2, ?3)", id,
+          wv::format("{}{}", side.prefix, i), std::string(20000, 'n'));
+      side.f.db().run(
+          "INSERT INTO nodes (id, function_id, node_type, display_name, pos_x, pos_y) VALUES "
+          "(?1, ?2, 'F', 'Call', 0, 0)",
+          "n" + id, id);
+    }
+  }
+  const std::string args =
+      json{{"projectId", "p"}, {"exportDir", base.path().string()}, {"overwrite", true}}.dump();
+  const fs::path root = base.path() / "Dup";
+  const std::string busy =
+      wv::format("Another export is writing into {}; try again when it is done", root.string());
+  std::vector<std::string> own[2];
+  for (int s = 0; s < 2; ++s) {
+    for (int i = 0; i < sides[s].functions; ++i) {
+      own[s].push_back(wv::format("{}{}", sides[s].prefix, i));
+    }
+    std::sort(own[s].begin(), own[s].end());
+  }
+  test::CommandFixture reader;
+
+  // Each round is a race of its own; a few make a lost race show.
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(wv::format("round {}", round));
+    std::latch start(2);
+    {
+      std::jthread first([&] {
+        start.arrive_and_wait();
+        sides[0].outcome = sides[0].f.invoke("export_project", args);
+      });
+      std::jthread second([&] {
+        start.arrive_and_wait();
+        sides[1].outcome = sides[1].f.invoke("export_project", args);
+      });
+    }
+    for (const Side& side : sides) {
+      EXPECT_TRUE(side.outcome.ok || side.outcome.body == busy) << side.outcome.body;
+    }
+    ASSERT_TRUE(sides[0].outcome.ok || sides[1].outcome.ok);
+
+    // The folder imports as the whole project of a side that answered "exported".
+    const std::string id =
+        reader.ok("import_project", json{{"importDir", root.string()}}.dump()).get<std::string>();
+    Statement names = reader.db().prepare(
+        "SELECT f.name FROM functions f JOIN blueprints b ON b.id = f.blueprint_id "
+        "WHERE b.project_id = ?1 ORDER BY f.name");
+    names.bind(id);
+    std::vector<std::string> imported;
+    while (names.step()) imported.push_back(names.text(0));
+    EXPECT_TRUE((sides[0].outcome.ok && imported == own[0]) ||
+                (sides[1].outcome.ok && imported == own[1]))
+        << imported.size() << " functions";
+  }
+}
+
+// Moves the program to a folder of its own for the life of the object.
+class ScopedWorkingFolder {
+ public:
+  explicit ScopedWorkingFolder(const fs::path& folder) : old_(fs::current_path()) {
+    fs::current_path(folder);
+  }
+  ~ScopedWorkingFolder() { fs::current_path(old_); }
+
+ private:
+  fs::path old_;
+};
+
+// A relative or empty path would name a place in whatever folder the program started in.
+TEST_F(ExportProject, PathsMustBeAbsolute) {
+  const test::TempDir working;
+  const ScopedWorkingFolder in(working.path());
+  put_file(working.path() / "in/_project.json", "{}");
+  struct Case {
+    const char* command;
+    const char* key;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"export_project", "exportDir", ""},        {"export_project", "exportDir", "Conf"},
+      {"export_project", "exportDir", "./out"},   {"auto_export_function", "exportDir", ""},
+      {"auto_export_function", "exportDir", "x"}, {"import_project", "importDir", ""},
+      {"import_project", "importDir", "in"},      {"read_text_file", "path", "in/_project.json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(wv::format("{} {}", c.command, c.path));
+    const json args{{"projectId", "p1"}, {"functionId", "f1"}, {c.key, c.path}};
+    EXPECT_EQ(f.error(c.command, args.dump()),
+              wv::format("invalid args `{}` for command `{}`: invalid value: string {}, "
+                         "expected an absolute path",
+                         c.key, c.command, json(c.path).dump()));
+  }
+  std::vector<std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(working.path())) {
+    entries.push_back(fs::relative(entry.path(), working.path()).string());
+  }
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"in", "in/_project.json"}));
+  EXPECT_EQ(f.db().one("SELECT COUNT(*) FROM projects").integer(0), 1);
+}
+
+// A killed export leaves the new files it had not yet renamed into place.
+TEST_F(ExportProject, RemovesTheHalfWrittenFilesOfAKilledExport) {
+  const fs::path root = exported(true);
+  const std::string part = "." + new_uuid() + ".part";
+  std::string upper = new_uuid();
+  std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+  struct Case {
+    std::string path;
+    bool removed;
+  };
+  const Case cases[] = {
+      {part, true},
+      {"blueprints/" + part, true},
+      {"blueprints/BP_Hero/" + part, true},
+      {"blueprints/BP_Gone/" + part, true},
+      {"cards/" + part, true},
+      {"cards/Bugs/" + part, true},
+      {"designs/" + part, true},
+      {"cpp/" + part, true},
+      {"dependency_map/" + part, true},
+      {"snapshot/" + part, true},
+      {"blueprints/BP_Hero/.draft.part", false},
+      {"blueprints/BP_Hero/" + part.substr(1), false},
+      {"blueprints/BP_Hero/." + upper + ".part", false},
+      {"notes/" + part, false},
+  };
+  for (const Case& c : cases) put_file(root / c.path, std::string(1 << 20, 'x'));
+  EXPECT_EQ(f.ok("import_project", json{{"importDir", root.string()}}.dump()).is_string(), true);
+
+  EXPECT_EQ(exported(true), root);
+  for (const Case& c : cases) EXPECT_EQ(!fs::exists(root / c.path), c.removed) << c.path;
+  // A folder that held nothing else goes with them.
+  EXPECT_FALSE(fs::exists(root / "blueprints/BP_Gone"));
 }
 
 class AutoExport : public ExportProject {

@@ -57,7 +57,12 @@ TEST_F(FilesTest, FailuresNameThePathAsGiven) {
   } cases[] = {
       {missing, missing + ": No such file or directory (os error 2)"},
       {folder, folder + ": Is a directory (os error 21)"},
-      {"", ": No such file or directory (os error 2)"},
+      {"",
+       "invalid args `path` for command `read_text_file`: invalid value: string \"\", "
+       "expected an absolute path"},
+      {"latin1.h",
+       "invalid args `path` for command `read_text_file`: invalid value: string \"latin1.h\", "
+       "expected an absolute path"},
       {latin1, latin1 + ": stream did not contain valid UTF-8"},
       {with_nul, with_nul + ": file name contained an unexpected NUL byte"},
       {pipe, pipe + ": not a regular file"},

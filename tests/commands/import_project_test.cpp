@@ -1,6 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <utility>
 #include <vector>
@@ -349,6 +357,135 @@ TEST_F(ImportProject, DesignsAndClasses) {
   EXPECT_EQ(texts("SELECT name || '|' || signature || '|' || IFNULL(body, 'NULL') || '|' || "
                   "order_index FROM cpp_methods"),
             (std::vector<std::string>{"Tick||NULL|0"}));
+}
+
+// What stands in the folder in place of a file or folder of its own.
+enum class Stranger { link, fifo, socket };
+
+struct StrangerCase {
+  const char* name;
+  const char* inside;  // the entry under the import folder
+  Stranger what;
+  const char* target = "";  // where a link leads: under the outside folder, or "=" for itself
+  bool refused = false;     // the entry is the project file, without which there is no export
+};
+
+// A socket file at the path; the socket itself is closed again.
+void make_socket(const fs::path& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.native().size(), sizeof address.sun_path) << path;
+  std::strcpy(address.sun_path, path.c_str());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ::close(fd);
+}
+
+// A folder received from someone else can hold links to the user's own files, and files that
+// never end. The import reads only the folder's own regular files and real folders: none of the
+// user's text reaches the project, and nothing waits.
+TEST_F(ImportProject, ReadsOnlyTheFoldersOwnFiles) {
+  const fs::path outside = f.dir() / "outside";
+  const std::string secret_card = "---\ntitle: SECRET\n---\nSECRET";
+  const std::string secret_doc = R"({"name": "SECRET", "title": "SECRET"})";
+  test::put_file(outside / "secret.md", secret_card);
+  test::put_file(outside / "secret.json", secret_doc);
+  for (const char* name : {"secret.md", "Bugs/secret.md"}) {
+    test::put_file(outside / "folder" / name, secret_card);
+  }
+  for (const char* name : {"secret.json", "_blueprint.json", "BP_S/_blueprint.json"}) {
+    test::put_file(outside / "folder" / name, secret_doc);
+  }
+
+  const StrangerCase cases[] = {
+      {"card to a file", "cards/Bugs/x.md", Stranger::link, "secret.md"},
+      {"card of the cards folder to a file", "cards/x.md", Stranger::link, "secret.md"},
+      {"design to a file", "designs/x.json", Stranger::link, "secret.json"},
+      {"class to a file", "cpp/x.json", Stranger::link, "secret.json"},
+      {"function to a file", "blueprints/BP_A/x.json", Stranger::link, "secret.json"},
+      {"function notes to a file", "blueprints/BP_A/Fire.md", Stranger::link, "secret.md"},
+      {"Blueprint document to a file", "blueprints/BP_A/_blueprint.json", Stranger::link,
+       "secret.json"},
+      {"card folder to a folder", "cards/Linked", Stranger::link, "folder"},
+      {"cards to a folder", "cards", Stranger::link, "folder"},
+      {"designs to a folder", "designs", Stranger::link, "folder"},
+      {"cpp to a folder", "cpp", Stranger::link, "folder"},
+      {"blueprints to a folder", "blueprints", Stranger::link, "folder"},
+      {"Blueprint folder to a folder", "blueprints/BP_L", Stranger::link, "folder"},
+      {"link that leads nowhere", "cards/Bugs/gone.md", Stranger::link, "missing.md"},
+      {"link to itself", "cards/Bugs/loop.md", Stranger::link, "="},
+      {"folder link in a loop", "cards/Loop", Stranger::link, "="},
+      {"project file to a file", "_project.json", Stranger::link, "secret.json", true},
+      {"card a pipe", "cards/Bugs/zz.md", Stranger::fifo},
+      {"card of the cards folder a pipe", "cards/zz.md", Stranger::fifo},
+      {"design a pipe", "designs/zz.json", Stranger::fifo},
+      {"class a pipe", "cpp/zz.json", Stranger::fifo},
+      {"function a pipe", "blueprints/BP_A/zz.json", Stranger::fifo},
+      {"function notes a pipe", "blueprints/BP_A/Fire.md", Stranger::fifo},
+      {"Blueprint document a pipe", "blueprints/BP_A/_blueprint.json", Stranger::fifo},
+      {"project file a pipe", "_project.json", Stranger::fifo, "", true},
+      {"card a socket", "cards/Bugs/s.md", Stranger::socket},
+      {"design a socket", "designs/s.json", Stranger::socket},
+  };
+  for (const StrangerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.db().exec("DELETE FROM projects");
+    fs::remove_all(folder());
+    put("_project.json", R"({"name": "Game"})");
+    put("blueprints/BP_A/_blueprint.json", R"({"name": "BP_A"})");
+    put("blueprints/BP_A/Fire.json", R"({"name": "Fire"})");
+    put("cards/Bugs/own.md", "---\ntitle: Own\n---\nmine");
+    put("designs/Own.json", R"({"title": "Own"})");
+    put("cpp/Own.json", R"({"name": "Own"})");
+    const fs::path entry = folder() / c.inside;
+    fs::remove_all(entry);
+    fs::create_directories(entry.parent_path());
+    switch (c.what) {
+      case Stranger::link:
+        fs::create_symlink(std::string_view(c.target) == "=" ? entry : outside / c.target, entry);
+        break;
+      case Stranger::fifo:
+        ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0);
+        break;
+      case Stranger::socket:
+        make_socket(entry);
+        break;
+    }
+
+    // Nothing writes to a pipe: an import that opened one would wait for ever. Past the guard
+    // the test fails, and opens the pipe's other end so that the import can end.
+    auto running = std::async(std::launch::async, [&] { return run(); });
+    if (running.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) {
+      ADD_FAILURE() << "the import waits on " << c.inside;
+      while (running.wait_for(std::chrono::milliseconds(100)) == std::future_status::timeout) {
+        const int writer = ::open(entry.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+      }
+    }
+    const Outcome outcome = running.get();
+
+    if (c.refused) {
+      EXPECT_EQ(outcome.body, "Not a valid Wirevane export: _project.json not found");
+      continue;
+    }
+    EXPECT_TRUE(outcome.ok) << outcome.body;
+    if (!outcome.ok) continue;
+    const std::string project = parse_json(outcome.body).get<std::string>();
+    EXPECT_EQ(f.db().one("SELECT name FROM projects WHERE id = ?1", project).text(0), "Game");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT name AS t FROM blueprints UNION ALL "
+                    "SELECT name FROM functions UNION ALL SELECT notes FROM functions UNION ALL "
+                    "SELECT title FROM cards UNION ALL SELECT body FROM cards UNION ALL "
+                    "SELECT title FROM designs UNION ALL SELECT name FROM cpp_classes) "
+                    "WHERE t LIKE '%SECRET%'"),
+              0);
+  }
+
+  // The folder the user chose is followed, however it is reached.
+  fs::create_directory_symlink(folder(), f.dir() / "chosen");
+  const Outcome chosen =
+      f.invoke("import_project", json{{"importDir", (f.dir() / "chosen").string()}}.dump());
+  EXPECT_TRUE(chosen.ok) << chosen.body;
 }
 
 TEST_F(ImportProject, ProjectFileAlone) {

@@ -13,16 +13,20 @@ struct GuardedText {
   const char* table;
   const char* field;
   const char* id;
+  const char* misspelt;  // the field's name as a caller might get it wrong
+  const char* known;     // the names the command's bases know, as its refusal lists them
 };
 
 void PrintTo(const GuardedText& t, std::ostream* out) { *out << t.table << "." << t.field; }
 
 constexpr GuardedText kTexts[] = {
-    {"update_card", "cards", "body", "c1"},
-    {"update_design", "designs", "overview", "d1"},
-    {"update_design", "designs", "notes", "d1"},
-    {"update_design_step", "design_steps", "pseudocode", "s1"},
-    {"update_design_step", "design_steps", "instructions", "s1"},
+    {"update_card", "cards", "body", "c1", "Body", "`body`"},
+    {"update_design", "designs", "overview", "d1", "Overview", "`overview` or `notes`"},
+    {"update_design", "designs", "notes", "d1", "note", "`overview` or `notes`"},
+    {"update_design_step", "design_steps", "pseudocode", "s1", "Pseudocode",
+     "`pseudocode` or `instructions`"},
+    {"update_design_step", "design_steps", "instructions", "s1", "instruction",
+     "`pseudocode` or `instructions`"},
 };
 
 // What the caller read, as the stored text it hashed; none sends no hash at all.
@@ -93,6 +97,52 @@ TEST_P(TextBases, WritesOnlyOverTheTextItsCallerRead) {
           c.stored ? std::optional<std::string>(*c.stored) : std::nullopt;
       EXPECT_EQ(stored(), std::pair(before, std::string("T")));
     }
+  }
+}
+
+// A base that names no text of the command, or is no hash text_hash could have written, is
+// refused with the arguments: written unchecked, or answered as a changed text, it would either
+// write over another's change or have the caller merge a change that never was.
+TEST_P(TextBases, RefusesBasesThatAreNotOnesBeforeAnythingIsWritten) {
+  const GuardedText& t = GetParam();
+  const std::string good = text_hash("old");
+  std::string upper = good;
+  for (char& c : upper) c = static_cast<char>(std::toupper(c));
+  const std::string huge(10 * 1024 * 1024, 'a');
+  struct Case {
+    const char* what;
+    json bases;
+    std::string error;
+  };
+  const std::string expected = " expected 64 lower-case hex digits";
+  const Case cases[] = {
+      {"an unknown name",
+       {{t.misspelt, good}},
+       wv::format("unknown field `{}`, expected {}", t.misspelt, t.known)},
+      {"upper-case digits",
+       {{t.field, upper}},
+       wv::format("invalid value: string \"{}\",", upper) + expected},
+      {"the empty text", {{t.field, ""}}, "invalid value: string \"\"," + expected},
+      {"a leading blank",
+       {{t.field, " " + good.substr(1)}},
+       wv::format("invalid value: string \" {}\",", good.substr(1)) + expected},
+      {"one digit short",
+       {{t.field, good.substr(1)}},
+       wv::format("invalid value: string \"{}\",", good.substr(1)) + expected},
+      {"ten megabytes",
+       {{t.field, huge}},
+       wv::format("invalid value: string of {} bytes,", huge.size()) + expected},
+      {"a number", {{t.field, 5}}, "invalid type: integer `5`, expected a string"},
+  };
+  store("old");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const json args = {{"id", t.id},
+                       {"input", {{t.field, "mine"}, {"title", "Renamed"}}},
+                       {"baseHashes", c.bases}};
+    EXPECT_EQ(f.error(t.command, args.dump()),
+              wv::format("invalid args `baseHashes` for command `{}`: {}", t.command, c.error));
+    EXPECT_EQ(stored(), std::pair(std::optional<std::string>("old"), std::string("T")));
   }
 }
 

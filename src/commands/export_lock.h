@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "lib/files.h"
+
+namespace wv {
+
+// The lock file an export holds in its root while it writes.
+inline constexpr std::string_view kExportLockName = ".wirevane-export.lock";
+
+// Holds an export's root for one export: a lock file in the root, locked through the system, so
+// the lock of an export that is killed goes with its process. A second export into the same root
+// while one writes is refused at once rather than kept waiting: commands run one at a time, and
+// every other command would wait with it. The file is removed when the export is done.
+class ExportLock {
+ public:
+  // Throws "Another export is writing into <root>; try again when it is done", or the system's
+  // text when the lock file cannot be made.
+  explicit ExportLock(const std::filesystem::path& root);
+  ExportLock(const ExportLock&) = delete;
+  ExportLock& operator=(const ExportLock&) = delete;
+  ~ExportLock();
+
+ private:
+  std::filesystem::path path_;
+  FileDescriptor fd_;
+};
+
+}  // namespace wv
