@@ -1,9 +1,11 @@
 #include "commands/cpp_parse.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "commands/cpp_code.h"
 #include "commands/cpp_declarations.h"
+#include "commands/cpp_signature.h"
 #include "lib/unicode.h"
 
 namespace wv {
@@ -111,30 +113,38 @@ bool has_word(std::string_view text, std::string_view word) {
   return false;
 }
 
-// A class's method: marked UFUNCTION, virtual or an override, or written with its body.
+// A class's method: marked UFUNCTION, virtual or an override, or written with its body; a friend
+// is no method of the class.
 bool is_method(const Declaration& d) {
-  return d.has_body || d.ufunction || has_word(d.head, "virtual") || has_word(d.head, "override");
+  return (d.has_body || d.ufunction || has_word(d.head, "virtual") ||
+          has_word(d.head, "override")) &&
+         !has_word(d.head, "friend");
 }
 
 // The methods in order of first appearance, one per name. Each is named and cut in the code;
 // its signature is shown without comments, its body as written.
 std::vector<ParsedMethod> header_methods(std::string_view content) {
-  const std::string code = declaration_code(content);
-  const std::string shown = blank_non_code(content, Literals::keep);
-  const auto under = [&](std::string_view text, std::string_view part) {
-    return text.substr(static_cast<std::size_t>(part.data() - code.data()), part.size());
-  };
+  const DeclarationCode code = declaration_code(content);
+  const DeclarationCode::Shown shown = code.shown(blank_non_code(content, Literals::keep));
   std::unordered_set<std::string_view> seen;
-  std::vector<ParsedMethod> methods;
+  // Each with where it starts: the later alternatives of #if groups are read last.
+  std::vector<std::pair<std::size_t, ParsedMethod>> found;
   read_declarations(code, [&](const Declaration& d) {
     if (!is_method(d)) return;
-    const std::string_view name = under(content, d.name);
+    const std::string_view name = content.substr(code.offset(d.name), d.name.size());
     if (!seen.insert(name).second) return;
     std::optional<std::string> body;
     // An empty "{}" shows nothing worth keeping.
-    if (d.body && d.body->size() >= 3) body.emplace(under(content, *d.body));
-    methods.push_back({std::string(name), single_spaced(under(shown, d.head)), std::move(body)});
+    if (d.body && d.body->size() >= 3) body.emplace(content.substr(code.offset(*d.body), d.body->size()));
+    found.emplace_back(code.offset(d.head),
+                       ParsedMethod{std::string(name), single_spaced(shown.of(code, d.head)),
+                                    std::move(body), declared_owner(d)});
   });
+  std::stable_sort(found.begin(), found.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<ParsedMethod> methods;
+  methods.reserve(found.size());
+  for (auto& [start, method] : found) methods.push_back(std::move(method));
   return methods;
 }
 
@@ -155,7 +165,8 @@ ojson parsed_methods_json(std::span<const ParsedMethod> methods) {
   ojson list = ojson::array();
   for (const ParsedMethod& method : methods) {
     list.push_back(
-        ojson{{"name", method.name}, {"signature", method.signature}, {"body", method.body}});
+        ojson{{"name", method.name}, {"signature", method.signature}, {"body", method.body},
+              {"owner", method.owner}});
   }
   return list;
 }

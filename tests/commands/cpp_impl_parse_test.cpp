@@ -10,7 +10,7 @@ namespace wv {
 namespace {
 
 ParsedMethod method(std::string name, std::optional<std::string> body = std::nullopt) {
-  return {name, "void " + name + "()", std::move(body)};
+  return {name, "void " + name + "()", std::move(body), std::nullopt};
 }
 
 std::vector<std::optional<std::string>> bodies(const std::vector<ParsedMethod>& methods) {
@@ -29,7 +29,7 @@ std::vector<ParsedMethod> impl_of(test::CommandFixture& f, const std::vector<Par
   for (const json& m : answer) {
     std::optional<std::string> body;
     if (!m["body"].is_null()) body = m["body"].get<std::string>();
-    out.push_back({m["name"], m["signature"], std::move(body)});
+    out.push_back({m["name"], m["signature"], std::move(body), std::nullopt});
   }
   return out;
 }
