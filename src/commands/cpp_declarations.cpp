@@ -475,9 +475,9 @@ DeclarationCode::Shown DeclarationCode::shown(std::string text) const {
 }
 
 std::string_view DeclarationCode::Shown::of(const DeclarationCode& code,
-                                             std::string_view part) const {
-  return std::string_view(code.in_later(part) ? later : first).substr(code.offset(part),
-                                                                       part.size());
+                                            std::string_view part) const {
+  return std::string_view(code.in_later(part) ? later : first)
+      .substr(code.offset(part), part.size());
 }
 
 DeclarationCode declaration_code(std::string_view text) {

@@ -1,6 +1,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "commands/cpp_code.h"
 #include "commands/cpp_declarations.h"
 #include "commands/cpp_parse.h"
 #include "commands/cpp_signature.h"
@@ -8,10 +9,12 @@
 namespace wv {
 namespace {
 
-// One definition of a wanted name: whose it is, which overload, and its block in the text.
+// One definition of a wanted name, read as written: its class and overload are worked out only
+// for the methods that ask.
 struct Definition {
-  std::string owner;
-  std::optional<Overload> overload;
+  std::string scope;
+  std::string_view head;
+  std::string_view name;
   std::string_view body;
 };
 
@@ -25,19 +28,21 @@ struct Owner {
 
 // The overload that a method's signature declares; none when it shows no parameter list.
 std::optional<Overload> signature_overload(const ParsedMethod& method) {
-  const DeclarationCode code = declaration_code(method.signature);
-  const auto name = method_name(code.code);
+  const std::string code = blank_non_code(method.signature);
+  const auto name = method_name(code);
   if (!name) return std::nullopt;
-  return overload_of(code.code, *name);
+  return overload_of(code, *name);
 }
 
 // The first definition of the method's own class whose overload is the method's.
 const Definition* own_definition(const ParsedMethod& method,
                                  const std::vector<Definition>& definitions) {
-  const auto overload = signature_overload(method);
-  if (!overload) return nullptr;
+  std::optional<std::optional<Overload>> overload;
   for (const Definition& d : definitions) {
-    if (owner_is(d.owner, *method.owner) && d.overload == overload) return &d;
+    if (!is_owned_by({d.head, d.name, true, d.body, false, d.scope}, *method.owner)) continue;
+    if (!overload) overload = signature_overload(method);
+    if (!*overload) return nullptr;
+    if (overload_of(d.head, d.name) == **overload) return &d;
   }
   return nullptr;
 }
@@ -52,18 +57,19 @@ std::vector<ParsedMethod> parse_cpp_impl(std::vector<ParsedMethod> methods,
   for (const ParsedMethod& method : methods) wanted.insert(method.name);
 
   std::unordered_map<std::string_view, std::vector<Definition>> definitions;
+  definitions.reserve(wanted.size());
   std::vector<Owner> owners;
   std::unordered_map<std::string_view, std::size_t> owner_index;
   read_declarations(code, [&](const Declaration& d) {
     if (!d.body) return;
-    const auto classes = qualifying_classes(d.head, d.name);
-    if (classes.empty()) return;
+    const auto cls = class_before(d.head, static_cast<std::size_t>(d.name.data() - d.head.data()));
+    if (!cls) return;
     const std::string_view body = content.substr(code.offset(*d.body), d.body->size());
     const bool is_wanted = wanted.contains(d.name);
     if (is_wanted) {
-      definitions[d.name].push_back({declared_owner(d), overload_of(d.head, d.name), body});
+      definitions[d.name].push_back({std::string(d.scope), d.head, d.name, body});
     }
-    const auto [it, added] = owner_index.try_emplace(classes.back(), owners.size());
+    const auto [it, added] = owner_index.try_emplace(*cls, owners.size());
     if (added) owners.emplace_back();
     Owner& defined = owners[it->second];
     if (defined.bodies.try_emplace(d.name, body).second && is_wanted) ++defined.wanted;

@@ -135,7 +135,8 @@ std::vector<ParsedMethod> header_methods(std::string_view content) {
     if (!seen.insert(name).second) return;
     std::optional<std::string> body;
     // An empty "{}" shows nothing worth keeping.
-    if (d.body && d.body->size() >= 3) body.emplace(content.substr(code.offset(*d.body), d.body->size()));
+    if (d.body && d.body->size() >= 3)
+      body.emplace(content.substr(code.offset(*d.body), d.body->size()));
     found.emplace_back(code.offset(d.head),
                        ParsedMethod{std::string(name), single_spaced(shown.of(code, d.head)),
                                     std::move(body), declared_owner(d)});
@@ -164,9 +165,10 @@ ParsedCppFile parse_cpp_header(std::string_view content,
 ojson parsed_methods_json(std::span<const ParsedMethod> methods) {
   ojson list = ojson::array();
   for (const ParsedMethod& method : methods) {
-    list.push_back(
-        ojson{{"name", method.name}, {"signature", method.signature}, {"body", method.body},
-              {"owner", method.owner}});
+    list.push_back(ojson{{"name", method.name},
+                         {"signature", method.signature},
+                         {"body", method.body},
+                         {"owner", method.owner}});
   }
   return list;
 }

@@ -23,10 +23,9 @@ struct ParsedMethod {
 
   static constexpr std::string_view kName = "ParsedMethod";
   static constexpr auto fields() {
-    return std::tuple{field("name", &ParsedMethod::name),
-                      field("signature", &ParsedMethod::signature),
-                      field("body", &ParsedMethod::body),
-                      trailing_field("owner", &ParsedMethod::owner)};
+    return std::tuple{
+        field("name", &ParsedMethod::name), field("signature", &ParsedMethod::signature),
+        field("body", &ParsedMethod::body), trailing_field("owner", &ParsedMethod::owner)};
   }
 };
 

@@ -14,8 +14,8 @@ constexpr std::size_t kNone = std::string_view::npos;
 
 // Words that are part of a type even when they stand last, so never a parameter's name.
 constexpr std::array<std::string_view, 16> kTypeWords = {
-    "int",      "char",     "short",   "long",     "float",   "double", "bool",     "void",
-    "signed",   "unsigned", "auto",    "wchar_t",  "char8_t", "char16_t", "char32_t", "const"};
+    "int",    "char",     "short", "long",    "float",   "double",   "bool",     "void",
+    "signed", "unsigned", "auto",  "wchar_t", "char8_t", "char16_t", "char32_t", "const"};
 
 // Words that only say what kind of type follows.
 constexpr std::array<std::string_view, 5> kKindWords = {"class", "struct", "union", "enum",
@@ -27,9 +27,7 @@ bool is_in(std::span<const std::string_view> words, std::string_view word) {
 
 bool is_cv(std::string_view word) { return word == "const" || word == "volatile"; }
 
-bool is_word_start(std::string_view text, std::size_t pos) {
-  return word_end(text, pos) > pos;
-}
+bool is_word_start(std::string_view text, std::size_t pos) { return word_end(text, pos) > pos; }
 
 // A byte of a word, letters beyond ASCII included.
 bool is_word_byte(char c) {
@@ -50,10 +48,10 @@ struct Token {
   bool word;
 };
 
-// The parameters of a list's inside, split at the commas outside every bracket. A "<" opens
+// Visits the parameters of a list's inside, split at the commas outside every bracket. A "<" opens
 // template arguments only right after a word, so a comparison in a default value splits nothing.
-std::vector<std::string_view> split_parameters(std::string_view list) {
-  std::vector<std::string_view> out;
+template <class Visit>
+void for_each_parameter(std::string_view list, const Visit& visit) {
   std::size_t depth = 0;
   std::size_t angles = 0;
   std::size_t start = 0;
@@ -68,18 +66,17 @@ std::vector<std::string_view> split_parameters(std::string_view list) {
     } else if (c == '>' && angles > 0 && list[pos - 1] != '-') {
       --angles;
     } else if (c == ',' && depth == 0 && angles == 0) {
-      out.push_back(list.substr(start, pos - start));
+      visit(list.substr(start, pos - start));
       start = pos + 1;
     }
   }
-  out.push_back(list.substr(start));
-  return out;
+  visit(list.substr(start));
 }
 
 // The parameter's tokens up to its default value, without attributes' and UPARAM's arguments and
 // without the words that only name a kind of type.
-std::vector<Token> parameter_tokens(std::string_view param) {
-  std::vector<Token> tokens;
+void parameter_tokens(std::string_view param, std::vector<Token>& tokens) {
+  tokens.clear();
   std::size_t angles = 0;
   for (std::size_t pos = 0; pos < param.size();) {
     const char c = param[pos];
@@ -104,7 +101,6 @@ std::vector<Token> parameter_tokens(std::string_view param) {
     if (!is_space_char(cp.value)) tokens.push_back({param.substr(pos, cp.size), false});
     pos += cp.size;
   }
-  return tokens;
 }
 
 // Drops the parameter's name: the last word, when something before it names a type.
@@ -134,24 +130,22 @@ void drop_top_level_const(std::vector<Token>& tokens) {
     if (t == "*") from = i + 1;
   }
   angles = 0;
-  std::vector<Token> kept;
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const std::string_view t = tokens[i].text;
     if (t == "<") ++angles;
     if (t == ">" && angles > 0) --angles;
     if (i >= from && angles == 0 && tokens[i].word && is_cv(t)) continue;
-    kept.push_back(tokens[i]);
+    tokens[kept++] = tokens[i];
   }
-  tokens = std::move(kept);
+  tokens.resize(kept);
 }
 
-std::string spelled(const std::vector<Token>& tokens) {
-  std::string out;
+void append_spelled(const std::vector<Token>& tokens, std::string& out) {
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     if (i > 0 && tokens[i - 1].word && tokens[i].word) out += ' ';
     out += tokens[i].text;
   }
-  return out;
 }
 
 // Whether a "const" follows the parameter list, before the body, an initialiser or a trailing
@@ -182,29 +176,35 @@ bool is_const_function(std::string_view head, std::size_t after_list) {
 
 }  // namespace
 
+std::optional<std::string_view> class_before(std::string_view head, std::size_t pos) {
+  std::size_t end = before_blanks(head, pos);
+  if (end < 2 || head.substr(end - 2, 2) != "::") return std::nullopt;
+  end = before_blanks(head, end - 2);
+  if (end > 0 && head[end - 1] == '>') {
+    std::size_t depth = 0;
+    do {
+      --end;
+      if (head[end] == '>') {
+        ++depth;
+      } else if (head[end] == '<') {
+        --depth;
+      }
+    } while (end > 0 && depth > 0);
+    if (depth > 0) return std::nullopt;
+    end = before_blanks(head, end);
+  }
+  std::size_t start = end;
+  while (start > 0 && is_word_byte(head[start - 1])) --start;
+  if (start == end) return std::nullopt;
+  return head.substr(start, end - start);
+}
+
 std::vector<std::string_view> qualifying_classes(std::string_view head, std::string_view name) {
   std::vector<std::string_view> classes;
-  std::size_t end = before_blanks(head, static_cast<std::size_t>(name.data() - head.data()));
-  while (end >= 2 && head.substr(end - 2, 2) == "::") {
-    end = before_blanks(head, end - 2);
-    if (end > 0 && head[end - 1] == '>') {
-      std::size_t depth = 0;
-      do {
-        --end;
-        if (head[end] == '>') {
-          ++depth;
-        } else if (head[end] == '<') {
-          --depth;
-        }
-      } while (end > 0 && depth > 0);
-      if (depth > 0) break;
-      end = before_blanks(head, end);
-    }
-    std::size_t start = end;
-    while (start > 0 && is_word_byte(head[start - 1])) --start;
-    if (start == end) break;
-    classes.push_back(head.substr(start, end - start));
-    end = before_blanks(head, start);
+  auto pos = static_cast<std::size_t>(name.data() - head.data());
+  while (const auto cls = class_before(head, pos)) {
+    classes.push_back(*cls);
+    pos = static_cast<std::size_t>(cls->data() - head.data());
   }
   std::reverse(classes.begin(), classes.end());
   return classes;
@@ -219,32 +219,50 @@ std::string declared_owner(const Declaration& d) {
   return owner;
 }
 
-bool owner_is(std::string_view definition_owner, std::string_view owner) {
-  if (owner.empty() || !definition_owner.ends_with(owner)) return false;
-  const std::size_t rest = definition_owner.size() - owner.size();
-  return rest == 0 || definition_owner.substr(0, rest).ends_with("::");
+bool is_owned_by(const Declaration& d, std::string_view owner) {
+  if (owner.empty()) return false;
+  // The owner's classes from the innermost out, against the name's qualifiers and then the
+  // declaration's scope; what stands before the outermost may only be namespaces.
+  auto pos = static_cast<std::size_t>(d.name.data() - d.head.data());
+  std::string_view scope = d.scope;
+  while (!owner.empty()) {
+    const std::size_t cut = owner.rfind("::");
+    const std::string_view inner = cut == kNone ? owner : owner.substr(cut + 2);
+    owner = cut == kNone ? std::string_view() : owner.substr(0, cut);
+    if (const auto cls = class_before(d.head, pos)) {
+      if (*cls != inner) return false;
+      pos = static_cast<std::size_t>(cls->data() - d.head.data());
+      continue;
+    }
+    const std::size_t scope_cut = scope.rfind("::");
+    const std::string_view outer = scope_cut == kNone ? scope : scope.substr(scope_cut + 2);
+    if (outer.empty() || outer != inner) return false;
+    scope = scope_cut == kNone ? std::string_view() : scope.substr(0, scope_cut);
+  }
+  return true;
 }
 
 std::optional<Overload> overload_of(std::string_view head, std::string_view name) {
-  const std::size_t list = skip_spaces(head, static_cast<std::size_t>(name.data() - head.data()) +
-                                                 name.size());
+  const std::size_t list =
+      skip_spaces(head, static_cast<std::size_t>(name.data() - head.data()) + name.size());
   if (list >= head.size() || head[list] != '(') return std::nullopt;
   const std::size_t close = group_end(head, list);
   if (close == kNone) return std::nullopt;
   Overload overload;
   const std::string_view inside = head.substr(list + 1, close - list - 1);
   if (inside.find_first_not_of(" \t\r\n") != kNone) {
-    const std::vector<std::string_view> params = split_parameters(inside);
-    for (std::size_t i = 0; i < params.size(); ++i) {
-      std::vector<Token> tokens = parameter_tokens(params[i]);
+    std::vector<Token> tokens;
+    bool first = true;
+    for_each_parameter(inside, [&](std::string_view param) {
+      parameter_tokens(param, tokens);
       drop_name(tokens);
       drop_top_level_const(tokens);
-      const std::string type = spelled(tokens);
-      // "(void)" is an empty list.
-      if (params.size() == 1 && type == "void") break;
-      if (i > 0) overload.parameters += ',';
-      overload.parameters += type;
-    }
+      if (!first) overload.parameters += ',';
+      first = false;
+      append_spelled(tokens, overload.parameters);
+    });
+    // "(void)" is an empty list.
+    if (overload.parameters == "void") overload.parameters.clear();
   }
   overload.is_const = is_const_function(head, close + 1);
   return overload;

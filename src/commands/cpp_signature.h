@@ -9,6 +9,10 @@
 
 namespace wv {
 
+// The class right before the "::" that stands before pos in the head, without its template
+// arguments: "FInner" before "Fire" in "void UOuter::FInner::Fire()"; none without "::".
+std::optional<std::string_view> class_before(std::string_view head, std::size_t pos);
+
 // The classes that qualify the name in the head, outermost first and without their template
 // arguments: {"UOuter", "FInner"} for "void UOuter::FInner::Fire()"; empty when no "::" stands
 // right before the name.
@@ -18,9 +22,9 @@ std::vector<std::string_view> qualifying_classes(std::string_view head, std::str
 // then those that qualify its name; empty for a function outside every class.
 std::string declared_owner(const Declaration& d);
 
-// Whether a definition's owner is the class: the same path, or one that ends in it after the
-// namespaces that the definition names ("Game::UOuter::FInner" is "UOuter::FInner").
-bool owner_is(std::string_view definition_owner, std::string_view owner);
+// Whether the declaration is one of the class "Outer::Inner", as declared_owner would name it or
+// after namespaces that it names too ("void Game::UOuter::FInner::Fire()" is of "UOuter::FInner").
+bool is_owned_by(const Declaration& d, std::string_view owner);
 
 // What tells overloads apart: the parameter types, each without its name, default value,
 // attributes, UPARAM(...), "class"/"struct" before it and top-level const, with blanks only
