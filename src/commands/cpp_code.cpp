@@ -116,6 +116,8 @@ bool initialises_member(std::string_view code, std::size_t brace) {
   return static_cast<unsigned char>(c) >= 0x80 || is_ascii_word(c) || c == '>';
 }
 
+bool is_word_byte(char c) { return is_ascii_word(c) || static_cast<unsigned char>(c) >= 0x80; }
+
 bool is_single_colon(std::string_view code, std::size_t pos) {
   return code[pos] == ':' && (pos == 0 || code[pos - 1] != ':') &&
          (pos + 1 >= code.size() || code[pos + 1] != ':');

@@ -48,6 +48,9 @@ void blank_spans(std::string& code, const std::vector<Span>& spans);
 // reads as [[deprecated]] and names nothing.
 void blank_attribute_arguments(std::string& code);
 
+// A byte of a word, any byte of a letter beyond ASCII included.
+bool is_word_byte(char c);
+
 // A ":" that is not half of "::".
 bool is_single_colon(std::string_view code, std::size_t pos);
 

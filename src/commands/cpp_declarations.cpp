@@ -122,6 +122,26 @@ std::optional<std::string_view> function_name(std::string_view head) {
   return method_name(head);
 }
 
+// Steps over the parenthesised group at pos, or past a template bracket that it counts; false
+// when pos holds neither. pos becomes npos when the group never closes.
+bool step_over_bracket(std::string_view head, std::size_t& pos, std::size_t& angles) {
+  const char c = head[pos];
+  if (c == '(') {
+    pos = group_end(head, pos);
+    if (pos != kNone) ++pos;
+    return true;
+  }
+  if (c == '<') {
+    ++angles;
+  } else if (c == '>') {
+    if (angles > 0 && (pos == 0 || head[pos - 1] != '-')) --angles;
+  } else {
+    return false;
+  }
+  ++pos;
+  return true;
+}
+
 // The name a class head gives its class: its last word before the bases, past "final" and past
 // macros and alignas with their arguments; none for an enum, a namespace, an extern block or a
 // class without a name.
@@ -130,20 +150,8 @@ std::optional<std::string_view> class_head_name(std::string_view head) {
   bool is_class = false;
   std::size_t angles = 0;
   for (std::size_t pos = 0; pos < head.size();) {
-    const char c = head[pos];
-    if (c == '(') {
-      pos = group_end(head, pos);
+    if (step_over_bracket(head, pos, angles)) {
       if (pos == kNone) break;
-      ++pos;
-      continue;
-    }
-    if (c == '<' || c == '>') {
-      if (c == '<') {
-        ++angles;
-      } else if (angles > 0) {
-        --angles;
-      }
-      ++pos;
       continue;
     }
     if (angles == 0 && is_single_colon(head, pos)) break;
@@ -518,20 +526,9 @@ std::optional<std::string_view> method_name(std::string_view head) {
   std::size_t pos = 0;
   while (pos < head.size()) {
     const char c = head[pos];
-    if (c == '(') {
-      pos = group_end(head, pos);
+    if (step_over_bracket(head, pos, angles)) {
       if (pos == kNone) break;
-      ++pos;
-      continue;
-    }
-    if (c == '<' || c == '>') {
-      if (c == '<') {
-        ++angles;
-      } else if (angles > 0 && (pos == 0 || head[pos - 1] != '-')) {
-        --angles;
-      }
-      after_list = false;
-      ++pos;
+      if (c != '(') after_list = false;
       continue;
     }
     if (angles == 0 && (c == '=' || (name && c == ':' && is_single_colon(head, pos)))) {

@@ -29,12 +29,6 @@ bool is_cv(std::string_view word) { return word == "const" || word == "volatile"
 
 bool is_word_start(std::string_view text, std::size_t pos) { return word_end(text, pos) > pos; }
 
-// A byte of a word, letters beyond ASCII included.
-bool is_word_byte(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-         static_cast<unsigned char>(c) >= 0x80;
-}
-
 std::size_t before_blanks(std::string_view text, std::size_t pos) {
   while (pos > 0 && (text[pos - 1] == ' ' || (text[pos - 1] >= '\t' && text[pos - 1] <= '\r'))) {
     --pos;
