@@ -406,10 +406,19 @@ public:
 };
 class SOther : public SLeafWidget { public: SLATE_BEGIN_ARGS(SOther) {} SLATE_END_ARGS()
     virtual FVector2D ComputeDesiredSize(float) const override { return FVector2D(1, 1); } };
+class SUser : public SUserWidget {
+    SLATE_USER_ARGS(SUser)
+    {
+        // Arguments here.
+    }
+    SLATE_END_ARGS()
+    virtual void Construct(const FArguments& InArgs) = 0;
+};
 struct HUD { HUD() { Make(); } };)h",
        {"SMyWidget | OnPaint | virtual int32 OnPaint(const FPaintArgs& Args) const override | -",
         "SOther | ComputeDesiredSize | virtual FVector2D ComputeDesiredSize(float) const override "
         "| { return FVector2D(1, 1); }",
+        "SUser | Construct | virtual void Construct(const FArguments& InArgs) = 0 | -",
         "HUD | HUD | HUD() | { Make(); }"}},
       {"friends",
        "class MYGAME_API UInv : public UObject {\n  friend class FInvHelper;\n  friend FInvSaved;\n"
