@@ -122,26 +122,31 @@ std::vector<ParsedMethod> header_methods(std::string_view content) {
   const DeclarationCode code = declaration_code(content);
   const DeclarationCode::Shown shown = code.shown(blank_non_code(content, Literals::keep));
   std::unordered_set<std::string_view> seen;
-  // Each with where it starts: the later alternatives of #if groups are read last.
-  std::vector<std::pair<std::size_t, ParsedMethod>> found;
+  std::vector<ParsedMethod> methods;
+  // Where each starts: the later alternatives of #if groups are read last, then put in place.
+  std::vector<std::size_t> starts;
   read_declarations(code, [&](const Declaration& d) {
     if (!is_method(d)) return;
     const std::string_view name = content.substr(code.offset(d.name), d.name.size());
     if (!seen.insert(name).second) return;
     std::optional<std::string> body;
     // An empty "{}" shows nothing worth keeping.
-    if (d.body && d.body->size() >= 3)
+    if (d.body && d.body->size() >= 3) {
       body.emplace(content.substr(code.offset(*d.body), d.body->size()));
-    found.emplace_back(code.offset(d.head),
-                       ParsedMethod{std::string(name), single_spaced(shown.of(code, d.head)),
-                                    std::move(body), declared_owner(d)});
+    }
+    methods.push_back({std::string(name), single_spaced(shown.of(code, d.head)), std::move(body),
+                       declared_owner(d)});
+    starts.push_back(code.offset(d.head));
   });
-  std::stable_sort(found.begin(), found.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<ParsedMethod> methods;
-  methods.reserve(found.size());
-  for (auto& [start, method] : found) methods.push_back(std::move(method));
-  return methods;
+  if (code.later.empty()) return methods;
+  std::vector<std::size_t> order(methods.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return starts[a] < starts[b]; });
+  std::vector<ParsedMethod> in_order;
+  in_order.reserve(methods.size());
+  for (const std::size_t i : order) in_order.push_back(std::move(methods[i]));
+  return in_order;
 }
 
 }  // namespace
