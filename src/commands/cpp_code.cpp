@@ -116,6 +116,8 @@ bool initialises_member(std::string_view code, std::size_t brace) {
   return static_cast<unsigned char>(c) >= 0x80 || is_ascii_word(c) || c == '>';
 }
 
+bool is_word_byte(char c) { return is_ascii_word(c) || static_cast<unsigned char>(c) >= 0x80; }
+
 bool is_single_colon(std::string_view code, std::size_t pos) {
   return code[pos] == ':' && (pos == 0 || code[pos - 1] != ':') &&
          (pos + 1 >= code.size() || code[pos + 1] != ':');
@@ -135,13 +137,18 @@ std::size_t group_end(std::string_view code, std::size_t pos) {
   return kNone;
 }
 
-std::string blank_non_code(std::string_view text, Literals literals) {
+namespace {
+
+void blank_range(std::string& code, std::size_t from, std::size_t to) {
+  for (std::size_t pos = from; pos < to; ++pos) {
+    if (code[pos] != '\n' && code[pos] != '\r') code[pos] = ' ';
+  }
+}
+
+std::string blank_code(std::string_view text, Literals literals,
+                       std::vector<Directive>* directives) {
   std::string code(text);
-  const auto blank = [&](std::size_t from, std::size_t to) {
-    for (std::size_t pos = from; pos < to; ++pos) {
-      if (code[pos] != '\n' && code[pos] != '\r') code[pos] = ' ';
-    }
-  };
+  const auto blank = [&](std::size_t from, std::size_t to) { blank_range(code, from, to); };
   // The next of each character that may open a comment, a literal or a preprocessor line, each
   // found with a fast single-character search and looked for again only once passed.
   constexpr char kOpeners[] = {'/', '"', '\'', '#'};
@@ -172,6 +179,7 @@ std::string blank_non_code(std::string_view text, Literals literals) {
         continue;
       }
       end = directive_end(text, pos);
+      if (directives) directives->push_back({pos, end});
     } else if (text[pos] == '\'' && is_digit_separator(text, pos)) {
       pos = end;
       continue;
@@ -185,6 +193,87 @@ std::string blank_non_code(std::string_view text, Literals literals) {
     pos = end;
   }
   return code;
+}
+
+// The directive's word: "if" in "#  if X".
+std::string_view directive_word(std::string_view text, const Directive& d) {
+  std::size_t pos = d.start + 1;
+  while (pos < d.end && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+  std::size_t end = pos;
+  while (end < d.end && is_ascii_word(text[end])) ++end;
+  return text.substr(pos, end - pos);
+}
+
+}  // namespace
+
+std::string blank_non_code(std::string_view text, Literals literals) {
+  return blank_code(text, literals, nullptr);
+}
+
+std::string blank_non_code(std::string_view text, Literals literals,
+                           std::vector<Directive>& directives) {
+  return blank_code(text, literals, &directives);
+}
+
+Alternatives conditional_alternatives(std::string_view text,
+                                      const std::vector<Directive>& directives) {
+  struct Group {
+    std::size_t first_start;
+    // Where the later alternatives begin; none until an #elif or #else.
+    std::size_t later_start = kNone;
+  };
+  Alternatives out;
+  std::vector<Group> open;
+  const auto close = [&](const Group& g, std::size_t at) {
+    if (g.later_start == kNone) return;
+    out.first.push_back({g.first_start, g.later_start});
+    out.later.push_back({g.later_start, at});
+  };
+  for (const Directive& d : directives) {
+    const std::string_view word = directive_word(text, d);
+    if (word == "if" || word == "ifdef" || word == "ifndef") {
+      open.push_back({d.end});
+    } else if ((word == "elif" || word == "else" || word == "elifdef" || word == "elifndef") &&
+               !open.empty()) {
+      if (open.back().later_start == kNone) open.back().later_start = d.start;
+    } else if (word == "endif" && !open.empty()) {
+      close(open.back(), d.start);
+      open.pop_back();
+    }
+  }
+  while (!open.empty()) {
+    close(open.back(), text.size());
+    open.pop_back();
+  }
+  return out;
+}
+
+void blank_spans(std::string& code, const std::vector<Span>& spans) {
+  for (const Span& span : spans) blank_range(code, span.start, span.end);
+}
+
+void blank_attribute_arguments(std::string& code) {
+  for (std::size_t at = code.find("[["); at != kNone; at = code.find("[[", at)) {
+    std::size_t brackets = 0;
+    std::size_t parentheses = 0;
+    std::size_t pos = at;
+    for (; pos < code.size(); ++pos) {
+      const char c = code[pos];
+      if (c == '[') {
+        ++brackets;
+      } else if (c == ']' && --brackets == 0) {
+        break;
+      } else if (c == '(') {
+        ++parentheses;
+      } else if (c == ')' && parentheses > 0) {
+        --parentheses;
+        code[pos] = ' ';
+      }
+      if (parentheses > 0) blank_range(code, pos, pos + 1);
+    }
+    if (pos == code.size()) return;
+    at = pos + 1;
+  }
 }
 
 }  // namespace wv

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wv {
 
@@ -14,6 +15,41 @@ enum class Literals { blank, keep };
 // Positions and lines stay where they were, so a search for methods and braces in it sees only
 // code, and what it finds is cut from the text itself.
 std::string blank_non_code(std::string_view text, Literals literals = Literals::blank);
+
+// A preprocessor line: from its "#" to its end, continuation lines included.
+struct Directive {
+  std::size_t start;
+  std::size_t end;
+};
+
+// As above, and also gives the preprocessor lines in order.
+std::string blank_non_code(std::string_view text, Literals literals,
+                           std::vector<Directive>& directives);
+
+// A stretch of text [start, end).
+struct Span {
+  std::size_t start;
+  std::size_t end;
+};
+
+// The alternatives of the #if groups that have an #elif or #else: `first` spans each group's
+// first alternative, `later` the rest up to its #endif. A group left open runs to the end.
+struct Alternatives {
+  std::vector<Span> first;
+  std::vector<Span> later;
+};
+Alternatives conditional_alternatives(std::string_view text,
+                                      const std::vector<Directive>& directives);
+
+// Blanks the spans of the code, line breaks kept.
+void blank_spans(std::string& code, const std::vector<Span>& spans);
+
+// Blanks the arguments of every attribute between "[[" and "]]", so that [[deprecated("...")]]
+// reads as [[deprecated]] and names nothing.
+void blank_attribute_arguments(std::string& code);
+
+// A byte of a word, any byte of a letter beyond ASCII included.
+bool is_word_byte(char c);
 
 // A ":" that is not half of "::".
 bool is_single_colon(std::string_view code, std::size_t pos);

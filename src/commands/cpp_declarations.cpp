@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <span>
 
 #include "commands/cpp_code.h"
@@ -121,6 +122,64 @@ std::optional<std::string_view> function_name(std::string_view head) {
   return method_name(head);
 }
 
+// Steps over the parenthesised group at pos, or past a template bracket that it counts; false
+// when pos holds neither. pos becomes npos when the group never closes.
+bool step_over_bracket(std::string_view head, std::size_t& pos, std::size_t& angles) {
+  const char c = head[pos];
+  if (c == '(') {
+    pos = group_end(head, pos);
+    if (pos != kNone) ++pos;
+    return true;
+  }
+  if (c == '<') {
+    ++angles;
+  } else if (c == '>') {
+    if (angles > 0 && (pos == 0 || head[pos - 1] != '-')) --angles;
+  } else {
+    return false;
+  }
+  ++pos;
+  return true;
+}
+
+// The name a class head gives its class: its last word before the bases, past "final" and past
+// macros and alignas with their arguments; none for an enum, a namespace, an extern block or a
+// class without a name.
+std::optional<std::string_view> class_head_name(std::string_view head) {
+  std::optional<std::string_view> name;
+  bool is_class = false;
+  std::size_t angles = 0;
+  for (std::size_t pos = 0; pos < head.size();) {
+    if (step_over_bracket(head, pos, angles)) {
+      if (pos == kNone) break;
+      continue;
+    }
+    if (angles == 0 && is_single_colon(head, pos)) break;
+    const CodePoint cp = decode_utf8(head, pos);
+    if (!is_word_char(cp.value)) {
+      pos += cp.size;
+      continue;
+    }
+    const std::size_t end = word_end(head, pos);
+    const std::string_view word = head.substr(pos, end - pos);
+    pos = end;
+    if (angles > 0) continue;
+    if (word == "enum" || word == "namespace" || word == "extern") return std::nullopt;
+    if (word == "class" || word == "struct" || word == "union") {
+      is_class = true;
+      name.reset();
+    } else if (is_class && word != "final" && word != "sealed") {
+      name = word;
+    }
+  }
+  return is_class ? name : std::nullopt;
+}
+
+bool is_blank_block(std::string_view block) {
+  return block.size() >= 2 &&
+         block.substr(1, block.size() - 2).find_first_not_of(" \t\r\n") == kNone;
+}
+
 // What is known of the declaration being read.
 struct Pending {
   std::size_t start = kNone;
@@ -146,6 +205,9 @@ class Reader {
   void read() {
     while (pos_ < code_.size()) step();
   }
+
+  // Visits only declarations that begin inside one of the spans, sorted and apart.
+  void only_within(const std::vector<Span>& spans) { within_ = &spans; }
 
  private:
   void step() {
@@ -233,6 +295,10 @@ class Reader {
         break;
       case '}':
         forget();
+        if (!scopes_.empty() && scopes_.back().close == pos_) {
+          path_.resize(scopes_.back().outer_path);
+          scopes_.pop_back();
+        }
         break;
       case ':':
         colon();
@@ -267,6 +333,7 @@ class Reader {
   void brace() {
     const std::size_t close = braces_.of(pos_);
     if (pending_.scope) {
+      enter_scope(close);
       forget();
       ++pos_;
       return;
@@ -275,8 +342,9 @@ class Reader {
       pos_ = close + 1;
       return;
     }
-    if (pending_.start == pos_) {
-      // A block with nothing before it (after a lone macro, or astray) is a statement block.
+    if (pending_.start == pos_ || is_single_colon(code_, pending_.start)) {
+      // A block with nothing before it (after a lone macro, or astray) is a statement block, and
+      // so is one after initialisers whose macro stood alone on its line.
       forget();
       pos_ = close == kNone ? pos_ + 1 : close + 1;
       return;
@@ -286,7 +354,7 @@ class Reader {
       if (const auto name = function_name(head)) {
         std::optional<std::string_view> body;
         if (close != kNone) body = code_.substr(pos_, close - pos_ + 1);
-        visit_({head, *name, true, body, ufunction_});
+        if (!is_macro_block(head, *name, body)) visit({head, *name, true, body, ufunction_, {}});
         forget();
         // A body that never closes is read on as a level of its own.
         pos_ = close == kNone ? pos_ + 1 : close + 1;
@@ -304,12 +372,50 @@ class Reader {
   }
 
   void end_declaration() {
-    if (!pending_.variable) {
+    if (!pending_.variable && !is_single_colon(code_, pending_.start)) {
       const std::string_view head = code_.substr(pending_.start, pos_ - pending_.start);
-      if (const auto name = method_name(head)) visit_({head, *name, false, {}, ufunction_});
+      if (const auto name = method_name(head)) visit({head, *name, false, {}, ufunction_, {}});
     }
     forget();
   }
+
+  void visit(Declaration d) {
+    if (within_ && !starts_within(d.head)) return;
+    d.scope = path_;
+    visit_(d);
+  }
+
+  bool starts_within(std::string_view head) const {
+    const auto start = static_cast<std::size_t>(head.data() - code_.data());
+    const auto after = std::upper_bound(within_->begin(), within_->end(), start,
+                                        [](std::size_t at, const Span& s) { return at < s.start; });
+    return after != within_->begin() && start < std::prev(after)->end;
+  }
+
+  // A class body adds its class to the path until its "}".
+  void enter_scope(std::size_t close) {
+    scopes_.push_back({close, path_.size()});
+    const std::string_view head = code_.substr(pending_.start, pos_ - pending_.start);
+    if (const auto name = class_head_name(head)) {
+      if (!path_.empty()) path_ += "::";
+      path_ += *name;
+    }
+  }
+
+  // "SLATE_BEGIN_ARGS(SMy) {}": a macro call, not its class's constructor, before an empty block.
+  bool is_macro_block(std::string_view head, std::string_view name,
+                      std::optional<std::string_view> body) const {
+    if (!body || !is_blank_block(*body) || name.data() != head.data() || !is_macro_name(name)) {
+      return false;
+    }
+    const std::size_t outer = path_.rfind("::");
+    return std::string_view(path_).substr(outer == kNone ? 0 : outer + 2) != name;
+  }
+
+  struct Scope {
+    std::size_t close;
+    std::size_t outer_path;
+  };
 
   std::string_view code_;
   BraceCloses braces_;
@@ -317,12 +423,28 @@ class Reader {
   Pending pending_;
   bool ufunction_ = false;
   std::size_t pos_ = 0;
+  std::vector<Scope> scopes_;
+  std::string path_;
+  const std::vector<Span>* within_ = nullptr;
 };
 
-}  // namespace
+// The spans in order, those that overlap made one.
+std::vector<Span> merged(std::vector<Span> spans) {
+  std::sort(spans.begin(), spans.end(),
+            [](const Span& a, const Span& b) { return a.start < b.start; });
+  std::vector<Span> out;
+  for (const Span& s : spans) {
+    if (!out.empty() && s.start <= out.back().end) {
+      out.back().end = std::max(out.back().end, s.end);
+    } else {
+      out.push_back(s);
+    }
+  }
+  return out;
+}
 
-std::string declaration_code(std::string_view text) {
-  std::string code = blank_non_code(text);
+// Blanks every parenthesis without a partner.
+void blank_unpaired_parentheses(std::string& code) {
   std::vector<std::size_t> open;
   for (std::size_t pos = 0; pos < code.size(); ++pos) {
     if (code[pos] == '(') {
@@ -336,11 +458,60 @@ std::string declaration_code(std::string_view text) {
     }
   }
   for (const std::size_t pos : open) code[pos] = ' ';
-  return code;
 }
 
-void read_declarations(std::string_view code, const DeclarationVisitor& visit) {
-  Reader(code, visit).read();
+}  // namespace
+
+bool DeclarationCode::in_later(std::string_view part) const {
+  const std::less_equal<const char*> not_after;
+  return !later.empty() && not_after(later.data(), part.data()) &&
+         not_after(part.data(), later.data() + later.size());
+}
+
+std::size_t DeclarationCode::offset(std::string_view part) const {
+  return static_cast<std::size_t>(part.data() - (in_later(part) ? later.data() : code.data()));
+}
+
+DeclarationCode::Shown DeclarationCode::shown(std::string text) const {
+  Shown out{std::move(text), {}};
+  if (!later.empty()) {
+    out.later = out.first;
+    blank_spans(out.first, alternatives.later);
+    blank_spans(out.later, alternatives.first);
+  }
+  return out;
+}
+
+std::string_view DeclarationCode::Shown::of(const DeclarationCode& code,
+                                            std::string_view part) const {
+  return std::string_view(code.in_later(part) ? later : first)
+      .substr(code.offset(part), part.size());
+}
+
+DeclarationCode declaration_code(std::string_view text) {
+  std::vector<Directive> directives;
+  DeclarationCode out;
+  out.code = blank_non_code(text, Literals::blank, directives);
+  blank_attribute_arguments(out.code);
+  const Alternatives alternatives = conditional_alternatives(text, directives);
+  if (!alternatives.later.empty()) {
+    out.later = out.code;
+    blank_spans(out.code, alternatives.later);
+    blank_spans(out.later, alternatives.first);
+    blank_unpaired_parentheses(out.later);
+    out.later_spans = merged(alternatives.later);
+    out.alternatives = alternatives;
+  }
+  blank_unpaired_parentheses(out.code);
+  return out;
+}
+
+void read_declarations(const DeclarationCode& code, const DeclarationVisitor& visit) {
+  Reader(code.code, visit).read();
+  if (code.later.empty()) return;
+  Reader later(code.later, visit);
+  later.only_within(code.later_spans);
+  later.read();
 }
 
 // Names inside a parenthesis or template brackets (parameters, default values, conditions) are
@@ -355,20 +526,9 @@ std::optional<std::string_view> method_name(std::string_view head) {
   std::size_t pos = 0;
   while (pos < head.size()) {
     const char c = head[pos];
-    if (c == '(') {
-      pos = group_end(head, pos);
+    if (step_over_bracket(head, pos, angles)) {
       if (pos == kNone) break;
-      ++pos;
-      continue;
-    }
-    if (c == '<' || c == '>') {
-      if (c == '<') {
-        ++angles;
-      } else if (angles > 0 && (pos == 0 || head[pos - 1] != '-')) {
-        --angles;
-      }
-      after_list = false;
-      ++pos;
+      if (c != '(') after_list = false;
       continue;
     }
     if (angles == 0 && (c == '=' || (name && c == ':' && is_single_colon(head, pos)))) {

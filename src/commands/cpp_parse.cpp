@@ -1,9 +1,11 @@
 #include "commands/cpp_parse.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "commands/cpp_code.h"
 #include "commands/cpp_declarations.h"
+#include "commands/cpp_signature.h"
 #include "lib/unicode.h"
 
 namespace wv {
@@ -94,11 +96,6 @@ std::string single_spaced(std::string_view text) {
   return out;
 }
 
-bool is_word_byte(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-         static_cast<unsigned char>(c) >= 0x80;
-}
-
 bool has_word(std::string_view text, std::string_view word) {
   for (std::size_t at = text.find(word); at != std::string_view::npos;
        at = text.find(word, at + 1)) {
@@ -111,31 +108,45 @@ bool has_word(std::string_view text, std::string_view word) {
   return false;
 }
 
-// A class's method: marked UFUNCTION, virtual or an override, or written with its body.
+// A class's method: marked UFUNCTION, virtual or an override, or written with its body; a friend
+// is no method of the class.
 bool is_method(const Declaration& d) {
-  return d.has_body || d.ufunction || has_word(d.head, "virtual") || has_word(d.head, "override");
+  return (d.has_body || d.ufunction || has_word(d.head, "virtual") ||
+          has_word(d.head, "override")) &&
+         !has_word(d.head, "friend");
 }
 
 // The methods in order of first appearance, one per name. Each is named and cut in the code;
 // its signature is shown without comments, its body as written.
 std::vector<ParsedMethod> header_methods(std::string_view content) {
-  const std::string code = declaration_code(content);
-  const std::string shown = blank_non_code(content, Literals::keep);
-  const auto under = [&](std::string_view text, std::string_view part) {
-    return text.substr(static_cast<std::size_t>(part.data() - code.data()), part.size());
-  };
+  const DeclarationCode code = declaration_code(content);
+  const DeclarationCode::Shown shown = code.shown(blank_non_code(content, Literals::keep));
   std::unordered_set<std::string_view> seen;
   std::vector<ParsedMethod> methods;
+  // Where each starts: the later alternatives of #if groups are read last, then put in place.
+  std::vector<std::size_t> starts;
   read_declarations(code, [&](const Declaration& d) {
     if (!is_method(d)) return;
-    const std::string_view name = under(content, d.name);
+    const std::string_view name = content.substr(code.offset(d.name), d.name.size());
     if (!seen.insert(name).second) return;
     std::optional<std::string> body;
     // An empty "{}" shows nothing worth keeping.
-    if (d.body && d.body->size() >= 3) body.emplace(under(content, *d.body));
-    methods.push_back({std::string(name), single_spaced(under(shown, d.head)), std::move(body)});
+    if (d.body && d.body->size() >= 3) {
+      body.emplace(content.substr(code.offset(*d.body), d.body->size()));
+    }
+    methods.push_back({std::string(name), single_spaced(shown.of(code, d.head)), std::move(body),
+                       declared_owner(d)});
+    starts.push_back(code.offset(d.head));
   });
-  return methods;
+  if (code.later.empty()) return methods;
+  std::vector<std::size_t> order(methods.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return starts[a] < starts[b]; });
+  std::vector<ParsedMethod> in_order;
+  in_order.reserve(methods.size());
+  for (const std::size_t i : order) in_order.push_back(std::move(methods[i]));
+  return in_order;
 }
 
 }  // namespace
@@ -154,8 +165,10 @@ ParsedCppFile parse_cpp_header(std::string_view content,
 ojson parsed_methods_json(std::span<const ParsedMethod> methods) {
   ojson list = ojson::array();
   for (const ParsedMethod& method : methods) {
-    list.push_back(
-        ojson{{"name", method.name}, {"signature", method.signature}, {"body", method.body}});
+    list.push_back(ojson{{"name", method.name},
+                         {"signature", method.signature},
+                         {"body", method.body},
+                         {"owner", method.owner}});
   }
   return list;
 }

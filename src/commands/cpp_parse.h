@@ -16,12 +16,16 @@ struct ParsedMethod {
   std::string name;
   std::string signature;
   std::optional<std::string> body;
+  // The class that declares it, as "Outer::Inner", empty outside every class: the header parse
+  // gives it, and the implementation parse takes bodies only from that class's definitions.
+  // Absent from older callers.
+  std::optional<std::string> owner;
 
   static constexpr std::string_view kName = "ParsedMethod";
   static constexpr auto fields() {
-    return std::tuple{field("name", &ParsedMethod::name),
-                      field("signature", &ParsedMethod::signature),
-                      field("body", &ParsedMethod::body)};
+    return std::tuple{
+        field("name", &ParsedMethod::name), field("signature", &ParsedMethod::signature),
+        field("body", &ParsedMethod::body), trailing_field("owner", &ParsedMethod::owner)};
   }
 };
 
@@ -50,9 +54,11 @@ struct ParsedCppFile {
 ParsedCppFile parse_cpp_header(std::string_view content, std::optional<std::string_view> file_path);
 
 // Gives each method the body of its definition in the implementation code: "Class::Name(...)"
-// outside any function's body, followed by its own block. The class is the one that defines most
-// of the methods; calls, declarations without a block and other classes' methods of the same name
-// give nothing. A method whose definition is not found keeps its body.
+// outside any function's body, followed by its own block; calls and declarations without a block
+// give nothing. A method that names its owner takes the first definition of that class whose
+// parameter types and const match its signature, and only when it has no body of its own; one
+// without an owner takes the definition of the class that defines most of the methods. A method
+// whose definition is not found keeps its body.
 std::vector<ParsedMethod> parse_cpp_impl(std::vector<ParsedMethod> methods,
                                          std::string_view content);
 

@@ -65,11 +65,19 @@ template <class Record, class T>
 struct Field {
   std::string_view key;
   T Record::*member;
+  // A record written as an array of its values may end before this field (added to a record
+  // that older callers send as arrays); it then keeps its default.
+  bool may_end_before = false;
 };
 
 template <class Record, class T>
 constexpr Field<Record, T> field(std::string_view key, T Record::*member) {
   return {key, member};
+}
+
+template <class Record, class T>
+constexpr Field<Record, T> trailing_field(std::string_view key, T Record::*member) {
+  return {key, member, true};
 }
 
 // Typed reading of JSON values with the texts of the argument errors. A record type declares
@@ -286,6 +294,7 @@ struct Reader<T> {
   static void read_positional(const json& v, std::size_t index, const F& f, T& out) {
     using Value = std::remove_cvref_t<decltype(out.*(f.member))>;
     if (index >= v.size()) {
+      if (f.may_end_before) return;
       constexpr std::size_t count = std::tuple_size_v<decltype(T::fields())>;
       throw Error(wv::format("invalid length {}, expected struct {} with {} element{}", v.size(),
                              T::kName, count, count == 1 ? "" : "s"));

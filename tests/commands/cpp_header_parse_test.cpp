@@ -351,6 +351,112 @@ protected:
   }
 }
 
+// "owner | name | signature | body", with "-" for no body.
+std::vector<std::string> owned_methods_of(test::CommandFixture& f, std::string_view header) {
+  const json answer = f.ok("parse_cpp_header", json{{"content", header}}.dump());
+  std::vector<std::string> out;
+  for (const json& m : answer["methods"]) {
+    out.push_back(m["owner"].get<std::string>() + " | " + m["name"].get<std::string>() + " | " +
+                  m["signature"].get<std::string>() + " | " +
+                  (m["body"].is_null() ? "-" : m["body"].get<std::string>()));
+  }
+  return out;
+}
+
+TEST(CppHeaderParse, NamesEachMethodsClassAndListsNoPhantoms) {
+  const StyleCase cases[] = {
+      {"classes one after another, the first of each name kept",
+       "class FA { public: void Reset() { A = 0; } };\n"
+       "class FB { public: virtual void Reset(); virtual void Tick(); };\n"
+       "void Free() { Go(); }",
+       {"FA | Reset | void Reset() | { A = 0; }", "FB | Tick | virtual void Tick() | -",
+        " | Free | void Free() | { Go(); }"}},
+      {"nested classes, namespaces and a definition after its class",
+       "namespace Game {\nclass MYGAME_API UOuter : public UObject {\n"
+       "  struct FInner { virtual void Run(); };\n  virtual void Walk();\n};\n}\n"
+       "inline void UOuter::Stroll() { Walk(); }",
+       {"UOuter::FInner | Run | virtual void Run() | -", "UOuter | Walk | virtual void Walk() | -",
+        "UOuter | Stroll | inline void UOuter::Stroll() | { Walk(); }"}},
+      {"an attribute with an argument before the class name",
+       "struct [[deprecated(\"use FNew\")]] FOld { void G() { Go(); } virtual void H(); };\n"
+       "class [[nodiscard(\"keep\")]] MYGAME_API FKeep final { virtual bool Done() const; };\n"
+       "struct [[deprecated]] alignas(16) FRow { virtual void Set(); };",
+       {"FOld | G | void G() | { Go(); }", "FOld | H | virtual void H() | -",
+        "FKeep | Done | virtual bool Done() const | -", "FRow | Set | virtual void Set() | -"}},
+      {"attributes on methods",
+       "struct FA { [[nodiscard(\"use it\")]] virtual int32 Count() const; "
+       "[[nodiscard]] bool Ok() const { return true; } };",
+       {"FA | Count | [[nodiscard(\"use it\")]] virtual int32 Count() const | -",
+        "FA | Ok | [[nodiscard]] bool Ok() const | { return true; }"}},
+      {"a Slate widget's arguments",
+       R"h(class MYGAME_API SMyWidget : public SCompoundWidget
+{
+public:
+    SLATE_BEGIN_ARGS(SMyWidget)
+        : _Label()
+        , _bShown(true)
+    {}
+        SLATE_ARGUMENT(FText, Label)
+        SLATE_ATTRIBUTE(bool, bShown)
+        SLATE_EVENT(FOnClicked, OnClicked)
+    SLATE_END_ARGS()
+
+    void Construct(const FArguments& InArgs);
+    virtual int32 OnPaint(const FPaintArgs& Args) const override;
+};
+class SOther : public SLeafWidget { public: SLATE_BEGIN_ARGS(SOther) {} SLATE_END_ARGS()
+    virtual FVector2D ComputeDesiredSize(float) const override { return FVector2D(1, 1); } };
+class SUser : public SUserWidget {
+    SLATE_USER_ARGS(SUser)
+    {
+        // Arguments here.
+    }
+    SLATE_END_ARGS()
+    virtual void Construct(const FArguments& InArgs) = 0;
+};
+struct HUD { HUD() { Make(); } };)h",
+       {"SMyWidget | OnPaint | virtual int32 OnPaint(const FPaintArgs& Args) const override | -",
+        "SOther | ComputeDesiredSize | virtual FVector2D ComputeDesiredSize(float) const override "
+        "| { return FVector2D(1, 1); }",
+        "SUser | Construct | virtual void Construct(const FArguments& InArgs) = 0 | -",
+        "HUD | HUD | HUD() | { Make(); }"}},
+      {"friends",
+       "class MYGAME_API UInv : public UObject {\n  friend class FInvHelper;\n  friend FInvSaved;\n"
+       "  friend bool operator==(const UInv& A, const UInv& B) { return A.Id == B.Id; }\n"
+       "  friend uint32 GetTypeHash(const UInv& I);\n  virtual void Clear();\n};",
+       {"UInv | Clear | virtual void Clear() | -"}},
+      {"alternatives of #if and #else",
+       R"h(class MYGAME_API FPrediction : public FBase
+{
+public:
+#if ENGINE_MAJOR_VERSION >= 5
+    FPrediction(const UMovement& Movement, int32 Slots)
+#else
+    FPrediction(const UMovement& Movement)
+#endif
+        : Super(Movement) { Init(); }
+#if WITH_EDITOR
+    virtual void Debug(int32 Level) override;
+#elif UE_BUILD_TEST
+    virtual void Debug(bool bAll) override;
+#else
+    virtual void Debug() override;
+    virtual void ShippingOnly() override;
+#endif
+    virtual void After() override;
+};)h",
+       {"FPrediction | FPrediction | FPrediction(const UMovement& Movement, int32 Slots) : "
+        "Super(Movement) | { Init(); }",
+        "FPrediction | Debug | virtual void Debug(int32 Level) override | -",
+        "FPrediction | ShippingOnly | virtual void ShippingOnly() override | -",
+        "FPrediction | After | virtual void After() override | -"}},
+  };
+  test::CommandFixture f;
+  for (const auto& c : cases) {
+    EXPECT_EQ(owned_methods_of(f, c.header), c.methods) << c.what;
+  }
+}
+
 constexpr const char* kActorHeader = R"cpp(// Copyright Example Studio.
 #pragma once
 

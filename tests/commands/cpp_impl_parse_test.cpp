@@ -10,7 +10,7 @@ namespace wv {
 namespace {
 
 ParsedMethod method(std::string name, std::optional<std::string> body = std::nullopt) {
-  return {name, "void " + name + "()", std::move(body)};
+  return {name, "void " + name + "()", std::move(body), std::nullopt};
 }
 
 std::vector<std::optional<std::string>> bodies(const std::vector<ParsedMethod>& methods) {
@@ -29,7 +29,7 @@ std::vector<ParsedMethod> impl_of(test::CommandFixture& f, const std::vector<Par
   for (const json& m : answer) {
     std::optional<std::string> body;
     if (!m["body"].is_null()) body = m["body"].get<std::string>();
-    out.push_back({m["name"], m["signature"], std::move(body)});
+    out.push_back({m["name"], m["signature"], std::move(body), std::nullopt});
   }
   return out;
 }
@@ -272,6 +272,196 @@ void ATurret::Load() { Loaded(); })h",
   test::CommandFixture f;
   for (const auto& c : cases) {
     EXPECT_EQ(bodies(impl_of(f, c.methods, c.content)), c.bodies) << c.what;
+  }
+}
+
+// "owner::name | body" for each method, with "-" for no body, after the header and the .cpp text
+// went through both commands as the page sends them: the header's methods passed back unchanged.
+std::vector<std::string> imported(test::CommandFixture& f, std::string_view header,
+                                  std::string_view content) {
+  const json parsed = f.ok("parse_cpp_header", json{{"content", header}}.dump());
+  const json methods = f.ok(
+      "parse_cpp_impl", json{{"headerMethods", parsed["methods"]}, {"content", content}}.dump());
+  std::vector<std::string> out;
+  for (const json& m : methods) {
+    out.push_back(m["owner"].get<std::string>() + "::" + m["name"].get<std::string>() + " | " +
+                  (m["body"].is_null() ? "-" : m["body"].get<std::string>()));
+  }
+  return out;
+}
+
+struct FlowCase {
+  const char* what;
+  const char* header;
+  const char* content;
+  std::vector<std::string> methods;
+};
+
+TEST(CppImplParse, GivesEachMethodItsOwnClassesOwnOverload) {
+  const FlowCase cases[] = {
+      {"another class's method of the same name never replaces an inline body",
+       "class FA{public: void Reset() { A = 0; }}; "
+       "class FB{public: virtual void Reset(); virtual void Tick();};",
+       "void FB::Reset(){ B = 0; } void FB::Tick(){ B++; }",
+       {"FA::Reset | { A = 0; }", "FB::Tick | { B++; }"}},
+      {"overloads: an inline body stays, and the parameter types choose the definition",
+       R"h(UCLASS()
+class RUNTIMEMESH_API URuntimeMesh : public UObject
+{
+    GENERATED_BODY()
+public:
+    uint32 GetMeshId() const { return MeshId; }
+    UFUNCTION(BlueprintCallable)
+    void GetMeshId(FString& OutMeshId);
+    UFUNCTION(BlueprintCallable)
+    void CreateSection(int32 LOD, int32 Section, const FSectionProps& Props,
+                       bool bCreateCollision = false);
+    void CreateSection(int32 LOD, int32 Section, const FSectionProps& Props);
+};)h",
+       R"c(void URuntimeMesh::GetMeshId(FString& OutMeshId) { OutMeshId = Name; }
+void URuntimeMesh::CreateSection(int32 LOD, int32 Section, const FSectionProps& Props)
+{
+    Three();
+}
+void URuntimeMesh::CreateSection(int32 InLOD,int32 InSection,const FSectionProps &InProps,
+    bool bCollide)
+{
+    Four();
+})c",
+       {"URuntimeMesh::GetMeshId | { return MeshId; }",
+        "URuntimeMesh::CreateSection | {\n    Four();\n}"}},
+      {"every class of a header gets its own bodies",
+       R"h(class MYGAME_API FMoveData : public FCharacterNetworkMoveData
+{
+    using Super = FCharacterNetworkMoveData;
+public:
+    virtual void ClientFillNetworkMoveData(const FSavedMove_Character& Move,
+                                           ENetworkMoveType MoveType) override;
+    virtual bool Serialize(UCharacterMovementComponent& Movement, FArchive& Archive,
+                           UPackageMap* Map, ENetworkMoveType MoveType) override;
+};
+
+class MYGAME_API FMySavedMove : public FSavedMove_Character
+{
+public:
+    virtual void Clear() override;
+    virtual bool CanCombineWith(const FSavedMovePtr& NewMove, ACharacter* Character,
+                                float MaxDelta) const override;
+};
+
+class MYGAME_API FMyPredictionData : public FNetworkPredictionData_Client_Character
+{
+public:
+    explicit FMyPredictionData(const UCharacterMovementComponent& Movement);
+    virtual FSavedMovePtr AllocateNewMove() override;
+};
+
+UCLASS()
+class MYGAME_API UMyMovement : public UCharacterMovementComponent
+{
+    GENERATED_BODY()
+    friend FMySavedMove;
+public:
+    virtual void Serialize(FArchive& Ar) override;
+    virtual FNetworkPredictionData_Client* GetPredictionData_Client() const override;
+    virtual void UpdateFromCompressedFlags(uint8 Flags) override;
+    virtual void OnMovementUpdated(float Dt, const FVector& OldLocation,
+                                   const FVector& OldVelocity) override;
+};)h",
+       R"c(void UMyMovement::Serialize(FArchive& Ar) { Super::Serialize(Ar); }
+FNetworkPredictionData_Client* UMyMovement::GetPredictionData_Client() const { return Data; }
+void UMyMovement::UpdateFromCompressedFlags(const uint8 Flags) { Flagged(); }
+void UMyMovement::OnMovementUpdated(const float Dt, const FVector& OldLocation,
+                                    const FVector& OldVelocity) { Moved(); }
+
+void FMoveData::ClientFillNetworkMoveData(const FSavedMove_Character& Move,
+                                          const ENetworkMoveType MoveType) { Filled(); }
+bool FMoveData::Serialize(UCharacterMovementComponent& Movement, FArchive& Archive,
+                          UPackageMap* Map, const ENetworkMoveType MoveType) { return true; }
+void FMySavedMove::Clear() { Super::Clear(); }
+bool FMySavedMove::CanCombineWith(const FSavedMovePtr& NewMovePtr, ACharacter* Character,
+                                  const float MaxDelta) const { return false; }
+FMyPredictionData::FMyPredictionData(const UCharacterMovementComponent& Movement)
+    : Super(Movement) {}
+FSavedMovePtr FMyPredictionData::AllocateNewMove() { return MakeShared<FMySavedMove>(); })c",
+       {"FMoveData::ClientFillNetworkMoveData | { Filled(); }",
+        "FMoveData::Serialize | { return true; }", "FMySavedMove::Clear | { Super::Clear(); }",
+        "FMySavedMove::CanCombineWith | { return false; }",
+        "FMyPredictionData::AllocateNewMove | { return MakeShared<FMySavedMove>(); }",
+        "UMyMovement::GetPredictionData_Client | { return Data; }",
+        "UMyMovement::UpdateFromCompressedFlags | { Flagged(); }",
+        "UMyMovement::OnMovementUpdated | { Moved(); }"}},
+      {"a class marked with an attribute that has an argument",
+       "struct [[deprecated(\"use FNew\")]] FOld { void G() { Go(); } virtual void H(); };",
+       "void FOld::H() { Ho(); }\nvoid FOld::G() { Replaced(); }",
+       {"FOld::G | { Go(); }", "FOld::H | { Ho(); }"}},
+      {"a Slate widget, its friends and its argument block",
+       "class SMyWidget : public SCompoundWidget {\npublic:\n"
+       "    SLATE_BEGIN_ARGS(SMyWidget) {}\n    SLATE_END_ARGS()\n"
+       "    friend bool operator==(const SMyWidget& A, const SMyWidget& B);\n"
+       "    virtual int32 OnPaint(const FPaintArgs& Args) const override;\n};",
+       "bool operator==(const SMyWidget& A, const SMyWidget& B) { return true; }\n"
+       "int32 SMyWidget::OnPaint(const FPaintArgs& Args) const { return 0; }",
+       {"SMyWidget::OnPaint | { return 0; }"}},
+      {"nested classes, namespaces and templates",
+       "class UOuter { struct FInner { virtual void Run(); }; virtual void Run(int32 N); };\n"
+       "template <typename T> class TBox { virtual void Put(const T& Value); };",
+       "void FInner::Run() { Stranger(); }\nvoid Game::UOuter::Run(int32) { Outer(); }\n"
+       "namespace Game { void UOuter::FInner::Run() { Inner(); } }\n"
+       "template <typename T> void TBox<T>::Put(const T& V) { Set(V); }",
+       {"UOuter::FInner::Run | { Inner(); }", "TBox::Put | { Set(V); }"}},
+      {"alternatives of #if and #else, in the header and in the .cpp",
+       "class FPrediction {\n#if WITH_EDITOR\n    virtual void Debug(int32 Level);\n#else\n"
+       "    virtual void Debug();\n    virtual void ShippingOnly();\n#endif\n};",
+       "#if WITH_EDITOR\nvoid FPrediction::Debug(int32 Level)\n#else\n"
+       "void FPrediction::Debug()\n#endif\n{\n    Log();\n}\n"
+       "#if !WITH_EDITOR\nvoid FPrediction::ShippingOnly() { Ship(); }\n#endif",
+       {"FPrediction::Debug | {\n    Log();\n}", "FPrediction::ShippingOnly | { Ship(); }"}},
+      {"no definition of the class: nothing",
+       "class FA { virtual void Fire(); virtual void Aim(int32 N); };",
+       "void FB::Fire() { Other(); }\nvoid FA::Aim(float N) { Float(); }\nvoid FA::Fire();",
+       {"FA::Fire | -", "FA::Aim | -"}},
+  };
+  test::CommandFixture f;
+  for (const auto& c : cases) {
+    EXPECT_EQ(imported(f, c.header, c.content), c.methods) << c.what;
+  }
+}
+
+struct OverloadCase {
+  const char* signature;
+  const char* definition;
+  bool same;
+};
+
+TEST(CppImplParse, ComparesParameterTypesWithoutNamesDefaultsOrWhiteSpace) {
+  const OverloadCase cases[] = {
+      {"virtual void F(int32 Count, float)", "void A::F(int32, float Scale)", true},
+      {"void F(float X = 1.f, FString S = TEXT(\"a,b\"), FVector V = FVector(0, 0, 0))",
+       "void A::F(float X, FString S, FVector V)", true},
+      {"void F(const TMap< FName,int32 > &M, TArray<TPair<int32, float>>* P)",
+       "void A::F(const TMap<FName, int32>& Map, TArray<TPair<int32,float> > *Ptr)", true},
+      {"void F(UPARAM(ref) TArray<int32>& Out, class UObject* Obj, struct FHit Hit)",
+       "void A::F(TArray<int32>& Out, UObject* Obj, FHit Hit)", true},
+      {"void F(ENetworkMoveType Type, int32* P)",
+       "void A::F(const ENetworkMoveType Type, int32* const P)", true},
+      {"void F()", "void A::F(void)", true},
+      {"void F(unsigned int, const FVector)", "void A::F(unsigned int N, FVector V)", true},
+      {"void F(int32 Values[4])", "void A::F(int32 V[4])", true},
+      {"void F(TFunction<void(int32)> Done = [](int32) {})", "void A::F(TFunction<void(int32)> D)",
+       true},
+      {"int32 F() const", "int32 A::F() const", true},
+      {"int32 F() const", "int32 A::F()", false},
+      {"int32 F()", "int32 A::F() const", false},
+      {"void F(FVector& V)", "void A::F(const FVector& V)", false},
+      {"void F(const FVector* V)", "void A::F(FVector* V)", false},
+      {"void F(int32 A, int32 B)", "void A::F(int32 A)", false},
+      {"void F(int32 A)", "void A::F(int64 A)", false},
+  };
+  for (const auto& c : cases) {
+    const ParsedMethod m{"F", c.signature, std::nullopt, "A"};
+    const auto result = parse_cpp_impl({m}, std::string(c.definition) + " { Body(); }");
+    EXPECT_EQ(result[0].body.has_value(), c.same) << c.signature << " / " << c.definition;
   }
 }
 

@@ -91,13 +91,21 @@ TEST_F(CppStore, ReadsParsedRecordsAsObjectsOrArrays) {
        {"methods", json::array({{{"name", "A"}, {"signature", "void A()"}}})},
        {"extra", 5}},
       json::array({"AObject", nullptr, "h", nullptr, json::array({{"A", "void A()", nullptr}})}),
+      // The owner that the parse gives rides along and is not stored.
+      {{"class_name", "AObject"},
+       {"header", "h"},
+       {"methods", json::array({{{"name", "A"}, {"signature", "void A()"}, {"owner", "AObject"}},
+                                {"B", "void B()", nullptr, "AObject"}})}},
   };
   for (const json& parsed : cases) {
     const json cls = import(parsed);
     EXPECT_EQ(cls["name"], "AObject") << parsed;
     EXPECT_EQ(cls["parent"], nullptr) << parsed;
     EXPECT_EQ(cls["impl"], nullptr) << parsed;
-    for (const json& m : full(cls["id"])["methods"]) EXPECT_EQ(m["body"], nullptr) << parsed;
+    for (const json& m : full(cls["id"])["methods"]) {
+      EXPECT_EQ(m["body"], nullptr) << parsed;
+      EXPECT_FALSE(m.contains("owner")) << parsed;
+    }
   }
 }
 
@@ -242,17 +250,20 @@ TEST(CppParseCommands, AnswerTheParsedRecords) {
   EXPECT_EQ(header.body,
             R"j({"class_name":"AGun","parent":null,"header":"UFUNCTION()\nvoid Fire();\n",)j"
             R"j("impl_content":null,"methods":[{"name":"Fire","signature":"void Fire()",)j"
-            R"j("body":null}]})j");
+            R"j("body":null,"owner":""}]})j");
   EXPECT_EQ(f.ok("parse_cpp_header", R"({"content": "", "filePath": null})")["class_name"],
             "Unknown");
 
   const Outcome impl = f.invoke(
       "parse_cpp_impl",
-      R"j({"headerMethods": [["Fire", "void Fire()", null], {"name": "Aim", "signature": "s"}],)j"
-      R"j( "content": "void AGun::Fire() { Bang(); }"})j");
+      R"j({"headerMethods": [["Fire", "void Fire()", null], {"name": "Aim", "signature": "s"},)j"
+      R"j( ["Load", "void Load()", null, "AGun"]],)j"
+      R"j( "content": "void AGun::Fire() { Bang(); }\nvoid AGun::Load() { Fill(); }"})j");
   ASSERT_TRUE(impl.ok) << impl.body;
-  EXPECT_EQ(impl.body, R"j([{"name":"Fire","signature":"void Fire()","body":"{ Bang(); }"},)j"
-                       R"j({"name":"Aim","signature":"s","body":null}])j");
+  EXPECT_EQ(impl.body,
+            R"j([{"name":"Fire","signature":"void Fire()","body":"{ Bang(); }","owner":null},)j"
+            R"j({"name":"Aim","signature":"s","body":null,"owner":null},)j"
+            R"j({"name":"Load","signature":"void Load()","body":"{ Fill(); }","owner":"AGun"}])j");
   EXPECT_EQ(f.ok("parse_cpp_impl", R"({"headerMethods": [], "content": "x"})"), json::array());
 
   const std::pair<const char*, const char*> errors[] = {

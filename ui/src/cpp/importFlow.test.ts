@@ -11,10 +11,12 @@ vi.mock("../api", () => api);
 const { importFilePath, parseClass, pickFile, HEADER_FILTER } =
   await import("./importFlow");
 
+// The owner rides along: the .cpp parse must receive it as the header parse gave it.
 const fire: ParsedMethod = {
   name: "Fire",
   signature: "void Fire()",
   body: null,
+  owner: "AMyActor",
 };
 const header = (class_name = "AMyActor"): ParsedCppFile => ({
   class_name,

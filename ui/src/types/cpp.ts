@@ -28,6 +28,8 @@ export interface ParsedMethod {
   name: string;
   signature: string;
   body: string | null;
+  /** The declaring class from the header parse; passed back unchanged to the .cpp parse. */
+  owner?: string | null;
 }
 
 export interface ParsedCppFile {
