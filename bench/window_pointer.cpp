@@ -56,39 +56,31 @@ guint state_of(const Pointer& pointer, bool held) {
 // The clock of the events: the view counts a press as a double click by the time since the last.
 guint32 now() { return static_cast<guint32>(g_get_monotonic_time() / 1000); }
 
+// The fields every kind of pointer event has, at the pointer's place in the window.
+template <typename Event>
+void place(Event& event, GdkWindow* window, const Pointer& pointer, bool held) {
+  event.window = GDK_WINDOW(g_object_ref(window));
+  event.time = now();
+  event.x = pointer.x;
+  event.y = pointer.y;
+  event.state = state_of(pointer, held);
+}
+
 void send(GdkWindow* window, GdkDevice* device, const Pointer& pointer, bool& held) {
   std::unique_ptr<GdkEvent, EventFree> event(gdk_event_new(pointer.type));
   switch (pointer.type) {
-    case GDK_MOTION_NOTIFY: {
-      auto& motion = event->motion;
-      motion.window = GDK_WINDOW(g_object_ref(window));
-      motion.time = now();
-      motion.x = pointer.x;
-      motion.y = pointer.y;
-      motion.state = state_of(pointer, held);
+    case GDK_MOTION_NOTIFY:
+      place(event->motion, window, pointer, held);
       break;
-    }
-    case GDK_SCROLL: {
-      auto& scroll = event->scroll;
-      scroll.window = GDK_WINDOW(g_object_ref(window));
-      scroll.time = now();
-      scroll.x = pointer.x;
-      scroll.y = pointer.y;
-      scroll.state = state_of(pointer, held);
-      scroll.direction = pointer.dy < 0 ? GDK_SCROLL_UP : GDK_SCROLL_DOWN;
+    case GDK_SCROLL:
+      place(event->scroll, window, pointer, held);
+      event->scroll.direction = pointer.dy < 0 ? GDK_SCROLL_UP : GDK_SCROLL_DOWN;
       break;
-    }
-    default: {
-      auto& button = event->button;
-      button.window = GDK_WINDOW(g_object_ref(window));
-      button.time = now();
-      button.x = pointer.x;
-      button.y = pointer.y;
-      button.button = 1;
-      button.state = state_of(pointer, held);
+    default:
+      place(event->button, window, pointer, held);
+      event->button.button = 1;
       held = pointer.type != GDK_BUTTON_RELEASE;
       break;
-    }
   }
   gdk_event_set_device(event.get(), device);
   gtk_main_do_event(event.get());

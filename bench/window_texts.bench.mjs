@@ -84,10 +84,13 @@ function probe({ frame, painted, until }) {
   const save = async () => {
     // The last save's toast gone first: the next one is this save's.
     await until(() => !toasts().some((t) => t.textContent.includes("saved")));
+    editor().focus();
     editor().dispatch({
       changes: { from: 0, insert: "x" },
       userEvent: "input.type",
     });
+    // As the press of a click on Save would, the box loses the focus first and sends its text.
+    editor().contentDOM.blur();
     await painted();
     const saveButton = () =>
       [...document.querySelectorAll('[aria-label="Card details"] button')].find(

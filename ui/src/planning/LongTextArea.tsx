@@ -1,27 +1,19 @@
 import { useRef, useState, type KeyboardEvent } from "react";
 import { GrowingTextArea } from "./GrowingTextArea";
 import { isLongText } from "./longText";
-import { TextEditor } from "./TextEditor";
+import { TextEditor, type TextEditorProps } from "./TextEditor";
 
-interface LongTextProps {
+interface LongTextProps extends Omit<
+  TextEditorProps,
+  "text" | "onChange" | "height" | "query"
+> {
   value: string;
   onChange: (text: string) => void;
-  /** The frame and text style of the box. */
-  className: string;
   /** A box that grows with its text from this height; otherwise it keeps its rows. */
   minHeight?: number;
   /** The height of the box around a long text. */
   longHeight: number;
-  id?: string;
-  "aria-label"?: string;
-  dir?: "auto" | "ltr" | "rtl";
-  spellCheck?: boolean;
   rows?: number;
-  placeholder?: string;
-  autoFocus?: boolean;
-  onBlur?: () => void;
-  /** Escape leaves the box, and goes no further. */
-  blurOnEscape?: boolean;
 }
 
 /**

@@ -3,12 +3,14 @@
 // It is set up as a plain text box: the page's font and colours, wrapped lines, no gutter, no
 // highlighting, the keys of a plain box and an undo history over exact earlier texts.
 import { useEffect, useLayoutEffect, useRef } from "react";
+import { flushSync } from "react-dom";
 import {
   Compartment,
+  type ChangeSet,
   EditorState,
   RangeSetBuilder,
+  Text,
   type Extension,
-  type Text,
 } from "@codemirror/state";
 import {
   Decoration,
@@ -63,32 +65,31 @@ export interface TextEditorProps {
 }
 
 /**
- * A key that moves by characters in the text's order, as a plain box does, not in the order they
- * are drawn: left goes back in a left-to-right line and forward in a right-to-left one.
+ * A key that moves in the text's order, as a plain box does, not in the order the characters are
+ * drawn: left goes back in a box of left-to-right direction and forward in one of right-to-left,
+ * whatever the direction of the line.
  */
-const byLineDirection =
+const byBoxDirection =
   (ltr: Command, rtl: Command): Command =>
   (view) =>
-    (view.textDirectionAt(view.state.selection.main.head) === Direction.LTR
-      ? ltr
-      : rtl)(view);
+    (view.textDirection === Direction.LTR ? ltr : rtl)(view);
 
 // A plain box neither indents a new line nor deletes a run of spaces as one; Ctrl+Shift+Z redoes
 // on every system.
 const PLAIN_KEYS = [
+  { key: "Mod-Shift-z", run: redo, preventDefault: true },
   {
     key: "ArrowLeft",
-    run: byLineDirection(cursorCharBackwardLogical, cursorCharForwardLogical),
-    shift: byLineDirection(selectCharBackwardLogical, selectCharForwardLogical),
+    run: byBoxDirection(cursorCharBackwardLogical, cursorCharForwardLogical),
+    shift: byBoxDirection(selectCharBackwardLogical, selectCharForwardLogical),
     preventDefault: true,
   },
   {
     key: "ArrowRight",
-    run: byLineDirection(cursorCharForwardLogical, cursorCharBackwardLogical),
-    shift: byLineDirection(selectCharForwardLogical, selectCharBackwardLogical),
+    run: byBoxDirection(cursorCharForwardLogical, cursorCharBackwardLogical),
+    shift: byBoxDirection(selectCharForwardLogical, selectCharBackwardLogical),
     preventDefault: true,
   },
-  { key: "Mod-Shift-z", run: redo, preventDefault: true },
   { key: "Enter", run: insertNewline, shift: insertNewline },
   {
     key: "Backspace",
@@ -97,6 +98,22 @@ const PLAIN_KEYS = [
     preventDefault: true,
   },
 ];
+
+/**
+ * Text the page inserts outside an input method (a key's letter, a committed text) goes where the
+ * editor's selection is. Left to the browser it would go where the page's selection is, which is
+ * elsewhere while the view shows other lines than the caret's, and the editor would read the
+ * change there.
+ */
+const typedText = (e: InputEvent, view: EditorView) => {
+  if (e.inputType !== "insertText" || e.isComposing || !e.data) return false;
+  e.preventDefault();
+  view.dispatch(view.state.replaceSelection(e.data), {
+    scrollIntoView: true,
+    userEvent: "input.type",
+  });
+  return true;
+};
 
 const emptyCopy = (e: ClipboardEvent, view: EditorView) => {
   if (!view.state.selection.main.empty) return false;
@@ -192,6 +209,25 @@ function findMarks(query: string): Extension {
   );
 }
 
+/**
+ * Keys up and down keep the column they started from, as in a plain box, also when the editor
+ * reads back from the page a selection it already had (after the view scrolled its line away).
+ */
+const keepColumn = EditorState.transactionFilter.of((tr) => {
+  const before = tr.startState.selection.main;
+  const after = tr.selection?.main;
+  if (
+    tr.docChanged ||
+    !after ||
+    before.goalColumn === undefined ||
+    after.goalColumn !== undefined ||
+    before.anchor !== after.anchor ||
+    before.head !== after.head
+  )
+    return tr;
+  return [tr, { selection: tr.startState.selection }];
+});
+
 /** The box's padding, moved inside the text so that a press on it lands in the text. */
 function paddingInside(dom: HTMLElement): Extension {
   const { paddingTop, paddingRight, paddingBottom, paddingLeft } =
@@ -202,6 +238,9 @@ function paddingInside(dom: HTMLElement): Extension {
     ".cm-line": { padding: `0 ${paddingRight} 0 ${paddingLeft}` },
   });
 }
+
+// The pause in typing after which the whole text goes to the box's owner.
+const SEND_PAUSE_MS = 300;
 
 export function TextEditor(props: TextEditorProps) {
   const host = useRef<HTMLDivElement>(null);
@@ -217,11 +256,14 @@ export function TextEditor(props: TextEditorProps) {
   const padding = useRef(new Compartment());
   const inside = useRef<Extension>([]);
 
+  /** The editor's state for a text with plain line ends. */
   const stateFor = (text: string) => {
     const p = latest.current;
     const editable = p.onChange !== undefined;
     return EditorState.create({
-      doc: text,
+      // Cut at its line feeds by the engine's plain split: the library's own cut tries each kind
+      // of line end, which costs several times as much over 500,000 lines.
+      doc: Text.of(text.split("\n")),
       extensions: [
         EditorView.lineWrapping,
         PLAIN_BOX,
@@ -242,16 +284,18 @@ export function TextEditor(props: TextEditorProps) {
         editable
           ? [
               history(),
+              keepColumn,
               keymap.of([...PLAIN_KEYS, ...standardKeymap, ...historyKeymap]),
               EditorView.updateListener.of(sendChanges),
             ]
           : [EditorState.readOnly.of(true), EditorView.editable.of(false)],
         EditorView.domEventHandlers({
+          beforeinput: typedText,
           // A plain box copies and cuts nothing without a selection, where the editor would take
           // the caret's line.
           copy: emptyCopy,
           cut: emptyCopy,
-          blur: () => latest.current.onBlur?.(),
+          blur: left,
           keydown: (e, editor) => {
             if (e.key !== "Escape" || !latest.current.blurOnEscape)
               return false;
@@ -264,27 +308,51 @@ export function TextEditor(props: TextEditorProps) {
     });
   };
 
-  const sendChanges = (update: ViewUpdate) => {
-    if (!update.docChanged) return;
-    const changes: TextChange[] = [];
-    update.changes.iterChanges((from, to, _fromB, _toB, inserted) =>
-      changes.push({ from, to, insert: inserted.toString() }),
+  // Edits not sent yet: joining a text of megabytes copies it, so the whole text is sent once
+  // typing pauses and when the box is left, not on every key.
+  const unsent = useRef<ChangeSet | null>(null);
+  const sendTimer = useRef(0);
+
+  const send = () => {
+    const changes = unsent.current;
+    window.clearTimeout(sendTimer.current);
+    if (!changes) return;
+    unsent.current = null;
+    const edits: TextChange[] = [];
+    changes.iterChanges((from, to, _fromB, _toB, inserted) =>
+      edits.push({ from, to, insert: inserted.toString() }),
     );
-    plain.current = applyChanges(plain.current, changes);
+    plain.current = applyChanges(plain.current, edits);
     given.current = plain.current;
     latest.current.onChange?.(plain.current);
+  };
+
+  const sendChanges = (update: ViewUpdate) => {
+    if (!update.docChanged) return;
+    unsent.current = unsent.current
+      ? unsent.current.compose(update.changes)
+      : update.changes;
+    window.clearTimeout(sendTimer.current);
+    sendTimer.current = window.setTimeout(send, SEND_PAUSE_MS);
+  };
+
+  // What the box's owner does when it is left (a save) reads the text it was just sent.
+  const left = () => {
+    flushSync(send);
+    latest.current.onBlur?.();
   };
 
   useLayoutEffect(() => {
     const parent = host.current;
     if (!parent) return;
-    const editor = new EditorView({ state: stateFor(props.text), parent });
+    const editor = new EditorView({ state: stateFor(plain.current), parent });
     editor.dom.style.height = `${props.height}px`;
     inside.current = paddingInside(editor.dom);
     editor.dispatch({ effects: padding.current.reconfigure(inside.current) });
     view.current = editor;
     if (props.autoFocus) editor.focus();
     return () => {
+      window.clearTimeout(sendTimer.current);
       editor.destroy();
       view.current = null;
     };
@@ -297,9 +365,11 @@ export function TextEditor(props: TextEditorProps) {
     const editor = view.current;
     if (!editor || props.text === given.current) return;
     given.current = props.text;
+    unsent.current = null;
+    window.clearTimeout(sendTimer.current);
     plain.current = plainLineEnds(props.text);
     const { anchor, head } = editor.state.selection.main;
-    const next = stateFor(props.text);
+    const next = stateFor(plain.current);
     const end = next.doc.length;
     editor.setState(
       next.update({
