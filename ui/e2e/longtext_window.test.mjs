@@ -84,7 +84,8 @@ const inPage = (body) => host.run(`${PAGE}${body}`);
 async function openCard(title) {
   return inPage(`
     document.querySelector('[aria-label="Close details"]')?.click();
-    await until(() => !editor());
+    // A toast of the last test gone first: it may lie over the box.
+    await until(() => !editor() && !document.querySelector('[role="status"]'));
     document.querySelector('article[aria-label="${title}"]').click();
     await until(editor);
     await frames(2);
