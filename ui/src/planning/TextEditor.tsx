@@ -100,13 +100,15 @@ const PLAIN_KEYS = [
 ];
 
 /**
- * Text the page inserts outside an input method (a key's letter, a committed text) goes where the
- * editor's selection is. Left to the browser it would go where the page's selection is, which is
- * elsewhere while the view shows other lines than the caret's, and the editor would read the
- * change there.
+ * Text the page inserts outside an input method (a key's letter, a committed text) while the
+ * editor's selection lies outside the lines it draws goes where that selection is. Left to the
+ * browser it would go where the page's selection is, among the lines drawn, and the editor would
+ * read the change there.
  */
 const typedText = (e: InputEvent, view: EditorView) => {
   if (e.inputType !== "insertText" || e.isComposing || !e.data) return false;
+  const { head } = view.state.selection.main;
+  if (head >= view.viewport.from && head <= view.viewport.to) return false;
   e.preventDefault();
   view.dispatch(view.state.replaceSelection(e.data), {
     scrollIntoView: true,
