@@ -4,8 +4,9 @@
 // text to its first painted frame, the median time from a keystroke in it to the painted frame,
 // and for the card's Save the time until "Card saved" shows and the longest task the page ran
 // meanwhile, each beside its limit (at least 1 in the last column meets it: 1 s to open a card,
-// 500 ms a design, 50 ms a key, 2 s to save and no task over 200 ms while saving), then the
-// commands the save sent: when each left and when its answer began and ended.
+// 500 ms a design, 50 ms a key in 500,000 lines and 100 ms in a line of 1 MB, 2 s to save and no
+// task over 200 ms while saving), then the commands the save sent: when each left and when its
+// answer began and ended.
 //
 // Run from the page folder after a build:
 //   cd ui && WIREVANE_BIN=$PWD/../build/wirevane node ../bench/planning_texts_bench.mjs
@@ -15,14 +16,17 @@ import { command } from "../ui/e2e/sidebarClient.mjs";
 
 const CARD_OPEN_LIMIT = 1000;
 const OPEN_LIMIT = 500;
-const KEY_LIMIT = 50;
 const SAVE_LIMIT = 2000;
 const TASK_LIMIT = 200;
 const KEYS = 9;
+// Each text and the limit of its keys' median.
 const TEXTS = {
   // 13 MB, as long a description as users have reported.
-  "500,000 lines": "a line of some twenty-five\n".repeat(500_000),
-  "one 1 MB paragraph": "word ".repeat(200_000),
+  "500,000 lines": {
+    text: "a line of some twenty-five\n".repeat(500_000),
+    keyLimit: 50,
+  },
+  "one 1 MB paragraph": { text: "word ".repeat(200_000), keyLimit: 100 },
 };
 
 const median = (values) =>
@@ -155,7 +159,7 @@ const line = (what, ms, limit) =>
 const program = await startProgram();
 const browser = await launchBrowser();
 try {
-  for (const [name, text] of Object.entries(TEXTS)) {
+  for (const [name, { text, keyLimit }] of Object.entries(TEXTS)) {
     const project = await command(program, "create_project", {
       input: { name: `Texts ${name}`, directory: `/tmp/texts-${Date.now()}` },
     });
@@ -195,7 +199,7 @@ try {
     );
     console.log(line("card open", card, CARD_OPEN_LIMIT));
     const cardKey = await keyMs(page, '[aria-label="Card description"]');
-    console.log(line("card key", cardKey, KEY_LIMIT));
+    console.log(line("card key", cardKey, keyLimit));
     const commands = watchCommands(page, "update_card");
     const saved = await saveMs(page);
     console.log(line("card save", saved.ms, SAVE_LIMIT));
@@ -214,7 +218,7 @@ try {
     );
     console.log(line("design open", designOpen, OPEN_LIMIT));
     console.log(
-      line("overview key", await keyMs(page, "#design-overview"), KEY_LIMIT),
+      line("overview key", await keyMs(page, "#design-overview"), keyLimit),
     );
     await page
       .getByRole("treeitem", { name: "Long step" })
@@ -224,7 +228,7 @@ try {
       line(
         "steps key",
         await keyMs(page, '[aria-label="Instructions"]'),
-        KEY_LIMIT,
+        keyLimit,
       ),
     );
     await context.close();

@@ -1,9 +1,10 @@
 // The program's own window (the window host and its WebKitGTK view) driven by a benchmark or a
 // test: each line on standard input is a JSON string holding the body of an async function, run
-// in the page, or {"keys": [...]}, keys to press in the web view (as press_keys names them). The
-// answer goes to standard output as one line of JSON, {"value": ...} or {"error": "..."}: a
-// function's result, or the number of keys pressed once GTK has handed them all to WebKit; the page
-// sees them after that, in order. The window opens at the size given as arguments; end of input
+// in the page, {"keys": [...]}, keys to press in the web view (as press_keys names them), or
+// {"pointer": [...]}, the mouse's events there (as pointer_events takes them). The answer goes to
+// standard output as one line of JSON, {"value": ...} or {"error": "..."}: a function's result, or
+// the number of keys or events given once GTK has handed them all to WebKit; the page sees them
+// after that, in order. The window opens at the size given as arguments; end of input
 // closes it. Run under a virtual display, with HOME and the data folders set by the caller.
 //
 //   window_driver WIDTH HEIGHT
@@ -25,6 +26,7 @@
 #include "platform/bridge.h"
 #include "platform/window_host_gtk.h"
 #include "window_keys.h"
+#include "window_pointer.h"
 
 namespace {
 
@@ -62,6 +64,12 @@ void press(const Driver& driver, const wv::json& keys) {
   answer({{"value", names.size()}});
 }
 
+void point(const Driver& driver, const wv::json& events) {
+  auto error = wv::pointer_events(GTK_WIDGET(driver.host->web_view()), events);
+  if (!error.empty()) return answer({{"error", error}});
+  answer({{"value", events.size()}});
+}
+
 gboolean on_input(GIOChannel* channel, GIOCondition, gpointer data) {
   auto& driver = *static_cast<Driver*>(data);
   gchar* line = nullptr;
@@ -82,13 +90,16 @@ gboolean on_input(GIOChannel* channel, GIOCondition, gpointer data) {
   g_free(line);
   if (request.is_object() && request.contains("keys")) {
     press(driver, request["keys"]);
+  } else if (request.is_object() && request.contains("pointer")) {
+    point(driver, request["pointer"]);
   } else if (request.is_string()) {
     const auto& body = request.get_ref<const std::string&>();
     webkit_web_view_call_async_javascript_function(driver.host->web_view(), body.c_str(), -1,
                                                    nullptr, nullptr, nullptr, nullptr, on_result,
                                                    nullptr);
   } else {
-    answer({{"error", "a request is a function's body or {\"keys\": [...]}"}});
+    answer(
+        {{"error", "a request is a function's body, {\"keys\": [...]} or {\"pointer\": [...]}"}});
   }
   return G_SOURCE_CONTINUE;
 }

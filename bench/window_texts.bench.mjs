@@ -1,10 +1,12 @@
 // Saving a card of 500,000 lines (13 MB) in the program's own window (WebKitGTK, through the
 // window host under a virtual display), at 1440×900: the pane open, a key typed, Save clicked.
 // Prints, each beside its limit, over a few saves in a row:
+// - the time from the click on the card to the frame painted with its pane (limit 1 s);
 // - the time from a key pressed in the description (through GTK, as the keyboard gives it) to the
 //   frame painted after the box took it (limit 50 ms), keys typed after the saves;
 // - the time from the click to the "Card saved" toast (limit 2 s);
-// - the longest page task meanwhile (limit 200 ms). WebKit has no long-task observer: it is the
+// - the longest page task meanwhile (limit 200 ms);
+// - for a card of one line of 1 MB, the time from a key to the painted frame (limit 100 ms). WebKit has no long-task observer: it is the
 //   longest gap between the page's ticks, a MessageChannel message answered by the next and a
 //   requestAnimationFrame asked again each frame, both run only between tasks.
 // Nothing here asserts a time.
@@ -19,7 +21,7 @@ import { DRIVER, installProbe, launchWindow } from "./window_launch.mjs";
 
 const ROUNDS = Number(process.env.ROUNDS ?? 3);
 const SIZE = { width: 1440, height: 900 };
-const LIMITS = { key: 50, toast: 2000, task: 200 };
+const LIMITS = { open: 1000, key: 50, toast: 2000, task: 200, lineKey: 100 };
 const LINES = 500_000;
 
 // The page's side of the benchmark, installed as window.__bench.
@@ -34,16 +36,27 @@ function probe({ frame, painted, until }) {
     await until(() => document.querySelector('[title="Cards (Ctrl+2)"]'));
   };
 
+  // The card's editor, through the library's own link from its content node.
+  const editor = () =>
+    document.querySelector('.cm-content[aria-label="Card description"]')?.cmTile
+      ?.root?.view;
+
+  // Opens the card; answers the time from the click to the frame painted with its editor.
   const openCard = async (title) => {
     document.querySelector('[title="Cards (Ctrl+2)"]').click();
     const article = () =>
       document.querySelector(`article[aria-label="${title}"]`);
     await until(article);
+    const start = performance.now();
     article().click();
-    await until(() =>
-      document.querySelector('[aria-label="Card description"]'),
-    );
+    await until(editor);
     await painted();
+    return performance.now() - start;
+  };
+
+  const closeCard = async () => {
+    document.querySelector('[aria-label="Close details"]').click();
+    await until(() => !editor());
   };
 
   const toasts = () => [...document.querySelectorAll('[role="status"]')];
@@ -71,10 +84,13 @@ function probe({ frame, painted, until }) {
   const save = async () => {
     // The last save's toast gone first: the next one is this save's.
     await until(() => !toasts().some((t) => t.textContent.includes("saved")));
-    const field = document.querySelector('[aria-label="Card description"]');
-    field.focus();
-    field.setSelectionRange(0, 0);
-    document.execCommand("insertText", false, "x");
+    editor().focus();
+    editor().dispatch({
+      changes: { from: 0, insert: "x" },
+      userEvent: "input.type",
+    });
+    // As the press of a click on Save would, the box loses the focus first and sends its text.
+    editor().contentDOM.blur();
     await painted();
     const saveButton = () =>
       [...document.querySelectorAll('[aria-label="Card details"] button')].find(
@@ -120,9 +136,10 @@ function probe({ frame, painted, until }) {
   // Readies a key at the description's start: window.__keyTime answers the time from its key
   // event to the frame painted after the box took it.
   const armKey = () => {
-    const field = document.querySelector('[aria-label="Card description"]');
-    field.focus();
-    field.setSelectionRange(0, 0);
+    const view = editor();
+    view.focus();
+    view.dispatch({ selection: { anchor: 0 } });
+    const field = view.contentDOM;
     window.__keyTime = new Promise((resolve) => {
       let start = 0;
       const down = () => (start = performance.now());
@@ -139,21 +156,26 @@ function probe({ frame, painted, until }) {
     return true;
   };
 
-  return { project, openCard, save, armKey };
+  return { project, openCard, closeCard, save, armKey };
 }
 
 // Line i of the card: 29 characters with its line break, 13 MB in all.
 const LINE = " the long card's line";
 const CARD_LENGTH = (7 + LINE.length + 1) * LINES - 1;
 
-// The card's text is made in the page: 13 MB through the driver's input would be read there as
+// The cards' texts are made in the page: 13 MB through the driver's input would be read there as
 // a script.
-const createLongCard = (host, projectId) =>
+const createCards = (host, projectId) =>
   host.run(`
-    const body = Array.from({ length: ${LINES} }, (_, i) =>
-      String(i).padStart(7, "0") + ${JSON.stringify(LINE)}).join("\\n");
-    const input = { project_id: ${JSON.stringify(projectId)}, kind: "note", title: "Long", body };
-    await window.__wirevane.invoke("create_card", JSON.stringify({ input }));
+    const cards = {
+      Long: Array.from({ length: ${LINES} }, (_, i) =>
+        String(i).padStart(7, "0") + ${JSON.stringify(LINE)}).join("\\n"),
+      Line: "word ".repeat(200_000),
+    };
+    for (const [title, body] of Object.entries(cards)) {
+      const input = { project_id: ${JSON.stringify(projectId)}, kind: "note", title, body };
+      await window.__wirevane.invoke("create_card", JSON.stringify({ input }));
+    }
     return true;`);
 
 async function seed(host) {
@@ -168,10 +190,9 @@ async function seed(host) {
     await host.run(`return window.__wirevane.invoke("list_projects", "{}");`),
   );
   const project = projects.find((p) => p.name === "Bench");
-  await createLongCard(host, project.id);
+  await createCards(host, project.id);
   await installProbe(host, probe);
   await host.run("return window.__bench.project('Bench');");
-  await host.run("return window.__bench.openCard('Long');");
   return project.id;
 }
 
@@ -209,7 +230,27 @@ try {
     );
     build.projectId = await seed(build.host);
     build.saves = [];
+    build.lineKeys = [];
+    build.opens = [];
   }
+  // Keys in the line of 1 MB first; then the long card opened again for each round, and saved.
+  for (const build of builds) {
+    await build.host.run("return window.__bench.openCard('Line');");
+    for (let r = 0; r < ROUNDS; r++) {
+      await build.host.run("return window.__bench.armKey();");
+      await build.host.run({ keys: ["x"] });
+      build.lineKeys.push(await build.host.run("return window.__keyTime;"));
+    }
+    await build.host.run("return window.__bench.closeCard();");
+  }
+  for (let r = 0; r < ROUNDS; r++)
+    for (const build of builds) {
+      build.opens.push(
+        await build.host.run("return window.__bench.openCard('Long');"),
+      );
+      if (r < ROUNDS - 1)
+        await build.host.run("return window.__bench.closeCard();");
+    }
   for (let r = 0; r < ROUNDS; r++)
     for (const build of builds)
       build.saves.push(await build.host.run("return window.__bench.save();"));
@@ -225,7 +266,7 @@ try {
 } finally {
   for (const build of builds) await build.host?.stop();
 }
-for (const { name, driver, saves, stored, keys } of builds) {
+for (const { name, driver, saves, stored, keys, opens, lineKeys } of builds) {
   const wrong =
     stored === CARD_LENGTH + ROUNDS
       ? ""
@@ -233,6 +274,8 @@ for (const { name, driver, saves, stored, keys } of builds) {
   console.log(
     `WebKitGTK (the program's window), ${name} (${driver}), ${ROUNDS} saves of a ${LINES.toLocaleString("en")}-line card${wrong}:`,
   );
+  row("click to painted pane (median)", median(opens), LIMITS.open);
+  row("click to painted pane (worst)", Math.max(...opens), LIMITS.open);
   row("key to painted frame (median)", median(keys), LIMITS.key);
   row("key to painted frame (worst)", Math.max(...keys), LIMITS.key);
   const toasts = saves.map((s) => s.toast);
@@ -245,5 +288,6 @@ for (const { name, driver, saves, stored, keys } of builds) {
     Math.max(...tasks),
     LIMITS.task,
   );
+  row("key in a line of 1 MB (median)", median(lineKeys), LIMITS.lineKey);
 }
 console.log(`load average at end: ${load()}`);

@@ -571,19 +571,9 @@ test("a 500,000-line description survives edits at its start and its end", async
   });
   await page.getByRole("article", { name: "Long" }).click();
   const pane = page.getByRole("complementary", { name: "Card details" });
-  const box = pane.getByLabel("Card description");
-  await box.click();
+  await pane.getByLabel("Card description").click();
   await page.keyboard.press("Control+Home");
   await page.keyboard.type("Z");
-  // Scroll the box to its end, where the window takes the last lines.
-  await box.evaluate((el) => {
-    const scroller = el.parentElement;
-    scroller.scrollTop = scroller.scrollHeight;
-  });
-  await eventually(() => box.evaluate((el) => el.value.endsWith("\n499999")), {
-    what: "the last lines in view",
-  });
-  await box.focus();
   await page.keyboard.press("Control+End");
   await page.keyboard.type("E");
   assertSameText(await savedBody(page, pane, project), `Z${body}E`);
@@ -679,11 +669,10 @@ test("undo in a 500,000-line description steps through the user's edits as a pla
   await page.close();
 });
 
-test("a deletion across the window's edge, a paste of lines, undo and redo end as in a plain box", async () => {
+test("a deletion across many screens, a paste of lines, undo and redo end as in a plain box", async () => {
   const keys = async (page) => {
     await press(page, "Control+Home");
     await press(page, "ArrowDown", 5);
-    // Far past the lines the box held when the selection began.
     await press(page, "Shift+ArrowDown", 150);
     await press(page, "Backspace");
     await page.keyboard.type("x");
@@ -770,20 +759,24 @@ for (const { when, holdFirst } of [
     if (holdFirst) assert.ok(held > 0, "the first page's write was held");
 
     const body = (await cardsOf(project))[0].body;
-    const boxOf = (p) =>
+    // The lines the editor draws at its caret.
+    const linesOf = (p) =>
       p
         .getByRole("complementary", { name: "Card details" })
-        .getByLabel("Card description");
+        .locator(".cm-line");
     const saved = (toast) => toast.includes("Card saved");
     const told = (toast) => toast.includes("changed elsewhere");
     if (told(first)) {
       assert.ok(saved(second), second);
       assertSameText(body, texts.last);
-      assert.ok((await boxOf(page).inputValue()).startsWith("first ln0 ab"));
+      assert.equal(await linesOf(page).first().textContent(), "first ln0 ab");
     } else if (told(second)) {
       assert.ok(saved(first), first);
       assertSameText(body, texts.first);
-      assert.ok((await boxOf(other).inputValue()).endsWith("ln59999 ab last"));
+      assert.equal(
+        await linesOf(other).last().textContent(),
+        "ln59999 ab last",
+      );
     } else {
       assert.ok(saved(first) && saved(second), `${first} / ${second}`);
       assertSameText(body, texts.both);

@@ -201,8 +201,8 @@ export function CardDetailPane({
             onChange={(body) =>
               setPanes((p) => ({ ...p, form: { ...p.form, body } }))
             }
-            className={`${INPUT} resize-y`}
-            windowHeight={360}
+            className={`${INPUT} resize-y focus-within:border-accent`}
+            longHeight={360}
           />
         </Section>
         <Section label="Linked to">

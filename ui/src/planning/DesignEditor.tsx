@@ -69,8 +69,8 @@ function OverviewBox({
         if (!changed) return;
         void onSave(text, base).then((next) => next !== null && stored(next));
       }}
-      className="min-h-14 w-full resize-y rounded-md border border-border2 bg-bg3 px-2 py-1.5 tx-base text-fg outline-none placeholder:text-fg3 focus:border-accent"
-      windowHeight={240}
+      className="min-h-14 w-full resize-y rounded-md border border-border2 bg-bg3 px-2 py-1.5 tx-base text-fg outline-none placeholder:text-fg3 focus-within:border-accent"
+      longHeight={240}
     />
   );
 }

@@ -1,10 +1,11 @@
-import { useEffect, useState } from "react";
+import { useContext, useEffect, useState } from "react";
 import type { Blueprint, BpFunction } from "../types/catalog";
 import type { DesignStep } from "../types/planning";
 import { EditBox } from "./EditBox";
-import { FindText } from "./findText";
+import { FindQueryContext, FindText } from "./findText";
 import { LongTextArea } from "./LongTextArea";
-import { shownText } from "./textPreview";
+import { isLongText } from "./longText";
+import { TextEditor } from "./TextEditor";
 import { LinkChips } from "./LinkChips";
 import {
   CheckIcon,
@@ -43,6 +44,9 @@ export interface StepActions {
 
 const ROW_BUTTON = "rounded p-1 text-fg3 hover:bg-bg3 hover:text-fg";
 
+// The height of a long text's box, edited or shown.
+const LONG_HEIGHT = 320;
+
 export function StepTreeItem({
   step,
   depth,
@@ -63,6 +67,7 @@ export function StepTreeItem({
   clearPendingEdit: () => void;
 }) {
   const children = tree.get(step.id) ?? [];
+  const query = useContext(FindQueryContext);
   const [expanded, setExpanded] = useState(true);
   const [editingTitle, setEditingTitle] = useState<{ initial: string } | null>(
     null,
@@ -198,16 +203,11 @@ export function StepTreeItem({
                   aria-label="Instructions"
                   spellCheck={false}
                   minHeight={80}
-                  windowHeight={320}
+                  longHeight={LONG_HEIGHT}
                   placeholder="What the user needs to do in UE5 editor…"
                   value={instructions.text}
                   onChange={instructions.setText}
-                  onKeyDown={(e) => {
-                    if (e.key === "Escape") {
-                      e.stopPropagation();
-                      e.currentTarget.blur();
-                    }
-                  }}
+                  blurOnEscape
                   onBlur={() => {
                     setEditingInstructions(false);
                     saveText(instructions, actions.setInstructions);
@@ -219,10 +219,18 @@ export function StepTreeItem({
                   onClick={() => setEditingInstructions(true)}
                   className="cursor-text"
                 >
-                  {hasInstructions ? (
+                  {hasInstructions && isLongText(instructions.text) ? (
+                    <TextEditor
+                      dir="auto"
+                      text={instructions.text}
+                      query={query}
+                      height={LONG_HEIGHT}
+                      className="tx-base text-fg2"
+                    />
+                  ) : hasInstructions ? (
                     <p className="tx-base break-words whitespace-pre-wrap text-fg2">
-                      <Isolated text={shownText(instructions.text)}>
-                        <FindText text={shownText(instructions.text)} />
+                      <Isolated text={instructions.text}>
+                        <FindText text={instructions.text} />
                       </Isolated>
                     </p>
                   ) : (
@@ -240,12 +248,12 @@ export function StepTreeItem({
               aria-label="Pseudocode"
               spellCheck={false}
               minHeight={60}
-              windowHeight={320}
+              longHeight={LONG_HEIGHT}
               placeholder="// pseudocode or logic for this step…"
               value={pseudocode.text}
               onChange={pseudocode.setText}
               onBlur={() => saveText(pseudocode, actions.setPseudocode)}
-              className="w-full resize-none rounded-md border border-border2 bg-bg3 p-2 font-mono tx-sm text-fg outline-none placeholder:text-fg3 focus:border-accent"
+              className="w-full resize-none rounded-md border border-border2 bg-bg3 p-2 font-mono tx-sm text-fg outline-none placeholder:text-fg3 focus-within:border-accent"
             />
           )}
         </div>

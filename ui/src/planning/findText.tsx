@@ -10,12 +10,16 @@ export interface TextPiece {
 const escapeRegExp = (text: string) =>
   text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
 
+/** The find box's query as a pattern: its text, matched case-insensitively. */
+export const matchPattern = (query: string) =>
+  new RegExp(escapeRegExp(query), "giu");
+
 /** The text cut into plain and matching pieces, matching case-insensitively. */
 export function splitMatches(text: string, query: string): TextPiece[] {
   if (query === "" || text === "") return [{ text, match: false }];
   const pieces: TextPiece[] = [];
   let last = 0;
-  for (const m of text.matchAll(new RegExp(escapeRegExp(query), "giu"))) {
+  for (const m of text.matchAll(matchPattern(query))) {
     const at = m.index;
     if (at > last) pieces.push({ text: text.slice(last, at), match: false });
     pieces.push({ text: m[0], match: true });

@@ -1,0 +1,319 @@
+// A long card description in the program's own window (WebKitGTK under a virtual display) takes
+// the whole-text actions as the keyboard and the mouse give them through GTK: selecting to the
+// text's ends, Select All, Shift+click and a drag after scrolling away, page keys, a triple click
+// in a line of a megabyte, a drag and drop undone in one step, a CRLF text saved with line feeds
+// alone and a click on the box's padding.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { DRIVER, launchWindow } from "../../bench/window_launch.mjs";
+import { postToPlugin } from "./sidebarClient.mjs";
+
+// Made in the page: a text of megabytes through the driver's input would be read as a script.
+const CARDS = {
+  Words: `Array.from({ length: 1300 }, (_, i) =>
+    Array.from({ length: 10 }, (_, j) => "word" + (i * 10 + j)).join(" ")).join("\\n")`,
+  Lines: `Array.from({ length: 5001 }, (_, i) => "ln" + i + " ab").join("\\n")`,
+  Line: `Array.from({ length: 150000 }, (_, i) => "w" + i).join(" ")`,
+  Crlf: `Array.from({ length: 3000 }, (_, i) => "line " + i + " of a text with CRLF ends").join("\\r\\n")`,
+};
+
+// The page's side of each step, sent as source text: the editor (through the library's own link
+// from its content node), waits for a state, and the view's geometry.
+const PAGE = `
+  const until = async (done) => {
+    const end = performance.now() + 120_000;
+    while (!done()) {
+      if (performance.now() > end) throw new Error("timed out: " + done);
+      await new Promise((r) => requestAnimationFrame(r));
+    }
+  };
+  const editor = () => document.querySelector('.cm-content[aria-label="Card description"]')?.cmTile?.root?.view;
+  const frames = async (n) => { for (let i = 0; i < n; i++) await new Promise((r) => requestAnimationFrame(r)); };
+`;
+
+let host = null;
+let projectId = null;
+
+before(async () => {
+  host = await launchWindow(
+    DRIVER,
+    { width: 1280, height: 800 },
+    "wirevane-longtext-window-",
+  );
+  // A project posted by the plug-in shows in the page's list at once.
+  const posted = await postToPlugin(host.program, "/blueprint", {
+    project: "Long",
+    blueprint: "BP_Long",
+    functions: [{ name: "Idle" }],
+  });
+  assert.equal(posted.status, 200, posted.body);
+  projectId = await host.run(`
+    while (document.readyState !== "complete")
+      await new Promise((r) => addEventListener("load", r, { once: true }));
+    const projects = JSON.parse(await window.__wirevane.invoke("list_projects", "{}"));
+    const project = projects.find((p) => p.name === "Long");
+    const cards = { ${Object.entries(CARDS)
+      .map(([title, body]) => `${title}: ${body}`)
+      .join(", ")} };
+    for (const [title, body] of Object.entries(cards)) {
+      const input = { project_id: project.id, kind: "note", title, body };
+      await window.__wirevane.invoke("create_card", JSON.stringify({ input }));
+    }
+    return project.id;`);
+  await host.run(`${PAGE}
+    // The events the page has seen, so that a step waits until it has seen its own.
+    window.__seen = {};
+    for (const type of ["keyup", "mousedown", "mouseup", "wheel"])
+      addEventListener(type, () => (window.__seen[type] = (window.__seen[type] ?? 0) + 1), true);
+    const button = () => [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Long");
+    await until(button);
+    button().click();
+    await until(() => document.querySelector('[title="Cards (Ctrl+2)"]'));
+    document.querySelector('[title="Cards (Ctrl+2)"]').click();
+    await until(() => document.querySelector('article[aria-label="Crlf"]'));
+    return true;`);
+});
+
+after(async () => {
+  await host?.stop();
+});
+
+const inPage = (body) => host.run(`${PAGE}${body}`);
+
+/** Opens the card's pane; answers the editor's box on the screen. */
+async function openCard(title) {
+  return inPage(`
+    document.querySelector('[aria-label="Close details"]')?.click();
+    // A toast of the last test gone first: it may lie over the box.
+    await until(() => !editor() && !document.querySelector('[role="status"]'));
+    document.querySelector('article[aria-label="${title}"]').click();
+    await until(editor);
+    await frames(2);
+    const view = editor();
+    const box = view.scrollDOM.getBoundingClientRect();
+    const lines = view.contentDOM.getBoundingClientRect();
+    return { left: lines.left, top: box.top, right: box.right, bottom: box.bottom,
+      padLeft: parseFloat(getComputedStyle(view.contentDOM.querySelector(".cm-line")).paddingLeft),
+      length: view.state.doc.length };
+  `);
+}
+
+/** Gives the events and waits until the page has seen as many of each kind as it was given. */
+async function give(request, counts) {
+  const before = await host.run("return { ...window.__seen };");
+  await host.run(request);
+  await inPage(`
+    const before = ${JSON.stringify(before)};
+    const counts = ${JSON.stringify(counts)};
+    await until(() => Object.entries(counts).every(([type, n]) =>
+      (window.__seen[type] ?? 0) >= (before[type] ?? 0) + n));
+    // A scroll the wheel began runs on over a few frames: until the view is at rest.
+    for (let top = -1; top !== editor().scrollDOM.scrollTop; await frames(2))
+      top = editor().scrollDOM.scrollTop;
+    return true;`);
+}
+
+const keys = (...names) => give({ keys: names }, { keyup: names.length });
+
+const pointer = (events) =>
+  give(
+    { pointer: events },
+    {
+      mousedown: events.filter((e) => e.type === "press").length,
+      mouseup: events.filter((e) => e.type === "release").length,
+      wheel: events.filter((e) => e.type === "scroll").length,
+    },
+  );
+
+const state = () =>
+  inPage(`
+    const view = editor();
+    const { anchor, head } = view.state.selection.main;
+    return { anchor, head, length: view.state.doc.length, focused: view.hasFocus,
+      text: view.state.doc.length < 100 ? view.state.doc.toString() : null };
+  `);
+
+const posAt = (x, y) =>
+  inPage(`return editor().posAtCoords({ x: ${x}, y: ${y} }, false);`);
+
+const click = (x, y, extra = {}) =>
+  pointer([
+    { type: "move", x, y, ...extra },
+    { type: "press", x, y, ...extra },
+    { type: "release", x, y, ...extra },
+  ]);
+
+test("Ctrl+Shift+End from near the top selects to the text's end", async () => {
+  const box = await openCard("Words");
+  await click(box.left + 40, box.top + 10);
+  await keys("ctrl+shift+End", "Delete");
+  const after = await state();
+  assert.equal(after.length, after.head);
+  assert.ok(after.length < 200, `${after.length} characters left`);
+});
+
+test("Ctrl+Shift+Home after scrolling selects to the text's start", async () => {
+  const box = await openCard("Words");
+  await click(box.left + 40, box.top + 10);
+  const middle = { x: box.left + 100, y: (box.top + box.bottom) / 2 };
+  await pointer(
+    Array.from({ length: 20 }, () => ({
+      type: "scroll",
+      dy: 1,
+      ...middle,
+    })),
+  );
+  await click(middle.x, middle.y);
+  await keys("ctrl+shift+Home", "Q");
+  const after = await state();
+  assert.equal(after.head, 1);
+});
+
+test("Select All and Delete empty the box", async () => {
+  const box = await openCard("Lines");
+  await click(box.left + 40, box.top + 40);
+  await keys("ctrl+a", "Delete");
+  assert.equal((await state()).length, 0);
+});
+
+test("Shift+click after scrolling away extends from the caret", async () => {
+  const box = await openCard("Lines");
+  await click(box.left + 40, box.top + 10);
+  const caret = (await state()).head;
+  const middle = { x: box.left + 40, y: (box.top + box.bottom) / 2 };
+  // Notches of the wheel until the caret's line is two views away.
+  const away = () =>
+    inPage(
+      "const s = editor().scrollDOM; return s.scrollTop > 2 * s.clientHeight;",
+    );
+  while (!(await away()))
+    await pointer(
+      Array.from({ length: 10 }, () => ({ type: "scroll", dy: 1, ...middle })),
+    );
+  await inPage("await frames(3); return true;");
+  const target = await posAt(middle.x, middle.y);
+  await click(middle.x, middle.y, { shift: true });
+  const after = await state();
+  assert.deepEqual([after.anchor, after.head], [caret, target]);
+});
+
+test("a drag past the view's bottom selects on as the view scrolls", async () => {
+  const box = await openCard("Lines");
+  const start = { x: box.left + 20, y: box.top + 10 };
+  const pressed = await posAt(start.x, start.y);
+  const bottom = await posAt(box.left + 20, box.bottom - 4);
+  await pointer([
+    { type: "move", ...start },
+    { type: "press", ...start },
+    { type: "move", x: start.x + 10, y: box.top + 60 },
+    { type: "move", x: start.x + 10, y: box.bottom + 40 },
+  ]);
+  // Held below the view, the editor scrolls on until the pointer lets go.
+  await inPage(`
+    const top = editor().scrollDOM.scrollTop;
+    await until(() => editor().scrollDOM.scrollTop > top + 200);
+    return true;`);
+  await pointer([{ type: "release", x: start.x + 10, y: box.bottom + 40 }]);
+  const after = await state();
+  assert.equal(after.anchor, pressed);
+  assert.ok(after.head > bottom, `${after.head} past ${bottom}`);
+});
+
+test("PageDown moves the caret and Shift+PageDown selects a page", async () => {
+  const box = await openCard("Lines");
+  await click(box.left + 20, box.top + 10);
+  const before = await state();
+  await keys("Page_Down");
+  const paged = await state();
+  assert.ok(
+    paged.head - before.head > 100,
+    `moved ${paged.head - before.head}`,
+  );
+  await keys("shift+Page_Down");
+  const selected = await state();
+  assert.equal(selected.anchor, paged.head);
+  assert.ok(selected.head - selected.anchor > 100);
+  await keys("Delete");
+  assert.equal(
+    (await state()).length,
+    box.length - (selected.head - selected.anchor),
+  );
+});
+
+test("a triple click in a one-line text of a megabyte selects the line", async () => {
+  const box = await openCard("Line");
+  const at = { x: box.left + 60, y: box.top + 30 };
+  await pointer(
+    [1, 2, 3].flatMap((count) => [
+      { type: "press", count, ...at },
+      { type: "release", ...at },
+    ]),
+  );
+  await keys("Z");
+  assert.equal((await state()).text, "Z");
+});
+
+// The view starts a drag and drop through GTK's own drag machinery, which follows the pointer
+// from the display, not from events given to the view: it needs the display's own pointer.
+test(
+  "a word dragged and dropped is one step of undo",
+  { todo: "a drop needs pointer events from the display itself" },
+  async () => {
+    const box = await openCard("Words");
+    const at = { x: box.left + box.padLeft + 12, y: box.top + 14 };
+    await pointer(
+      [1, 2].flatMap((count) => [
+        { type: "press", count, ...at },
+        { type: "release", ...at },
+      ]),
+    );
+    const word = await state();
+    assert.notEqual(word.anchor, word.head);
+    const to = { x: box.left + 200, y: box.top + 120 };
+    await pointer([
+      { type: "press", ...at },
+      { type: "move", x: at.x + 6, y: at.y },
+      { type: "move", x: at.x + 40, y: at.y + 40 },
+      { type: "move", ...to },
+      { type: "release", ...to },
+    ]);
+    const moved = await inPage(
+      "await frames(2); return editor().state.doc.toString().slice(0, 400);",
+    );
+    assert.ok(!moved.startsWith("word0 word1"), "the word moved");
+    await keys("ctrl+z");
+    const undone = await inPage(
+      "await frames(2); return editor().state.doc.toString().slice(0, 400);",
+    );
+    assert.ok(undone.startsWith("word0 word1 word2"), undone.slice(0, 40));
+  },
+);
+
+test("an edited text with CRLF line ends is saved with line feeds alone", async () => {
+  const box = await openCard("Crlf");
+  await click(box.left + 60, box.top + 30);
+  await keys("x");
+  const save = await inPage(`
+    const r = [...document.querySelectorAll('[aria-label="Card details"] button')]
+      .find((b) => b.textContent.trim() === "Save").getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };`);
+  await click(save.x, save.y);
+  const stored = await inPage(`
+    await until(() => [...document.querySelectorAll('[role="status"]')]
+      .some((t) => t.textContent.includes("Card saved")));
+    const cards = JSON.parse(await window.__wirevane.invoke("list_cards",
+      JSON.stringify({ projectId: ${JSON.stringify(projectId)} })));
+    const body = cards.find((c) => c.title === "Crlf").body;
+    return { cr: body.includes("\\r"), length: body.length };`);
+  assert.deepEqual(stored, { cr: false, length: box.length + 1 });
+});
+
+test("a click on the box's padding keeps the focus and the keys", async () => {
+  const box = await openCard("Lines");
+  await click(box.left + 40, box.top + 40);
+  await click(box.left + box.padLeft / 2, box.top + 60);
+  await keys("a", "b", "c");
+  const after = await state();
+  assert.ok(after.focused);
+  assert.equal(after.length, box.length + 3);
+});
