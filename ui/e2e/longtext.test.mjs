@@ -959,6 +959,32 @@ test("a text with CRLF line ends opened and saved unedited is not rewritten", as
   }
 });
 
+test("keys typed just before Save are all saved, also while typing has not paused", async () => {
+  const context = await pageOf("5,001 lines");
+  const { page } = context;
+  const { pane } = await openCard(context);
+  try {
+    await lt(page, "focusEditor");
+    await page.keyboard.type("keys");
+    const expected = await lt(page, "text");
+    // A click that leaves the focus in the box: the box's leaving sends nothing.
+    await toastWhile(page, "Card saved", () =>
+      pane.getByRole("button", { name: "Save" }).dispatchEvent("click"),
+    );
+    const [stored] = await invoke(session, "list_cards", {
+      projectId: context.project.id,
+    });
+    assertSameText(stored.body, expected, ["type keys", "Save"]);
+    await invoke(session, "update_card", {
+      id: context.card.id,
+      input: { body: TEXTS[context.name].text },
+    });
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent("focus")));
+  } finally {
+    await closeCard(page);
+  }
+});
+
 // Every random sequence the editor of long texts once failed, as it ran. One still open is run and
 // reported as to do, with what it still gets wrong.
 const failed = JSON.parse(
