@@ -755,16 +755,19 @@ async function differential(context, steps, { save = false, check } = {}) {
       await lt(page, "asOpened"),
       `undoing ${JSON.stringify(steps)} gives back the text as opened`,
     );
-    if (save) {
-      await invoke(session, "update_card", {
-        id: context.card.id,
-        input: { body: TEXTS[context.name].text },
-      });
-      await page.evaluate(() => window.dispatchEvent(new FocusEvent("focus")));
-    }
+    if (save) await restoreStored(context);
   } finally {
     await closeCard(page);
   }
+}
+
+/** Stores the text as first stored again; the page reloads its cards once it has the focus. */
+async function restoreStored({ page, card, name }) {
+  await invoke(session, "update_card", {
+    id: card.id,
+    input: { body: TEXTS[name].text },
+  });
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent("focus")));
 }
 
 /** Fails at the first character where the two texts part, showing a little of each there. */
@@ -975,11 +978,7 @@ test("keys typed just before Save are all saved, also while typing has not pause
       projectId: context.project.id,
     });
     assertSameText(stored.body, expected, ["type keys", "Save"]);
-    await invoke(session, "update_card", {
-      id: context.card.id,
-      input: { body: TEXTS[context.name].text },
-    });
-    await page.evaluate(() => window.dispatchEvent(new FocusEvent("focus")));
+    await restoreStored(context);
   } finally {
     await closeCard(page);
   }
