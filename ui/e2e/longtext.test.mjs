@@ -755,16 +755,19 @@ async function differential(context, steps, { save = false, check } = {}) {
       await lt(page, "asOpened"),
       `undoing ${JSON.stringify(steps)} gives back the text as opened`,
     );
-    if (save) {
-      await invoke(session, "update_card", {
-        id: context.card.id,
-        input: { body: TEXTS[context.name].text },
-      });
-      await page.evaluate(() => window.dispatchEvent(new FocusEvent("focus")));
-    }
+    if (save) await restoreStored(context);
   } finally {
     await closeCard(page);
   }
+}
+
+/** Stores the text as first stored again; the page reloads its cards once it has the focus. */
+async function restoreStored({ page, card, name }) {
+  await invoke(session, "update_card", {
+    id: card.id,
+    input: { body: TEXTS[name].text },
+  });
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent("focus")));
 }
 
 /** Fails at the first character where the two texts part, showing a little of each there. */
@@ -956,6 +959,28 @@ test("a text with CRLF line ends opened and saved unedited is not rewritten", as
     assert.equal(stored.body, TEXTS["CRLF lines"].text);
   } finally {
     await closeCard(context.page);
+  }
+});
+
+test("keys typed just before Save are all saved, also while typing has not paused", async () => {
+  const context = await pageOf("5,001 lines");
+  const { page } = context;
+  const { pane } = await openCard(context);
+  try {
+    await lt(page, "focusEditor");
+    await page.keyboard.type("keys");
+    const expected = await lt(page, "text");
+    // A click that leaves the focus in the box: the box's leaving sends nothing.
+    await toastWhile(page, "Card saved", () =>
+      pane.getByRole("button", { name: "Save" }).dispatchEvent("click"),
+    );
+    const [stored] = await invoke(session, "list_cards", {
+      projectId: context.project.id,
+    });
+    assertSameText(stored.body, expected, ["type keys", "Save"]);
+    await restoreStored(context);
+  } finally {
+    await closeCard(page);
   }
 });
 

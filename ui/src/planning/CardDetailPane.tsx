@@ -1,4 +1,10 @@
-import { useMemo, useState, type MouseEvent, type ReactNode } from "react";
+import {
+  useMemo,
+  useRef,
+  useState,
+  type MouseEvent,
+  type ReactNode,
+} from "react";
 import type { Card, CardStatus, UpdateCardInput } from "../types/planning";
 import { cardChanges, withStoredCard, type PaneForms } from "./cardChanges";
 import { KindButtons, LinkSelects } from "./CardFields";
@@ -9,6 +15,7 @@ import {
 } from "./cardStyles";
 import { useCardLink } from "./CardTile";
 import { LongTextArea } from "./LongTextArea";
+import { sendUnsentEdits } from "./TextEditor";
 import { BUTTON, INPUT, PRIMARY_BUTTON } from "./Modal";
 import {
   clampDetailWidth,
@@ -104,7 +111,10 @@ export function CardDetailPane({
   }));
   const current = withStoredCard(panes, stored);
   if (current !== panes) setPanes(current);
-  const { base, form } = current;
+  const { form } = current;
+  // The form as last drawn, which a save reads after the editor's unsent keys reached it.
+  const drawn = useRef(current);
+  drawn.current = current;
   const setForm = (form: CardForm) => setPanes((p) => ({ ...p, form }));
   const [saving, setSaving] = useState(false);
   const { blueprint, fn } = useCardLink(card);
@@ -114,6 +124,8 @@ export function CardDetailPane({
     CARD_STATUS_STYLES[card.status as CardStatus] ?? CARD_STATUS_STYLES.open;
 
   const save = async () => {
+    sendUnsentEdits();
+    const { base, form } = drawn.current;
     if (saving || form.title.trim() === "") return;
     setSaving(true);
     const sent = { ...form, title: form.title.trim() };

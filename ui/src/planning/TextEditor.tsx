@@ -244,6 +244,17 @@ function paddingInside(dom: HTMLElement): Extension {
 // The pause in typing after which the whole text goes to the box's owner.
 const SEND_PAUSE_MS = 300;
 
+// Each editor's sending of its edits not sent yet.
+const unsentSends = new Set<() => void>();
+
+/**
+ * Sends every editor's edits not sent yet to its owner, and has the owners take them before this
+ * returns: an owner calls it before it reads its text (a save).
+ */
+export function sendUnsentEdits() {
+  flushSync(() => unsentSends.forEach((send) => send()));
+}
+
 export function TextEditor(props: TextEditorProps) {
   const host = useRef<HTMLDivElement>(null);
   const view = useRef<EditorView | null>(null);
@@ -315,9 +326,11 @@ export function TextEditor(props: TextEditorProps) {
   const unsent = useRef<ChangeSet | null>(null);
   const sendTimer = useRef(0);
 
-  const send = () => {
+  // One function for the editor's life, so that the set of unsent sends holds it once.
+  const send = useRef(function send() {
     const changes = unsent.current;
     window.clearTimeout(sendTimer.current);
+    unsentSends.delete(send);
     if (!changes) return;
     unsent.current = null;
     const edits: TextChange[] = [];
@@ -327,7 +340,7 @@ export function TextEditor(props: TextEditorProps) {
     plain.current = applyChanges(plain.current, edits);
     given.current = plain.current;
     latest.current.onChange?.(plain.current);
-  };
+  }).current;
 
   const sendChanges = (update: ViewUpdate) => {
     if (!update.docChanged) return;
@@ -336,6 +349,7 @@ export function TextEditor(props: TextEditorProps) {
       : update.changes;
     window.clearTimeout(sendTimer.current);
     sendTimer.current = window.setTimeout(send, SEND_PAUSE_MS);
+    unsentSends.add(send);
   };
 
   // What the box's owner does when it is left (a save) reads the text it was just sent.
@@ -354,7 +368,8 @@ export function TextEditor(props: TextEditorProps) {
     view.current = editor;
     if (props.autoFocus) editor.focus();
     return () => {
-      window.clearTimeout(sendTimer.current);
+      // A box closed or replaced while typing pauses still gives its owner every key.
+      send();
       editor.destroy();
       view.current = null;
     };
@@ -369,6 +384,7 @@ export function TextEditor(props: TextEditorProps) {
     given.current = props.text;
     unsent.current = null;
     window.clearTimeout(sendTimer.current);
+    unsentSends.delete(send);
     plain.current = plainLineEnds(props.text);
     const { anchor, head } = editor.state.selection.main;
     const next = stateFor(plain.current);
