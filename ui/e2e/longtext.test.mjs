@@ -701,13 +701,24 @@ async function editorStep(page, step, where) {
   throw new Error(`no step ${step.k}`);
 }
 
+// A step of several editing keys edits the text once per key, and an undo may give back any of
+// those texts: each such key runs, is compared and is recorded on its own. Moving keys stay
+// together, as a plain box keeps its column only while it keeps the focus.
+const keyByKey = (step) =>
+  step.k === "press" && step.n > 1 && /Backspace|Delete|Enter/.test(step.key)
+    ? Array.from({ length: step.n }, () => ({ ...step, n: 1 }))
+    : step.k === "type"
+      ? Array.from(step.s, (s) => ({ k: "type", s }))
+      : [step];
+
 /** Runs the steps in the editor and the plain box; fails at the first step where they part. */
 async function differential(context, steps, { save = false, check } = {}) {
   const { page } = context;
   const { pane } = await openCard(context);
-  const where = (i) => `after step ${i + 1}, ${JSON.stringify(steps[i])}`;
+  const keys = steps.flatMap(keyByKey);
+  const where = (i) => `after key ${i + 1}, ${JSON.stringify(keys[i])}`;
   try {
-    for (const [i, step] of steps.entries()) {
+    for (const [i, step] of keys.entries()) {
       const textBefore = await page.evaluate(
         () => window.__lt.view().state.doc.length,
       );
@@ -749,7 +760,7 @@ async function differential(context, steps, { save = false, check } = {}) {
     }
     // Undoing everything gives back the text as opened.
     await lt(page, "focusEditor");
-    for (let i = 0; i <= steps.length && !(await lt(page, "asOpened")); i++)
+    for (let i = 0; i <= keys.length && !(await lt(page, "asOpened")); i++)
       await page.keyboard.press("Control+z");
     assert.ok(
       await lt(page, "asOpened"),
