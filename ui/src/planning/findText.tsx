@@ -1,14 +1,12 @@
 // Find marks rendered from state: the marked text is React's own output, so nothing outside
 // React ever rewrites the nodes it owns.
 import { createContext, useContext } from "react";
+import { escapeRegExp } from "../shared/regExp";
 
 export interface TextPiece {
   text: string;
   match: boolean;
 }
-
-const escapeRegExp = (text: string) =>
-  text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
 
 /** The find box's query as a pattern: its text, matched case-insensitively. */
 export const matchPattern = (query: string) =>

@@ -3,6 +3,7 @@
 // node. A query never holds a line feed, so marking line by line marks what marking the whole
 // text would, and only the lines in sight need it.
 import { escapeHtml, unescapeHtml } from "../shared/html";
+import { escapeRegExp } from "../shared/regExp";
 
 export const FIND_MARK_CLASS = "wv-search";
 
@@ -33,8 +34,7 @@ export function needleOf(query: string): RegExp {
   // Marking line by line asks again for each line: the last needle is kept.
   if (lastNeedle?.query === query) return lastNeedle.needle;
   const parts = fold(query).split(ARROW);
-  const escape = (p: string) => p.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
-  const needle = new RegExp(parts.map(escape).join("(?:->|→)"), "g");
+  const needle = new RegExp(parts.map(escapeRegExp).join("(?:->|→)"), "g");
   lastNeedle = { query, needle };
   return needle;
 }

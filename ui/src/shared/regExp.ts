@@ -1,0 +1,3 @@
+/** The text as a pattern that matches it literally. */
+export const escapeRegExp = (text: string) =>
+  text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
