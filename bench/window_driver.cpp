@@ -64,8 +64,12 @@ void press(const Driver& driver, const wv::json& keys) {
   answer({{"value", names.size()}});
 }
 
-void point(const Driver& driver, const wv::json& events) {
-  auto error = wv::pointer_events(GTK_WIDGET(driver.host->web_view()), events);
+void point(const Driver& driver, const wv::json& request) {
+  const auto& events = request["pointer"];
+  const auto display = request.value("display", wv::json(false));
+  if (!display.is_boolean()) return answer({{"error", "\"display\" is true or false"}});
+  const auto source = display.get<bool>() ? wv::PointerSource::display : wv::PointerSource::gtk;
+  auto error = wv::pointer_events(GTK_WIDGET(driver.host->web_view()), events, source);
   if (!error.empty()) return answer({{"error", error}});
   answer({{"value", events.size()}});
 }
@@ -91,7 +95,7 @@ gboolean on_input(GIOChannel* channel, GIOCondition, gpointer data) {
   if (request.is_object() && request.contains("keys")) {
     press(driver, request["keys"]);
   } else if (request.is_object() && request.contains("pointer")) {
-    point(driver, request["pointer"]);
+    point(driver, request);
   } else if (request.is_string()) {
     const auto& body = request.get_ref<const std::string&>();
     webkit_web_view_call_async_javascript_function(driver.host->web_view(), body.c_str(), -1,
