@@ -1,11 +1,12 @@
 // The program's own window (the window host and its WebKitGTK view) driven by a benchmark or a
 // test: each line on standard input is a JSON string holding the body of an async function, run
 // in the page, {"keys": [...]}, keys to press in the web view (as press_keys names them), or
-// {"pointer": [...]}, the mouse's events there (as pointer_events takes them). The answer goes to
-// standard output as one line of JSON, {"value": ...} or {"error": "..."}: a function's result, or
-// the number of keys or events given once GTK has handed them all to WebKit; the page sees them
-// after that, in order. The window opens at the size given as arguments; end of input
-// closes it. Run under a virtual display, with HOME and the data folders set by the caller.
+// {"pointer": [...]}, the mouse's events there (as pointer_events takes them), made by GTK or, with
+// "display": true, by the display's own pointer. The answer goes to standard output as one line
+// of JSON, {"value": ...} or {"error": "..."}: a function's result, or the number of keys or events
+// given once GTK has handed them all to WebKit; the page sees them after that, in order. The window
+// opens at the size given as arguments; end of input closes it. Run under a virtual display, with
+// HOME and the data folders set by the caller.
 //
 //   window_driver WIDTH HEIGHT
 

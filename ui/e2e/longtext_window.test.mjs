@@ -1,8 +1,8 @@
 // A long card description in the program's own window (WebKitGTK under a virtual display) takes
-// the whole-text actions as the keyboard and the mouse give them through GTK: selecting to the
-// text's ends, Select All, Shift+click and a drag after scrolling away, page keys, a triple click
-// in a line of a megabyte, a drag and drop undone in one step, a CRLF text saved with line feeds
-// alone and a click on the box's padding.
+// the whole-text actions as the keyboard and the mouse give them through GTK, or the display's own
+// pointer for a drag and drop: selecting to the text's ends, Select All, Shift+click and a drag
+// after scrolling away, page keys, a triple click in a line of a megabyte, a drag and drop undone
+// in one step, a CRLF text saved with line feeds alone and a click on the box's padding.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { DRIVER, launchWindow } from "../../bench/window_launch.mjs";
@@ -266,9 +266,13 @@ test("a triple click in a one-line text of a megabyte selects the line", async (
 // its own however soon it comes.
 test("a word dragged and dropped is one step of undo", async () => {
   const box = await openCard("Words");
+  const to = { x: box.left + 200, y: box.top + 120 };
   const word = await inPage(`
     const view = editor();
     window.__opened = view.state.doc.toString();
+    // The first word, taken from its place and put where it is dropped.
+    const drop = view.posAtCoords({ x: ${to.x}, y: ${to.y} }, false);
+    window.__moved = window.__opened.slice(5, drop) + "word0" + window.__opened.slice(drop);
     const start = view.coordsAtPos(0), end = view.coordsAtPos(5, -1);
     return { left: start.left, right: end.right, y: (start.top + start.bottom) / 2 };`);
   const width = word.right - word.left;
@@ -296,7 +300,6 @@ test("a word dragged and dropped is one step of undo", async () => {
     { mousedown: 1, dragstart: 1 },
   );
   // The view reads what is dragged on the drag's first place over it; only then does it follow.
-  const to = { x: box.left + 200, y: box.top + 120 };
   await give(display([{ type: "move", x: to.x - 40, y: to.y - 40 }]), {
     dragenter: 1,
   });
@@ -311,21 +314,14 @@ test("a word dragged and dropped is one step of undo", async () => {
     "move",
     "the drop was taken",
   );
-  const moved = await inPage(`
-    await until(() => window.__seen.drop);
-    const text = editor().state.doc.toString();
-    return { same: text === window.__opened, length: text.length - window.__opened.length,
-      at: text.indexOf("word0") };`);
-  assert.deepEqual(
-    { same: moved.same, length: moved.length },
-    { same: false, length: 0 },
-  );
-  assert.ok(moved.at > 0, `the word at ${moved.at}`);
+  const text = () =>
+    inPage(`
+      await until(() => window.__seen.drop);
+      const text = editor().state.doc.toString();
+      return { moved: text === window.__moved, opened: text === window.__opened };`);
+  assert.deepEqual(await text(), { moved: true, opened: false });
   await keys("ctrl+z");
-  assert.ok(
-    await inPage("return editor().state.doc.toString() === window.__opened;"),
-    "one undo gives back the text as opened",
-  );
+  assert.deepEqual(await text(), { moved: false, opened: true });
 });
 
 test("an edited text with CRLF line ends is saved with line feeds alone", async () => {
