@@ -1,11 +1,12 @@
 // The program's own window (the window host and its WebKitGTK view) driven by a benchmark or a
 // test: each line on standard input is a JSON string holding the body of an async function, run
 // in the page, {"keys": [...]}, keys to press in the web view (as press_keys names them), or
-// {"pointer": [...]}, the mouse's events there (as pointer_events takes them). The answer goes to
-// standard output as one line of JSON, {"value": ...} or {"error": "..."}: a function's result, or
-// the number of keys or events given once GTK has handed them all to WebKit; the page sees them
-// after that, in order. The window opens at the size given as arguments; end of input
-// closes it. Run under a virtual display, with HOME and the data folders set by the caller.
+// {"pointer": [...]}, the mouse's events there (as pointer_events takes them), made by GTK or, with
+// "display": true, by the display's own pointer. The answer goes to standard output as one line
+// of JSON, {"value": ...} or {"error": "..."}: a function's result, or the number of keys or events
+// given once GTK has handed them all to WebKit; the page sees them after that, in order. The window
+// opens at the size given as arguments; end of input closes it. Run under a virtual display, with
+// HOME and the data folders set by the caller.
 //
 //   window_driver WIDTH HEIGHT
 
@@ -64,8 +65,12 @@ void press(const Driver& driver, const wv::json& keys) {
   answer({{"value", names.size()}});
 }
 
-void point(const Driver& driver, const wv::json& events) {
-  auto error = wv::pointer_events(GTK_WIDGET(driver.host->web_view()), events);
+void point(const Driver& driver, const wv::json& request) {
+  const auto& events = request["pointer"];
+  const auto display = request.value("display", wv::json(false));
+  if (!display.is_boolean()) return answer({{"error", "\"display\" is true or false"}});
+  const auto source = display.get<bool>() ? wv::PointerSource::display : wv::PointerSource::gtk;
+  auto error = wv::pointer_events(GTK_WIDGET(driver.host->web_view()), events, source);
   if (!error.empty()) return answer({{"error", error}});
   answer({{"value", events.size()}});
 }
@@ -91,7 +96,7 @@ gboolean on_input(GIOChannel* channel, GIOCondition, gpointer data) {
   if (request.is_object() && request.contains("keys")) {
     press(driver, request["keys"]);
   } else if (request.is_object() && request.contains("pointer")) {
-    point(driver, request["pointer"]);
+    point(driver, request);
   } else if (request.is_string()) {
     const auto& body = request.get_ref<const std::string&>();
     webkit_web_view_call_async_javascript_function(driver.host->web_view(), body.c_str(), -1,

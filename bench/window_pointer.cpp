@@ -1,8 +1,15 @@
 #include "window_pointer.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace wv {
@@ -86,20 +93,7 @@ void send(GdkWindow* window, GdkDevice* device, const Pointer& pointer, bool& he
   gtk_main_do_event(event.get());
 }
 
-}  // namespace
-
-std::string pointer_events(GtkWidget* widget, const json& events) {
-  if (!events.is_array()) return "pointer events are a list";
-  std::vector<Pointer> pointers(events.size());
-  for (size_t i = 0; i < events.size(); i++) {
-    try {
-      if (auto error = parse(events[i], pointers[i]); !error.empty()) return error;
-    } catch (const std::exception& e) {
-      return std::string("an unreadable pointer event: ") + e.what();
-    }
-  }
-  GdkWindow* window = gtk_widget_get_window(widget);
-  if (!window) return "the window is not shown";
+void give_through_gtk(GdkWindow* window, const std::vector<Pointer>& pointers) {
   GdkDevice* device =
       gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window)));
   bool held = false;
@@ -112,6 +106,94 @@ std::string pointer_events(GtkWidget* widget, const json& events) {
     }
     send(window, device, pointer, held);
   }
+}
+
+// The display's pointer goes to the place on the screen, then presses or turns the wheel there;
+// Shift is held around it.
+void fake(Display* display, int x, int y, const Pointer& pointer) {
+  const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+  if (pointer.shift) XTestFakeKeyEvent(display, shift, True, CurrentTime);
+  XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+  if (pointer.type == GDK_SCROLL) {
+    const unsigned wheel = pointer.dy < 0 ? Button4 : Button5;
+    XTestFakeButtonEvent(display, wheel, True, CurrentTime);
+    XTestFakeButtonEvent(display, wheel, False, CurrentTime);
+  } else if (pointer.type != GDK_MOTION_NOTIFY) {
+    XTestFakeButtonEvent(display, Button1, pointer.type != GDK_BUTTON_RELEASE, CurrentTime);
+  }
+  if (pointer.shift) XTestFakeKeyEvent(display, shift, False, CurrentTime);
+}
+
+constexpr const char* kMark = "_WIREVANE_POINTER_MARK";
+
+gboolean on_property(GtkWidget*, GdkEventProperty* event, gpointer seen) {
+  if (event->atom == gdk_atom_intern_static_string(kMark)) *static_cast<bool*>(seen) = true;
+  return FALSE;
+}
+
+// The display hands a client its events in the order it made them: once GTK has dispatched the
+// change of a property made after the pointer's events, it has dispatched those too, a motion it
+// held back for the next frame included.
+void until_dispatched(GtkWidget* toplevel, Display* display) {
+  GdkWindow* window = gtk_widget_get_window(toplevel);
+  gdk_window_set_events(
+      window, static_cast<GdkEventMask>(gdk_window_get_events(window) | GDK_PROPERTY_CHANGE_MASK));
+  bool seen = false;
+  const gulong handler =
+      g_signal_connect(toplevel, "property-notify-event", G_CALLBACK(on_property), &seen);
+  const Atom mark = gdk_x11_atom_to_xatom_for_display(gdk_window_get_display(window),
+                                                      gdk_atom_intern_static_string(kMark));
+  XChangeProperty(display, GDK_WINDOW_XID(window), mark, XA_INTEGER, 8, PropModeReplace, nullptr,
+                  0);
+  XFlush(display);
+  while (!seen) g_main_context_iteration(nullptr, TRUE);
+  g_signal_handler_disconnect(toplevel, handler);
+}
+
+std::string give_through_display(GtkWidget* widget, GdkWindow* window,
+                                 const std::vector<Pointer>& pointers) {
+  GdkDisplay* gdk_display = gdk_window_get_display(window);
+  if (!GDK_IS_X11_DISPLAY(gdk_display)) return "the display's pointer needs an X display";
+  // GTK's own connection, so that the server takes the pointer's events and the mark in order.
+  Display* display = gdk_x11_display_get_xdisplay(gdk_display);
+  int event_base = 0, error_base = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(display, &event_base, &error_base, &major, &minor)) {
+    return "the display has no XTest";
+  }
+  gint left = 0, top = 0;
+  gdk_window_get_origin(window, &left, &top);
+  const auto on_screen = [&](const Pointer& pointer) {
+    return std::pair{left + static_cast<int>(std::lround(pointer.x)),
+                     top + static_cast<int>(std::lround(pointer.y))};
+  };
+  GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
+  for (size_t i = 0; i < pointers.size(); i++) {
+    const auto [x, y] = on_screen(pointers[i]);
+    // GTK merges motions that wait together into the last: the pointer moves on only once GTK has
+    // dispatched what came before. Presses in one place go together, as a double click's do.
+    if (i > 0 && on_screen(pointers[i - 1]) != std::pair{x, y}) until_dispatched(toplevel, display);
+    fake(display, x, y, pointers[i]);
+  }
+  until_dispatched(toplevel, display);
+  return {};
+}
+
+}  // namespace
+
+std::string pointer_events(GtkWidget* widget, const json& events, PointerSource source) {
+  if (!events.is_array()) return "pointer events are a list";
+  std::vector<Pointer> pointers(events.size());
+  for (size_t i = 0; i < events.size(); i++) {
+    try {
+      if (auto error = parse(events[i], pointers[i]); !error.empty()) return error;
+    } catch (const std::exception& e) {
+      return std::string("an unreadable pointer event: ") + e.what();
+    }
+  }
+  GdkWindow* window = gtk_widget_get_window(widget);
+  if (!window) return "the window is not shown";
+  if (source == PointerSource::display) return give_through_display(widget, window, pointers);
+  give_through_gtk(window, pointers);
   return {};
 }
 

@@ -1,8 +1,8 @@
 // A long card description in the program's own window (WebKitGTK under a virtual display) takes
-// the whole-text actions as the keyboard and the mouse give them through GTK: selecting to the
-// text's ends, Select All, Shift+click and a drag after scrolling away, page keys, a triple click
-// in a line of a megabyte, a drag and drop undone in one step, a CRLF text saved with line feeds
-// alone and a click on the box's padding.
+// the whole-text actions as the keyboard and the mouse give them through GTK, or the display's own
+// pointer for a drag and drop: selecting to the text's ends, Select All, Shift+click and a drag
+// after scrolling away, page keys, a triple click in a line of a megabyte, a drag and drop undone
+// in one step, a CRLF text saved with line feeds alone and a click on the box's padding.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { DRIVER, launchWindow } from "../../bench/window_launch.mjs";
@@ -63,8 +63,12 @@ before(async () => {
   await host.run(`${PAGE}
     // The events the page has seen, so that a step waits until it has seen its own.
     window.__seen = {};
-    for (const type of ["keyup", "mousedown", "mouseup", "wheel"])
+    for (const type of ["keyup", "mousedown", "mouseup", "wheel", "dragstart", "dragenter", "drop", "dragend"])
       addEventListener(type, () => (window.__seen[type] = (window.__seen[type] ?? 0) + 1), true);
+    // Where the drag was over last, as the view was told it, and what its end made of the drop.
+    for (const type of ["dragenter", "dragover"])
+      addEventListener(type, (e) => (window.__over = { x: e.clientX, y: e.clientY }), true);
+    addEventListener("dragend", (e) => (window.__dropEffect = e.dataTransfer.dropEffect), true);
     const button = () => [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Long");
     await until(button);
     button().click();
@@ -124,6 +128,9 @@ const pointer = (events) =>
       wheel: events.filter((e) => e.type === "scroll").length,
     },
   );
+
+/** The events made by the display's own pointer, which GTK's drag and drop follows. */
+const display = (events) => ({ display: true, pointer: events });
 
 const state = () =>
   inPage(`
@@ -253,41 +260,69 @@ test("a triple click in a one-line text of a megabyte selects the line", async (
   assert.equal((await state()).text, "Z");
 });
 
-// The view starts a drag and drop through GTK's own drag machinery, which follows the pointer
-// from the display, not from events given to the view: it needs the display's own pointer.
-test(
-  "a word dragged and dropped is one step of undo",
-  { todo: "a drop needs pointer events from the display itself" },
-  async () => {
-    const box = await openCard("Words");
-    const at = { x: box.left + box.padLeft + 12, y: box.top + 14 };
-    await pointer(
-      [1, 2].flatMap((count) => [
-        { type: "press", count, ...at },
+// GTK's drag machinery follows the display's own pointer, not events handed to the view: the drag
+// and drop goes through the display, each step once the page has seen the last. The press that
+// starts the drag lies past the double-click distance from the double click, so it is a click of
+// its own however soon it comes.
+test("a word dragged and dropped is one step of undo", async () => {
+  const box = await openCard("Words");
+  const to = { x: box.left + 200, y: box.top + 120 };
+  const word = await inPage(`
+    const view = editor();
+    window.__opened = view.state.doc.toString();
+    // The first word, taken from its place and put where it is dropped.
+    const drop = view.posAtCoords({ x: ${to.x}, y: ${to.y} }, false);
+    window.__moved = window.__opened.slice(5, drop) + "word0" + window.__opened.slice(drop);
+    const start = view.coordsAtPos(0), end = view.coordsAtPos(5, -1);
+    return { left: start.left, right: end.right, y: (start.top + start.bottom) / 2 };`);
+  const width = word.right - word.left;
+  const at = { x: word.left + width / 5, y: word.y };
+  await give(
+    display([
+      { type: "move", ...at },
+      ...[1, 2].flatMap(() => [
+        { type: "press", ...at },
         { type: "release", ...at },
       ]),
-    );
-    const word = await state();
-    assert.notEqual(word.anchor, word.head);
-    const to = { x: box.left + 200, y: box.top + 120 };
-    await pointer([
-      { type: "press", ...at },
-      { type: "move", x: at.x + 6, y: at.y },
-      { type: "move", x: at.x + 40, y: at.y + 40 },
-      { type: "move", ...to },
-      { type: "release", ...to },
-    ]);
-    const moved = await inPage(
-      "await frames(2); return editor().state.doc.toString().slice(0, 400);",
-    );
-    assert.ok(!moved.startsWith("word0 word1"), "the word moved");
-    await keys("ctrl+z");
-    const undone = await inPage(
-      "await frames(2); return editor().state.doc.toString().slice(0, 400);",
-    );
-    assert.ok(undone.startsWith("word0 word1 word2"), undone.slice(0, 40));
-  },
-);
+    ]),
+    { mousedown: 2, mouseup: 2 },
+  );
+  const selected = await state();
+  assert.deepEqual([selected.anchor, selected.head], [0, 5]);
+  // Past the drag threshold, yet short of the editor's own for a selection by drag.
+  const grip = { x: word.right - width / 5, y: word.y };
+  await give(
+    display([
+      { type: "move", ...grip },
+      { type: "press", ...grip },
+      { type: "move", x: grip.x + 6, y: grip.y },
+    ]),
+    { mousedown: 1, dragstart: 1 },
+  );
+  // The view reads what is dragged on the drag's first place over it; only then does it follow.
+  await give(display([{ type: "move", x: to.x - 40, y: to.y - 40 }]), {
+    dragenter: 1,
+  });
+  await host.run(display([{ type: "move", ...to }]));
+  await inPage(`
+    await until(() => window.__over &&
+      Math.abs(window.__over.x - ${to.x}) < 1 && Math.abs(window.__over.y - ${to.y}) < 1);
+    return true;`);
+  await give(display([{ type: "release", ...to }]), { dragend: 1 });
+  assert.equal(
+    await inPage("return window.__dropEffect;"),
+    "move",
+    "the drop was taken",
+  );
+  const text = () =>
+    inPage(`
+      await until(() => window.__seen.drop);
+      const text = editor().state.doc.toString();
+      return { moved: text === window.__moved, opened: text === window.__opened };`);
+  assert.deepEqual(await text(), { moved: true, opened: false });
+  await keys("ctrl+z");
+  assert.deepEqual(await text(), { moved: false, opened: true });
+});
 
 test("an edited text with CRLF line ends is saved with line feeds alone", async () => {
   const box = await openCard("Crlf");
