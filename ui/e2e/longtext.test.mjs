@@ -9,7 +9,8 @@
 // as opened.
 //
 // Random sequences come from seeds, printed with each run. LONGTEXT_SEQUENCES sets how many run
-// for each text (2 by default); LONGTEXT_SEED the first seed (600 by default).
+// for each text (2 by default); LONGTEXT_SEED the first seed (600 by default); LONGTEXT_SEEDS a
+// list of seeds to run in their place ("2003,2046").
 import { readFileSync } from "node:fs";
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
@@ -23,41 +24,37 @@ const session = planningSession();
 const SAVE_LIMIT_MS = 60_000;
 const SEQUENCES = Number(process.env.LONGTEXT_SEQUENCES ?? 2);
 const FIRST_SEED = Number(process.env.LONGTEXT_SEED ?? 600);
+const SEEDS = process.env.LONGTEXT_SEEDS
+  ? process.env.LONGTEXT_SEEDS.split(",").map(Number)
+  : Array.from({ length: SEQUENCES }, (_, i) => FIRST_SEED + i);
 
 const numbered = (count, line) =>
   Array.from({ length: count }, (_, i) => line(i));
 
 // Each text, and how much of its start and end the plain box holds: a plain box lays out its
 // whole text on every key, which over 500,000 lines takes seconds, so for the two largest it holds
-// the first and last lines only, and a sequence keeps its scrolling within them. Keys up and down
-// are left out where lines wrap (`lines: false`): across a wrapped row the editor puts the caret
-// by its own measure of the rows, a few characters from where a plain box puts it.
+// the first and last lines only, and a sequence keeps its scrolling within them.
 const TEXTS = {
   "100,000 characters": {
     text: numbered(1_300, (i) =>
       numbered(10, (j) => `word${i * 10 + j}`).join(" "),
     ).join("\n"),
-    lines: false,
   },
   "5,001 lines": {
     text: numbered(5_001, (i) => `ln${i} ab`).join("\n"),
-    lines: true,
   },
   "500,000 lines": {
     text: numbered(500_000, (i) => `ln${i} ab`).join("\n"),
-    lines: true,
     held: 40_000,
   },
   "1 MB one line": {
     text: numbered(150_000, (i) => `w${i}`).join(" "),
-    lines: false,
     held: 120_000,
   },
   "CRLF lines": {
     text: numbered(3_000, (i) => `line ${i} of a text with CRLF ends`).join(
       "\r\n",
     ),
-    lines: true,
   },
 };
 assert.ok(TEXTS["100,000 characters"].text.length >= 100_000);
@@ -100,19 +97,20 @@ const WORD_MOVES = [
 const WORD_KEYS = [...WORD_MOVES, "Control+Backspace", "Control+Delete"];
 const PAGE_KEYS = ["PageUp", "PageDown", "Shift+PageUp", "Shift+PageDown"];
 
+const ARROWS = [
+  "Shift+ArrowLeft",
+  "Shift+ArrowRight",
+  "Shift+ArrowUp",
+  "Shift+ArrowDown",
+  "ArrowUp",
+  "ArrowDown",
+];
+
 /** A random sequence of steps for the text. */
-function sequenceFor(seed, { lines, held }) {
+function sequenceFor(seed, { held }) {
   const random = randomFrom(seed);
   const pick = (list) => list[Math.floor(random() * list.length)];
   const count = (most) => 1 + Math.floor(random() * most);
-  const arrows = lines
-    ? [
-        "Shift+ArrowLeft",
-        "Shift+ArrowRight",
-        "Shift+ArrowUp",
-        "Shift+ArrowDown",
-      ]
-    : ["Shift+ArrowLeft", "Shift+ArrowRight"];
   let scrolled = 0;
   const steps = [{ k: "click", x: random(), y: random() }];
   const length = 12 + Math.floor(random() * 16);
@@ -125,7 +123,7 @@ function sequenceFor(seed, { lines, held }) {
     else if (roll < 0.28)
       steps.push({ k: "press", key: "Delete", n: count(3) });
     else if (roll < 0.36)
-      steps.push({ k: "press", key: pick(arrows), n: count(5) });
+      steps.push({ k: "press", key: pick(ARROWS), n: count(5) });
     else if (roll < 0.4) steps.push({ k: "press", key: pick(WORD_KEYS), n: 1 });
     else if (roll < 0.44) {
       steps.push({
@@ -245,11 +243,9 @@ function installProbe() {
     if (!cut) return null;
     const seam = cut.left + cut.right;
     const found = plain.value.indexOf(seam);
-    if (found < 0) {
-      // Deleted with what the editor deleted: the plain box holds the editor's whole text.
-      cut = null;
-      return null;
-    }
+    // Deleted with what the editor deleted, the plain box holds the editor's whole text, until an
+    // undo gives the seam back.
+    if (found < 0) return null;
     if (plain.value.indexOf(seam, found + 1) >= 0)
       throw new Error("the plain box holds its seam twice");
     cut.at = found + cut.left.length;
@@ -289,6 +285,18 @@ function installProbe() {
       h < a ? "backward" : "forward",
     );
   };
+  // Whether the editor draws its head at the end of a wrapped row rather than at the start of the
+  // next: a plain box given the offset alone draws it at the next row's start, and forgets which
+  // side it was on when it gets the focus again.
+  const headAtRowEnd = (view) => {
+    const { head, assoc } = view.state.selection.main;
+    const line = view.state.doc.lineAt(head);
+    if (assoc >= 0 || head === line.from || head === line.to) return false;
+    const end = view.coordsAtPos(head, -1);
+    const start = view.coordsAtPos(head, 1);
+    return !!end && !!start && end.bottom <= start.top + 1;
+  };
+  const characters = new Intl.Segmenter(undefined, { granularity: "grapheme" });
   window.__lt = {
     view: editorView,
     /** A new sequence: the plain box takes the editor's text as opened. */
@@ -326,11 +334,55 @@ function installProbe() {
     focusEditor() {
       editorView().focus();
     },
-    focusPlain() {
+    /**
+     * The editor forgets the column that keys up and down kept from an earlier step: the plain
+     * box forgets its own each time it gets the focus back.
+     */
+    forgetColumn() {
+      const view = editorView();
+      const { main } = view.state.selection;
+      if (main.goalColumn === undefined) return;
+      const selection = view.state.selection.constructor;
+      view.dispatch({
+        selection: selection.create([
+          selection.range(
+            main.anchor,
+            main.head,
+            undefined,
+            undefined,
+            main.assoc,
+          ),
+        ]),
+        filter: false,
+      });
+    },
+    /** The key that puts the plain box's head where the editor draws its own, or null. */
+    rowEndKey() {
+      const { anchor, head } = selectionOf(editorView());
+      if (!headAtRowEnd(editorView())) return null;
+      return anchor === head ? "End" : "Shift+End";
+    },
+    /** Focuses the plain box; before `key` is pressed there, its head goes a character back. */
+    focusPlain(key) {
       plain.focus();
+      if (!key) return;
+      const { anchor, head } = plainSelection();
+      const before = plain.value.slice(
+        Math.max(0, toPlain(head) - 64),
+        toPlain(head),
+      );
+      const back =
+        head - ([...characters.segment(before)].at(-1)?.segment.length ?? 1);
+      putPlainSelection({
+        anchor: anchor === head ? back : anchor,
+        head: back,
+      });
     },
     editorSelection() {
       return selectionOf(editorView());
+    },
+    plainHead() {
+      return plainSelection().head;
     },
     /** Where the editor parts from the plain box, or null. */
     compare() {
@@ -412,6 +464,15 @@ function installProbe() {
       const doc = editorView().state.doc;
       const line = doc.lineAt(pos);
       return [line.from, line.to < doc.length ? line.to + 1 : line.to];
+    },
+    /** Whether the lines from `from` to `to` hold a letter of a right-to-left script. */
+    rightToLeftBetween(from, to) {
+      const doc = editorView().state.doc;
+      const start = doc.lineAt(Math.min(from, to)).from;
+      const end = doc.lineAt(Math.max(from, to)).to;
+      return /[\u0590-\u08ff\ufb1d-\ufdff\ufe70-\ufefc]/.test(
+        doc.sliceString(start, end),
+      );
     },
     onEdgeLine(pos, last) {
       const doc = editorView().state.doc;
@@ -538,11 +599,28 @@ async function keyStep(page, step) {
 async function editorStep(page, step, where) {
   if (step.k === "paste") await setClipboard(page, step.s);
   if (["type", "commit", "paste", "press"].includes(step.k)) {
+    if (step.k === "press" && /Arrow(Up|Down)/.test(step.key))
+      await lt(page, "forgetColumn");
     const before = await lt(page, "editorSelection");
     await lt(page, "focusEditor");
     await keyStep(page, step);
     if (step.k !== "press") return { plain: "same" };
     if (HISTORY_KEYS.has(step.key)) return { plain: "history" };
+    if (/Arrow(Up|Down)/.test(step.key)) {
+      // Across lines of right-to-left text a plain box places the caret by its own rules of
+      // direction, which the editor does not follow to the character: there the key is checked
+      // for its direction and carried over.
+      const after = await lt(page, "editorSelection");
+      if (!(await lt(page, "rightToLeftBetween", before.head, after.head)))
+        return { plain: "same" };
+      const down = step.key.endsWith("Down");
+      const atEnd = await lt(page, "onEdgeLine", before.head, down);
+      assert.ok(
+        (down ? after.head > before.head : after.head < before.head) || atEnd,
+        `${where}: ${step.key} moved the caret from ${before.head} to ${after.head}`,
+      );
+      return { plain: "carry" };
+    }
     if (PAGE_KEYS.includes(step.key) || WORD_MOVES.includes(step.key)) {
       const after = await lt(page, "editorSelection");
       if (PAGE_KEYS.includes(step.key)) {
@@ -711,6 +789,30 @@ const keyByKey = (step) =>
       ? Array.from(step.s, (s) => ({ k: "type", s }))
       : [step];
 
+const isRowKey = (step) =>
+  step.k === "press" && /Arrow(Up|Down)/.test(step.key);
+
+/**
+ * Presses a step's keys up or down in the plain box one at a time, keeping its focus; answers
+ * whether Shift and one of them left its head where it was, away from the text's first and last
+ * line. There Chromium's plain box stops extending a selection toward its anchor's row (a quirk of
+ * its own, which the editor does not copy): the editor's selection is carried over instead.
+ */
+async function plainRowKeysStuck(page, step) {
+  const down = step.key.endsWith("Down");
+  for (let i = 0; i < step.n; i++) {
+    const before = await lt(page, "plainHead");
+    await page.keyboard.press(step.key);
+    if (
+      step.key.startsWith("Shift+") &&
+      (await lt(page, "plainHead")) === before &&
+      !(await lt(page, "onEdgeLine", before, down))
+    )
+      return true;
+  }
+  return false;
+}
+
 /** Runs the steps in the editor and the plain box; fails at the first step where they part. */
 async function differential(context, steps, { save = false, check } = {}) {
   const { page } = context;
@@ -722,10 +824,15 @@ async function differential(context, steps, { save = false, check } = {}) {
       const textBefore = await page.evaluate(
         () => window.__lt.view().state.doc.length,
       );
+      const rowEnd = await lt(page, "rowEndKey");
       const done = await editorStep(page, step, where(i));
       if (done.plain === "same") {
-        await lt(page, "focusPlain");
-        await keyStep(page, step);
+        await lt(page, "focusPlain", rowEnd);
+        if (rowEnd) await page.keyboard.press(rowEnd);
+        if (isRowKey(step)) {
+          if (await plainRowKeysStuck(page, step))
+            await lt(page, "carrySelection");
+        } else await keyStep(page, step);
       } else if (done.plain === "carry") await lt(page, "carrySelection");
       else if (done.plain === "move") {
         if (done.length !== textBefore)
@@ -1014,8 +1121,7 @@ for (const name of Object.keys(TEXTS))
   test(`random keys, pastes, drags, scrolls and clicks in ${name} end as in a plain box`, async () => {
     const context = await pageOf(name);
     const failures = [];
-    for (let i = 0; i < SEQUENCES; i++) {
-      const seed = FIRST_SEED + i;
+    for (const seed of SEEDS) {
       try {
         await differential(context, sequenceFor(seed, TEXTS[name]));
       } catch (error) {
@@ -1023,7 +1129,7 @@ for (const name of Object.keys(TEXTS))
       }
     }
     console.log(
-      `${name}: ${SEQUENCES} sequences from seed ${FIRST_SEED}, ${failures.length} failed`,
+      `${name}: ${SEEDS.length} sequences from seed ${SEEDS[0]}, ${failures.length} failed`,
     );
     assert.deepEqual(failures, []);
   });

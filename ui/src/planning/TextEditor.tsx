@@ -7,6 +7,7 @@ import { flushSync } from "react-dom";
 import {
   Compartment,
   type ChangeSet,
+  EditorSelection,
   EditorState,
   RangeSetBuilder,
   Text,
@@ -27,7 +28,6 @@ import {
 import {
   cursorCharBackwardLogical,
   cursorCharForwardLogical,
-  deleteCharBackwardStrict,
   history,
   historyKeymap,
   insertNewline,
@@ -37,8 +37,10 @@ import {
   standardKeymap,
 } from "@codemirror/commands";
 import { matchPattern } from "./findText";
+import { cursorPage, cursorRow, selectRow } from "./rowMotion";
 import {
   applyChanges,
+  backspaceLength,
   plainLineEnds,
   textDirection,
   type TextChange,
@@ -74,6 +76,35 @@ const byBoxDirection =
   (view) =>
     (view.textDirection === Direction.LTR ? ltr : rtl)(view);
 
+/** Backspace as in a plain box: an emoji sequence goes whole, an accent apart from its letter. */
+const deleteBackward: Command = (view) => {
+  const { state } = view;
+  const edit = state.changeByRange((range) => {
+    if (!range.empty)
+      return {
+        changes: { from: range.from, to: range.to },
+        range: EditorSelection.cursor(range.from),
+      };
+    const line = state.doc.lineAt(range.head);
+    // The longest cluster Backspace takes whole is a few dozen code units.
+    const before = state.doc.sliceString(
+      Math.max(line.from, range.head - 64),
+      range.head,
+    );
+    const from =
+      range.head - (before ? backspaceLength(before) : Math.min(1, range.head));
+    return {
+      changes: { from, to: range.head },
+      range: EditorSelection.cursor(from),
+    };
+  });
+  if (edit.changes.empty) return false;
+  view.dispatch(
+    state.update(edit, { scrollIntoView: true, userEvent: "delete.backward" }),
+  );
+  return true;
+};
+
 // A plain box neither indents a new line nor deletes a run of spaces as one; Ctrl+Shift+Z redoes
 // on every system.
 const PLAIN_KEYS = [
@@ -90,25 +121,27 @@ const PLAIN_KEYS = [
     shift: byBoxDirection(selectCharForwardLogical, selectCharBackwardLogical),
     preventDefault: true,
   },
+  { key: "ArrowUp", run: cursorRow(false), shift: selectRow(false) },
+  { key: "ArrowDown", run: cursorRow(true), shift: selectRow(true) },
+  { key: "PageUp", run: cursorPage(false) },
+  { key: "PageDown", run: cursorPage(true) },
   { key: "Enter", run: insertNewline, shift: insertNewline },
   {
     key: "Backspace",
-    run: deleteCharBackwardStrict,
-    shift: deleteCharBackwardStrict,
+    run: deleteBackward,
+    shift: deleteBackward,
     preventDefault: true,
   },
 ];
 
 /**
- * Text the page inserts outside an input method (a key's letter, a committed text) while the
- * editor's selection lies outside the lines it draws goes where that selection is. Left to the
- * browser it would go where the page's selection is, among the lines drawn, and the editor would
- * read the change there.
+ * Text the page inserts outside an input method (a key's letter, a committed text) goes where the
+ * editor's selection is. Left to the browser it would edit the lines drawn, where the page's
+ * selection is: a selection that reaches past them (the caret scrolled away, a long line drawn in
+ * part) would lose or keep the wrong text.
  */
 const typedText = (e: InputEvent, view: EditorView) => {
   if (e.inputType !== "insertText" || e.isComposing || !e.data) return false;
-  const { head } = view.state.selection.main;
-  if (head >= view.viewport.from && head <= view.viewport.to) return false;
   e.preventDefault();
   view.dispatch(view.state.replaceSelection(e.data), {
     scrollIntoView: true,
@@ -230,6 +263,37 @@ const keepColumn = EditorState.transactionFilter.of((tr) => {
   return [tr, { selection: tr.startState.selection }];
 });
 
+/**
+ * Selections as a plain box makes them: an undo or redo gives one back without the column keys
+ * up and down kept, and one made by a double or triple click runs forward from its start (the
+ * library lets Shift and an arrow extend it from either end).
+ */
+const plainSelections = EditorState.transactionFilter.of((tr) => {
+  const selection = tr.selection;
+  const history = tr.isUserEvent("undo") || tr.isUserEvent("redo");
+  if (
+    !selection ||
+    !selection.ranges.some(
+      (range) =>
+        range.undirectional || (history && range.goalColumn !== undefined),
+    )
+  )
+    return tr;
+  const plain = EditorSelection.create(
+    selection.ranges.map((range) =>
+      EditorSelection.range(
+        range.anchor,
+        range.head,
+        history ? undefined : range.goalColumn,
+        range.bidiLevel ?? undefined,
+        range.assoc,
+      ),
+    ),
+    selection.mainIndex,
+  );
+  return [tr, { selection: plain, sequential: true }];
+});
+
 /** The box's padding, moved inside the text so that a press on it lands in the text. */
 function paddingInside(dom: HTMLElement): Extension {
   const { paddingTop, paddingRight, paddingBottom, paddingLeft } =
@@ -298,6 +362,7 @@ export function TextEditor(props: TextEditorProps) {
           ? [
               history(),
               keepColumn,
+              plainSelections,
               keymap.of([...PLAIN_KEYS, ...standardKeymap, ...historyKeymap]),
               EditorView.updateListener.of(sendChanges),
             ]
@@ -348,7 +413,9 @@ export function TextEditor(props: TextEditorProps) {
       ? unsent.current.compose(update.changes)
       : update.changes;
     window.clearTimeout(sendTimer.current);
-    sendTimer.current = window.setTimeout(send, SEND_PAUSE_MS);
+    // Drawn at once, so that an owner that reads its drawn text (a save) never reads it without
+    // the keys just sent.
+    sendTimer.current = window.setTimeout(() => flushSync(send), SEND_PAUSE_MS);
     unsentSends.add(send);
   };
 

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import {
   applyChanges,
+  backspaceLength,
   isLongText,
   plainLineEnds,
   textDirection,
@@ -55,5 +56,24 @@ describe("applyChanges", () => {
     ],
   ])("%s", (_, text, changes, expected) => {
     expect(applyChanges(text, changes)).toBe(expected);
+  });
+});
+
+describe("backspaceLength", () => {
+  it.each([
+    ["a letter", "ab", 1],
+    ["an empty text", "", 0],
+    ["an emoji", "a😀", 2],
+    ["an emoji with a skin tone", "😀👍🏽", 4],
+    ["a flag", "x🇮🇱", 4],
+    ["a family joined by joiners", "a👨‍👩‍👧", 8],
+    ["a keycap", "a1️⃣", 3],
+    ["a heart with its selector", "a❤️", 2],
+    ["an accent after its letter", "e\u0301", 1],
+    ["a Hebrew letter with its point", "שָ", 1],
+    ["a letter beyond the basic plane", "a𝒜", 2],
+    ["a flag of tags", "a🏴󠁧󠁢󠁳󠁣󠁴󠁿", 14],
+  ] as const)("%s", (_, before, expected) => {
+    expect(backspaceLength(before)).toBe(expected);
   });
 });

@@ -48,3 +48,24 @@ export function applyChanges(text: string, changes: TextChange[]): string {
   }
   return result + text.slice(at);
 }
+
+// A cluster that holds one of these is an emoji (with its modifiers, joiners, selectors or
+// keycap) or a flag: Backspace takes it whole.
+const EMOJI_PART =
+  /\p{Extended_Pictographic}|\p{Regional_Indicator}|[\u20e3\ufe00-\ufe0f]/u;
+const clusters = new Intl.Segmenter(undefined, { granularity: "grapheme" });
+
+/**
+ * How many code units at the end of `before` Backspace deletes, as a plain box does: an emoji
+ * sequence or a flag whole, anything else one code point (an accent apart from its letter).
+ */
+export function backspaceLength(before: string): number {
+  let last = { segment: "", index: before.length };
+  for (const cluster of clusters.segment(before)) last = cluster;
+  if (EMOJI_PART.test(last.segment)) return before.length - last.index;
+  const low = before.charCodeAt(before.length - 1);
+  const high = before.charCodeAt(before.length - 2);
+  return low >= 0xdc00 && low <= 0xdfff && high >= 0xd800 && high <= 0xdbff
+    ? 2
+    : Math.min(1, before.length);
+}

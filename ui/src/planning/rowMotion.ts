@@ -1,0 +1,305 @@
+// Keys up and down as a plain box takes them: the caret goes where the browser's own hit test
+// puts it a row below or above, at the column it started from, on whole pixels as the browser's
+// caret is. The editor's own measure of rows parts from the browser's by a character at a row's
+// end, and jumps to the lines in view when the caret is scrolled away from them.
+import {
+  EditorSelection,
+  type EditorState,
+  type SelectionRange,
+} from "@codemirror/state";
+import { type Command, EditorView } from "@codemirror/view";
+
+/** Where the browser's own hit test puts a caret at a point: a node and an offset in it. */
+function caretAt(x: number, y: number): { node: Node; offset: number } | null {
+  if (x < 0 || y < 0 || x >= window.innerWidth || y >= window.innerHeight)
+    return null;
+  if (typeof document.caretPositionFromPoint === "function") {
+    const caret = document.caretPositionFromPoint(x, y);
+    return caret && { node: caret.offsetNode, offset: caret.offset };
+  }
+  const range = document.caretRangeFromPoint?.(x, y);
+  return range
+    ? { node: range.startContainer, offset: range.startOffset }
+    : null;
+}
+
+/**
+ * The side of `pos` whose character the browser draws the caret beside: between runs of two
+ * directions, the run of the lower level (the text's own direction); otherwise `side`.
+ */
+function drawnSide(view: EditorView, pos: number, side: -1 | 1): -1 | 1 {
+  const line = view.state.doc.lineAt(pos);
+  if (pos === line.from || pos === line.to) return side;
+  const spans = view.bidiSpans(line);
+  const at = pos - line.from;
+  const level = (i: number) =>
+    spans.find((span) => span.from <= i && i < span.to)?.level ?? 0;
+  const before = level(at - 1);
+  const after = level(at);
+  return before === after ? side : before < after ? -1 : 1;
+}
+
+/** The side on which the caret at `pos` shows: -1 where that is the end of the row at `y`. */
+function sideAt(
+  rowOf: (pos: number, side: -1 | 1) => { top: number; bottom: number } | null,
+  pos: number,
+  y: number,
+  half: number,
+): -1 | 1 {
+  const before = rowOf(pos, -1);
+  return before !== null &&
+    Math.abs((before.top + before.bottom) / 2 - y) < half
+    ? -1
+    : 1;
+}
+
+/**
+ * The caret a row up or down worked out on the lines the editor draws, or null where the row the
+ * caret goes to is not in view: the browser's hit test needs it shown.
+ */
+function moveInView(
+  view: EditorView,
+  range: SelectionRange,
+  forward: boolean,
+  side: -1 | 1,
+): SelectionRange | null {
+  const start = range.head;
+  const caret = view.coordsAtPos(start, side);
+  if (!caret) return null;
+  const content = view.contentDOM.getBoundingClientRect();
+  const half = view.defaultLineHeight / 2;
+  const drawn = view.coordsAtPos(start, drawnSide(view, start, side)) ?? caret;
+  const goal = range.goalColumn ?? Math.round(drawn.left) - content.left;
+  const y = forward ? caret.bottom + half : caret.top - half;
+  const shown = view.scrollDOM.getBoundingClientRect();
+  if (y < shown.top || y >= shown.bottom) return null;
+  const x = Math.min(
+    Math.max(content.left + goal, shown.left),
+    shown.right - 1,
+  );
+  const hit = caretAt(x, y);
+  if (
+    !hit ||
+    !view.contentDOM.contains(hit.node) ||
+    hit.node === view.contentDOM
+  )
+    return null;
+  const pos = view.posAtDOM(hit.node, hit.offset);
+  if (forward ? pos <= start : pos >= start) return null;
+  const row = (p: number, s: -1 | 1) => view.coordsAtPos(p, s);
+  return EditorSelection.cursor(
+    pos,
+    sideAt(row, pos, y, half),
+    undefined,
+    goal,
+  );
+}
+
+/** The rectangle of the caret at `offset` of a line drawn as `row`, on the given side. */
+function caretIn(row: HTMLElement, offset: number, side: -1 | 1): DOMRect {
+  const text = row.firstChild;
+  const length =
+    text?.nodeType === Node.TEXT_NODE ? text.textContent!.length : 0;
+  if (!text || length === 0) {
+    const box = row.getBoundingClientRect();
+    const style = getComputedStyle(row);
+    const left =
+      style.direction === "rtl"
+        ? box.right - parseFloat(style.paddingRight)
+        : box.left + parseFloat(style.paddingLeft);
+    return new DOMRect(left, box.top, 0, box.height);
+  }
+  const range = document.createRange();
+  const after = side < 0 ? offset === 0 : offset < length;
+  const from = after ? offset : offset - 1;
+  range.setStart(text, from);
+  range.setEnd(text, from + 1);
+  const rects = range.getClientRects();
+  const rect = after ? rects[0] : rects[rects.length - 1];
+  const rtl = getComputedStyle(row).direction === "rtl";
+  const x = after !== rtl ? rect.left : rect.right;
+  return new DOMRect(x, rect.top, 0, rect.height);
+}
+
+/**
+ * The caret a row up or down worked out on a copy of its line and the line it goes to, laid out
+ * as the editor lays out its lines, in view for the browser's hit test. The editor draws only
+ * the lines in view; its own measure guesses past them.
+ */
+function moveInCopy(
+  view: EditorView,
+  range: SelectionRange,
+  forward: boolean,
+  side: -1 | 1,
+): SelectionRange {
+  const { doc } = view.state;
+  const here = doc.lineAt(range.head);
+  const lines = [here];
+  if (forward && here.number < doc.lines) lines.push(doc.line(here.number + 1));
+  if (!forward && here.number > 1) lines.unshift(doc.line(here.number - 1));
+  const copy = document.createElement("div");
+  copy.className = view.contentDOM.className;
+  copy.setAttribute("dir", view.contentDOM.getAttribute("dir") ?? "ltr");
+  copy.setAttribute("aria-hidden", "true");
+  const lineDir = view.contentDOM
+    .querySelector(".cm-line")
+    ?.getAttribute("dir");
+  const rows = lines.map((line) => {
+    const row = document.createElement("div");
+    row.className = "cm-line";
+    if (lineDir) row.setAttribute("dir", lineDir);
+    row.append(line.text || document.createElement("br"));
+    return row;
+  });
+  copy.append(...rows);
+  copy.style.cssText = `position:fixed;left:0;top:0;margin:0;min-height:0;opacity:0;z-index:2147483647;
+    width:${view.contentDOM.clientWidth}px`;
+  view.dom.append(copy);
+  try {
+    const startRow = rows[lines.indexOf(here)];
+    // The caret's row in the middle of the window, where the rows around it can be hit.
+    const first = caretIn(startRow, range.head - here.from, side);
+    copy.style.top = `${window.innerHeight / 2 - first.top}px`;
+    const caret = caretIn(startRow, range.head - here.from, side);
+    const left = copy.getBoundingClientRect().left;
+    const half = view.defaultLineHeight / 2;
+    const drawn = caretIn(
+      startRow,
+      range.head - here.from,
+      drawnSide(view, range.head, side),
+    );
+    const goal = range.goalColumn ?? Math.round(drawn.left) - left;
+    const y = forward ? caret.bottom + half : caret.top - half;
+    const top = rows[0].getBoundingClientRect().top;
+    const bottom = rows[rows.length - 1].getBoundingClientRect().bottom;
+    // No row beyond the caret's: the caret goes to the text's end on that side.
+    if (y < top || y >= bottom)
+      return EditorSelection.cursor(
+        forward ? doc.length : 0,
+        0,
+        undefined,
+        goal,
+      );
+    const hit = caretAt(left + goal, y);
+    const index = rows.findIndex((row) => hit && row.contains(hit.node));
+    if (!hit || index < 0) return view.moveVertically(range, forward);
+    const line = lines[index];
+    const pos =
+      line.from +
+      (hit.node.nodeType === Node.TEXT_NODE
+        ? hit.offset
+        : hit.offset > 0
+          ? line.length
+          : 0);
+    const row = (p: number, s: -1 | 1) =>
+      p === line.from ? null : caretIn(rows[index], p - line.from, s);
+    return EditorSelection.cursor(
+      pos,
+      sideAt(row, pos, y, half),
+      undefined,
+      goal,
+    );
+  } finally {
+    copy.remove();
+  }
+}
+
+/** The caret one row up or down from the range's head, where a plain box puts it. */
+function rowMove(
+  view: EditorView,
+  range: SelectionRange,
+  forward: boolean,
+): SelectionRange {
+  const side: -1 | 1 =
+    range.assoc < 0 ||
+    (range.assoc === 0 && (range.empty ? !forward : range.head !== range.from))
+      ? -1
+      : 1;
+  return (
+    moveInView(view, range, forward, side) ??
+    moveInCopy(view, range, forward, side)
+  );
+}
+
+function dispatchSelection(
+  view: EditorView,
+  state: EditorState,
+  next: (range: SelectionRange) => SelectionRange,
+): boolean {
+  const selection = EditorSelection.create(
+    state.selection.ranges.map(next),
+    state.selection.mainIndex,
+  );
+  if (selection.eq(state.selection, true)) return false;
+  view.dispatch({ selection, scrollIntoView: true, userEvent: "select" });
+  return true;
+}
+
+/** Moves the caret a row from the head, also of a selection, as a plain box does. */
+export const cursorRow =
+  (forward: boolean): Command =>
+  (view) =>
+    dispatchSelection(view, view.state, (range) =>
+      rowMove(
+        view,
+        EditorSelection.cursor(
+          range.head,
+          range.assoc,
+          undefined,
+          range.goalColumn,
+        ),
+        forward,
+      ),
+    );
+
+/** Moves the selection's head a row, keeping its anchor. */
+export const selectRow =
+  (forward: boolean): Command =>
+  (view) =>
+    dispatchSelection(view, view.state, (range) => {
+      const next = rowMove(view, range, forward);
+      return EditorSelection.range(
+        range.anchor,
+        next.head,
+        next.goalColumn,
+        undefined,
+        next.assoc,
+      );
+    });
+
+/**
+ * PageUp and PageDown move the caret a page from the head, also of a selection, as a plain box
+ * does (the library collapses a selection instead); a caret in view keeps its place in it.
+ */
+export const cursorPage =
+  (forward: boolean): Command =>
+  (view) => {
+    const { scrollDOM } = view;
+    const height =
+      scrollDOM.clientHeight < scrollDOM.scrollHeight - 2
+        ? scrollDOM.clientHeight
+        : window.innerHeight;
+    const start = view.state.selection.main.head;
+    const moved = dispatchSelection(view, view.state, (range) =>
+      view.moveVertically(
+        EditorSelection.cursor(
+          range.head,
+          range.assoc,
+          undefined,
+          range.goalColumn,
+        ),
+        forward,
+        height,
+      ),
+    );
+    const caret = view.coordsAtPos(start);
+    const shown = scrollDOM.getBoundingClientRect();
+    if (moved && caret && caret.top > shown.top && caret.bottom < shown.bottom)
+      view.dispatch({
+        effects: EditorView.scrollIntoView(view.state.selection.main.head, {
+          y: "start",
+          yMargin: caret.top - shown.top,
+        }),
+      });
+    return moved;
+  };
