@@ -69,7 +69,7 @@ function moveInView(
   const content = view.contentDOM.getBoundingClientRect();
   const half = view.defaultLineHeight / 2;
   const drawn = view.coordsAtPos(start, drawnSide(view, start, side)) ?? caret;
-  const goal = range.goalColumn ?? Math.round(drawn.left) - content.left;
+  const goal = range.goalColumn ?? Math.floor(drawn.left) - content.left;
   const y = forward ? caret.bottom + half : caret.top - half;
   const shown = view.scrollDOM.getBoundingClientRect();
   if (y < shown.top || y >= shown.bottom) return null;
@@ -168,7 +168,7 @@ function moveInCopy(
       range.head - here.from,
       drawnSide(view, range.head, side),
     );
-    const goal = range.goalColumn ?? Math.round(drawn.left) - left;
+    const goal = range.goalColumn ?? Math.floor(drawn.left) - left;
     const y = forward ? caret.bottom + half : caret.top - half;
     const top = rows[0].getBoundingClientRect().top;
     const bottom = rows[rows.length - 1].getBoundingClientRect().bottom;
