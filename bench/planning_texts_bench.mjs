@@ -62,8 +62,10 @@ async function keyMs(page, selector) {
       () => (start = performance.now()),
       true,
     );
+    // The editor takes a typed letter in its own handler of "beforeinput", which cancels the
+    // browser's edit and so its "input" event.
     document.addEventListener(
-      "input",
+      "beforeinput",
       () =>
         requestAnimationFrame(() =>
           setTimeout(() => window.__keys.push(performance.now() - start), 0),

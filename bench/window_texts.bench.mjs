@@ -144,8 +144,10 @@ function probe({ frame, painted, until }) {
       let start = 0;
       const down = () => (start = performance.now());
       window.addEventListener("keydown", down, { capture: true, once: true });
+      // The editor takes a typed letter in its own handler of "beforeinput", which cancels the
+      // browser's edit and so its "input" event.
       field.addEventListener(
-        "input",
+        "beforeinput",
         async () => {
           await painted();
           resolve(performance.now() - start);
