@@ -2,11 +2,7 @@
 // puts it a row below or above, at the column it started from, on whole pixels as the browser's
 // caret is. The editor's own measure of rows parts from the browser's by a character at a row's
 // end, and jumps to the lines in view when the caret is scrolled away from them.
-import {
-  EditorSelection,
-  type EditorState,
-  type SelectionRange,
-} from "@codemirror/state";
+import { EditorSelection, type SelectionRange } from "@codemirror/state";
 import { type Command, EditorView } from "@codemirror/view";
 
 /** Where the browser's own hit test puts a caret at a point: a node and an offset in it. */
@@ -221,11 +217,12 @@ function rowMove(
   );
 }
 
+/** Moves each range of the selection; answers whether any moved. */
 function dispatchSelection(
   view: EditorView,
-  state: EditorState,
   next: (range: SelectionRange) => SelectionRange,
 ): boolean {
+  const { state } = view;
   const selection = EditorSelection.create(
     state.selection.ranges.map(next),
     state.selection.mainIndex,
@@ -235,28 +232,21 @@ function dispatchSelection(
   return true;
 }
 
+/** A caret where the range's head is, with its side and its column. */
+const headOf = (range: SelectionRange) =>
+  EditorSelection.cursor(range.head, range.assoc, undefined, range.goalColumn);
+
 /** Moves the caret a row from the head, also of a selection, as a plain box does. */
 export const cursorRow =
   (forward: boolean): Command =>
   (view) =>
-    dispatchSelection(view, view.state, (range) =>
-      rowMove(
-        view,
-        EditorSelection.cursor(
-          range.head,
-          range.assoc,
-          undefined,
-          range.goalColumn,
-        ),
-        forward,
-      ),
-    );
+    dispatchSelection(view, (range) => rowMove(view, headOf(range), forward));
 
 /** Moves the selection's head a row, keeping its anchor. */
 export const selectRow =
   (forward: boolean): Command =>
   (view) =>
-    dispatchSelection(view, view.state, (range) => {
+    dispatchSelection(view, (range) => {
       const next = rowMove(view, range, forward);
       return EditorSelection.range(
         range.anchor,
@@ -280,17 +270,8 @@ export const cursorPage =
         ? scrollDOM.clientHeight
         : window.innerHeight;
     const start = view.state.selection.main.head;
-    const moved = dispatchSelection(view, view.state, (range) =>
-      view.moveVertically(
-        EditorSelection.cursor(
-          range.head,
-          range.assoc,
-          undefined,
-          range.goalColumn,
-        ),
-        forward,
-        height,
-      ),
+    const moved = dispatchSelection(view, (range) =>
+      view.moveVertically(headOf(range), forward, height),
     );
     const caret = view.coordsAtPos(start);
     const shown = scrollDOM.getBoundingClientRect();
