@@ -384,6 +384,17 @@ function installProbe() {
     plainHead() {
       return plainSelection().head;
     },
+    /** Whether the plain box holds a selection whose head is at a wrapped row's break. */
+    plainHeadAtBreak() {
+      const { anchor, head } = plainSelection();
+      if (anchor === head) return false;
+      const view = editorView();
+      const line = view.state.doc.lineAt(head);
+      if (head === line.from || head === line.to) return false;
+      const end = view.coordsAtPos(head, -1);
+      const start = view.coordsAtPos(head, 1);
+      return !!end && !!start && end.bottom <= start.top + 1;
+    },
     /** Where the editor parts from the plain box, or null. */
     compare() {
       const view = editorView();
@@ -794,13 +805,17 @@ const isRowKey = (step) =>
 
 /**
  * Presses a step's keys up or down in the plain box one at a time, keeping its focus; answers
- * whether Shift and one of them left its head where it was, away from the text's first and last
- * line. There Chromium's plain box stops extending a selection toward its anchor's row (a quirk of
- * its own, which the editor does not copy): the editor's selection is carried over instead.
+ * whether it met one of Chromium's own quirks, which the editor does not copy, and the editor's
+ * selection is to be carried over instead:
+ * - from a selection whose head is at a wrapped row's break, the plain box takes the column from
+ *   the row below the break and the row from the row above it;
+ * - Shift and a key left its head where it was, away from the text's first and last line: it stops
+ *   extending a selection toward its anchor's row.
  */
 async function plainRowKeysStuck(page, step) {
   const down = step.key.endsWith("Down");
   for (let i = 0; i < step.n; i++) {
+    if (await lt(page, "plainHeadAtBreak")) return true;
     const before = await lt(page, "plainHead");
     await page.keyboard.press(step.key);
     if (
