@@ -285,16 +285,20 @@ function installProbe() {
       h < a ? "backward" : "forward",
     );
   };
+  // Whether a position is where a wrapped line breaks between two rows, as the editor lays it out.
+  const atRowBreak = (view, pos) => {
+    const line = view.state.doc.lineAt(pos);
+    if (pos === line.from || pos === line.to) return false;
+    const end = view.coordsAtPos(pos, -1);
+    const start = view.coordsAtPos(pos, 1);
+    return !!end && !!start && end.bottom <= start.top + 1;
+  };
   // Whether the editor draws its head at the end of a wrapped row rather than at the start of the
   // next: a plain box given the offset alone draws it at the next row's start, and forgets which
   // side it was on when it gets the focus again.
   const headAtRowEnd = (view) => {
     const { head, assoc } = view.state.selection.main;
-    const line = view.state.doc.lineAt(head);
-    if (assoc >= 0 || head === line.from || head === line.to) return false;
-    const end = view.coordsAtPos(head, -1);
-    const start = view.coordsAtPos(head, 1);
-    return !!end && !!start && end.bottom <= start.top + 1;
+    return assoc < 0 && atRowBreak(view, head);
   };
   const characters = new Intl.Segmenter(undefined, { granularity: "grapheme" });
   window.__lt = {
@@ -387,13 +391,7 @@ function installProbe() {
     /** Whether the plain box holds a selection whose head is at a wrapped row's break. */
     plainHeadAtBreak() {
       const { anchor, head } = plainSelection();
-      if (anchor === head) return false;
-      const view = editorView();
-      const line = view.state.doc.lineAt(head);
-      if (head === line.from || head === line.to) return false;
-      const end = view.coordsAtPos(head, -1);
-      const start = view.coordsAtPos(head, 1);
-      return !!end && !!start && end.bottom <= start.top + 1;
+      return anchor !== head && atRowBreak(editorView(), head);
     },
     /** Where the editor parts from the plain box, or null. */
     compare() {
