@@ -69,12 +69,15 @@ export interface TextEditorProps {
 /**
  * A key that moves in the text's order, as a plain box does, not in the order the characters are
  * drawn: left goes back in a box of left-to-right direction and forward in one of right-to-left,
- * whatever the direction of the line.
+ * whatever the direction of the line. The key is taken also where there is no further to go: the
+ * library's own binding would then move in drawn order, into a line's run of the other direction.
  */
 const byBoxDirection =
   (ltr: Command, rtl: Command): Command =>
-  (view) =>
+  (view) => {
     (view.textDirection === Direction.LTR ? ltr : rtl)(view);
+    return true;
+  };
 
 /** Backspace as in a plain box: an emoji sequence goes whole, an accent apart from its letter. */
 const deleteBackward: Command = (view) => {
