@@ -256,7 +256,7 @@ function installProbe() {
     if (!c || p <= c.at) return p;
     if (p < c.at + c.shift)
       throw new Error(
-        "the editor's selection reached the lines the plain box leaves out",
+        `the editor's selection reached the lines the plain box leaves out: ${p} in [${c.at}, ${c.at + c.shift})`,
       );
     return p - c.shift;
   };
@@ -483,6 +483,19 @@ function installProbe() {
         doc.sliceString(start, end),
       );
     },
+    /**
+     * Whether a line from `from` to `to` is drawn in part: the editor leaves the far parts of a
+     * very long line out, and wraps the part it draws from a point of its own, so its rows there
+     * break at other characters than a plain box's.
+     */
+    drawnInPart(from, to) {
+      const view = editorView();
+      const start = view.state.doc.lineAt(Math.min(from, to)).from;
+      const end = view.state.doc.lineAt(Math.max(from, to)).to;
+      return view.viewState.lineGaps.some(
+        (gap) => gap.from >= start && gap.to <= end,
+      );
+    },
     onEdgeLine(pos, last) {
       const doc = editorView().state.doc;
       return doc.lineAt(pos).number === (last ? doc.lines : 1);
@@ -617,10 +630,14 @@ async function editorStep(page, step, where) {
     if (HISTORY_KEYS.has(step.key)) return { plain: "history" };
     if (/Arrow(Up|Down)/.test(step.key)) {
       // Across lines of right-to-left text a plain box places the caret by its own rules of
-      // direction, which the editor does not follow to the character: there the key is checked
-      // for its direction and carried over.
+      // direction, which the editor does not follow to the character; in a line drawn in part
+      // its rows are not the editor's. There the key is checked for its direction and carried
+      // over.
       const after = await lt(page, "editorSelection");
-      if (!(await lt(page, "rightToLeftBetween", before.head, after.head)))
+      if (
+        !(await lt(page, "rightToLeftBetween", before.head, after.head)) &&
+        !(await lt(page, "drawnInPart", before.head, after.head))
+      )
         return { plain: "same" };
       const down = step.key.endsWith("Down");
       const atEnd = await lt(page, "onEdgeLine", before.head, down);
@@ -1040,6 +1057,19 @@ const FAULTS = [
     ],
   },
   {
+    what: "a selection from a line of a megabyte scrolled out of view leaves the line drawn in part",
+    text: "1 MB one line",
+    steps: [
+      { k: "press", key: "Control+End", n: 1 },
+      { k: "press", key: "Enter", n: 1 },
+      { k: "paste", s: "10,000 lines" },
+      { k: "press", key: "Control+Shift+Home", n: 1 },
+      { k: "bar", at: 0.99 },
+    ],
+    check: ({ drawn }) =>
+      assert.ok(drawn < 100_000, `${drawn} characters drawn`),
+  },
+  {
     what: "keys up and down keep the plain box's column after scrolling away and back",
     text: "5,001 lines",
     steps: [
@@ -1071,6 +1101,7 @@ for (const { what, text, steps, save, check } of FAULTS)
                 caret: view.state.selection.main.head,
                 asOpened: window.__lt.asOpened(),
                 opened: window.__lt.openedLength(),
+                drawn: view.contentDOM.textContent.length,
               };
             })
             .then(check)),
