@@ -1,12 +1,12 @@
 // How the planning views take long texts: a card description and a design's overview and step
 // instructions, once as 500,000 lines (13 MB) and once as one paragraph of 1 MB, in headless
 // Chromium through the browser host. Prints, for each, the time from the click that opens the
-// text to its first painted frame, the median time from a keystroke in it to the painted frame,
-// and for the card's Save the time until "Card saved" shows and the longest task the page ran
-// meanwhile, each beside its limit (at least 1 in the last column meets it: 1 s to open a card,
-// 500 ms a design, 50 ms a key in 500,000 lines and 100 ms in a line of 1 MB, 2 s to save and no
-// task over 200 ms while saving), then the commands the save sent: when each left and when its
-// answer began and ended.
+// text to its first painted frame, the median time from a keystroke in it to the painted frame
+// (also of ArrowDown with the caret scrolled out of view), and for the card's Save the time until
+// "Card saved" shows and the longest task the page ran meanwhile, each beside its limit (at least
+// 1 in the last column meets it: 1 s to open a card, 500 ms a design, 50 ms a key in 500,000 lines
+// and 100 ms in a line of 1 MB, 2 s to save and no task over 200 ms while saving), then the
+// commands the save sent: when each left and when its answer began and ended.
 //
 // Run from the page folder after a build:
 //   cd ui && WIREVANE_BIN=$PWD/../build/wirevane node ../bench/planning_texts_bench.mjs
@@ -75,6 +75,44 @@ async function keyMs(page, selector) {
   });
   for (let i = 0; i < KEYS; i++) {
     await page.keyboard.press("x");
+    await page.waitForFunction((n) => window.__keys.length > n, i);
+  }
+  return median(await page.evaluate(() => window.__keys));
+}
+
+/**
+ * Median time from ArrowDown to the painted frame, each pressed with the caret scrolled out of
+ * view: the editor then works the row out on a copy of the lines around the caret.
+ */
+async function rowKeyMs(page, selector) {
+  await page.locator(selector).focus();
+  await page.evaluate(() => {
+    window.__keys = [];
+    let start = 0;
+    document.addEventListener(
+      "keydown",
+      () => (start = performance.now()),
+      true,
+    );
+    document.addEventListener("keydown", () =>
+      requestAnimationFrame(() =>
+        setTimeout(() => window.__keys.push(performance.now() - start), 0),
+      ),
+    );
+  });
+  for (let i = 0; i < KEYS; i++) {
+    await page.evaluate(
+      (selector) =>
+        new Promise((resolve) => {
+          const scroller = document
+            .querySelector(selector)
+            .closest(".cm-scroller");
+          scroller.scrollTop += scroller.clientHeight * 20;
+          requestAnimationFrame(() => requestAnimationFrame(resolve));
+        }),
+      selector,
+    );
+    await page.keyboard.press("ArrowDown");
     await page.waitForFunction((n) => window.__keys.length > n, i);
   }
   return median(await page.evaluate(() => window.__keys));
@@ -202,6 +240,8 @@ try {
     console.log(line("card open", card, CARD_OPEN_LIMIT));
     const cardKey = await keyMs(page, '[aria-label="Card description"]');
     console.log(line("card key", cardKey, keyLimit));
+    const rowKey = await rowKeyMs(page, '[aria-label="Card description"]');
+    console.log(line("row key", rowKey, keyLimit));
     const commands = watchCommands(page, "update_card");
     const saved = await saveMs(page);
     console.log(line("card save", saved.ms, SAVE_LIMIT));

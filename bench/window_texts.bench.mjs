@@ -6,9 +6,11 @@
 //   frame painted after the box took it (limit 50 ms), keys typed after the saves;
 // - the time from the click to the "Card saved" toast (limit 2 s);
 // - the longest page task meanwhile (limit 200 ms);
-// - for a card of one line of 1 MB, the time from a key to the painted frame (limit 100 ms). WebKit has no long-task observer: it is the
-//   longest gap between the page's ticks, a MessageChannel message answered by the next and a
-//   requestAnimationFrame asked again each frame, both run only between tasks.
+// - for a card of one line of 1 MB, the time from a key to the painted frame, also of ArrowDown
+//   with the caret scrolled out of view (limit 100 ms).
+// WebKit has no long-task observer: the longest task is the longest gap between the page's ticks,
+// a MessageChannel message answered by the next and a requestAnimationFrame asked again each
+// frame, both run only between tasks.
 // Nothing here asserts a time.
 //
 // Run from the page folder after building the program and the driver:
@@ -158,7 +160,31 @@ function probe({ frame, painted, until }) {
     return true;
   };
 
-  return { project, openCard, closeCard, save, armKey };
+  // Readies ArrowDown with the caret scrolled out of view: window.__keyTime answers the time from
+  // its key event to the frame painted after the editor moved the caret.
+  const armRowKey = async () => {
+    const view = editor();
+    view.focus();
+    view.scrollDOM.scrollTop += view.scrollDOM.clientHeight * 20;
+    await frame();
+    await frame();
+    window.__keyTime = new Promise((resolve) => {
+      let start = 0;
+      const down = () => (start = performance.now());
+      window.addEventListener("keydown", down, { capture: true, once: true });
+      window.addEventListener(
+        "keydown",
+        async () => {
+          await painted();
+          resolve(performance.now() - start);
+        },
+        { once: true },
+      );
+    });
+    return true;
+  };
+
+  return { project, openCard, closeCard, save, armKey, armRowKey };
 }
 
 // Line i of the card: 29 characters with its line break, 13 MB in all.
@@ -233,6 +259,7 @@ try {
     build.projectId = await seed(build.host);
     build.saves = [];
     build.lineKeys = [];
+    build.rowKeys = [];
     build.opens = [];
   }
   // Keys in the line of 1 MB first; then the long card opened again for each round, and saved.
@@ -242,6 +269,9 @@ try {
       await build.host.run("return window.__bench.armKey();");
       await build.host.run({ keys: ["x"] });
       build.lineKeys.push(await build.host.run("return window.__keyTime;"));
+      await build.host.run("return window.__bench.armRowKey();");
+      await build.host.run({ keys: ["Down"] });
+      build.rowKeys.push(await build.host.run("return window.__keyTime;"));
     }
     await build.host.run("return window.__bench.closeCard();");
   }
@@ -268,7 +298,16 @@ try {
 } finally {
   for (const build of builds) await build.host?.stop();
 }
-for (const { name, driver, saves, stored, keys, opens, lineKeys } of builds) {
+for (const {
+  name,
+  driver,
+  saves,
+  stored,
+  keys,
+  opens,
+  lineKeys,
+  rowKeys,
+} of builds) {
   const wrong =
     stored === CARD_LENGTH + ROUNDS
       ? ""
@@ -291,5 +330,10 @@ for (const { name, driver, saves, stored, keys, opens, lineKeys } of builds) {
     LIMITS.task,
   );
   row("key in a line of 1 MB (median)", median(lineKeys), LIMITS.lineKey);
+  row(
+    "ArrowDown in a line of 1 MB scrolled away (median)",
+    median(rowKeys),
+    LIMITS.lineKey,
+  );
 }
 console.log(`load average at end: ${load()}`);

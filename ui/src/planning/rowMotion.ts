@@ -2,7 +2,12 @@
 // puts it a row below or above, at the column it started from, on whole pixels as the browser's
 // caret is. The editor's own measure of rows parts from the browser's by a character at a row's
 // end, and jumps to the lines in view when the caret is scrolled away from them.
-import { EditorSelection, type SelectionRange } from "@codemirror/state";
+import {
+  EditorSelection,
+  type Line,
+  type SelectionRange,
+  type Text,
+} from "@codemirror/state";
 import { type Command, EditorView } from "@codemirror/view";
 
 /** Where the browser's own hit test puts a caret at a point: a node and an offset in it. */
@@ -117,6 +122,20 @@ function caretIn(row: HTMLElement, offset: number, side: -1 | 1): DOMRect {
   return new DOMRect(x, rect.top, 0, rect.height);
 }
 
+// The editor draws a line longer than this in part, wrapped from a point of its own choosing; a
+// copy of such a line holds only the characters around the caret, laying out a megabyte would
+// take a second.
+const LONG_LINE = 20_000;
+const REACH = 2_000;
+
+/** The part of a line a copy holds: all of it, or of a long one the characters around `pos`. */
+function partOf(doc: Text, line: Line, pos: number) {
+  const long = line.length > LONG_LINE;
+  const from = long ? Math.max(line.from, pos - REACH) : line.from;
+  const to = long ? Math.min(line.to, pos + REACH) : line.to;
+  return { from, text: doc.sliceString(from, to) };
+}
+
 /**
  * The caret a row up or down worked out on a copy of its line and the line it goes to, laid out
  * as the editor lays out its lines, in view for the browser's hit test. The editor draws only
@@ -129,10 +148,17 @@ function moveInCopy(
   side: -1 | 1,
 ): SelectionRange {
   const { doc } = view.state;
-  const here = doc.lineAt(range.head);
+  const line = doc.lineAt(range.head);
+  const here = partOf(doc, line, range.head);
   const lines = [here];
-  if (forward && here.number < doc.lines) lines.push(doc.line(here.number + 1));
-  if (!forward && here.number > 1) lines.unshift(doc.line(here.number - 1));
+  if (forward && line.number < doc.lines) {
+    const next = doc.line(line.number + 1);
+    lines.push(partOf(doc, next, next.from));
+  }
+  if (!forward && line.number > 1) {
+    const previous = doc.line(line.number - 1);
+    lines.unshift(partOf(doc, previous, previous.to));
+  }
   const copy = document.createElement("div");
   copy.className = view.contentDOM.className;
   copy.setAttribute("dir", view.contentDOM.getAttribute("dir") ?? "ltr");
@@ -140,11 +166,11 @@ function moveInCopy(
   const lineDir = view.contentDOM
     .querySelector(".cm-line")
     ?.getAttribute("dir");
-  const rows = lines.map((line) => {
+  const rows = lines.map((part) => {
     const row = document.createElement("div");
     row.className = "cm-line";
     if (lineDir) row.setAttribute("dir", lineDir);
-    row.append(line.text || document.createElement("br"));
+    row.append(part.text || document.createElement("br"));
     return row;
   });
   copy.append(...rows);
@@ -179,16 +205,16 @@ function moveInCopy(
     const hit = caretAt(left + goal, y);
     const index = rows.findIndex((row) => hit && row.contains(hit.node));
     if (!hit || index < 0) return view.moveVertically(range, forward);
-    const line = lines[index];
+    const part = lines[index];
     const pos =
-      line.from +
+      part.from +
       (hit.node.nodeType === Node.TEXT_NODE
         ? hit.offset
         : hit.offset > 0
-          ? line.length
+          ? part.text.length
           : 0);
     const row = (p: number, s: -1 | 1) =>
-      p === line.from ? null : caretIn(rows[index], p - line.from, s);
+      p === part.from ? null : caretIn(rows[index], p - part.from, s);
     return EditorSelection.cursor(
       pos,
       sideAt(row, pos, y, half),
