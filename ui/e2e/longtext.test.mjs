@@ -748,10 +748,12 @@ async function editorStep(page, step, where) {
   if (step.k === "drag") {
     const from = pointAt(view, step.x, step.y);
     const to = pointAt(view, step.toX, step.toY);
-    // A press inside the selection would drag it: the drag starts from a caret.
+    // A press inside the selection would drag it: the drag starts from a caret. The press is
+    // read where it lands: in a text too tall to be drawn to scale, the click can move the lines
+    // a few pixels, as the editor stops drawing the line of the old caret.
     await page.mouse.click(from.x, from.y);
-    const pressed = (await lt(page, "editorSelection")).head;
     await page.mouse.down();
+    const pressed = (await lt(page, "editorSelection")).head;
     await page.mouse.move(to.x, to.y, { steps: 4 });
     await page.mouse.up();
     const after = await lt(page, "editorSelection");
