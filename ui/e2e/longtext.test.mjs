@@ -765,24 +765,28 @@ async function editorStep(page, step, where) {
     return { plain: "carry" };
   }
   if (step.k === "drop") {
-    // A word double-clicked, then dragged by its middle to the point.
+    // A word on one row double-clicked, then dragged by the middle of its widest drawn piece (a
+    // word of two directions is drawn in pieces) to the point.
     const from = pointAt(view, step.x, step.y);
     await page.mouse.dblclick(from.x, from.y);
     const word = await lt(page, "editorSelection");
     const start = Math.min(word.anchor, word.head);
     const end = Math.max(word.anchor, word.head);
     if (start === end) return { plain: "carry" };
-    const middle = await page.evaluate(
-      ([s, e]) => {
-        const view = window.__lt.view();
-        const a = view.coordsAtPos(s, 1);
-        const b = view.coordsAtPos(e, -1);
-        return a && b && a.top === b.top
-          ? { x: (a.left + b.right) / 2, y: (a.top + a.bottom) / 2 }
-          : null;
-      },
-      [start, end],
-    );
+    const middle = await page.evaluate(() => {
+      const selection = document.getSelection();
+      if (!selection?.rangeCount) return null;
+      const pieces = [...selection.getRangeAt(0).getClientRects()].filter(
+        (r) => r.width > 1,
+      );
+      if (!pieces.length || pieces.some((r) => r.top !== pieces[0].top))
+        return null;
+      const widest = pieces.reduce((w, r) => (r.width > w.width ? r : w));
+      return {
+        x: widest.left + widest.width / 2,
+        y: widest.top + widest.height / 2,
+      };
+    });
     if (!middle) return { plain: "carry" };
     const to = pointAt(view, step.toX, step.toY);
     await page.mouse.move(middle.x, middle.y);
