@@ -300,6 +300,16 @@ function installProbe() {
     const { head, assoc } = view.state.selection.main;
     return assoc < 0 && atRowBreak(view, head);
   };
+  // Whether a line from `from` to `to` is drawn in part: the editor leaves the far parts of a very
+  // long line out, and wraps the part it draws from a point of its own, so its rows there break at
+  // other characters than a plain box's.
+  const drawnInPart = (view, from, to) => {
+    const start = view.state.doc.lineAt(Math.min(from, to)).from;
+    const end = view.state.doc.lineAt(Math.max(from, to)).to;
+    return view.viewState.lineGaps.some(
+      (gap) => gap.from >= start && gap.to <= end,
+    );
+  };
   const characters = new Intl.Segmenter(undefined, { granularity: "grapheme" });
   window.__lt = {
     view: editorView,
@@ -360,10 +370,14 @@ function installProbe() {
         filter: false,
       });
     },
-    /** The key that puts the plain box's head where the editor draws its own, or null. */
+    /**
+     * The key that puts the plain box's head where the editor draws its own, or null: also in a
+     * line drawn in part, whose rows in the plain box end elsewhere.
+     */
     rowEndKey() {
-      const { anchor, head } = selectionOf(editorView());
-      if (!headAtRowEnd(editorView())) return null;
+      const view = editorView();
+      const { anchor, head } = selectionOf(view);
+      if (!headAtRowEnd(view) || drawnInPart(view, head, head)) return null;
       return anchor === head ? "End" : "Shift+End";
     },
     /** Focuses the plain box; before `key` is pressed there, its head goes a character back. */
@@ -483,18 +497,9 @@ function installProbe() {
         doc.sliceString(start, end),
       );
     },
-    /**
-     * Whether a line from `from` to `to` is drawn in part: the editor leaves the far parts of a
-     * very long line out, and wraps the part it draws from a point of its own, so its rows there
-     * break at other characters than a plain box's.
-     */
+    /** Whether a line from `from` to `to` is drawn in part. */
     drawnInPart(from, to) {
-      const view = editorView();
-      const start = view.state.doc.lineAt(Math.min(from, to)).from;
-      const end = view.state.doc.lineAt(Math.max(from, to)).to;
-      return view.viewState.lineGaps.some(
-        (gap) => gap.from >= start && gap.to <= end,
-      );
+      return drawnInPart(editorView(), from, to);
     },
     onEdgeLine(pos, last) {
       const doc = editorView().state.doc;
