@@ -123,8 +123,8 @@ function caretIn(row: HTMLElement, offset: number, side: -1 | 1): DOMRect {
 }
 
 // The editor draws a line longer than this in part, wrapped from a point of its own choosing; a
-// copy of such a line holds only the characters around the caret, laying out a megabyte would
-// take a second.
+// copy of such a line holds only the characters around the caret, for laying out a megabyte takes
+// a second.
 const LONG_LINE = 20_000;
 const REACH = 2_000;
 
@@ -150,14 +150,14 @@ function moveInCopy(
   const { doc } = view.state;
   const line = doc.lineAt(range.head);
   const here = partOf(doc, line, range.head);
-  const lines = [here];
+  const parts = [here];
   if (forward && line.number < doc.lines) {
     const next = doc.line(line.number + 1);
-    lines.push(partOf(doc, next, next.from));
+    parts.push(partOf(doc, next, next.from));
   }
   if (!forward && line.number > 1) {
     const previous = doc.line(line.number - 1);
-    lines.unshift(partOf(doc, previous, previous.to));
+    parts.unshift(partOf(doc, previous, previous.to));
   }
   const copy = document.createElement("div");
   copy.className = view.contentDOM.className;
@@ -166,7 +166,7 @@ function moveInCopy(
   const lineDir = view.contentDOM
     .querySelector(".cm-line")
     ?.getAttribute("dir");
-  const rows = lines.map((part) => {
+  const rows = parts.map((part) => {
     const row = document.createElement("div");
     row.className = "cm-line";
     if (lineDir) row.setAttribute("dir", lineDir);
@@ -178,7 +178,7 @@ function moveInCopy(
     width:${view.contentDOM.clientWidth}px`;
   view.dom.append(copy);
   try {
-    const startRow = rows[lines.indexOf(here)];
+    const startRow = rows[parts.indexOf(here)];
     // The caret's row in the middle of the window, where the rows around it can be hit.
     const first = caretIn(startRow, range.head - here.from, side);
     copy.style.top = `${window.innerHeight / 2 - first.top}px`;
@@ -205,7 +205,7 @@ function moveInCopy(
     const hit = caretAt(left + goal, y);
     const index = rows.findIndex((row) => hit && row.contains(hit.node));
     if (!hit || index < 0) return view.moveVertically(range, forward);
-    const part = lines[index];
+    const part = parts[index];
     const pos =
       part.from +
       (hit.node.nodeType === Node.TEXT_NODE
