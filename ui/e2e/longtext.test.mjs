@@ -488,13 +488,20 @@ function installProbe() {
       const line = doc.lineAt(pos);
       return [line.from, line.to < doc.length ? line.to + 1 : line.to];
     },
-    /** Whether the lines from `from` to `to` hold a letter of a right-to-left script. */
+    /**
+     * Whether the lines from `from` to `to` hold a letter of a right-to-left script, or the box
+     * takes that direction from its text's first letter.
+     */
     rightToLeftBetween(from, to) {
-      const doc = editorView().state.doc;
+      const view = editorView();
+      const { doc } = view.state;
       const start = doc.lineAt(Math.min(from, to)).from;
       const end = doc.lineAt(Math.max(from, to)).to;
-      return /[\u0590-\u08ff\ufb1d-\ufdff\ufe70-\ufefc]/.test(
-        doc.sliceString(start, end),
+      return (
+        view.contentDOM.getAttribute("dir") === "rtl" ||
+        /[\u0590-\u08ff\ufb1d-\ufdff\ufe70-\ufefc]/.test(
+          doc.sliceString(start, end),
+        )
       );
     },
     /** Whether a line from `from` to `to` is drawn in part. */
@@ -634,10 +641,10 @@ async function editorStep(page, step, where) {
     if (step.k !== "press") return { plain: "same" };
     if (HISTORY_KEYS.has(step.key)) return { plain: "history" };
     if (/Arrow(Up|Down)/.test(step.key)) {
-      // Across lines of right-to-left text a plain box places the caret by its own rules of
-      // direction, which the editor does not follow to the character; in a line drawn in part
-      // its rows are not the editor's. There the key is checked for its direction and carried
-      // over.
+      // Across lines of right-to-left text, or in a box of that direction, a plain box places the
+      // caret by its own rules of direction, which the editor does not follow to the character
+      // (it may not move at all); in a line drawn in part its rows are not the editor's. There
+      // the key is checked for its direction and carried over.
       const after = await lt(page, "editorSelection");
       if (
         !(await lt(page, "rightToLeftBetween", before.head, after.head)) &&
