@@ -785,20 +785,36 @@ async function editorStep(page, step, where) {
     const start = Math.min(word.anchor, word.head);
     const end = Math.max(word.anchor, word.head);
     if (start === end) return { plain: "carry" };
-    const middle = await page.evaluate(() => {
-      const selection = document.getSelection();
-      if (!selection?.rangeCount) return null;
-      const pieces = [...selection.getRangeAt(0).getClientRects()].filter(
-        (r) => r.width > 1,
-      );
-      if (!pieces.length || pieces.some((r) => r.top !== pieces[0].top))
-        return null;
-      const widest = pieces.reduce((w, r) => (r.width > w.width ? r : w));
-      return {
-        x: widest.left + widest.width / 2,
-        y: widest.top + widest.height / 2,
-      };
-    });
+    // Read once the word is drawn in one place over two frames: in a line drawn in part, a new
+    // selection can make the editor draw the line again, wrapped from another point.
+    const { middle } = await eventually(
+      () =>
+        page.evaluate(async () => {
+          const widest = () => {
+            const selection = document.getSelection();
+            if (!selection?.rangeCount) return null;
+            const pieces = [...selection.getRangeAt(0).getClientRects()].filter(
+              (r) => r.width > 1,
+            );
+            if (!pieces.length || pieces.some((r) => r.top !== pieces[0].top))
+              return null;
+            const piece = pieces.reduce((w, r) => (r.width > w.width ? r : w));
+            return {
+              x: piece.left + piece.width / 2,
+              y: piece.top + piece.height / 2,
+            };
+          };
+          const frame = () => new Promise((r) => requestAnimationFrame(r));
+          const first = widest();
+          await frame();
+          await frame();
+          const second = widest();
+          return JSON.stringify(first) === JSON.stringify(second)
+            ? { middle: second }
+            : null;
+        }),
+      { what: "the double-clicked word drawn in one place" },
+    );
     if (!middle) return { plain: "carry" };
     const to = pointAt(view, step.toX, step.toY);
     await page.mouse.move(middle.x, middle.y);
