@@ -51,72 +51,67 @@ function openMs(page, click, selector) {
   );
 }
 
-/** Median time from a key press in the focused box to the frame painted after its input. */
-async function keyMs(page, selector) {
+/**
+ * Median time from a key press in the focused box to the frame painted after the box took it, as
+ * `taken` on the page shows; `before` runs ahead of each press.
+ */
+async function keysMs(page, selector, key, taken, before = async () => {}) {
   await page.locator(selector).focus();
-  await page.evaluate(() => {
+  await page.evaluate((taken) => {
     window.__keys = [];
+    // Only this measure's listeners count its keys.
+    window.__keysDone?.abort();
+    window.__keysDone = new AbortController();
+    const options = { capture: true, signal: window.__keysDone.signal };
     let start = 0;
     document.addEventListener(
       "keydown",
       () => (start = performance.now()),
-      true,
+      options,
     );
-    // The editor takes a typed letter in its own handler of "beforeinput", which cancels the
-    // browser's edit and so its "input" event.
     document.addEventListener(
-      "beforeinput",
+      taken,
       () =>
         requestAnimationFrame(() =>
           setTimeout(() => window.__keys.push(performance.now() - start), 0),
         ),
-      true,
+      options,
     );
-  });
+  }, taken);
   for (let i = 0; i < KEYS; i++) {
-    await page.keyboard.press("x");
+    await before();
+    await page.keyboard.press(key);
     await page.waitForFunction((n) => window.__keys.length > n, i);
   }
   return median(await page.evaluate(() => window.__keys));
 }
 
+// The editor takes a typed letter in its own handler of "beforeinput", which cancels the
+// browser's edit and so its "input" event.
+const keyMs = (page, selector) => keysMs(page, selector, "x", "beforeinput");
+
+/** Scrolls the box's editor 20 views on, and waits until it has drawn them. */
+const scrollAway = (page, selector) =>
+  page.evaluate(
+    (selector) =>
+      new Promise((resolve) => {
+        const scroller = document
+          .querySelector(selector)
+          .closest(".cm-scroller");
+        scroller.scrollTop += scroller.clientHeight * 20;
+        requestAnimationFrame(() => requestAnimationFrame(resolve));
+      }),
+    selector,
+  );
+
 /**
- * Median time from ArrowDown to the painted frame, each pressed with the caret scrolled out of
- * view: the editor then works the row out on a copy of the lines around the caret.
+ * ArrowDown pressed with the caret scrolled out of view: the editor then works the row out on a
+ * copy of the lines around the caret.
  */
-async function rowKeyMs(page, selector) {
-  await page.locator(selector).focus();
-  await page.evaluate(() => {
-    window.__keys = [];
-    let start = 0;
-    document.addEventListener(
-      "keydown",
-      () => (start = performance.now()),
-      true,
-    );
-    document.addEventListener("keydown", () =>
-      requestAnimationFrame(() =>
-        setTimeout(() => window.__keys.push(performance.now() - start), 0),
-      ),
-    );
-  });
-  for (let i = 0; i < KEYS; i++) {
-    await page.evaluate(
-      (selector) =>
-        new Promise((resolve) => {
-          const scroller = document
-            .querySelector(selector)
-            .closest(".cm-scroller");
-          scroller.scrollTop += scroller.clientHeight * 20;
-          requestAnimationFrame(() => requestAnimationFrame(resolve));
-        }),
-      selector,
-    );
-    await page.keyboard.press("ArrowDown");
-    await page.waitForFunction((n) => window.__keys.length > n, i);
-  }
-  return median(await page.evaluate(() => window.__keys));
-}
+const rowKeyMs = (page, selector) =>
+  keysMs(page, selector, "ArrowDown", "keydown", () =>
+    scrollAway(page, selector),
+  );
 
 /** Clicks the pane's Save: the time until "Card saved" shows and the longest task meanwhile. */
 function saveMs(page) {

@@ -135,21 +135,15 @@ function probe({ frame, painted, until }) {
     }
   };
 
-  // Readies a key at the description's start: window.__keyTime answers the time from its key
-  // event to the frame painted after the box took it.
-  const armKey = () => {
-    const view = editor();
-    view.focus();
-    view.dispatch({ selection: { anchor: 0 } });
-    const field = view.contentDOM;
+  // window.__keyTime answers the time from the next key event to the frame painted after `taken`
+  // on `target`, which shows the box took the key.
+  const timeNextKey = (target, taken) => {
     window.__keyTime = new Promise((resolve) => {
       let start = 0;
       const down = () => (start = performance.now());
       window.addEventListener("keydown", down, { capture: true, once: true });
-      // The editor takes a typed letter in its own handler of "beforeinput", which cancels the
-      // browser's edit and so its "input" event.
-      field.addEventListener(
-        "beforeinput",
+      target.addEventListener(
+        taken,
         async () => {
           await painted();
           resolve(performance.now() - start);
@@ -160,28 +154,23 @@ function probe({ frame, painted, until }) {
     return true;
   };
 
-  // Readies ArrowDown with the caret scrolled out of view: window.__keyTime answers the time from
-  // its key event to the frame painted after the editor moved the caret.
+  // Readies a key at the description's start. The editor takes a typed letter in its own handler
+  // of "beforeinput", which cancels the browser's edit and so its "input" event.
+  const armKey = () => {
+    const view = editor();
+    view.focus();
+    view.dispatch({ selection: { anchor: 0 } });
+    return timeNextKey(view.contentDOM, "beforeinput");
+  };
+
+  // Readies ArrowDown with the caret scrolled out of view.
   const armRowKey = async () => {
     const view = editor();
     view.focus();
     view.scrollDOM.scrollTop += view.scrollDOM.clientHeight * 20;
     await frame();
     await frame();
-    window.__keyTime = new Promise((resolve) => {
-      let start = 0;
-      const down = () => (start = performance.now());
-      window.addEventListener("keydown", down, { capture: true, once: true });
-      window.addEventListener(
-        "keydown",
-        async () => {
-          await painted();
-          resolve(performance.now() - start);
-        },
-        { once: true },
-      );
-    });
-    return true;
+    return timeNextKey(window, "keydown");
   };
 
   return { project, openCard, closeCard, save, armKey, armRowKey };
