@@ -300,12 +300,16 @@ function installProbe() {
     const { head, assoc } = view.state.selection.main;
     return assoc < 0 && atRowBreak(view, head);
   };
+  // The span of the whole lines from `from` to `to`, in either order.
+  const linesBetween = (doc, from, to) => [
+    doc.lineAt(Math.min(from, to)).from,
+    doc.lineAt(Math.max(from, to)).to,
+  ];
   // Whether a line from `from` to `to` is drawn in part: the editor leaves the far parts of a very
   // long line out, and wraps the part it draws from a point of its own, so its rows there break at
   // other characters than a plain box's.
   const drawnInPart = (view, from, to) => {
-    const start = view.state.doc.lineAt(Math.min(from, to)).from;
-    const end = view.state.doc.lineAt(Math.max(from, to)).to;
+    const [start, end] = linesBetween(view.state.doc, from, to);
     return view.viewState.lineGaps.some(
       (gap) => gap.from >= start && gap.to <= end,
     );
@@ -495,12 +499,10 @@ function installProbe() {
     rightToLeftBetween(from, to) {
       const view = editorView();
       const { doc } = view.state;
-      const start = doc.lineAt(Math.min(from, to)).from;
-      const end = doc.lineAt(Math.max(from, to)).to;
       return (
         view.contentDOM.getAttribute("dir") === "rtl" ||
         /[\u0590-\u08ff\ufb1d-\ufdff\ufe70-\ufefc]/.test(
-          doc.sliceString(start, end),
+          doc.sliceString(...linesBetween(doc, from, to)),
         )
       );
     },
