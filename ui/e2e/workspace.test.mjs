@@ -392,7 +392,7 @@ test("the send dialog offers the plug-in port as the settings hold it now", asyn
   try {
     // The workspace opens while the settings name a port where nothing listens.
     const page = await openPage({ pluginPort: await freePort() });
-    await postAndOpen(page, "BP_Moved", "moved-");
+    await postAndOpen(page, "BP_PortNow", "portnow-");
     await workspace(page).getByText("UE5 Offline").waitFor();
 
     await page.getByRole("button", { name: "Settings" }).click();
@@ -413,7 +413,7 @@ test("the send dialog offers the plug-in port as the settings hold it now", asyn
     );
     await dialog.getByRole("button", { name: "↑ Apply" }).click();
     await dialog.getByText("✓ Applied to UE5 successfully").waitFor();
-    assert.equal(JSON.parse(plugin.received[0]).blueprint, "BP_Moved");
+    assert.equal(JSON.parse(plugin.received[0]).blueprint, "BP_PortNow");
     assert.deepEqual(page.errors, []);
   } finally {
     await plugin.stop();
