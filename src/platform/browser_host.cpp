@@ -26,7 +26,8 @@ BrowserHost::BrowserHost(App& app, Bridge& bridge)
 
 bool BrowserHost::bind(std::uint16_t wanted) {
   // Any failure on the wanted port (in use, refused to this user) leaves the choice to the system.
-  if ((wanted == 0 || server_.bind(wanted)) && server_.bind(0)) return false;
+  const bool wanted_bound = wanted != 0 && !server_.bind(wanted);
+  if (!wanted_bound && server_.bind(0)) return false;
   port_ = server_.port();
   return true;
 }
