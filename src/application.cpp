@@ -13,6 +13,7 @@
 #include "lib/db_state.h"
 #include "lib/fatal.h"
 #include "lib/format.h"
+#include "lib/page_port.h"
 #include "lib/paths.h"
 #include "platform/bridge.h"
 #include "platform/browser_host.h"
@@ -43,6 +44,41 @@ AppConfig build_config() {
   return config;
 }
 
+// Serves the page on the port of the last start when it is free, so the page keeps its origin and
+// with it the browser's storage of its settings; keeps the port it got for the next start and
+// prints the page's address, saying so when the address is new because the old port was taken.
+void bind_page(BrowserHost& host) {
+  std::optional<std::filesystem::path> dir;
+  try {
+    dir = data_directory();
+    create_private_directory(*dir);
+  } catch (const Error&) {
+    // Setup meets the same failure and ends the program with its message.
+    dir.reset();
+  }
+  const auto kept = dir ? read_page_port(*dir) : std::nullopt;
+  if (!host.bind(kept.value_or(0)))
+    fatal("failed to start the page server", "no free loopback port");
+  const auto port = static_cast<std::uint16_t>(host.port());
+  if (dir && kept != port) {
+    try {
+      write_page_port(*dir, port);
+    } catch (const Error& e) {
+      log_line(wv::format("[Wirevane] could not keep the page's port in {}: {}",
+                          page_port_file(*dir).string(), e.message));
+    }
+  }
+  std::string line =
+      wv::format("[Wirevane] page at http://127.0.0.1:{}/#token={}", port, host.token());
+  if (kept && kept != port) {
+    line += wv::format(
+        " (port {} of the last start is in use: at this new address the page starts without its "
+        "stored settings)",
+        *kept);
+  }
+  log_line(line);
+}
+
 }  // namespace
 
 void setup_app(App& app) {
@@ -66,6 +102,7 @@ void setup_app(App& app) {
     fatal("failed to open server database", e.message);
   }
   const std::uint16_t port = read_server_port(dir);
+  app.manage(std::make_shared<ListeningPort>(port));
   app.workers().post(
       [state = ServerState{&app, server_db}, port] { start_http_server(state, port); });
   app.set_started();
@@ -87,9 +124,7 @@ void run_application() {
   // No display, or WebKit did not start: the page is served to a browser instead.
   static BrowserHost host(app, bridge);
   bridge.set_host(&host);
-  if (!host.bind()) fatal("failed to start the page server", "no free loopback port");
-  log_line(
-      wv::format("[Wirevane] page at http://127.0.0.1:{}/#token={}", host.port(), host.token()));
+  bind_page(host);
   std::exit(host.run());
 }
 

@@ -8,6 +8,7 @@
 
 #include "commands/dispatcher.h"
 #include "commands/not_found.h"
+#include "lib/config.h"
 #include "lib/files.h"
 #include "lib/paths.h"
 #include "lib/rows.h"
@@ -381,10 +382,18 @@ ojson save_server_config(const Call& call) {
   return nullptr;
 }
 
+// The port in config.json as the next start reads it, and the port the server listens on now:
+// they differ after a change until the program restarts.
+ojson load_server_config(const Call& call) {
+  return ojson{{"server_port", read_server_port(data_directory())},
+               {"listening_port", call.app().state<ListeningPort>()->port}};
+}
+
 constexpr std::array kCommands = {
     Command{"send_function_to_ue5", Run::async, send_function_to_ue5},
     Command{"ping_ue5_plugin", Run::async, ping_ue5_plugin},
     Command{"save_server_config", Run::async, save_server_config},
+    Command{"load_server_config", Run::sync, load_server_config},
 };
 
 }  // namespace

@@ -24,8 +24,10 @@ BrowserHost::BrowserHost(App& app, Bridge& bridge)
       [this](std::string_view event, const std::string& payload) { broadcast(event, payload); });
 }
 
-bool BrowserHost::bind() {
-  if (server_.bind(0)) return false;
+bool BrowserHost::bind(std::uint16_t wanted) {
+  // Any failure on the wanted port (in use, refused to this user) leaves the choice to the system.
+  const bool wanted_bound = wanted != 0 && !server_.bind(wanted);
+  if (!wanted_bound && server_.bind(0)) return false;
   port_ = server_.port();
   return true;
 }

@@ -20,8 +20,9 @@ class BrowserHost : public Host, public HttpService {
  public:
   BrowserHost(App& app, Bridge& bridge);
 
-  // Binds a free loopback port and makes the access token; false when binding fails.
-  bool bind();
+  // Binds the wanted loopback port, or a free one when that is taken or none is wanted; false
+  // when no port can be bound.
+  bool bind(std::uint16_t wanted = 0);
   int port() const { return port_; }
   const std::string& token() const { return token_; }
 

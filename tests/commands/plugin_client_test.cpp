@@ -5,11 +5,13 @@
 
 #include <condition_variable>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "lib/config.h"
 #include "lib/files.h"
 #include "support/fixture.h"
 #include "support/ports.h"
@@ -156,6 +158,16 @@ TEST_F(SaveServerConfig, AFailedWriteAnswersTheSystemsMessage) {
   std::filesystem::create_directory(file());
   EXPECT_EQ(fixture_.error("save_server_config", R"({"serverPort": 9001})"),
             "Is a directory (os error 21)");
+}
+
+TEST_F(SaveServerConfig, LoadingAnswersTheSavedPortBesideTheOneInUse) {
+  fixture_.app().manage(std::make_shared<ListeningPort>(7933));
+  const auto loaded = [&] { return fixture_.ok("load_server_config"); };
+  EXPECT_EQ(loaded(), parse_json(R"({"server_port":7823,"listening_port":7933})"));
+  std::ofstream(file()) << R"({"server_port": 7933})";
+  EXPECT_EQ(loaded(), parse_json(R"({"server_port":7933,"listening_port":7933})"));
+  fixture_.ok("save_server_config", R"({"serverPort": 8000})");
+  EXPECT_EQ(loaded(), parse_json(R"({"server_port":8000,"listening_port":7933})"));
 }
 
 class SendFunctionToUe5 : public ::testing::Test {

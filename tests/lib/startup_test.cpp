@@ -51,6 +51,49 @@ TEST_F(StartupTest, ListensOnTheConfiguredPortOnce) {
   EXPECT_EQ(program.stderr_text().find(line), program.stderr_text().rfind(line));
 }
 
+// The page's port as the line "[Wirevane] page at http://127.0.0.1:<port>/#token=..." gives it;
+// 0 when no such line came.
+std::uint16_t page_port(test::Program& program) {
+  constexpr std::string_view kPage = "[Wirevane] page at http://127.0.0.1:";
+  if (!program.wait_for_line("/#token=")) return 0;
+  const std::string& err = program.stderr_text();
+  const std::size_t at = err.find(kPage) + kPage.size();
+  return static_cast<std::uint16_t>(std::stoi(err.substr(at, err.find('/', at) - at)));
+}
+
+TEST_F(StartupTest, ThePageKeepsItsPortAcrossStartsAndSaysWhenItIsTaken) {
+  std::filesystem::create_directories(data_dir());
+  std::ofstream(data_dir() / "config.json") << "{\"server_port\": " << test::free_port() << "}";
+  std::uint16_t first = 0;
+  {
+    test::Program program(env());
+    first = page_port(program);
+    ASSERT_NE(first, 0) << program.stderr_text();
+  }
+  {
+    test::Program program(env());
+    EXPECT_EQ(page_port(program), first) << program.stderr_text();
+    EXPECT_EQ(program.stderr_text().find("in use"), std::string::npos);
+  }
+  httplib::Server holder;
+  ASSERT_TRUE(holder.bind_to_port("127.0.0.1", first));
+  std::uint16_t moved = 0;
+  {
+    test::Program program(env());
+    moved = page_port(program);
+    ASSERT_NE(moved, 0) << program.stderr_text();
+    EXPECT_NE(moved, first);
+    EXPECT_NE(program.stderr_text().find("(port " + std::to_string(first) +
+                                         " of the last start is in use: at this new address the "
+                                         "page starts without its stored settings)"),
+              std::string::npos)
+        << program.stderr_text();
+  }
+  // The new address is the one kept from now on.
+  test::Program program(env());
+  EXPECT_EQ(page_port(program), moved) << program.stderr_text();
+}
+
 struct FatalCase {
   const char* name;
   std::function<void(const std::filesystem::path& data_dir, std::uint16_t port)> prepare;

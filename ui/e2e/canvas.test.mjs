@@ -242,6 +242,85 @@ test("short pin labels and defaults are drawn whole at the first fit, at 100 % a
   assert.deepEqual(page.errors, []);
 });
 
+// Defaults that read wrong when the last slanted glyph loses its right part: "2.00" as "2.0G",
+// "None" as "Non", a long text cut to 28 characters and "…".
+const SLANTED_DEFAULTS = [
+  ["In String", "string", "Hello"],
+  ["Duration", "float", "2.000000"],
+  ["Start", "vector", "0, 0, 0"],
+  ["Actor", "object", "None"],
+  ["Tag", "name", "WWW"],
+  ["Key", "name", "W".repeat(40)],
+];
+
+test("slanted pin defaults are drawn whole at 50 %, 100 % and 150 %", async () => {
+  const page = await openPage();
+  const id = await postAndOpen(page, "BP_Slanted", {
+    name: "Slanted",
+    nodes: [
+      {
+        id: "slant-print",
+        node_type: "F",
+        name: "Print String",
+        x: 0,
+        y: 0,
+        pins: [
+          pin("slant-exec", "execute", "input", "exec"),
+          ...SLANTED_DEFAULTS.map(([name, type, value], i) => ({
+            ...pin(`slant-${i}`, name, "input", type),
+            default_value: value,
+          })),
+        ],
+      },
+    ],
+    edges: [],
+  });
+  const values = page.locator("[data-node-card] span.italic");
+  for (const zoom of [0.5, 1, 1.5]) {
+    await page.evaluate(
+      ([key, zoom]) =>
+        localStorage.setItem(key, JSON.stringify({ x: 20, y: 20, zoom })),
+      [`wv_vp_${id}`, zoom],
+    );
+    await page.getByRole("tab", { name: "BGL" }).click();
+    await page.getByRole("tab", { name: "Canvas" }).click();
+    await eventually(async () => (await zoomOf(page)) === zoom);
+    await eventually(
+      async () => (await values.count()) === SLANTED_DEFAULTS.length,
+    );
+    await page.evaluate(() => document.fonts.ready);
+    for (let i = 0; i < SLANTED_DEFAULTS.length; i++) {
+      const value = values.nth(i);
+      // The default's box and a margin around it, as drawn and with nothing cut by the box.
+      const box = await value.boundingBox();
+      const margin = 8 * zoom;
+      const clip = {
+        x: box.x - margin,
+        y: box.y - margin,
+        width: box.width + 2 * margin,
+        height: box.height + 2 * margin,
+      };
+      const drawn = await page.screenshot({ clip });
+      await value.evaluate((el) => (el.style.overflow = "visible"));
+      const whole = await page.screenshot({ clip });
+      await value.evaluate((el) => (el.style.overflow = ""));
+      assert.ok(
+        drawn.equals(whole),
+        `"${await value.textContent()}" cut at ${zoom * 100} %`,
+      );
+    }
+  }
+  assert.deepEqual(await values.allTextContents(), [
+    "Hello",
+    "2.00",
+    "0, 0, 0",
+    "None",
+    "WWW",
+    `${"W".repeat(28)}…`,
+  ]);
+  assert.deepEqual(page.errors, []);
+});
+
 test("fit view fits the whole graph from close up and from the far view", async () => {
   const page = await openPage();
   const fn = chainFunction("Spread", 120, "spread");

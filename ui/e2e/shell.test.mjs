@@ -1,7 +1,9 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { programPerFile } from "./program.mjs";
-import { settled, watchCalls } from "./waits.mjs";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { programPerFile, startProgram } from "./program.mjs";
+import { callsOf, eventually, settled, watchCalls } from "./waits.mjs";
 
 const session = programPerFile();
 
@@ -181,4 +183,92 @@ test("the update gate blocks only a version that is no longer supported", async 
   await current.getByRole("button", { name: "Check for updates" }).click();
   await current.getByText("v999.0.0 is available.").waitFor();
   assert.equal(await current.getByRole("alertdialog").count(), 0);
+});
+
+const openServerTab = async (page) => {
+  await page.getByRole("button", { name: "Settings" }).click();
+  await page.getByRole("tab", { name: "Server" }).click();
+};
+
+test("the server port field shows the port of config.json, writes only a change and asks for a restart", async () => {
+  const config = join(
+    session.program.home,
+    "data",
+    "com.wirevane.app",
+    "config.json",
+  );
+  const written = readFileSync(config, "utf8");
+  const inUse = JSON.parse(written).server_port;
+  assert.notEqual(inUse, 7823);
+  const page = await openPage();
+  await watchCalls(page);
+  await page.reload();
+  await openServerTab(page);
+  const field = page.getByLabel("Server port", { exact: true });
+  await eventually(async () => (await field.inputValue()) === String(inUse), {
+    what: `the field showing ${inUse}`,
+  });
+
+  // In and out without typing: nothing written.
+  await field.click();
+  await field.press("Tab");
+  await settled(page);
+  assert.deepEqual(await callsOf(page, "save_server_config"), []);
+  assert.equal(readFileSync(config, "utf8"), written);
+
+  const next = inUse === 65535 ? inUse - 1 : inUse + 1;
+  const restart = page.getByText(
+    `Restart Wirevane to listen on port ${next}; it listens on ${inUse} until then.`,
+  );
+  try {
+    await field.fill(String(next));
+    await field.press("Tab");
+    await restart.waitFor();
+    assert.deepEqual(JSON.parse(readFileSync(config, "utf8")), {
+      server_port: next,
+    });
+    // The view shows the state in force after a reload too.
+    await page.reload();
+    await openServerTab(page);
+    await restart.waitFor();
+    assert.equal(await field.inputValue(), String(next));
+  } finally {
+    await field.fill(String(inUse));
+    await field.press("Tab");
+  }
+  await eventually(async () => (await restart.count()) === 0);
+  assert.deepEqual(JSON.parse(readFileSync(config, "utf8")), {
+    server_port: inUse,
+  });
+});
+
+test("a restarted program serves its page at the same address, so the page keeps its settings", async () => {
+  const first = await startProgram();
+  let running = first;
+  const context = await session.browser.newContext();
+  try {
+    await context.route("**/version.json", (route) => route.abort());
+    const page = await context.newPage();
+    await page.goto(first.url);
+    await openServerTab(page);
+    const field = page.getByLabel("Plugin port", { exact: true });
+    await field.fill("7555");
+    await field.press("Tab");
+    await first.stop({ keepHome: true });
+    running = await startProgram({ home: first.home });
+    assert.equal(new URL(running.url).port, new URL(first.url).port);
+    assert.doesNotMatch(running.log(), /in use/);
+
+    // A new document: the old page's address differs only in its token.
+    const again = await context.newPage();
+    await again.goto(running.url);
+    await openServerTab(again);
+    assert.equal(
+      await again.getByLabel("Plugin port", { exact: true }).inputValue(),
+      "7555",
+    );
+  } finally {
+    await context.close();
+    await running.stop();
+  }
 });

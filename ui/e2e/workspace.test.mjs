@@ -1,6 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { programPerFile } from "./program.mjs";
+import { freePort, programPerFile } from "./program.mjs";
 import { command, postToPlugin } from "./sidebarClient.mjs";
 import {
   callsOf,
@@ -384,5 +384,38 @@ test("the send dialog reaches the plug-in, shows its answer and its error", asyn
       .waitFor({ timeout: NEXT_PING_LIMIT_MS });
   } finally {
     await plugin.stop().catch(() => {});
+  }
+});
+
+test("the send dialog offers the plug-in port as the settings hold it now", async () => {
+  const plugin = await startFakePlugin();
+  try {
+    // The workspace opens while the settings name a port where nothing listens.
+    const page = await openPage({ pluginPort: await freePort() });
+    await postAndOpen(page, "BP_PortNow", "portnow-");
+    await workspace(page).getByText("UE5 Offline").waitFor();
+
+    await page.getByRole("button", { name: "Settings" }).click();
+    await page.getByRole("tab", { name: "Server" }).click();
+    const setting = page.getByLabel("Plugin port", { exact: true });
+    await setting.fill(String(plugin.port));
+    await setting.press("Tab");
+    await page.keyboard.press("Escape");
+    await workspace(page)
+      .getByText("UE5 Connected")
+      .waitFor({ timeout: NEXT_PING_LIMIT_MS });
+
+    await workspace(page).getByRole("button", { name: "Apply to UE5" }).click();
+    const dialog = page.getByRole("dialog", { name: "Apply to UE5" });
+    assert.equal(
+      await dialog.getByLabel("Plugin Port").inputValue(),
+      String(plugin.port),
+    );
+    await dialog.getByRole("button", { name: "↑ Apply" }).click();
+    await dialog.getByText("✓ Applied to UE5 successfully").waitFor();
+    assert.equal(JSON.parse(plugin.received[0]).blueprint, "BP_PortNow");
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await plugin.stop();
   }
 });

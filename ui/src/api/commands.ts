@@ -21,7 +21,7 @@ import type {
   SignatureMatch,
   Variable,
 } from "../types/graph";
-import type { SendResult, SendToUe5Input } from "../types/plugin";
+import type { SendResult, SendToUe5Input, ServerConfig } from "../types/plugin";
 import type {
   Card,
   CreateCardInput,
@@ -157,6 +157,8 @@ export const pingUe5Plugin = (port: number) =>
   invoke<boolean>("ping_ue5_plugin", { port });
 export const saveServerConfig = (serverPort: number) =>
   invoke<null>("save_server_config", { serverPort });
+export const loadServerConfig = () =>
+  invoke<ServerConfig>("load_server_config", {});
 export const sendFunctionToUe5 = (input: SendToUe5Input) =>
   invoke<SendResult>("send_function_to_ue5", { input });
 

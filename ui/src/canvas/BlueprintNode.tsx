@@ -5,6 +5,8 @@ import {
   BODY_PADDING,
   HEADER_HEIGHT,
   ROW_HEIGHT,
+  SLANT_LEFT,
+  SLANT_RIGHT,
   cardLayout,
   cutTitle,
   outputPins,
@@ -57,7 +59,14 @@ function PinRow({
       />
       <PinIcon type={pin.type} connected={pin.connected} />
       {label && <span className="truncate text-[#d0d8e8]">{label}</span>}
-      {value && <span className="truncate text-[#9aa8c0] italic">{value}</span>}
+      {value && (
+        <span
+          className="truncate text-[#9aa8c0] italic"
+          style={{ paddingLeft: SLANT_LEFT, paddingRight: SLANT_RIGHT }}
+        >
+          {value}
+        </span>
+      )}
       {zero && <span className="text-[#9aa8c0] opacity-50">{zero}</span>}
     </div>
   );

@@ -6,6 +6,8 @@ import {
   CARD_MAX_WIDTH,
   CARD_MIN_WIDTH,
   HANDLE_SIZE,
+  SLANT_LEFT,
+  SLANT_RIGHT,
   cardLayout,
   cutTitle,
   pinRowTitle,
@@ -103,7 +105,8 @@ describe("rows of a card narrower than the widest card", () => {
   });
 });
 
-// A side a fraction of a pixel narrower than its label cut it to "Amou…".
+// A side a fraction of a pixel narrower than its label cut it to "Amou…"; a default, drawn
+// slanted, needs room for its glyphs' lean besides.
 test.each([
   ["an input", pin("p", "Amount"), true],
   [
@@ -120,9 +123,10 @@ test.each([
   const room = input ? layout.rows[0].input : layout.rows[0].output;
   const icon = p.type === "exec" ? 8 : 10;
   const texts = [p.label, p.defaultValue ?? (input ? "0" : "")];
+  const slant = p.defaultValue ? SLANT_LEFT + SLANT_RIGHT : 0;
   const drawn = texts
     .filter((t) => t)
-    .reduce((w, t) => w + GAP + textWidth(t), 2 * PAD_X + icon);
+    .reduce((w, t) => w + GAP + textWidth(t), 2 * PAD_X + icon + slant);
   expect(room).toBeGreaterThanOrEqual(drawn);
   expect(pinRowTitle(p, input, room)).toBeUndefined();
 });

@@ -16,6 +16,10 @@ export const PAD_X = 10;
 export const GAP = 6;
 export const COLUMN_GAP = 16;
 export const HANDLE_SIZE = 10;
+// A default is drawn slanted: its glyphs lean past the text's advance, right at the top and
+// left below the line, and the box that cuts a long text would cut them there too.
+export const SLANT_LEFT = 1;
+export const SLANT_RIGHT = 3;
 
 /** Room the header keeps for a "[nnnn]" number and the placed badge beside the label. */
 const headerExtras = () => 2 * GAP + textWidth("[0000]", 600) + 14;
@@ -42,7 +46,7 @@ function rowWidth(pin: CanvasPin, input: boolean): number {
   let width = 2 * PAD_X + iconWidth(pin);
   for (const text of [label, value, zero])
     if (text) width += GAP + textWidth(text);
-  return width;
+  return value ? width + SLANT_LEFT + SLANT_RIGHT : width;
 }
 
 export const EXEC_OUT_PIN: CanvasPin = {

@@ -1,6 +1,8 @@
-import { useState } from "react";
-import { saveServerConfig } from "../api";
-import { readStored, writeStored } from "../store";
+import { useEffect, useState } from "react";
+import { loadServerConfig, saveServerConfig } from "../api";
+import { writeStored } from "../store";
+import type { ServerConfig } from "../types/plugin";
+import { storedPluginPort } from "../workspace/pluginPort";
 import {
   ActionButton,
   SectionHeading,
@@ -15,41 +17,107 @@ export function serverPortFrom(text: string): number | null {
   return port >= 1024 && port <= 65535 ? port : null;
 }
 
-function PortField({
-  label,
-  storageKey,
-  fallback,
-  onSave,
-}: {
-  label: string;
-  storageKey: string;
-  fallback: string;
-  onSave?: (text: string) => void;
-}) {
-  const [text, setText] = useState(() => readStored(storageKey) ?? fallback);
+/** The plug-in's port, kept in the page's storage; leaving it unchanged writes nothing. */
+function PluginPortField() {
+  const [text, setText] = useState(storedPluginPort);
   return (
     <input
-      aria-label={label}
+      aria-label="Plugin port"
       type="number"
       value={text}
       onChange={(e) => setText(e.target.value)}
       onBlur={() => {
-        writeStored(storageKey, text);
-        onSave?.(text);
+        if (text !== storedPluginPort()) writeStored("wv_plugin_port", text);
       }}
       className={`${inputClass} w-24`}
     />
   );
 }
 
+/** What the server-port row says under its field: a failure, or that a restart is due. */
+function serverPortNote(config: ServerConfig | null, problem: string): string {
+  if (problem) return problem;
+  if (config && config.server_port !== config.listening_port)
+    return `Restart Wirevane to listen on port ${config.server_port}; it listens on ${config.listening_port} until then.`;
+  return "";
+}
+
+/**
+ * The plug-in server's port as config.json holds it, read from the program: the port it listens
+ * on, or the one it will listen on after a restart. Leaving the field unchanged writes nothing.
+ */
+function ServerPortSetting() {
+  const [config, setConfig] = useState<ServerConfig | null>(null);
+  const [text, setText] = useState("");
+  const [problem, setProblem] = useState("");
+
+  useEffect(() => {
+    let live = true;
+    loadServerConfig().then(
+      (answer) => {
+        if (!live) return;
+        setConfig(answer);
+        setText(String(answer.server_port));
+      },
+      (e) => live && setProblem(`Could not read the server port: ${e}`),
+    );
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  const leave = () => {
+    if (!config) return;
+    const port = serverPortFrom(text);
+    if (port === config.server_port) {
+      setProblem("");
+      return;
+    }
+    if (port === null) {
+      setText(String(config.server_port));
+      setProblem(
+        `Not saved: the port must be a number from 1024 to 65535; config.json keeps ${config.server_port}.`,
+      );
+      return;
+    }
+    saveServerConfig(port).then(
+      () => {
+        setConfig((c) => c && { ...c, server_port: port });
+        setProblem("");
+      },
+      (e) => setProblem(`Could not save config.json: ${e}`),
+    );
+  };
+
+  const note = serverPortNote(config, problem);
+  return (
+    <>
+      <SettingRow
+        label="Server port"
+        description="Port Wirevane listens on for data from UE5. Must match 'Server URL' in UE5 Project Settings → Wirevane. Restart required."
+      >
+        <input
+          aria-label="Server port"
+          type="number"
+          value={text}
+          disabled={!config}
+          onChange={(e) => setText(e.target.value)}
+          onBlur={leave}
+          className={`${inputClass} w-24`}
+        />
+      </SettingRow>
+      {note && (
+        <p role="status" className="pb-3 tx-sm text-fg2">
+          {note}
+        </p>
+      )}
+    </>
+  );
+}
+
 export function ServerSettings() {
   const [checking, setChecking] = useState(false);
   const [message, setMessage] = useState("");
-
-  const sendServerPort = (text: string) => {
-    const port = serverPortFrom(text);
-    if (port !== null) saveServerConfig(port).catch(() => {});
-  };
 
   const check = async () => {
     setMessage("");
@@ -66,28 +134,14 @@ export function ServerSettings() {
   return (
     <div>
       <SectionHeading>Wirevane Server</SectionHeading>
-      <SettingRow
-        label="Server port"
-        description="Port Wirevane listens on for data from UE5. Must match 'Server URL' in UE5 Project Settings → Wirevane. Restart required."
-      >
-        <PortField
-          label="Server port"
-          storageKey="wv_server_port"
-          fallback="7823"
-          onSave={sendServerPort}
-        />
-      </SettingRow>
+      <ServerPortSetting />
 
       <SectionHeading>UE5 Plugin</SectionHeading>
       <SettingRow
         label="Plugin port"
         description="Port the UE5 plugin listens on for commands from Wirevane. Must match 'Plugin Server Port' in UE5 Project Settings → Wirevane. Restart UE5 after changing."
       >
-        <PortField
-          label="Plugin port"
-          storageKey="wv_plugin_port"
-          fallback="7421"
-        />
+        <PluginPortField />
       </SettingRow>
 
       <SectionHeading>Updates</SectionHeading>

@@ -5,6 +5,12 @@ export interface SendToUe5Input {
   plugin_port: number;
 }
 
+/** The plug-in server's port in config.json, and the one it listens on until the next start. */
+export interface ServerConfig {
+  server_port: number;
+  listening_port: number;
+}
+
 export interface SendResult {
   ok: boolean;
   error: string | null;

@@ -10,7 +10,6 @@ import { BglView } from "./BglView";
 import { ChatToggle } from "./ChatToggle";
 import { FindBox } from "./FindBox";
 import { PseudocodeView } from "./PseudocodeView";
-import { storedPluginPort } from "./pluginPort";
 import { SendToUe5Dialog } from "./SendToUe5Dialog";
 import { DataTableSlot } from "./slots/DataTableSlot";
 import { DesignerSlot } from "./slots/DesignerSlot";
@@ -43,7 +42,6 @@ export function FunctionWorkspace({ find }: { find: FindState }) {
   const functionId = fn?.id ?? null;
   const blueprintId = useAppStore((s) => s.activeBlueprintId);
   const connected = usePluginStatus();
-  const [port, setPort] = useState(storedPluginPort);
   const [sending, setSending] = useState(false);
 
   const functionName = fn?.name ?? "";
@@ -176,8 +174,6 @@ export function FunctionWorkspace({ find }: { find: FindState }) {
           functionId={functionId}
           blueprintName={fnBlueprint?.name ?? ""}
           functionName={withoutAiTag(functionName)}
-          port={port}
-          onPortChange={setPort}
           onClose={() => setSending(false)}
         />
       )}

@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState, type RefObject } from "react";
 import { sendFunctionToUe5 } from "../api";
 import type { SendResult } from "../types/plugin";
+import { storedPluginPort } from "./pluginPort";
 
 type Outcome = { ok: true } | { ok: false; error: string };
 
@@ -65,19 +66,17 @@ export function SendToUe5Dialog({
   functionId,
   blueprintName: initialBlueprint,
   functionName: initialFunction,
-  port,
-  onPortChange,
   onClose,
 }: {
   functionId: string | null;
   blueprintName: string;
   functionName: string;
-  port: string;
-  onPortChange: (port: string) => void;
   onClose: () => void;
 }) {
   const [blueprintName, setBlueprintName] = useState(initialBlueprint);
   const [functionName, setFunctionName] = useState(initialFunction);
+  // The port as the settings hold it when the dialog opens.
+  const [port, setPort] = useState(storedPluginPort);
   const [sending, setSending] = useState(false);
   const [shown, setShown] = useState<Shown | null>(null);
   const portRef = useRef<HTMLInputElement>(null);
@@ -168,7 +167,7 @@ export function SendToUe5Dialog({
           label="Plugin Port"
           value={port}
           placeholder="7421"
-          onChange={onPortChange}
+          onChange={setPort}
           inputRef={portRef}
           onEnter={send}
         />
