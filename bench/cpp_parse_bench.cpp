@@ -3,8 +3,8 @@
 // (10 MiB in a second, goal at least 1), and the time per byte at 32 MiB over the time per byte at
 // 4 MiB (goal at most 2: linear, while a quadratic parse would give 8). Both sizes lie beyond the
 // processor's own cache, so the per-byte figure measures the parse, not the cache. The sources
-// hold every style the parsers read across lines; the unbalanced ones never close their braces
-// and parentheses.
+// hold every style the parsers read across lines, with template specialisations, bodies after
+// the class and code under #if 0; the unbalanced ones never close their braces and parentheses.
 // Run: build/cpp_parse_bench [rounds]
 #include <algorithm>
 #include <chrono>
@@ -49,8 +49,15 @@ Sources make_sources(std::size_t bytes) {
                 "\tint32 Count() const\n\t{\n\t\treturn Items.IndexOfByPredicate([&](int32 X) "
                 "{\n\t\t\treturn X > 0;\n\t\t});\n\t}\n" +
                 "#if WITH_EDITOR\n\tvirtual void PostEdit" + n + "() override;\n#endif\n" +
-                "\tvirtual void Activate" + n + "()\n\t\tPURE_VIRTUAL(AThing::Activate, );\n};\n";
-    s.impl += "void AThing" + n + "::Fire" + n +
+                "\tvirtual void Activate" + n + "()\n\t\tPURE_VIRTUAL(AThing::Activate, );\n" +
+                "#if 0\n\tUFUNCTION()\n\tvoid Old" + n + "(int32 Unused) {\n#else\n" +
+                "\tvirtual bool IsReady" + n + "() const;\n#endif\n};\n" +
+                "template <>\ninline bool Helper<AThing" + n + ">(const AThing" + n +
+                "& Thing) { return true; }\n" + "inline bool AThing" + n + "::IsReady" + n +
+                "() const\n{\n\treturn Ammo > 0;\n}\n";
+    s.impl += "template <> bool AThing" + n + "::Set<int32>(int32 Value) { return Value > 0; }\n" +
+              "#if 0\nvoid AThing" + n + "::Fire" + n + "(float Power) { Old(); }\n#endif\n" +
+              "void AThing" + n + "::Fire" + n +
               "(float Power)\n{\n\t// Only when charged }\n\tif (Power > 0) { Shoot(TEXT(\"}\")); "
               "}\n\tSuper::GetAmmo" +
               n + "();\n}\n" + "int32 AThing" + n + "::GetAmmo" + n +

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <optional>
 
 namespace wv {
 namespace {
@@ -204,6 +205,16 @@ std::string_view directive_word(std::string_view text, const Directive& d) {
   return text.substr(pos, end - pos);
 }
 
+// Whether the condition after the directive's word is a lone "0", a comment after it allowed.
+bool is_false_condition(std::string_view text, std::string_view word, const Directive& d) {
+  const auto pos = static_cast<std::size_t>(word.data() - text.data()) + word.size();
+  const std::string_view condition = text.substr(pos, d.end - pos);
+  const std::size_t zero = condition.find_first_not_of(" \t");
+  if (zero == kNone || condition[zero] != '0') return false;
+  const std::size_t after = condition.find_first_not_of(" \t\r", zero + 1);
+  return after == kNone || condition.substr(after, 2) == "//" || condition.substr(after, 2) == "/*";
+}
+
 }  // namespace
 
 std::string blank_non_code(std::string_view text, Literals literals) {
@@ -218,24 +229,47 @@ std::string blank_non_code(std::string_view text, Literals literals,
 Alternatives conditional_alternatives(std::string_view text,
                                       const std::vector<Directive>& directives) {
   struct Group {
-    std::size_t first_start;
-    // Where the later alternatives begin; none until an #elif or #else.
-    std::size_t later_start = kNone;
+    // Where the alternative being read begins, and whether it is compiled out.
+    std::size_t start;
+    bool dead;
+    // The group stands in dead code: all of it is dead already.
+    bool inert;
+    std::optional<Span> first;
+    // The live alternatives after the first: from where the second begins to where the last ends.
+    std::optional<Span> later;
   };
   Alternatives out;
   std::vector<Group> open;
-  const auto close = [&](const Group& g, std::size_t at) {
-    if (g.later_start == kNone) return;
-    out.first.push_back({g.first_start, g.later_start});
-    out.later.push_back({g.later_start, at});
+  // Ends the alternative being read at `at`.
+  const auto end_alternative = [&](Group& g, std::size_t at) {
+    if (g.inert) return;
+    const Span span{g.start, at};
+    if (g.dead) {
+      out.dead.push_back(span);
+    } else if (!g.first) {
+      g.first = span;
+    } else if (!g.later) {
+      g.later = span;
+    } else {
+      g.later->end = at;
+    }
+  };
+  const auto close = [&](Group& g, std::size_t at) {
+    end_alternative(g, at);
+    if (!g.later) return;
+    out.first.push_back(*g.first);
+    out.later.push_back(*g.later);
   };
   for (const Directive& d : directives) {
     const std::string_view word = directive_word(text, d);
     if (word == "if" || word == "ifdef" || word == "ifndef") {
-      open.push_back({d.end});
+      const bool inert = !open.empty() && (open.back().inert || open.back().dead);
+      open.push_back({d.end, word == "if" && is_false_condition(text, word, d), inert, {}, {}});
     } else if ((word == "elif" || word == "else" || word == "elifdef" || word == "elifndef") &&
                !open.empty()) {
-      if (open.back().later_start == kNone) open.back().later_start = d.start;
+      end_alternative(open.back(), d.start);
+      open.back().start = d.end;
+      open.back().dead = word == "elif" && is_false_condition(text, word, d);
     } else if (word == "endif" && !open.empty()) {
       close(open.back(), d.start);
       open.pop_back();

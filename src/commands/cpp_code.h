@@ -32,11 +32,14 @@ struct Span {
   std::size_t end;
 };
 
-// The alternatives of the #if groups that have an #elif or #else: `first` spans each group's
-// first alternative, `later` the rest up to its #endif. A group left open runs to the end.
+// The alternatives of the #if groups. `dead` spans the code under "#if 0" or "#elif 0" up to the
+// group's next alternative, nested groups included: it is never compiled. Of the groups with more
+// than one live alternative, `first` spans the first live one and `later` the others up to the
+// #endif. A group left open runs to the end.
 struct Alternatives {
   std::vector<Span> first;
   std::vector<Span> later;
+  std::vector<Span> dead;
 };
 Alternatives conditional_alternatives(std::string_view text,
                                       const std::vector<Directive>& directives);

@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <span>
+#include <utility>
 
 #include "commands/cpp_code.h"
 #include "lib/unicode.h"
@@ -474,6 +475,7 @@ std::size_t DeclarationCode::offset(std::string_view part) const {
 
 DeclarationCode::Shown DeclarationCode::shown(std::string text) const {
   Shown out{std::move(text), {}};
+  blank_spans(out.first, alternatives.dead);
   if (!later.empty()) {
     out.later = out.first;
     blank_spans(out.first, alternatives.later);
@@ -493,14 +495,14 @@ DeclarationCode declaration_code(std::string_view text) {
   DeclarationCode out;
   out.code = blank_non_code(text, Literals::blank, directives);
   blank_attribute_arguments(out.code);
-  const Alternatives alternatives = conditional_alternatives(text, directives);
-  if (!alternatives.later.empty()) {
+  out.alternatives = conditional_alternatives(text, directives);
+  blank_spans(out.code, out.alternatives.dead);
+  if (!out.alternatives.later.empty()) {
     out.later = out.code;
-    blank_spans(out.code, alternatives.later);
-    blank_spans(out.later, alternatives.first);
+    blank_spans(out.code, out.alternatives.later);
+    blank_spans(out.later, out.alternatives.first);
     blank_unpaired_parentheses(out.later);
-    out.later_spans = merged(alternatives.later);
-    out.alternatives = alternatives;
+    out.later_spans = merged(out.alternatives.later);
   }
   blank_unpaired_parentheses(out.code);
   return out;
@@ -522,13 +524,31 @@ std::optional<std::string_view> method_name(std::string_view head) {
   std::optional<std::string_view> name;
   // Only qualifiers since the last name's parameter list closed.
   bool after_list = false;
+  // The word right before template arguments that opened outside any: a specialisation's name
+  // when a parameter list follows them.
+  std::optional<std::string_view> templated;
   std::size_t angles = 0;
   std::size_t pos = 0;
+  // Takes the candidate whose parameter list opens at list; false once the name is settled.
+  const auto take = [&](std::string_view candidate, std::size_t list) {
+    if (after_list) return false;
+    name = candidate;
+    pos = group_end(head, list);
+    if (pos == kNone) return false;
+    ++pos;
+    after_list = true;
+    return true;
+  };
   while (pos < head.size()) {
     const char c = head[pos];
     if (step_over_bracket(head, pos, angles)) {
       if (pos == kNone) break;
       if (c != '(') after_list = false;
+      if (angles > 0 || !templated) continue;
+      const std::string_view candidate = *std::exchange(templated, std::nullopt);
+      if (c != '>') continue;
+      const std::size_t list = skip_spaces(head, pos);
+      if (list < head.size() && head[list] == '(' && !take(candidate, list)) break;
       continue;
     }
     if (angles == 0 && (c == '=' || (name && c == ':' && is_single_colon(head, pos)))) {
@@ -536,39 +556,42 @@ std::optional<std::string_view> method_name(std::string_view head) {
     }
     const CodePoint cp = decode_utf8(head, pos);
     if (!is_word_char(cp.value)) {
-      if (c != '&' && !is_space_char(cp.value)) after_list = false;
+      const bool space = is_space_char(cp.value);
+      if (c != '&' && !space) after_list = false;
+      if (angles == 0 && !space) templated.reset();
       pos += cp.size;
       continue;
     }
     // Runs are taken whole, so every run starts after a non-word character.
     const std::size_t end = word_end(head, pos);
     const std::string_view word = head.substr(pos, end - pos);
-    std::size_t list = skip_spaces(head, end);
-    std::optional<std::string_view> candidate;
     if (angles > 0) {
       // A template argument names nothing.
-    } else if (word == "operator") {
+      pos = end;
+      continue;
+    }
+    std::size_t list = skip_spaces(head, end);
+    const bool named =
+        is_name_start(head[pos]) && !is_in(kSkipWords, word) && !is_in(kKeywordCalls, word);
+    std::optional<std::string_view> candidate;
+    if (word == "operator") {
       list = operator_list(head, end);
       if (list != kNone) {
         const std::string_view text = head.substr(pos, list - pos);
         candidate = text.substr(0, text.find_last_not_of(" \t") + 1);
       }
-    } else if (list < head.size() && head[list] == '(' && is_name_start(head[pos]) &&
-               !is_in(kSkipWords, word) && !is_in(kKeywordCalls, word)) {
+    } else if (list < head.size() && head[list] == '(' && named) {
       const bool destructor = pos > 0 && head[pos - 1] == '~';
       candidate = destructor ? head.substr(pos - 1, end - pos + 1) : word;
     }
+    templated.reset();
     if (!candidate) {
       if (!is_in(kQualifiers, word)) after_list = false;
+      if (named && list < head.size() && head[list] == '<') templated = word;
       pos = end;
       continue;
     }
-    if (after_list) break;
-    name = candidate;
-    pos = group_end(head, list);
-    if (pos == kNone) break;
-    ++pos;
-    after_list = true;
+    if (!take(*candidate, list)) break;
   }
   return name;
 }

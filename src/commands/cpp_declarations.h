@@ -11,10 +11,11 @@
 namespace wv {
 
 // The code of a C++ text as the declaration reader takes it: comments, literals, preprocessor
-// lines and attributes blanked, and every parenthesis without a partner blanked too, so that an
-// unclosed one cannot swallow the declarations after it. The alternatives of an #if group with an
-// #elif or #else are read apart, so that neither runs into the other: `code` holds every group's
-// first alternative, and `later` the others with the first blanked instead.
+// lines, attributes and code under "#if 0" blanked, and every parenthesis without a partner
+// blanked too, so that an unclosed one cannot swallow the declarations after it. The live
+// alternatives of an #if group with an #elif or #else are read apart, so that neither runs into
+// the other: `code` holds every group's first alternative, and `later` the others with the first
+// blanked instead.
 struct DeclarationCode {
   std::string code;
   // Empty when the text has no #elif or #else.
@@ -28,8 +29,8 @@ struct DeclarationCode {
   // Where a part of either code stands in the text.
   std::size_t offset(std::string_view part) const;
 
-  // A text of the same positions as the code, with the alternatives each reading leaves out
-  // blanked, so that what a declaration shows holds only its own alternative.
+  // A text of the same positions as the code, with dead code and the alternatives each reading
+  // leaves out blanked, so that what a declaration shows holds only its own alternative.
   struct Shown {
     std::string first;
     std::string later;
@@ -68,7 +69,8 @@ using DeclarationVisitor = std::function<void(const Declaration&)>;
 void read_declarations(const DeclarationCode& code, const DeclarationVisitor& visit);
 
 // The name before the head's own parameter list: "~Name" for a destructor, the operator's text
-// for an operator; none when the head has no parameter list.
+// for an operator, "Set" for a specialisation "bool FX::Set<int>(int A)"; none when the head has
+// no parameter list.
 std::optional<std::string_view> method_name(std::string_view head);
 
 }  // namespace wv

@@ -1,22 +1,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "commands/cpp_code.h"
 #include "commands/cpp_declarations.h"
 #include "commands/cpp_parse.h"
 #include "commands/cpp_signature.h"
 
 namespace wv {
 namespace {
-
-// One definition of a wanted name, read as written: its class and overload are worked out only
-// for the methods that ask.
-struct Definition {
-  std::string scope;
-  std::string_view head;
-  std::string_view name;
-  std::string_view body;
-};
 
 // The bodies one class defines in the implementation, the first of each name kept: what a method
 // that names no owner is given.
@@ -25,27 +15,6 @@ struct Owner {
   // How many of the header's names it defines.
   std::size_t wanted = 0;
 };
-
-// The overload that a method's signature declares; none when it shows no parameter list.
-std::optional<Overload> signature_overload(const ParsedMethod& method) {
-  const std::string code = blank_non_code(method.signature);
-  const auto name = method_name(code);
-  if (!name) return std::nullopt;
-  return overload_of(code, *name);
-}
-
-// The first definition of the method's own class whose overload is the method's.
-const Definition* own_definition(const ParsedMethod& method,
-                                 const std::vector<Definition>& definitions) {
-  std::optional<std::optional<Overload>> overload;
-  for (const Definition& d : definitions) {
-    if (!is_owned_by({d.head, d.name, true, d.body, false, d.scope}, *method.owner)) continue;
-    if (!overload) overload = signature_overload(method);
-    if (!*overload) return nullptr;
-    if (overload_of(d.head, d.name) == **overload) return &d;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -96,7 +65,9 @@ std::vector<ParsedMethod> parse_cpp_impl(std::vector<ParsedMethod> methods,
     if (method.body) continue;
     const auto it = definitions.find(method.name);
     if (it == definitions.end()) continue;
-    if (const Definition* own = own_definition(method, it->second)) method.body.emplace(own->body);
+    if (const Definition* own = own_definition(*method.owner, method.signature, it->second)) {
+      method.body.emplace(own->body);
+    }
   }
   return methods;
 }

@@ -1,6 +1,7 @@
 #include "commands/cpp_parse.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "commands/cpp_code.h"
@@ -116,8 +117,15 @@ bool is_method(const Declaration& d) {
          !has_word(d.head, "friend");
 }
 
+// What a body shows: an empty "{}" shows nothing worth keeping.
+std::optional<std::string> shown_body(std::string_view body) {
+  if (body.size() < 3) return std::nullopt;
+  return std::string(body);
+}
+
 // The methods in order of first appearance, one per name. Each is named and cut in the code;
-// its signature is shown without comments, its body as written.
+// its signature is shown without comments, its body as written. A method its class declares
+// without a body takes the body of its own definition after the class.
 std::vector<ParsedMethod> header_methods(std::string_view content) {
   const DeclarationCode code = declaration_code(content);
   const DeclarationCode::Shown shown = code.shown(blank_non_code(content, Literals::keep));
@@ -125,19 +133,32 @@ std::vector<ParsedMethod> header_methods(std::string_view content) {
   std::vector<ParsedMethod> methods;
   // Where each starts: the later alternatives of #if groups are read last, then put in place.
   std::vector<std::size_t> starts;
+  // The definitions outside their class of names already listed.
+  std::unordered_map<std::string_view, std::vector<Definition>> definitions;
   read_declarations(code, [&](const Declaration& d) {
     if (!is_method(d)) return;
     const std::string_view name = content.substr(code.offset(d.name), d.name.size());
-    if (!seen.insert(name).second) return;
-    std::optional<std::string> body;
-    // An empty "{}" shows nothing worth keeping.
-    if (d.body && d.body->size() >= 3) {
-      body.emplace(content.substr(code.offset(*d.body), d.body->size()));
+    std::optional<std::string_view> body;
+    if (d.body) body = content.substr(code.offset(*d.body), d.body->size());
+    if (!seen.insert(name).second) {
+      const auto at = static_cast<std::size_t>(d.name.data() - d.head.data());
+      if (body && class_before(d.head, at)) {
+        definitions[name].push_back({std::string(d.scope), d.head, d.name, *body});
+      }
+      return;
     }
-    methods.push_back({std::string(name), single_spaced(shown.of(code, d.head)), std::move(body),
-                       declared_owner(d)});
+    methods.push_back({std::string(name), single_spaced(shown.of(code, d.head)),
+                       body ? shown_body(*body) : std::nullopt, declared_owner(d)});
     starts.push_back(code.offset(d.head));
   });
+  for (ParsedMethod& method : methods) {
+    if (method.body) continue;
+    const auto it = definitions.find(method.name);
+    if (it == definitions.end()) continue;
+    if (const Definition* own = own_definition(*method.owner, method.signature, it->second)) {
+      method.body = shown_body(own->body);
+    }
+  }
   if (code.later.empty()) return methods;
   std::vector<std::size_t> order(methods.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;

@@ -49,8 +49,10 @@ struct ParsedCppFile {
 // Reads the class name, the first public base and the methods of an Unreal header. Each
 // declaration is read whole across lines, from its UFUNCTION(...) or first word to its ";" or the
 // end of its body, and a method is named after the word before its own parameter list; comments,
-// literals and preprocessor lines count for nothing. Never fails: text that is not C++ gives few
-// or no methods. The path only names the class when the header does not.
+// literals, preprocessor lines and code under "#if 0" count for nothing. A method its class
+// declares without a body takes the body of its own definition later in the header. Never fails:
+// text that is not C++ gives few or no methods. The path only names the class when the header
+// does not.
 ParsedCppFile parse_cpp_header(std::string_view content, std::optional<std::string_view> file_path);
 
 // Gives each method the body of its definition in the implementation code: "Class::Name(...)"

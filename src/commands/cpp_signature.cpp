@@ -262,4 +262,20 @@ std::optional<Overload> overload_of(std::string_view head, std::string_view name
   return overload;
 }
 
+const Definition* own_definition(std::string_view owner, std::string_view signature,
+                                 std::span<const Definition> definitions) {
+  std::optional<std::optional<Overload>> overload;
+  for (const Definition& d : definitions) {
+    if (!is_owned_by({d.head, d.name, true, d.body, false, d.scope}, owner)) continue;
+    if (!overload) {
+      const std::string code = blank_non_code(signature);
+      const auto name = method_name(code);
+      overload = name ? overload_of(code, *name) : std::nullopt;
+    }
+    if (!*overload) return nullptr;
+    if (overload_of(d.head, d.name) == **overload) return &d;
+  }
+  return nullptr;
+}
+
 }  // namespace wv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,5 +40,22 @@ struct Overload {
 // The overload of the name declared in the head (code, literals and comments blanked); none when
 // no parameter list follows the name.
 std::optional<Overload> overload_of(std::string_view head, std::string_view name);
+
+// A definition with a body, kept as read: its class and overload are worked out only for the
+// methods that ask.
+struct Definition {
+  // The classes it stands in, as Declaration::scope.
+  std::string scope;
+  // In the code it was read from.
+  std::string_view head;
+  std::string_view name;
+  // As written.
+  std::string_view body;
+};
+
+// The first of the definitions of the owner's class whose overload is the one the signature
+// declares; none when the signature shows no parameter list.
+const Definition* own_definition(std::string_view owner, std::string_view signature,
+                                 std::span<const Definition> definitions);
 
 }  // namespace wv

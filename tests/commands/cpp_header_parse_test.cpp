@@ -457,6 +457,121 @@ public:
   }
 }
 
+TEST(CppHeaderParse, ReadsEveryDefinitionAndNothingCompiledOut) {
+  const StyleCase cases[] = {
+      {"a free function's specialisation before definitions after a class",
+       "class FY { public: void Run(); void Stop(); };\n"
+       "template<> inline bool Helper<int>(int A) { return A > 0; }\n"
+       "inline void FY::Run() { Go(); }\ninline void FY::Stop() { Halt(); }",
+       {" | Helper | template<> inline bool Helper<int>(int A) | { return A > 0; }",
+        "FY | Run | inline void FY::Run() | { Go(); }",
+        "FY | Stop | inline void FY::Stop() | { Halt(); }"}},
+      {"member specialisations one after another, with and without inline",
+       R"h(struct FX { template <typename T> bool Set(T A); UFUNCTION() void Draw(int32 B); };
+template<> bool FX::Set<int>(int A) { return true; }
+template <>
+inline bool FX::Set<TArray<TPair<int32, float>>>(TArray<TPair<int32, float>> A)
+{
+    return A.Num() > 0;
+}
+template<> FORCEINLINE bool FX::Set<void(int32)>(void (*A)(int32)) { return !!A; }
+template<> struct TIsPODType<FX> { enum { Value = true }; };
+inline void FX::Draw(int32 B) { Go(B); })h",
+       {"FX | Draw | void Draw(int32 B) | { Go(B); }",
+        "FX | Set | template<> bool FX::Set<int>(int A) | { return true; }"}},
+      {"a body after the class for a virtual and a UFUNCTION declaration",
+       R"h(UCLASS()
+class MYGAME_API UFoo : public UObject
+{
+    GENERATED_BODY()
+public:
+    virtual bool Ready() const;
+    UFUNCTION(BlueprintCallable)
+    int32 Count() const;
+    void Plain();
+};
+inline bool UFoo::Ready() const { return true; }
+FORCEINLINE int32 UFoo::Count() const
+{
+    return N;
+}
+inline void UFoo::Plain() { Walk(); })h",
+       {"UFoo | Ready | virtual bool Ready() const | { return true; }",
+        "UFoo | Count | int32 Count() const | {\n    return N;\n}",
+        "UFoo | Plain | inline void UFoo::Plain() | { Walk(); }"}},
+      {"bodies after the classes in any order of overloads and classes",
+       "class FA { public: virtual void Go(int32 N); virtual void Go(float F); "
+       "virtual void Stop(); };\n"
+       "class FB { public: virtual void Go(int32 N); virtual void Stop(); };\n"
+       "inline void FB::Go(int32 N) { B(N); }\ninline void FA::Go(float F) { AFloat(F); }\n"
+       "inline void FA::Go(const int32 Count) { AInt(Count); }\ninline void FB::Stop() { B(); }\n"
+       "inline void FC::Stop() { C(); }\ninline void FA::Stop() {}\n",
+       {"FA | Go | virtual void Go(int32 N) | { AInt(Count); }",
+        "FA | Stop | virtual void Stop() | -"}},
+      {"bodies after nested and template classes",
+       "namespace Game {\nclass UOuter { struct FInner { virtual void Run() const; };\n"
+       "  virtual void Run(); };\n"
+       "inline void UOuter::Run() { Outer(); }\ninline void UOuter::FInner::Run() const { In(); }\n"
+       "}\ntemplate <typename T> class TBox { virtual void Put(const T& V); };\n"
+       "template <typename T> inline void TBox<T>::Put(const T& Value) { Set(Value); }",
+       {"UOuter::FInner | Run | virtual void Run() const | { In(); }",
+        "TBox | Put | virtual void Put(const T& V) | { Set(Value); }"}},
+      {"declarations under #if 0",
+       R"h(UCLASS()
+class UWire : public UObject
+{
+    GENERATED_BODY()
+public:
+#if 0 // kept for later
+    UFUNCTION(BlueprintCallable)
+    void SetLength(float L);
+    UFUNCTION(BlueprintCallable)
+    void SetColor(FColor C) { Paint(C); }
+    void Open() {
+#endif
+    UFUNCTION(BlueprintCallable)
+    void Reset();
+};)h",
+       {"UWire | Reset | void Reset() | -"}},
+      {"#if 0 with #else: the live side's declaration and body",
+       "class FP {\n#if 0\n    virtual void Debug(int32 Level) { Old(Level); }\n#else\n"
+       "    virtual void Debug() { New(); }\n#endif\n};",
+       {"FP | Debug | virtual void Debug() | { New(); }"}},
+      {"#elif alternatives after #if 0, and nested groups",
+       R"h(class FQ {
+#if 0
+  #if WITH_EDITOR
+    virtual void EditorOnly();
+  #else
+    virtual void GameOnly();
+  #endif
+    virtual void Old();
+#elif WITH_EDITOR
+    virtual void Edit(int32 A);
+#else
+    virtual void Edit();
+    virtual void Ship();
+#endif
+#if WITH_EDITOR
+  #if 0
+    virtual void Gone();
+  #endif
+    virtual void Kept(int32 A
+  #if 0
+        , int32 B
+  #endif
+        );
+#endif
+};)h",
+       {"FQ | Edit | virtual void Edit(int32 A) | -", "FQ | Ship | virtual void Ship() | -",
+        "FQ | Kept | virtual void Kept(int32 A ) | -"}},
+  };
+  test::CommandFixture f;
+  for (const auto& c : cases) {
+    EXPECT_EQ(owned_methods_of(f, c.header), c.methods) << c.what;
+  }
+}
+
 constexpr const char* kActorHeader = R"cpp(// Copyright Example Studio.
 #pragma once
 

@@ -428,6 +428,53 @@ FSavedMovePtr FMyPredictionData::AllocateNewMove() { return MakeShared<FMySavedM
   }
 }
 
+TEST(CppImplParse, ReadsPastSpecialisationsAndNeverIntoCompiledOutCode) {
+  const FlowCase cases[] = {
+      {"specialisations before other definitions",
+       "class FX { public: template <typename T> bool Set(T A); virtual void Draw(int32 B);\n"
+       "  virtual void Tick(float C); virtual void Stop(); };",
+       R"c(template<> bool FX::Set<int>(int A) { return true; }
+template<>
+inline bool FX::Set<TArray<float>>(TArray<float> A)
+{
+    return false;
+}
+template <> bool Helper<FX>(const FX& X) { return true; }
+void FX::Draw(int32 B) { Go(B); }
+template<> void FX::Set<FVector>(FVector A);
+void FX::Tick(float C) { Go(C); }
+template bool FX::Set<double>(double A);
+void FX::Stop() { Halt(); })c",
+       {"FX::Draw | { Go(B); }", "FX::Tick | { Go(C); }", "FX::Stop | { Halt(); }"}},
+      {"definitions under #if 0, with a live #else",
+       "class FW { public: virtual void SetLength(float L); virtual void Reset(); "
+       "virtual void Open(); };",
+       R"c(#if 0
+void FW::SetLength(float L) { Old(L); }
+void FW::Open() {
+#else
+void FW::SetLength(float L) { New(L); }
+#endif
+#if 0
+void FW::Reset() { Gone(); }
+#endif
+void FW::Open() { Opened(); })c",
+       {"FW::SetLength | { New(L); }", "FW::Reset | -", "FW::Open | { Opened(); }"}},
+      {"a header body after the class stays, and the .cpp fills what the header leaves null",
+       "class UFoo { public: virtual bool Ready() const; virtual void Tick(float Dt);\n"
+       "  UFUNCTION() int32 Count() const; };\n"
+       "inline bool UFoo::Ready() const { return true; }\n"
+       "FORCEINLINE int32 UFoo::Count() const { return N; }",
+       "bool UFoo::Ready() const { return false; }\nvoid UFoo::Tick(float Dt) { Move(Dt); }",
+       {"UFoo::Ready | { return true; }", "UFoo::Tick | { Move(Dt); }",
+        "UFoo::Count | { return N; }"}},
+  };
+  test::CommandFixture f;
+  for (const auto& c : cases) {
+    EXPECT_EQ(imported(f, c.header, c.content), c.methods) << c.what;
+  }
+}
+
 struct OverloadCase {
   const char* signature;
   const char* definition;
