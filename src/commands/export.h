@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <set>
@@ -56,31 +57,30 @@ CardStems card_file_stems(const Db& db, const std::string& project_id);
 // another project.
 std::string card_stem(const CardStems& stems, std::string_view title, const std::string& id);
 
-// The files one full export writes under its root. An export into the folder of an earlier one
-// overwrites that export's files; those it does not write again are of items that are gone or
-// renamed since, and go once everything else is written, so an import brings back none of them.
+// The files one full export writes, into a folder of its own that it made and holds open: a
+// path inside it is relative to it, and every write goes through the folder's descriptor, so a
+// folder removed or moved meanwhile takes no file anywhere else.
 class ExportOutput {
  public:
-  explicit ExportOutput(std::filesystem::path root) : root_(std::move(root)) {}
+  explicit ExportOutput(const Folder& root) : root_(root) {}
 
-  const std::filesystem::path& root() const { return root_; }
-  // Creates a folder inside the root, links below the root never followed; answers its path.
+  // Makes the folders of `inner` inside the root; answers `inner`.
   std::filesystem::path create_folder(const std::filesystem::path& inner) const;
-  void write_text(const std::filesystem::path& path, std::string_view text);
-  void write_json(const std::filesystem::path& path, const json& value);
-  // Removes what an earlier export wrote in the item folders and this one did not, the files an
-  // export left half-made when it was killed, and the folders that leaves empty. Files that no
-  // export wrote stay.
-  void remove_earlier_files() const;
+  void write_text(const std::filesystem::path& path, std::string_view text) const;
+  void write_json(const std::filesystem::path& path, const json& value) const;
 
  private:
-  bool wrote(const std::filesystem::path& path) const { return written_.contains(path); }
-  bool remove_earlier_documents(const Folder& folder) const;
-  bool remove_earlier_cards(const Folder& folder) const;
-
-  std::filesystem::path root_;
-  std::set<std::filesystem::path> written_;
+  const Folder& root_;
 };
+
+// Moves into a new export the entries of the earlier one that no export wrote, the user's own;
+// what the earlier export wrote, and the half-made files of a killed export, stay behind.
+void carry_over_own_files(const Folder& earlier, const Folder& fresh);
+
+// Called with each file's path inside the export before a full export writes it; tests set it to
+// fail a write, or to take a folder away, at a chosen point.
+using ExportFileHook = std::function<void(const std::filesystem::path&)>;
+void set_export_file_hook(ExportFileHook hook);
 
 // The whole project under a root chosen inside `export_dir`; answers the root.
 std::filesystem::path write_project_export(const Db& db, const std::string& project_id,
@@ -90,10 +90,10 @@ std::filesystem::path write_project_export(const Db& db, const std::string& proj
 void write_function_export(const Db& db, const std::string& function_id,
                            const std::filesystem::path& export_dir);
 
-std::vector<BlueprintRow> write_blueprints_section(const Db& db, ExportOutput& out,
+std::vector<BlueprintRow> write_blueprints_section(const Db& db, const ExportOutput& out,
                                                    const std::string& project_id,
                                                    const CardStems& card_stems);
-void write_cards_section(const Db& db, ExportOutput& out, const std::string& project_id,
+void write_cards_section(const Db& db, const ExportOutput& out, const std::string& project_id,
                          const CardStems& card_stems);
 
 // Where a full export puts one function: its Blueprint's folder and its own file stem.
@@ -103,15 +103,15 @@ struct FunctionPlace {
 };
 FunctionPlace function_place(const Db& db, const std::string& project_id,
                              const std::string& blueprint_id, const std::string& function_id);
-std::vector<DesignRow> write_designs_section(const Db& db, ExportOutput& out,
+std::vector<DesignRow> write_designs_section(const Db& db, const ExportOutput& out,
                                              const std::string& project_id);
-void write_dependency_map_section(const Db& db, ExportOutput& out, const std::string& project_id,
-                                  std::string_view project_name,
+void write_dependency_map_section(const Db& db, const ExportOutput& out,
+                                  const std::string& project_id, std::string_view project_name,
                                   const std::vector<BlueprintRow>& blueprints);
-void write_snapshot_section(const Db& db, ExportOutput& out, std::string_view project_name,
+void write_snapshot_section(const Db& db, const ExportOutput& out, std::string_view project_name,
                             const std::vector<BlueprintRow>& blueprints,
                             const std::vector<DesignRow>& designs);
-void write_cpp_section(const Db& db, ExportOutput& out, const std::string& project_id);
+void write_cpp_section(const Db& db, const ExportOutput& out, const std::string& project_id);
 
 // One function's nodes with their pins, and its edges; a node or edge row that does not read
 // fails the export.

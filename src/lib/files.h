@@ -51,6 +51,12 @@ void write_whole_file(const std::filesystem::path& path, std::string_view bytes,
 // and never written through. Throws Error with the system's text.
 void replace_whole_file(const std::filesystem::path& path, std::string_view bytes);
 
+// Writes every byte to the open file. Throws Error with the system's text.
+void write_all(int fd, std::string_view bytes);
+
+// A new name of the form replace_whole_file gives its new files, ".<uuid>.part".
+std::string new_partial_file_name();
+
 // Whether the name has the form of the new files replace_whole_file writes, ".<uuid>.part": one
 // that is still there was left by a writer that died before its rename.
 bool is_partial_file_name(std::string_view name);
