@@ -163,7 +163,8 @@ Costs project_costs(const wv::Db& db, const fs::path& dir, int runs) {
     wv::write_project_export(db, "p", dir / "exports", true);
     exports.push_back(seconds_since(start));
   }
-  for (int run = 0; run < runs; ++run) {
+  // A delete takes a millisecond: more runs keep its median steady.
+  for (int run = 0; run < runs * 4; ++run) {
     add_blueprint_to_delete(db);
     const auto start = Clock::now();
     db.run("DELETE FROM blueprints WHERE id = ?1", "bd");
