@@ -76,7 +76,7 @@ class ExportOutput {
 // what the earlier export wrote, and the half-made files of a killed export, stay behind.
 void carry_over_own_files(const Folder& earlier, const Folder& fresh);
 
-// Called with each file's path inside the export before a full export writes it; tests set it to
+// Called with each file's path inside the export before an export writes it; tests set it to
 // fail a write, or to take a folder away, at a chosen point.
 using ExportFileHook = std::function<void(const std::filesystem::path&)>;
 void set_export_file_hook(ExportFileHook hook);

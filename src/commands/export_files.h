@@ -79,9 +79,6 @@ std::string export_json_text(const json& value);
 // lands where the link leads.
 std::filesystem::path create_folder_inside(const std::filesystem::path& base,
                                            const std::filesystem::path& inner);
-// Writes a new file in the path's place: a link there is replaced, never written through.
-void write_text_file(const std::filesystem::path& path, std::string_view text);
-void write_json_file(const std::filesystem::path& path, const json& value);
 // The whole regular file of that name as UTF-8 text, or parsed as one JSON value; none when the
 // folder holds no such file (see Folder).
 std::optional<std::string> read_utf8(const Folder& folder, std::string_view name);

@@ -228,14 +228,15 @@ void write_function_export(const Db& db, const std::string& function_id,
   // Always the plain project folder: the numbered folders of a full export are not followed.
   // Inside it the Blueprint's folder and the files are named as a full export names them.
   const FunctionPlace place = function_place(db, project_id, blueprint_id, function_id);
-  const fs::path root =
+  const fs::path root_path =
       create_folder_inside(export_dir, plain_root_name(sanitize_file_name(project)));
-  const ExportLock lock(Folder::open(root), root);
-  const fs::path folder = create_folder_inside(root, fs::path("blueprints") / place.folder);
-  write_text_file(folder / (place.stem + ".md"), notes.value_or(""));
-  write_json_file(
-      folder / (place.stem + ".json"),
-      function_document(function_id, name, flags, function_graph_json(db, function_id)));
+  const Folder root = Folder::open(root_path);
+  const ExportLock lock(root, root_path);
+  const ExportOutput out(root);
+  const fs::path folder = out.create_folder(fs::path("blueprints") / place.folder);
+  out.write_text(folder / (place.stem + ".md"), notes.value_or(""));
+  out.write_json(folder / (place.stem + ".json"),
+                 function_document(function_id, name, flags, function_graph_json(db, function_id)));
 }
 
 }  // namespace wv
