@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "lib/error.h"
 #include "lib/folder.h"
 #include "lib/json.h"
 #include "lib/sql.h"
@@ -56,21 +58,31 @@ CardStems card_file_stems(const Db& db, const std::string& project_id);
 // another project.
 std::string card_stem(const CardStems& stems, std::string_view title, const std::string& id);
 
-// The files one full export writes, into a folder of its own that it made and holds open: a
-// path inside it is relative to it, and every write goes through the folder's descriptor, so a
-// folder removed or moved meanwhile takes no file anywhere else.
+// The files one export writes, into a folder it made or opened and holds open: a path inside it
+// is relative to it. Each folder is made once and kept open, and every write goes through it, so
+// a folder removed or moved meanwhile takes no file anywhere else and is never made again.
 class ExportOutput {
  public:
   explicit ExportOutput(const Folder& root) : root_(root) {}
 
   // Makes the folders of `inner` inside the root; answers `inner`.
-  std::filesystem::path create_folder(const std::filesystem::path& inner) const;
+  std::filesystem::path create_folder(const std::filesystem::path& inner);
+  // Writes into a folder made before.
   void write_text(const std::filesystem::path& path, std::string_view text) const;
   void write_json(const std::filesystem::path& path, const json& value) const;
+  // Throws `folder_gone` for the first folder it made that is no longer where it made it.
+  void check_in_place() const;
 
  private:
+  const Folder& made(const std::filesystem::path& inner) const;
+  bool in_place(const std::filesystem::path& inner) const;
+
   const Folder& root_;
+  std::map<std::filesystem::path, Folder> folders_;
 };
+
+// "The folder <path> was removed or moved while the export was writing into it; ...".
+Error folder_gone(const std::filesystem::path& path);
 
 // Moves into a new export the entries of the earlier one that no export wrote, the user's own;
 // what the earlier export wrote, and the half-made files of a killed export, stay behind.
@@ -89,10 +101,10 @@ std::filesystem::path write_project_export(const Db& db, const std::string& proj
 void write_function_export(const Db& db, const std::string& function_id,
                            const std::filesystem::path& export_dir);
 
-std::vector<BlueprintRow> write_blueprints_section(const Db& db, const ExportOutput& out,
+std::vector<BlueprintRow> write_blueprints_section(const Db& db, ExportOutput& out,
                                                    const std::string& project_id,
                                                    const CardStems& card_stems);
-void write_cards_section(const Db& db, const ExportOutput& out, const std::string& project_id,
+void write_cards_section(const Db& db, ExportOutput& out, const std::string& project_id,
                          const CardStems& card_stems);
 
 // Where a full export puts one function: its Blueprint's folder and its own file stem.
@@ -102,15 +114,15 @@ struct FunctionPlace {
 };
 FunctionPlace function_place(const Db& db, const std::string& project_id,
                              const std::string& blueprint_id, const std::string& function_id);
-std::vector<DesignRow> write_designs_section(const Db& db, const ExportOutput& out,
+std::vector<DesignRow> write_designs_section(const Db& db, ExportOutput& out,
                                              const std::string& project_id);
-void write_dependency_map_section(const Db& db, const ExportOutput& out,
-                                  const std::string& project_id, std::string_view project_name,
+void write_dependency_map_section(const Db& db, ExportOutput& out, const std::string& project_id,
+                                  std::string_view project_name,
                                   const std::vector<BlueprintRow>& blueprints);
-void write_snapshot_section(const Db& db, const ExportOutput& out, std::string_view project_name,
+void write_snapshot_section(const Db& db, ExportOutput& out, std::string_view project_name,
                             const std::vector<BlueprintRow>& blueprints,
                             const std::vector<DesignRow>& designs);
-void write_cpp_section(const Db& db, const ExportOutput& out, const std::string& project_id);
+void write_cpp_section(const Db& db, ExportOutput& out, const std::string& project_id);
 
 // One function's nodes with their pins, and its edges; a node or edge row that does not read
 // fails the export.

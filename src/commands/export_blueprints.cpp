@@ -223,7 +223,7 @@ std::string_view card_kind_label(std::string_view kind) {
   return kind;
 }
 
-std::vector<BlueprintRow> write_blueprints_section(const Db& db, const ExportOutput& out,
+std::vector<BlueprintRow> write_blueprints_section(const Db& db, ExportOutput& out,
                                                    const std::string& project_id,
                                                    const CardStems& card_stems) {
   const std::vector<BlueprintRow> blueprints = read_blueprints(db, project_id);

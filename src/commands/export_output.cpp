@@ -1,4 +1,3 @@
-#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +11,7 @@
 #include "lib/error.h"
 #include "lib/files.h"
 #include "lib/folder.h"
+#include "lib/format.h"
 
 namespace wv {
 namespace {
@@ -21,19 +21,6 @@ namespace fs = std::filesystem;
 ExportFileHook& file_hook() {
   static ExportFileHook hook;
   return hook;
-}
-
-// The folder at `inner` inside the root, each step a real folder, never a link.
-Folder open_inside(const Folder& root, const fs::path& inner) {
-  std::optional<Folder> folder;
-  for (const fs::path& name : inner) {
-    if (name.empty()) continue;
-    std::optional<Folder> next = (folder ? *folder : root).folder(name.native());
-    if (!next) throw Error(os_error_text(ENOENT));
-    folder = std::move(next);
-  }
-  if (!folder) return root.copy();
-  return std::move(*folder);
 }
 
 // A document an export wrote carries the marker; one that does not read is nobody's export.
@@ -149,24 +136,56 @@ void carry(const Folder& earlier, FreshFolder& fresh, Level level) {
 
 }  // namespace
 
-fs::path ExportOutput::create_folder(const fs::path& inner) const {
+fs::path ExportOutput::create_folder(const fs::path& inner) {
   refuse_nul(inner.native());
-  std::optional<Folder> folder;
+  fs::path made_path;
   for (const fs::path& name : inner) {
     if (name.empty()) continue;
-    folder = (folder ? *folder : root_).make_folder(name.native());
+    const fs::path next = made_path / name;
+    if (!folders_.contains(next))
+      folders_.emplace(next, made(made_path).make_folder(name.native()));
+    made_path = next;
   }
   return inner;
 }
 
+const Folder& ExportOutput::made(const fs::path& inner) const {
+  if (inner.empty()) return root_;
+  return folders_.at(inner);
+}
+
+bool ExportOutput::in_place(const fs::path& inner) const {
+  return inner.empty() || made(inner).is_at(made(inner.parent_path()), inner.filename().native());
+}
+
 void ExportOutput::write_text(const fs::path& path, std::string_view text) const {
   refuse_nul(path.native());
+  const fs::path folder = path.parent_path();
   if (file_hook()) file_hook()(path);
-  open_inside(root_, path.parent_path()).write(path.filename().native(), text);
+  if (!in_place(folder)) throw folder_gone(root_.path() / folder);
+  try {
+    made(folder).write(path.filename().native(), text);
+  } catch (const Error&) {
+    if (!in_place(folder)) throw folder_gone(root_.path() / folder);
+    throw;
+  }
 }
 
 void ExportOutput::write_json(const fs::path& path, const json& value) const {
   write_text(path, export_json_text(value));
+}
+
+void ExportOutput::check_in_place() const {
+  for (const auto& [inner, folder] : folders_) {
+    if (!in_place(inner)) throw folder_gone(root_.path() / inner);
+  }
+}
+
+Error folder_gone(const fs::path& path) {
+  return Error(wv::format(
+      "The folder {} was removed or moved while the export was writing into it; the export is "
+      "not complete",
+      path_text(path)));
 }
 
 void carry_over_own_files(const Folder& earlier, const Folder& fresh) {

@@ -154,7 +154,7 @@ std::string card_stem(const CardStems& stems, std::string_view title, const std:
   return it == stems.end() ? card_file_stem(title, id) : it->second;
 }
 
-void write_cards_section(const Db& db, const ExportOutput& out, const std::string& project_id,
+void write_cards_section(const Db& db, ExportOutput& out, const std::string& project_id,
                          const CardStems& card_stems) {
   Statement stmt = db.prepare(
       "SELECT id, kind, status, title, body, blueprint_id, function_id, created_by, order_index, "
@@ -197,7 +197,7 @@ void write_cards_section(const Db& db, const ExportOutput& out, const std::strin
   }
 }
 
-std::vector<DesignRow> write_designs_section(const Db& db, const ExportOutput& out,
+std::vector<DesignRow> write_designs_section(const Db& db, ExportOutput& out,
                                              const std::string& project_id) {
   const fs::path folder = out.create_folder("designs");
   std::vector<DesignRow> designs = collect_rows(

@@ -48,13 +48,6 @@ struct Place {
   fs::path path;
 };
 
-Error moved_away(const fs::path& path) {
-  return Error(wv::format(
-      "The folder {} was removed or moved while the export was writing into it; the export is "
-      "not complete",
-      path_text(path)));
-}
-
 // The whole export into a folder of its own: "_project.json", which marks an export as whole
 // and which the import asks for, comes last, once every other file is written and the folder is
 // still where it was made.
@@ -62,7 +55,7 @@ void write_export(const Db& db, const ProjectRow& project, const Folder& parent,
                   const std::string& name, const Folder& folder, const fs::path& path) {
   // Function notes link to the cards by file name, so the names are settled first.
   const CardStems card_stems = card_file_stems(db, project.id);
-  const ExportOutput out(folder);
+  ExportOutput out(folder);
   out.create_folder("blueprints");
   const std::vector<BlueprintRow> blueprints =
       write_blueprints_section(db, out, project.id, card_stems);
@@ -72,14 +65,15 @@ void write_export(const Db& db, const ProjectRow& project, const Folder& parent,
   write_dependency_map_section(db, out, project.id, project.name, blueprints);
   write_snapshot_section(db, out, project.name, blueprints, designs);
   write_cpp_section(db, out, project.id);
-  if (!folder.is_at(parent, name)) throw moved_away(path);
+  if (!folder.is_at(parent, name)) throw folder_gone(path);
+  out.check_in_place();
   out.write_json("_project.json", json{{"created_at", project.created_at},
                                        {"directory", project.directory},
                                        {"id", project.id},
                                        {"name", project.name},
                                        {"updated_at", project.updated_at},
                                        {kExportMarker, kExportFormatVersion}});
-  if (!folder.is_at(parent, name)) throw moved_away(path);
+  if (!folder.is_at(parent, name)) throw folder_gone(path);
 }
 
 // Takes back a folder the export made, everything in it included; one that was moved away is
@@ -94,7 +88,7 @@ void discard(const Place& place, const Folder& folder) {
 
 // The failure of an export into `folder`, told as the folder's going when it went.
 Error failure(const Error& e, const Place& place, const Folder& folder) {
-  return folder.is_at(place.parent, place.name) ? e : moved_away(place.path);
+  return folder.is_at(place.parent, place.name) ? e : folder_gone(place.path);
 }
 
 // Without overwrite the export makes a new folder: the name, then "name (2)", "name (3)", ...,
@@ -232,7 +226,7 @@ void write_function_export(const Db& db, const std::string& function_id,
       create_folder_inside(export_dir, plain_root_name(sanitize_file_name(project)));
   const Folder root = Folder::open(root_path);
   const ExportLock lock(root, root_path);
-  const ExportOutput out(root);
+  ExportOutput out(root);
   const fs::path folder = out.create_folder(fs::path("blueprints") / place.folder);
   out.write_text(folder / (place.stem + ".md"), notes.value_or(""));
   out.write_json(folder / (place.stem + ".json"),

@@ -58,8 +58,8 @@ std::string percentage_text(std::int64_t with_bgl, std::int64_t total) {
   return wv::format("{}%", static_cast<std::int64_t>(round_half_to_even(share)));
 }
 
-void write_dependency_map_section(const Db& db, const ExportOutput& out,
-                                  const std::string& project_id, std::string_view project_name,
+void write_dependency_map_section(const Db& db, ExportOutput& out, const std::string& project_id,
+                                  std::string_view project_name,
                                   const std::vector<BlueprintRow>& blueprints) {
   const fs::path folder = out.create_folder("dependency_map");
 
@@ -125,7 +125,7 @@ void write_dependency_map_section(const Db& db, const ExportOutput& out,
   out.write_text(folder / "_dependency_map.md", md);
 }
 
-void write_snapshot_section(const Db& db, const ExportOutput& out, std::string_view project_name,
+void write_snapshot_section(const Db& db, ExportOutput& out, std::string_view project_name,
                             const std::vector<BlueprintRow>& blueprints,
                             const std::vector<DesignRow>& designs) {
   const fs::path folder = out.create_folder("snapshot");
@@ -189,7 +189,7 @@ void write_snapshot_section(const Db& db, const ExportOutput& out, std::string_v
   out.write_text(folder / "_snapshot.md", md);
 }
 
-void write_cpp_section(const Db& db, const ExportOutput& out, const std::string& project_id) {
+void write_cpp_section(const Db& db, ExportOutput& out, const std::string& project_id) {
   struct ClassRow {
     std::string id;
     std::string name;

@@ -482,7 +482,7 @@ TEST_F(ExportProject, AFailedExportLeavesTheEarlierOneWhole) {
 // through the folder it made, so nothing is written anywhere else and nothing is marked
 // complete; the answer names the folder. An earlier export removed meanwhile only frees its place.
 TEST_F(ExportProject, AFolderTakenAwayWhileTheExportWritesIsNeverMarkedComplete) {
-  enum class Take { written, earlier };
+  enum class Take { written, inner, earlier };
   struct Case {
     const char* what;
     bool overwrite;
@@ -494,6 +494,8 @@ TEST_F(ExportProject, AFolderTakenAwayWhileTheExportWritesIsNeverMarkedComplete)
       {"new folder moved", false, Take::written, true},
       {"folder beside the earlier export removed", true, Take::written, false},
       {"folder beside the earlier export moved", true, Take::written, true},
+      {"a folder inside the new folder removed", false, Take::inner, false},
+      {"a folder inside the folder beside the earlier export moved", true, Take::inner, true},
       {"earlier export removed", true, Take::earlier, false},
   };
   const fs::path root = base() / "My Game";
@@ -510,13 +512,14 @@ TEST_F(ExportProject, AFolderTakenAwayWhileTheExportWritesIsNeverMarkedComplete)
       const FileHook take([&](const fs::path& path) {
         if (!taken.empty() || !path.string().starts_with("cards/")) return;
         taken = root;
-        if (c.take == Take::written && c.overwrite) {
+        if (c.take != Take::earlier && c.overwrite) {
           for (const auto& entry : fs::directory_iterator(base())) {
             if (entry.path().filename().string().ends_with(".part")) taken = entry.path();
           }
-        } else if (c.take == Take::written) {
+        } else if (c.take != Take::earlier) {
           taken = base() / "My Game (2)";
         }
+        if (c.take == Take::inner) taken /= "blueprints";
         if (c.move) {
           fs::rename(taken, moved);
         } else {
@@ -536,7 +539,7 @@ TEST_F(ExportProject, AFolderTakenAwayWhileTheExportWritesIsNeverMarkedComplete)
                          taken.string()));
     EXPECT_EQ(everything(root), earlier);
     EXPECT_EQ(leftovers(base()), std::vector<std::string>{"My Game/_project.json"});
-    if (c.move) {
+    if (c.move && c.take == Take::written) {
       EXPECT_EQ(everything(moved), (std::map<std::string, std::string>{}));
     }
   }
