@@ -2,9 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
+#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "lib/error.h"
 #include "lib/folder.h"
 #include "lib/json.h"
 #include "lib/sql.h"
@@ -56,31 +58,40 @@ CardStems card_file_stems(const Db& db, const std::string& project_id);
 // another project.
 std::string card_stem(const CardStems& stems, std::string_view title, const std::string& id);
 
-// The files one full export writes under its root. An export into the folder of an earlier one
-// overwrites that export's files; those it does not write again are of items that are gone or
-// renamed since, and go once everything else is written, so an import brings back none of them.
+// The files one export writes, into a folder it made or opened and holds open: a path inside it
+// is relative to it. Each folder is made once and kept open, and every write goes through it, so
+// a folder removed or moved meanwhile takes no file anywhere else and is never made again.
 class ExportOutput {
  public:
-  explicit ExportOutput(std::filesystem::path root) : root_(std::move(root)) {}
+  explicit ExportOutput(const Folder& root) : root_(root) {}
 
-  const std::filesystem::path& root() const { return root_; }
-  // Creates a folder inside the root, links below the root never followed; answers its path.
-  std::filesystem::path create_folder(const std::filesystem::path& inner) const;
-  void write_text(const std::filesystem::path& path, std::string_view text);
-  void write_json(const std::filesystem::path& path, const json& value);
-  // Removes what an earlier export wrote in the item folders and this one did not, the files an
-  // export left half-made when it was killed, and the folders that leaves empty. Files that no
-  // export wrote stay.
-  void remove_earlier_files() const;
+  // Makes the folders of `inner` inside the root; answers `inner`.
+  std::filesystem::path create_folder(const std::filesystem::path& inner);
+  // Writes into a folder made before.
+  void write_text(const std::filesystem::path& path, std::string_view text) const;
+  void write_json(const std::filesystem::path& path, const json& value) const;
+  // Throws `folder_gone` for the first folder it made that is no longer where it made it.
+  void check_in_place() const;
 
  private:
-  bool wrote(const std::filesystem::path& path) const { return written_.contains(path); }
-  bool remove_earlier_documents(const Folder& folder) const;
-  bool remove_earlier_cards(const Folder& folder) const;
+  const Folder& made(const std::filesystem::path& inner) const;
+  bool in_place(const std::filesystem::path& inner) const;
 
-  std::filesystem::path root_;
-  std::set<std::filesystem::path> written_;
+  const Folder& root_;
+  std::map<std::filesystem::path, Folder> folders_;
 };
+
+// "The folder <path> was removed or moved while the export was writing into it; ...".
+Error folder_gone(const std::filesystem::path& path);
+
+// Moves into a new export the entries of the earlier one that no export wrote, the user's own;
+// what the earlier export wrote, and the half-made files of a killed export, stay behind.
+void carry_over_own_files(const Folder& earlier, const Folder& fresh);
+
+// Called with each file's path inside the export before an export writes it; tests set it to
+// fail a write, or to take a folder away, at a chosen point.
+using ExportFileHook = std::function<void(const std::filesystem::path&)>;
+void set_export_file_hook(ExportFileHook hook);
 
 // The whole project under a root chosen inside `export_dir`; answers the root.
 std::filesystem::path write_project_export(const Db& db, const std::string& project_id,

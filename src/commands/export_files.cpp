@@ -239,27 +239,6 @@ fs::path create_folder_inside(const fs::path& base, const fs::path& inner) {
   return base / inner;
 }
 
-bool create_new_folder(const fs::path& path) {
-  refuse_nul(path.native());
-  if (::mkdir(path.c_str(), 0777) == 0) return true;
-  if (errno == EEXIST) return false;
-  throw Error(os_error_text(errno));
-}
-
-void write_text_file(const fs::path& path, std::string_view text) {
-  refuse_nul(path.native());
-  replace_whole_file(path, text);
-}
-
-void write_json_file(const fs::path& path, const json& value) {
-  write_text_file(path, export_json_text(value));
-}
-
-void remove_file(const fs::path& path) {
-  refuse_nul(path.native());
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw Error(os_error_text(errno));
-}
-
 std::optional<std::string> read_utf8(const Folder& folder, std::string_view name) {
   std::optional<std::string> text = folder.read(name);
   if (text && !is_valid_utf8(*text)) throw Error("stream did not contain valid UTF-8");

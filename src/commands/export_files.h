@@ -79,14 +79,6 @@ std::string export_json_text(const json& value);
 // lands where the link leads.
 std::filesystem::path create_folder_inside(const std::filesystem::path& base,
                                            const std::filesystem::path& inner);
-// Creates the folder, its parent already made; false when anything at all is at the path, a
-// link that leads nowhere included.
-bool create_new_folder(const std::filesystem::path& path);
-// Writes a new file in the path's place: a link there is replaced, never written through.
-void write_text_file(const std::filesystem::path& path, std::string_view text);
-void write_json_file(const std::filesystem::path& path, const json& value);
-// Removes a file; one that is not there is no failure.
-void remove_file(const std::filesystem::path& path);
 // The whole regular file of that name as UTF-8 text, or parsed as one JSON value; none when the
 // folder holds no such file (see Folder).
 std::optional<std::string> read_utf8(const Folder& folder, std::string_view name);

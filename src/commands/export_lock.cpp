@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "commands/export_files.h"
 #include "lib/error.h"
@@ -16,43 +17,53 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Opens the lock file, making it when it is not there; a link in its place is refused.
-FileDescriptor open_lock_file(const fs::path& path) {
-  const int fd =
-      ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
-  if (fd < 0) throw Error(os_error_text(errno));
-  return FileDescriptor(fd);
-}
+const std::string kLockName(kExportLockName);
 
-// Whether the path still names the file open as `fd`: a lock taken on a file that its holder
-// removed meanwhile holds nothing.
-bool still_named(const fs::path& path, int fd) {
+// Whether the lock file's name in the folder still names the file open as `fd`: a lock taken on
+// a file that its holder removed meanwhile holds nothing.
+bool still_named(int folder, int fd) {
   struct stat open_file {
   }, named{};
-  return ::fstat(fd, &open_file) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+  return ::fstat(fd, &open_file) == 0 &&
+         ::fstatat(folder, kLockName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
          open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
 }
 
-FileDescriptor take_lock(const fs::path& root, const fs::path& path) {
+FileDescriptor take_lock(int folder, const fs::path& root) {
+  const auto refused = [&](int code) {
+    return Error(wv::format("Cannot take the export lock {}: {}", path_text(root / kLockName),
+                            os_error_text(code)));
+  };
   for (;;) {
-    FileDescriptor fd = open_lock_file(path);
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    // A link in the lock file's place is refused, never followed.
+    const int fd =
+        ::openat(folder, kLockName.c_str(),
+                 O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
+    if (fd < 0) throw refused(errno);
+    FileDescriptor lock(fd);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       if (errno == EWOULDBLOCK) {
         throw Error(wv::format("Another export is writing into {}; try again when it is done",
                                path_text(root)));
       }
-      throw Error(os_error_text(errno));
+      throw refused(errno);
     }
-    if (still_named(path, fd.get())) return fd;
+    if (still_named(folder, fd)) return lock;
   }
+}
+
+FileDescriptor duplicate(int fd) {
+  const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) throw Error(os_error_text(errno));
+  return FileDescriptor(copy);
 }
 
 }  // namespace
 
-ExportLock::ExportLock(const fs::path& root)
-    : path_(root / kExportLockName), fd_(take_lock(root, path_)) {}
+ExportLock::ExportLock(const Folder& folder, const fs::path& root)
+    : folder_(duplicate(folder.fd())), fd_(take_lock(folder_.get(), root)) {}
 
 // Removed while still held, so whoever opens it next makes a new one.
-ExportLock::~ExportLock() { ::unlink(path_.c_str()); }
+ExportLock::~ExportLock() { ::unlinkat(folder_.get(), kLockName.c_str(), 0); }
 
 }  // namespace wv

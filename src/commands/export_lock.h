@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "lib/files.h"
+#include "lib/folder.h"
 
 namespace wv {
 
@@ -16,15 +17,16 @@ inline constexpr std::string_view kExportLockName = ".wirevane-export.lock";
 // every other command would wait with it. The file is removed when the export is done.
 class ExportLock {
  public:
-  // Throws "Another export is writing into <root>; try again when it is done", or the system's
-  // text when the lock file cannot be made.
-  explicit ExportLock(const std::filesystem::path& root);
+  // Locks the folder, whose path `root` names it in messages. Throws "Another export is writing
+  // into <root>; try again when it is done", or, when the lock file cannot be made or locked,
+  // "Cannot take the export lock <root>/.wirevane-export.lock: <the system's text>".
+  ExportLock(const Folder& folder, const std::filesystem::path& root);
   ExportLock(const ExportLock&) = delete;
   ExportLock& operator=(const ExportLock&) = delete;
   ~ExportLock();
 
  private:
-  std::filesystem::path path_;
+  FileDescriptor folder_;
   FileDescriptor fd_;
 };
 

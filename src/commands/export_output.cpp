@@ -1,39 +1,26 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "commands/export.h"
 #include "commands/export_files.h"
+#include "commands/export_lock.h"
 #include "commands/import.h"
+#include "lib/error.h"
 #include "lib/files.h"
 #include "lib/folder.h"
+#include "lib/format.h"
 
 namespace wv {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of the root's own, not a link; none when it is not there.
-std::optional<Folder> open_folder(const Folder& parent, std::string_view name) {
-  try {
-    return parent.folder(name);
-  } catch (const Error&) {
-    return std::nullopt;
-  }
-}
-
-// The names of the folder's entries of one kind; a folder that cannot be listed has none.
-std::vector<std::string> names_of(const Folder& folder, Folder::Kind kind) {
-  std::vector<std::string> names;
-  try {
-    for (Folder::Entry& entry : folder.entries()) {
-      if (entry.kind == kind) names.push_back(std::move(entry.name));
-    }
-  } catch (const Error&) {
-  }
-  return names;
+ExportFileHook& file_hook() {
+  static ExportFileHook hook;
+  return hook;
 }
 
 // A document an export wrote carries the marker; one that does not read is nobody's export.
@@ -58,112 +45,154 @@ bool is_export_card(const Folder& folder, const std::string& name) {
   }
 }
 
-// The files a write left half-made when its export was killed before it renamed them.
-bool remove_partial_files(const Folder& folder) {
-  bool removed = false;
-  for (const std::string& name : names_of(folder, Folder::Kind::file)) {
-    if (!is_partial_file_name(name)) continue;
-    remove_file(folder.path() / name);
-    removed = true;
+// The folders an export writes, each with its rule for which of its files are the export's.
+enum class Level { root, reports, documents, blueprints, cards };
+
+// Whether a file of the earlier export's folder is one an export wrote, or half-made.
+bool written_by_export(const Folder& folder, const std::string& name, Level level) {
+  if (is_partial_file_name(name)) return true;
+  switch (level) {
+    case Level::root:
+      return name == "_project.json" || name == kExportLockName;
+    case Level::reports:
+      return name == "_dependency_map.md" || name == "_snapshot.md";
+    case Level::documents: {
+      // Each document goes with its Markdown sibling, as the export writes them in pairs.
+      if (has_extension(name, "json")) return is_export_document(folder, name);
+      if (!has_extension(name, "md")) return false;
+      const std::string document = fs::path(name).replace_extension("json").native();
+      return folder.kind(document) == Folder::Kind::file && is_export_document(folder, document);
+    }
+    case Level::cards:
+      return has_extension(name, "md") && is_export_card(folder, name);
+    case Level::blueprints:
+      return false;
   }
-  return removed;
+  return false;
 }
 
-// A folder that removals left empty goes too; one that still holds anything stays.
-void remove_if_empty(const fs::path& folder) {
-  std::error_code ec;
-  if (fs::is_empty(folder, ec) && !ec) fs::remove(folder, ec);
+// The level of a folder inside a folder of the export; none for a folder of the user's own.
+std::optional<Level> inner_level(Level level, const std::string& name) {
+  switch (level) {
+    case Level::root:
+      if (name == "blueprints") return Level::blueprints;
+      if (name == "cards") return Level::cards;
+      if (name == "designs" || name == "cpp") return Level::documents;
+      if (name == "dependency_map" || name == "snapshot") return Level::reports;
+      return std::nullopt;
+    case Level::blueprints:
+      return Level::documents;
+    case Level::cards:
+      return Level::cards;
+    default:
+      return std::nullopt;
+  }
 }
 
-// Removes what `remove_earlier` finds of an earlier export and the half-made files of the
-// folder; answers whether anything went.
-template <class Remove>
-bool tidy(const Folder& folder, Remove remove_earlier) {
-  const bool earlier = remove_earlier(folder);
-  return remove_partial_files(folder) || earlier;
-}
+// A folder of the new export, made only once something is carried into it.
+class FreshFolder {
+ public:
+  explicit FreshFolder(const Folder& folder) : made_(folder.copy()) {}
+  FreshFolder(FreshFolder& parent, std::string name) : parent_(&parent), name_(std::move(name)) {}
 
-// Tidies the folder of that name, when there is one; with `drop_empty` a folder that this left
-// empty goes too.
-template <class Remove>
-void tidy_folder(const Folder& parent, std::string_view name, Remove remove_earlier,
-                 bool drop_empty) {
-  const std::optional<Folder> folder = open_folder(parent, name);
-  if (folder && tidy(*folder, remove_earlier) && drop_empty) remove_if_empty(folder->path());
+  // The folder, when the new export has it already.
+  const Folder* existing() {
+    if (!made_ && parent_) {
+      if (const Folder* parent = parent_->existing()) made_ = parent->folder(name_);
+    }
+    return made_ ? &*made_ : nullptr;
+  }
+  bool has(const std::string& name) {
+    const Folder* folder = existing();
+    return folder && folder->has(name);
+  }
+  const Folder& get() {
+    if (!existing()) made_ = parent_->get().make_folder(name_);
+    return *made_;
+  }
+
+ private:
+  FreshFolder* parent_ = nullptr;
+  std::string name_;
+  std::optional<Folder> made_;
+};
+
+void carry(const Folder& earlier, FreshFolder& fresh, Level level) {
+  for (const std::string& name : earlier.names()) {
+    const std::optional<Folder::Kind> kind = earlier.kind(name);
+    const std::optional<Level> inner =
+        kind == Folder::Kind::folder ? inner_level(level, name) : std::nullopt;
+    if (inner) {
+      const std::optional<Folder> from = earlier.folder(name);
+      if (!from) continue;
+      FreshFolder to(fresh, name);
+      carry(*from, to, *inner);
+    } else if (!fresh.has(name) &&
+               !(kind == Folder::Kind::file && written_by_export(earlier, name, level))) {
+      earlier.move(name, fresh.get());
+    }
+  }
 }
 
 }  // namespace
 
-fs::path ExportOutput::create_folder(const fs::path& inner) const {
-  return create_folder_inside(root_, inner);
-}
-
-void ExportOutput::write_text(const fs::path& path, std::string_view text) {
-  write_text_file(path, text);
-  written_.insert(path);
-}
-
-void ExportOutput::write_json(const fs::path& path, const json& value) {
-  write_json_file(path, value);
-  written_.insert(path);
-}
-
-// Each document goes with its Markdown sibling, as the export writes them in pairs.
-bool ExportOutput::remove_earlier_documents(const Folder& folder) const {
-  bool removed = false;
-  for (const std::string& name : names_of(folder, Folder::Kind::file)) {
-    const fs::path file = folder.path() / name;
-    if (wrote(file) || !has_extension(file, "json") || !is_export_document(folder, name)) continue;
-    fs::path note = file;
-    note.replace_extension("md");
-    if (!wrote(note) && folder.kind(note.filename().native()) == Folder::Kind::file) {
-      remove_file(note);
-    }
-    remove_file(file);
-    removed = true;
+fs::path ExportOutput::create_folder(const fs::path& inner) {
+  refuse_nul(inner.native());
+  fs::path made_path;
+  for (const fs::path& name : inner) {
+    if (name.empty()) continue;
+    const fs::path next = made_path / name;
+    if (!folders_.contains(next))
+      folders_.emplace(next, made(made_path).make_folder(name.native()));
+    made_path = next;
   }
-  return removed;
+  return inner;
 }
 
-bool ExportOutput::remove_earlier_cards(const Folder& folder) const {
-  bool removed = false;
-  for (const std::string& name : names_of(folder, Folder::Kind::file)) {
-    const fs::path file = folder.path() / name;
-    if (wrote(file) || !has_extension(file, "md") || !is_export_card(folder, name)) continue;
-    remove_file(file);
-    removed = true;
-  }
-  return removed;
+const Folder& ExportOutput::made(const fs::path& inner) const {
+  if (inner.empty()) return root_;
+  return folders_.at(inner);
 }
 
-// Only the files this export did not write are read, so an export over an unchanged project
-// reads nothing back. Every folder an export writes is looked through for the half-made files
-// of a killed one.
-void ExportOutput::remove_earlier_files() const {
-  const auto documents = [this](const Folder& folder) { return remove_earlier_documents(folder); };
-  const auto cards = [this](const Folder& folder) { return remove_earlier_cards(folder); };
-  const auto nothing_earlier = [](const Folder&) { return false; };
+bool ExportOutput::in_place(const fs::path& inner) const {
+  return inner.empty() || made(inner).is_at(made(inner.parent_path()), inner.filename().native());
+}
 
-  const Folder root = Folder::open(root_);
-  tidy(root, nothing_earlier);
-  for (const char* report : {"dependency_map", "snapshot"}) {
-    tidy_folder(root, report, nothing_earlier, false);
-  }
-  // Every export has a designs folder, but a C++ folder only with classes.
-  tidy_folder(root, "designs", documents, false);
-  tidy_folder(root, "cpp", documents, true);
-  if (const auto blueprints = open_folder(root, "blueprints")) {
-    tidy(*blueprints, nothing_earlier);
-    for (const std::string& name : names_of(*blueprints, Folder::Kind::folder)) {
-      tidy_folder(*blueprints, name, documents, true);
-    }
-  }
-  if (const auto card_folders = open_folder(root, "cards")) {
-    tidy(*card_folders, cards);
-    for (const std::string& name : names_of(*card_folders, Folder::Kind::folder)) {
-      tidy_folder(*card_folders, name, cards, true);
-    }
+void ExportOutput::write_text(const fs::path& path, std::string_view text) const {
+  refuse_nul(path.native());
+  const fs::path folder = path.parent_path();
+  if (file_hook()) file_hook()(path);
+  if (!in_place(folder)) throw folder_gone(root_.path() / folder);
+  try {
+    made(folder).write(path.filename().native(), text);
+  } catch (const Error&) {
+    if (!in_place(folder)) throw folder_gone(root_.path() / folder);
+    throw;
   }
 }
+
+void ExportOutput::write_json(const fs::path& path, const json& value) const {
+  write_text(path, export_json_text(value));
+}
+
+void ExportOutput::check_in_place() const {
+  for (const auto& [inner, folder] : folders_) {
+    if (!in_place(inner)) throw folder_gone(root_.path() / inner);
+  }
+}
+
+Error folder_gone(const fs::path& path) {
+  return Error(wv::format(
+      "The folder {} was removed or moved while the export was writing into it; the export is "
+      "not complete",
+      path_text(path)));
+}
+
+void carry_over_own_files(const Folder& earlier, const Folder& fresh) {
+  FreshFolder to(fresh);
+  carry(earlier, to, Level::root);
+}
+
+void set_export_file_hook(ExportFileHook hook) { file_hook() = std::move(hook); }
 
 }  // namespace wv

@@ -1,9 +1,16 @@
+#include <cerrno>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "commands/export.h"
 #include "commands/export_files.h"
 #include "commands/export_lock.h"
 #include "commands/not_found.h"
+#include "lib/error.h"
+#include "lib/files.h"
+#include "lib/folder.h"
 #include "lib/format.h"
 
 namespace wv {
@@ -34,36 +41,21 @@ ProjectRow read_project(const Db& db, const std::string& project_id) {
 // own folder, the one an overwrite and the automatic export write into.
 std::string plain_root_name(const std::string& name) { return fit_file_name(name, ""); }
 
-// Makes the root inside the export folder. Without overwrite nothing already there is reused,
-// not even a link that leads nowhere: the name, then "name (2)", "name (3)", ... The folder is
-// made in the same step as the name is found free, so two exports never pick one new folder.
-fs::path make_root(const fs::path& export_dir, const std::string& name, bool overwrite) {
-  if (overwrite) return create_folder_inside(export_dir, plain_root_name(name));
-  create_folder_inside(export_dir, "");
-  std::string root = plain_root_name(name);
-  // An empty name is the export folder itself, which is there already.
-  for (int n = 2; root.empty() || !create_new_folder(export_dir / root); ++n) {
-    root = fit_file_name(name, wv::format(" ({})", n));
-  }
-  return export_dir / root;
-}
+// A folder of the export and where it sits: the folder that holds it, and its name there.
+struct Place {
+  Folder parent;
+  std::string name;
+  fs::path path;
+};
 
-}  // namespace
-
-fs::path write_project_export(const Db& db, const std::string& project_id,
-                              const fs::path& export_dir, bool overwrite) {
-  const ProjectRow project = read_project(db, project_id);
-  const fs::path root = make_root(export_dir, sanitize_file_name(project.name), overwrite);
-  const ExportLock lock(root);
-  // The project file marks a finished export, and the import asks for it: an earlier export's
-  // goes before anything is rewritten and this one's comes last, so a folder whose export was
-  // cut short is never taken for a whole project.
-  const fs::path project_file = root / "_project.json";
-  remove_file(project_file);
-
+// The whole export into a folder of its own: "_project.json", which marks an export as whole
+// and which the import asks for, comes last, once every other file is written and the folder is
+// still where it was made.
+void write_export(const Db& db, const ProjectRow& project, const Folder& parent,
+                  const std::string& name, const Folder& folder, const fs::path& path) {
   // Function notes link to the cards by file name, so the names are settled first.
   const CardStems card_stems = card_file_stems(db, project.id);
-  ExportOutput out(root);
+  ExportOutput out(folder);
   out.create_folder("blueprints");
   const std::vector<BlueprintRow> blueprints =
       write_blueprints_section(db, out, project.id, card_stems);
@@ -73,14 +65,134 @@ fs::path write_project_export(const Db& db, const std::string& project_id,
   write_dependency_map_section(db, out, project.id, project.name, blueprints);
   write_snapshot_section(db, out, project.name, blueprints, designs);
   write_cpp_section(db, out, project.id);
-  out.remove_earlier_files();
-  write_json_file(project_file, json{{"created_at", project.created_at},
-                                     {"directory", project.directory},
-                                     {"id", project.id},
-                                     {"name", project.name},
-                                     {"updated_at", project.updated_at},
-                                     {kExportMarker, kExportFormatVersion}});
-  return root;
+  if (!folder.is_at(parent, name)) throw folder_gone(path);
+  out.check_in_place();
+  out.write_json("_project.json", json{{"created_at", project.created_at},
+                                       {"directory", project.directory},
+                                       {"id", project.id},
+                                       {"name", project.name},
+                                       {"updated_at", project.updated_at},
+                                       {kExportMarker, kExportFormatVersion}});
+  if (!folder.is_at(parent, name)) throw folder_gone(path);
+}
+
+// Takes back a folder the export made, everything in it included; one that was moved away is
+// emptied where it went. A failure to remove it leaves the rest.
+void discard(const Place& place, const Folder& folder) {
+  try {
+    folder.clear();
+    if (folder.is_at(place.parent, place.name)) place.parent.remove(place.name);
+  } catch (const Error&) {
+  }
+}
+
+// The failure of an export into `folder`, told as the folder's going when it went.
+Error failure(const Error& e, const Place& place, const Folder& folder) {
+  return folder.is_at(place.parent, place.name) ? e : folder_gone(place.path);
+}
+
+// Without overwrite the export makes a new folder: the name, then "name (2)", "name (3)", ...,
+// never reusing anything there, not even a link that leads nowhere. The folder is made in the
+// same step as the name is found free, so two exports never pick one folder. A failed export
+// takes it back.
+fs::path export_new(const Db& db, const ProjectRow& project, const fs::path& export_dir,
+                    const std::string& name) {
+  Place place{Folder::open(export_dir), name, {}};
+  // An empty name is the export folder itself, which is there already.
+  for (int n = 2; place.name.empty() || !place.parent.make_new_folder(place.name); ++n) {
+    place.name = fit_file_name(name, wv::format(" ({})", n));
+  }
+  place.path = export_dir / place.name;
+  const Folder root = place.parent.make_folder(place.name);
+  try {
+    const ExportLock lock(root, place.path);
+    write_export(db, project, place.parent, place.name, root, place.path);
+  } catch (const Error& e) {
+    const Error told = failure(e, place, root);
+    discard(place, root);
+    throw told;
+  }
+  return place.path;
+}
+
+// Where the overwrite's root sits. An empty name makes the export folder itself the root.
+Place root_place(const fs::path& export_dir, const std::string& name) {
+  if (!name.empty()) return {Folder::open(export_dir), name, export_dir / name};
+  const fs::path dir = export_dir.lexically_normal();
+  const fs::path folder = dir.has_filename() ? dir : dir.parent_path();
+  if (!folder.has_filename()) throw Error(os_error_text(EBUSY));
+  return {Folder::open(folder.parent_path()), folder.filename().native(), export_dir / name};
+}
+
+// The earlier export's folder, held for the whole export; made when there is none (a link in its
+// place goes). Answers whether it was made.
+bool hold_root(const Place& place, std::optional<Folder>& root, std::optional<ExportLock>& lock) {
+  for (;;) {
+    const bool made = place.parent.kind(place.name) != Folder::Kind::folder;
+    root = place.parent.make_folder(place.name);
+    lock.emplace(*root, place.path);
+    // Another export may have put its own folder in the place meanwhile.
+    if (root->is_at(place.parent, place.name)) return made;
+    lock.reset();
+  }
+}
+
+// With overwrite the new export is written into a folder beside the earlier one and exchanged
+// with it only once it is whole, so a failed export leaves the earlier one as it was. The
+// user's own files in the earlier folder are then moved into the new one.
+fs::path export_over(const Db& db, const ProjectRow& project, const fs::path& export_dir,
+                     const std::string& name) {
+  const Place place = root_place(export_dir, name);
+  std::optional<Folder> earlier;
+  std::optional<ExportLock> earlier_lock;
+  const bool made = hold_root(place, earlier, earlier_lock);
+  const std::string beside_name = new_partial_file_name();
+  const Place beside{place.parent.copy(), beside_name, place.parent.path() / beside_name};
+  const Folder fresh = place.parent.make_folder(beside.name);
+  std::optional<ExportLock> lock;
+  bool exchanged = false;
+  try {
+    lock.emplace(fresh, place.path);
+    write_export(db, project, place.parent, beside.name, fresh, beside.path);
+    // An earlier folder removed meanwhile leaves the place free.
+    exchanged = earlier->is_at(place.parent, place.name);
+    if (exchanged) {
+      place.parent.exchange(beside.name, place.name);
+    } else {
+      place.parent.rename(beside.name, place.name);
+    }
+  } catch (const Error& e) {
+    const Error told = failure(e, beside, fresh);
+    lock.reset();
+    discard(beside, fresh);
+    earlier_lock.reset();
+    if (made) discard(place, *earlier);
+    throw told;
+  }
+  if (!exchanged) return place.path;
+  // The earlier folder now has the name the new one was written under.
+  try {
+    carry_over_own_files(*earlier, fresh);
+  } catch (const Error& e) {
+    throw Error(wv::format(
+        "The export is complete, but files of your own in the earlier export could not be moved "
+        "into it; they are still in {}: {}",
+        path_text(beside.path), e.message));
+  }
+  earlier_lock.reset();
+  discard(beside, *earlier);
+  return place.path;
+}
+
+}  // namespace
+
+fs::path write_project_export(const Db& db, const std::string& project_id,
+                              const fs::path& export_dir, bool overwrite) {
+  const ProjectRow project = read_project(db, project_id);
+  const std::string name = plain_root_name(sanitize_file_name(project.name));
+  create_folder_inside(export_dir, "");
+  return overwrite ? export_over(db, project, export_dir, name)
+                   : export_new(db, project, export_dir, name);
 }
 
 void write_function_export(const Db& db, const std::string& function_id,
@@ -110,14 +222,15 @@ void write_function_export(const Db& db, const std::string& function_id,
   // Always the plain project folder: the numbered folders of a full export are not followed.
   // Inside it the Blueprint's folder and the files are named as a full export names them.
   const FunctionPlace place = function_place(db, project_id, blueprint_id, function_id);
-  const fs::path root =
+  const fs::path root_path =
       create_folder_inside(export_dir, plain_root_name(sanitize_file_name(project)));
-  const ExportLock lock(root);
-  const fs::path folder = create_folder_inside(root, fs::path("blueprints") / place.folder);
-  write_text_file(folder / (place.stem + ".md"), notes.value_or(""));
-  write_json_file(
-      folder / (place.stem + ".json"),
-      function_document(function_id, name, flags, function_graph_json(db, function_id)));
+  const Folder root = Folder::open(root_path);
+  const ExportLock lock(root, root_path);
+  ExportOutput out(root);
+  const fs::path folder = out.create_folder(fs::path("blueprints") / place.folder);
+  out.write_text(folder / (place.stem + ".md"), notes.value_or(""));
+  out.write_json(folder / (place.stem + ".json"),
+                 function_document(function_id, name, flags, function_graph_json(db, function_id)));
 }
 
 }  // namespace wv

@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "lib/error.h"
 #include "lib/folder.h"
 #include "lib/json.h"
 #include "lib/sql.h"
+#include "lib/utf8.h"
 
 namespace wv {
 
@@ -33,6 +35,17 @@ void import_blueprints(const ImportTarget& target);
 void import_cards(const ImportTarget& target);
 void import_designs(const ImportTarget& target);
 void import_cpp_classes(const ImportTarget& target);
+
+// Runs the reading of one file or folder of the export; a failure names it by its path inside the
+// export, "blueprints/BP_Hero/Fire.json: <what is wrong>", so the user finds the one to mend.
+template <class Read>
+void reading(const std::filesystem::path& where, Read read) {
+  try {
+    read();
+  } catch (const Error& e) {
+    throw Error(utf8_lossy(where.native()) + ": " + e.message);
+  }
+}
 
 // Members of an imported document. A member of another JSON type reads as absent, and so does
 // every member of a value that is not an object.

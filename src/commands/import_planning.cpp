@@ -101,11 +101,18 @@ void import_card(const ImportTarget& target, std::string_view text, std::int64_t
 // means none.
 template <class Import>
 void import_documents(const ImportTarget& target, std::string_view name, Import import) {
-  const std::optional<Folder> folder = target.dir.folder(name);
-  if (!folder) return;
-  for (const Folder::Entry& entry : folder->entries()) {
+  const fs::path where = name;
+  std::optional<Folder> folder;
+  std::vector<Folder::Entry> entries;
+  reading(where, [&] {
+    folder = target.dir.folder(name);
+    if (folder) entries = folder->entries();
+  });
+  for (const Folder::Entry& entry : entries) {
     if (!has_extension(entry.name, "json")) continue;
-    if (const std::optional<json> doc = read_json(*folder, entry.name)) import(target, *doc);
+    reading(where / entry.name, [&] {
+      if (const std::optional<json> doc = read_json(*folder, entry.name)) import(target, *doc);
+    });
   }
 }
 
@@ -186,23 +193,30 @@ CardText split_front_matter(std::string_view text) {
 }
 
 void import_cards(const ImportTarget& target) {
-  const std::optional<Folder> cards = target.dir.folder("cards");
-  if (!cards) return;
+  const fs::path where = "cards";
+  std::optional<Folder> cards;
+  std::vector<CardFile> files;
+  reading(where, [&] {
+    cards = target.dir.folder("cards");
+    if (cards) files = card_files(*cards);
+  });
   // Cards of one sub-folder come one after the other, so each is opened once.
   std::optional<Folder> sub_folder;
   std::int64_t order = 0;
-  for (const CardFile& file : card_files(*cards)) {
-    const Folder* folder = &*cards;
-    if (!file.folder.empty()) {
-      if (!sub_folder || sub_folder->path().filename() != file.folder) {
-        sub_folder = cards->folder(file.folder);
+  for (const CardFile& file : files) {
+    reading(where / file.folder / file.name, [&] {
+      const Folder* folder = &*cards;
+      if (!file.folder.empty()) {
+        if (!sub_folder || sub_folder->path().filename() != file.folder) {
+          sub_folder = cards->folder(file.folder);
+        }
+        if (!sub_folder) return;
+        folder = &*sub_folder;
       }
-      if (!sub_folder) continue;
-      folder = &*sub_folder;
-    }
-    if (const std::optional<std::string> text = read_utf8(*folder, file.name)) {
-      import_card(target, *text, order++);
-    }
+      if (const std::optional<std::string> text = read_utf8(*folder, file.name)) {
+        import_card(target, *text, order++);
+      }
+    });
   }
 }
 

@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <unordered_map>
+#include <vector>
 
 #include "commands/export_files.h"
 #include "commands/import.h"
@@ -84,47 +87,89 @@ void import_graph(const ImportTarget& target, const std::string& function_id, co
   }
 }
 
+// Two items that one name would give to one place: the later one's file names both, in path
+// order, as the import cannot tell which of the two the user meant.
+Error same_name(std::string_view what, const std::string& name, const fs::path& one,
+                const fs::path& other) {
+  const auto [first, second] = std::minmax(one, other);
+  return Error(wv::format("Two {} have the name \"{}\": {} and {}", what, name,
+                          utf8_lossy(first.native()), utf8_lossy(second.native())));
+}
+
+// Names already given within one scope, each with the file that gave it.
+using NamesTaken = std::map<std::string, fs::path>;
+
+void take_name(NamesTaken& taken, std::string_view what, const std::string& name,
+               const fs::path& file) {
+  const auto [it, fresh] = taken.emplace(name, file);
+  if (!fresh) throw same_name(what, name, it->second, file);
+}
+
 void import_function(const ImportTarget& target, const std::string& blueprint_id,
-                     const Folder& folder, const std::string& file_name) {
-  const std::optional<json> read = read_json(folder, file_name);
-  if (!read) return;
-  const json& doc = *read;
-  const std::optional<std::string> notes = read_notes(folder, file_name);
-  const std::string function_id = new_uuid();
-  target.statements.run(
-      "INSERT INTO functions (id, blueprint_id, name, is_event, archived, completed, notes, "
-      "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?8)",
-      function_id, blueprint_id, text_member(doc, "name").value_or("Function"),
-      flag_member(doc, "is_event"), flag_member(doc, "archived"), flag_member(doc, "completed"),
-      notes, target.now);
-  const json* graph = find_member(doc, "graph");
-  if (graph && graph->is_object()) import_graph(target, function_id, *graph);
+                     const Folder& folder, const std::string& file_name, const fs::path& where,
+                     NamesTaken& functions) {
+  std::optional<json> doc;
+  reading(where, [&] { doc = read_json(folder, file_name); });
+  if (!doc) return;
+  const std::string name = text_member(*doc, "name").value_or("Function");
+  take_name(functions, "function files of one Blueprint", name, where);
+  reading(where, [&] {
+    const std::optional<std::string> notes = read_notes(folder, file_name);
+    const std::string function_id = new_uuid();
+    target.statements.run(
+        "INSERT INTO functions (id, blueprint_id, name, is_event, archived, completed, notes, "
+        "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?8)",
+        function_id, blueprint_id, name, flag_member(*doc, "is_event"),
+        flag_member(*doc, "archived"), flag_member(*doc, "completed"), notes, target.now);
+    const json* graph = find_member(*doc, "graph");
+    if (graph && graph->is_object()) import_graph(target, function_id, *graph);
+  });
 }
 
 bool is_function_file(const std::string& name) {
   return is_valid_utf8(name) && name.ends_with(".json") && name != "_blueprint.json";
 }
 
-void import_blueprint(const ImportTarget& target, const Folder& folder) {
-  const std::optional<json> read = read_json(folder, "_blueprint.json");
-  if (!read) return;
-  const json& doc = *read;
+std::string insert_blueprint(const ImportTarget& target, const json& doc, const std::string& name) {
   const std::string blueprint_id = new_uuid();
   target.statements.run(
       "INSERT INTO blueprints (id, project_id, name, bp_class, ue_path, created_at, updated_at) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)",
-      blueprint_id, target.project_id, text_member(doc, "name").value_or("Blueprint"),
-      text_member(doc, "bp_class"), text_member(doc, "ue_path"), target.now);
+      blueprint_id, target.project_id, name, text_member(doc, "bp_class"),
+      text_member(doc, "ue_path"), target.now);
+  std::set<std::string> variables;
   for (const json& variable : list_member(doc, "variables")) {
+    const std::string variable_name = text_member(variable, "name").value_or("");
+    if (!variables.insert(variable_name).second) {
+      throw Error(wv::format("two variables have the name \"{}\"", variable_name));
+    }
     target.statements.run(
         "INSERT INTO variables (id, blueprint_id, name, var_type, default_value, category, "
         "is_replicated) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-        new_uuid(), blueprint_id, text_member(variable, "name").value_or(""),
-        text_member(variable, "type").value_or("bool"), text_member(variable, "default"),
-        text_member(variable, "category"), flag_member(variable, "replicated"));
+        new_uuid(), blueprint_id, variable_name, text_member(variable, "type").value_or("bool"),
+        text_member(variable, "default"), text_member(variable, "category"),
+        flag_member(variable, "replicated"));
   }
-  for (const Folder::Entry& entry : folder.entries()) {
-    if (is_function_file(entry.name)) import_function(target, blueprint_id, folder, entry.name);
+  return blueprint_id;
+}
+
+void import_blueprint(const ImportTarget& target, const Folder& folder, const fs::path& where,
+                      NamesTaken& blueprints) {
+  const fs::path file = where / "_blueprint.json";
+  std::optional<json> doc;
+  reading(file, [&] { doc = read_json(folder, "_blueprint.json"); });
+  if (!doc) return;
+  const std::string name = text_member(*doc, "name").value_or("Blueprint");
+  take_name(blueprints, "Blueprint folders", name, where);
+  std::string blueprint_id;
+  reading(file, [&] { blueprint_id = insert_blueprint(target, *doc, name); });
+  std::vector<Folder::Entry> entries;
+  reading(where, [&] { entries = folder.entries(); });
+  NamesTaken functions;
+  for (const Folder::Entry& entry : entries) {
+    if (is_function_file(entry.name)) {
+      import_function(target, blueprint_id, folder, entry.name, where / entry.name, functions);
+    }
   }
 }
 
@@ -153,13 +198,20 @@ const json& list_member(const json& value, std::string_view key) {
 }
 
 void import_blueprints(const ImportTarget& target) {
-  const std::optional<Folder> folder = target.dir.folder("blueprints");
-  if (!folder) return;
-  for (const Folder::Entry& entry : folder->entries()) {
+  const fs::path where = "blueprints";
+  std::optional<Folder> folder;
+  std::vector<Folder::Entry> entries;
+  reading(where, [&] {
+    folder = target.dir.folder("blueprints");
+    if (folder) entries = folder->entries();
+  });
+  NamesTaken blueprints;
+  for (const Folder::Entry& entry : entries) {
     if (entry.kind != Folder::Kind::folder) continue;
-    if (const std::optional<Folder> blueprint = folder->folder(entry.name)) {
-      import_blueprint(target, *blueprint);
-    }
+    const fs::path blueprint_where = where / entry.name;
+    std::optional<Folder> blueprint;
+    reading(blueprint_where, [&] { blueprint = folder->folder(entry.name); });
+    if (blueprint) import_blueprint(target, *blueprint, blueprint_where, blueprints);
   }
 }
 
@@ -171,7 +223,8 @@ std::string import_project_folder(const Db& db, const fs::path& import_dir) {
   } catch (const Error&) {
     throw not_an_export;
   }
-  const std::optional<json> read = read_json(*dir, "_project.json");
+  std::optional<json> read;
+  reading("_project.json", [&] { read = read_json(*dir, "_project.json"); });
   if (!read) throw not_an_export;
   const json& project = *read;
   const std::string name =

@@ -65,6 +65,7 @@ const Step kSteps[] = {
     // where the row id is the one shown (rows the program made, rows stored before the scoping).
     {"nodes", "sent_id", "ALTER TABLE nodes ADD COLUMN sent_id TEXT;"},
     {"pins", "sent_id", "ALTER TABLE pins ADD COLUMN sent_id TEXT;"},
+    {nullptr, nullptr, schema::kLinkIndexes},
 };
 
 bool index_exists(const Db& db, const char* name) {

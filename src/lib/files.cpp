@@ -21,17 +21,6 @@ std::string too_large(std::size_t limit) {
   return wv::format("file is larger than {} MiB", limit / (1024 * 1024));
 }
 
-void write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw Error(os_error_text(errno));
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 }  // namespace
 
 FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
@@ -59,6 +48,21 @@ std::string read_to_end(int fd, std::size_t limit) {
     if (text.size() + static_cast<std::size_t>(n) > limit) throw Error(too_large(limit));
     text.append(buffer, static_cast<std::size_t>(n));
   }
+}
+
+void write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw Error(os_error_text(errno));
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+std::string new_partial_file_name() {
+  return std::string(kPartPrefix) + new_uuid() + std::string(kPartSuffix);
 }
 
 std::string os_error_text(int code) {
@@ -98,27 +102,6 @@ void write_whole_file(const std::filesystem::path& path, std::string_view bytes,
     throw Error(os_error_text(errno));
   }
   write_all(fd, bytes);
-}
-
-void replace_whole_file(const std::filesystem::path& path, std::string_view bytes) {
-  std::filesystem::path part = path;
-  part.replace_filename(std::string(kPartPrefix) + new_uuid() + std::string(kPartSuffix));
-  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) throw Error(os_error_text(errno));
-  {
-    const FileDescriptor closer(fd);
-    try {
-      write_all(fd, bytes);
-    } catch (const Error&) {
-      ::unlink(part.c_str());
-      throw;
-    }
-  }
-  if (::rename(part.c_str(), path.c_str()) != 0) {
-    const int code = errno;
-    ::unlink(part.c_str());
-    throw Error(os_error_text(code));
-  }
 }
 
 bool is_partial_file_name(std::string_view name) {

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "lib/error.h"
 
@@ -21,6 +23,44 @@ struct DirClose {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
+// An open listing of a folder, through a descriptor of its own so it has its own position.
+std::unique_ptr<DIR, DirClose> open_listing(int folder_fd) {
+  const int fd = ::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) throw Error(os_error_text(errno));
+  DIR* raw = ::fdopendir(fd);
+  if (!raw) {
+    const int code = errno;
+    ::close(fd);
+    throw Error(os_error_text(code));
+  }
+  return std::unique_ptr<DIR, DirClose>(raw);
+}
+
+// The next entry other than "." and ".."; null at the end.
+const dirent* next_entry(DIR* dir) {
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (!entry) {
+      if (errno != 0) throw Error(os_error_text(errno));
+      return nullptr;
+    }
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") return entry;
+  }
+}
+
+// Renames unless the new name is taken; a file system that cannot refuse at once is asked first.
+void rename_no_replace(int from_fd, const std::string& from, int to_fd, const std::string& to) {
+  if (::renameat2(from_fd, from.c_str(), to_fd, to.c_str(), RENAME_NOREPLACE) == 0) return;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) throw Error(os_error_text(errno));
+  struct stat info {};
+  if (::fstatat(to_fd, to.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    throw Error(os_error_text(EEXIST));
+  }
+  if (::renameat(from_fd, from.c_str(), to_fd, to.c_str()) != 0) throw Error(os_error_text(errno));
+}
+
 // What an open that found something other than what was looked at says.
 bool changed_since_look(int code) {
   return code == ENOENT || code == ELOOP || code == ENOTDIR || code == ENXIO;
@@ -33,6 +73,12 @@ Folder Folder::open(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) throw Error(os_error_text(errno));
   return Folder(FileDescriptor(fd), path);
+}
+
+Folder Folder::copy() const {
+  const int fd = ::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) throw Error(os_error_text(errno));
+  return Folder(FileDescriptor(fd), path_);
 }
 
 std::optional<Folder::Kind> Folder::kind(std::string_view name) const {
@@ -58,26 +104,10 @@ std::optional<Folder> Folder::folder(std::string_view name) const {
 }
 
 std::vector<Folder::Entry> Folder::entries() const {
-  // A descriptor of its own, so the listing has its own position.
-  const int fd = ::openat(fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) throw Error(os_error_text(errno));
-  DIR* raw = ::fdopendir(fd);
-  if (!raw) {
-    const int code = errno;
-    ::close(fd);
-    throw Error(os_error_text(code));
-  }
-  const std::unique_ptr<DIR, DirClose> dir(raw);
+  const auto dir = open_listing(fd_.get());
   std::vector<Entry> entries;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(dir.get());
-    if (!entry) {
-      if (errno != 0) throw Error(os_error_text(errno));
-      return entries;
-    }
+  while (const dirent* entry = next_entry(dir.get())) {
     const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
     if (entry->d_type == DT_REG) {
       entries.push_back({std::string(name), Kind::file});
     } else if (entry->d_type == DT_DIR) {
@@ -86,6 +116,118 @@ std::vector<Folder::Entry> Folder::entries() const {
       // Some file systems leave the type to a look of its own.
       if (const auto found = kind(name)) entries.push_back({std::string(name), *found});
     }
+  }
+  return entries;
+}
+
+std::vector<std::string> Folder::names() const {
+  const auto dir = open_listing(fd_.get());
+  std::vector<std::string> names;
+  while (const dirent* entry = next_entry(dir.get())) names.emplace_back(entry->d_name);
+  return names;
+}
+
+bool Folder::has(std::string_view name) const {
+  struct stat info {};
+  return ::fstatat(fd_.get(), std::string(name).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+Folder Folder::make_folder(std::string_view name) const {
+  const std::string entry(name);
+  if (::mkdirat(fd_.get(), entry.c_str(), 0777) != 0) {
+    int code = errno;
+    struct stat info {};
+    if (code == EEXIST && ::fstatat(fd_.get(), entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(info.st_mode)) {
+      code = ::unlinkat(fd_.get(), entry.c_str(), 0) == 0 &&
+                     ::mkdirat(fd_.get(), entry.c_str(), 0777) == 0
+                 ? 0
+                 : errno;
+    } else if (code == EEXIST && kind(name) == Kind::folder) {
+      code = 0;
+    }
+    if (code != 0) throw Error(os_error_text(code));
+  }
+  const int fd = ::openat(fd_.get(), entry.c_str(), kNoFollow | O_DIRECTORY);
+  if (fd < 0) throw Error(os_error_text(errno));
+  return Folder(FileDescriptor(fd), path_ / name);
+}
+
+bool Folder::make_new_folder(std::string_view name) const {
+  if (::mkdirat(fd_.get(), std::string(name).c_str(), 0777) == 0) return true;
+  if (errno == EEXIST) return false;
+  throw Error(os_error_text(errno));
+}
+
+void Folder::write(std::string_view name, std::string_view bytes) const {
+  const std::string part = new_partial_file_name();
+  const int fd =
+      ::openat(fd_.get(), part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) throw Error(os_error_text(errno));
+  try {
+    const FileDescriptor file(fd);
+    write_all(fd, bytes);
+  } catch (const Error&) {
+    ::unlinkat(fd_.get(), part.c_str(), 0);
+    throw;
+  }
+  if (::renameat(fd_.get(), part.c_str(), fd_.get(), std::string(name).c_str()) != 0) {
+    const int code = errno;
+    ::unlinkat(fd_.get(), part.c_str(), 0);
+    throw Error(os_error_text(code));
+  }
+}
+
+void Folder::move(std::string_view name, const Folder& to) const {
+  const std::string entry(name);
+  rename_no_replace(fd_.get(), entry, to.fd_.get(), entry);
+}
+
+void Folder::rename(std::string_view from, std::string_view to) const {
+  rename_no_replace(fd_.get(), std::string(from), fd_.get(), std::string(to));
+}
+
+void Folder::remove(std::string_view name) const {
+  const std::string entry(name);
+  if (::unlinkat(fd_.get(), entry.c_str(), 0) == 0 || errno == ENOENT) return;
+  if (errno != EISDIR && errno != EPERM) throw Error(os_error_text(errno));
+  const int fd = ::openat(fd_.get(), entry.c_str(), kNoFollow | O_DIRECTORY);
+  if (fd < 0) throw Error(os_error_text(errno));
+  Folder(FileDescriptor(fd), path_ / name).clear();
+  if (::unlinkat(fd_.get(), entry.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
+    throw Error(os_error_text(errno));
+  }
+}
+
+void Folder::clear() const {
+  for (const std::string& name : names()) remove(name);
+}
+
+bool Folder::is_at(const Folder& parent, std::string_view name) const {
+  struct stat own {
+  }, named{};
+  return ::fstat(fd_.get(), &own) == 0 && own.st_nlink > 0 &&
+         ::fstatat(parent.fd_.get(), std::string(name).c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         own.st_dev == named.st_dev && own.st_ino == named.st_ino;
+}
+
+void Folder::exchange(std::string_view a, std::string_view b) const {
+  const std::string first(a), second(b);
+  if (::renameat2(fd_.get(), first.c_str(), fd_.get(), second.c_str(), RENAME_EXCHANGE) == 0) {
+    return;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) throw Error(os_error_text(errno));
+  const std::string aside = new_partial_file_name();
+  if (::renameat(fd_.get(), second.c_str(), fd_.get(), aside.c_str()) != 0) {
+    throw Error(os_error_text(errno));
+  }
+  if (::renameat(fd_.get(), first.c_str(), fd_.get(), second.c_str()) != 0) {
+    const int code = errno;
+    ::renameat(fd_.get(), aside.c_str(), fd_.get(), second.c_str());
+    throw Error(os_error_text(code));
+  }
+  if (::renameat(fd_.get(), aside.c_str(), fd_.get(), first.c_str()) != 0) {
+    throw Error(os_error_text(errno));
   }
 }
 

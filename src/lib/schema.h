@@ -227,4 +227,18 @@ CREATE UNIQUE INDEX idx_variables_local_name ON variables(function_id, name)
   WHERE function_id IS NOT NULL;
 )sql";
 
+// The columns that link a row to a Blueprint, a function or a group. Every delete of one of those
+// looks its links up by them, and an export looks up a function's cards: without an index each
+// look-up reads the whole table, every project's rows with it.
+inline constexpr const char* kLinkIndexes = R"sql(
+CREATE INDEX IF NOT EXISTS idx_blueprints_group ON blueprints(group_id);
+CREATE INDEX IF NOT EXISTS idx_functions_parent ON functions(parent_id);
+CREATE INDEX IF NOT EXISTS idx_cards_blueprint ON cards(blueprint_id);
+CREATE INDEX IF NOT EXISTS idx_cards_function ON cards(function_id);
+CREATE INDEX IF NOT EXISTS idx_design_components_blueprint ON design_components(blueprint_id);
+CREATE INDEX IF NOT EXISTS idx_design_components_function ON design_components(function_id);
+CREATE INDEX IF NOT EXISTS idx_design_steps_blueprint ON design_steps(blueprint_id);
+CREATE INDEX IF NOT EXISTS idx_design_steps_function ON design_steps(function_id);
+)sql";
+
 }  // namespace wv::schema

@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <latch>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "commands/export.h"
 #include "commands/export_fixture.h"
 #include "commands/export_lock.h"
 #include "lib/ids.h"
@@ -392,49 +395,165 @@ TEST_F(ExportProject, Failures) {
             "missing required key exportDir");
   EXPECT_FALSE(fs::exists(base()));
 
-  // A file where a section's folder belongs ends the export; what came before stays.
-  put_file(base() / "My Game" / "cards", "in the way");
+  // A file where the export's folder belongs ends the export and stays.
+  put_file(base() / "My Game", "in the way");
   EXPECT_EQ(run("p1", true).body, "File exists (os error 17)");
-  EXPECT_TRUE(fs::exists(base() / "My Game" / "blueprints/BP_Hero/Fire.json"));
-  EXPECT_FALSE(fs::exists(base() / "My Game" / "designs"));
+  EXPECT_EQ(read_text(base() / "My Game"), "in the way");
 
   const std::string nul_dir = base().string() + '\0' + "side";
   EXPECT_EQ(f.error("export_project", json{{"projectId", "p1"}, {"exportDir", nul_dir}}.dump()),
             "file name contained an unexpected NUL byte");
 }
 
-// A file where a Blueprint's folder belongs stops the writer after the Blueprints before it, as
-// a killed program would.
-TEST_F(ExportProject, AnExportCutShortIsNeverImported) {
+// Sets the hook an export calls before each file for the life of the object.
+class FileHook {
+ public:
+  explicit FileHook(ExportFileHook hook) { set_export_file_hook(std::move(hook)); }
+  FileHook(const FileHook&) = delete;
+  FileHook& operator=(const FileHook&) = delete;
+  ~FileHook() { set_export_file_hook(nullptr); }
+};
+
+// Everything under a folder, folders and links included, by path: a file with its bytes.
+std::map<std::string, std::string> everything(const fs::path& folder) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string path = fs::relative(entry.path(), folder).string();
+    entries[path] = entry.is_regular_file() ? read_text(entry.path()) : "(folder)";
+  }
+  return entries;
+}
+
+// The export's own files in a whole tree: a half-written file, a lock or a mark of completion.
+std::vector<std::string> leftovers(const fs::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& [path, content] : everything(folder)) {
+    const std::string name = fs::path(path).filename().string();
+    if (name.ends_with(".part") || name == kExportLockName || name == "_project.json") {
+      found.push_back(path);
+    }
+  }
+  return found;
+}
+
+// A write that fails, as on a full disk, at the first file, at a card, or at the mark of
+// completion, which comes last: the export answers the failure, an earlier export stays whole
+// and importable, and nothing the failed export made stays behind.
+TEST_F(ExportProject, AFailedExportLeavesTheEarlierOneWhole) {
+  struct Case {
+    const char* what;
+    bool overwrite;
+    bool earlier;
+    std::string fail_at;  // the first file whose path starts so
+  };
+  const Case cases[] = {
+      {"overwrite, first file", true, true, "blueprints/"},
+      {"overwrite, a card", true, true, "cards/"},
+      {"overwrite, the mark of completion", true, true, "_project.json"},
+      {"first overwrite", true, false, "cards/"},
+      {"new folder", false, true, "cards/"},
+      {"new folder, the mark of completion", false, true, "_project.json"},
+  };
+  const std::string full = "No space left on device (os error 28)";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(base());
+    if (c.earlier) {
+      exported(true);
+      put_file(base() / "My Game" / "mine.txt", "keep");
+    }
+    fs::create_directories(base());
+    const auto before = everything(base());
+    {
+      const FileHook fail([&](const fs::path& path) {
+        if (path.string().starts_with(c.fail_at)) throw Error(full);
+      });
+      EXPECT_EQ(run("p1", c.overwrite).body, full);
+    }
+    EXPECT_EQ(everything(base()), before);
+    if (c.earlier) {
+      EXPECT_TRUE(
+          f.invoke("import_project", json{{"importDir", (base() / "My Game").string()}}.dump()).ok);
+    }
+  }
+}
+
+// The folder an export writes into is removed or moved while it writes. Every write goes
+// through the folder it made, so nothing is written anywhere else and nothing is marked
+// complete; the answer names the folder. An earlier export removed meanwhile only frees its place.
+TEST_F(ExportProject, AFolderTakenAwayWhileTheExportWritesIsNeverMarkedComplete) {
+  enum class Take { written, inner, earlier };
+  struct Case {
+    const char* what;
+    bool overwrite;
+    Take take;
+    bool move;
+  };
+  const Case cases[] = {
+      {"new folder removed", false, Take::written, false},
+      {"new folder moved", false, Take::written, true},
+      {"folder beside the earlier export removed", true, Take::written, false},
+      {"folder beside the earlier export moved", true, Take::written, true},
+      {"a folder inside the new folder removed", false, Take::inner, false},
+      {"a folder inside the folder beside the earlier export moved", true, Take::inner, true},
+      {"earlier export removed", true, Take::earlier, false},
+  };
+  const fs::path root = base() / "My Game";
+  const fs::path moved = f.dir() / "moved";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(base());
+    fs::remove_all(moved);
+    exported(true);
+    const auto earlier = everything(root);
+    fs::path taken;
+    Outcome outcome;
+    {
+      const FileHook take([&](const fs::path& path) {
+        if (!taken.empty() || !path.string().starts_with("cards/")) return;
+        taken = root;
+        if (c.take != Take::earlier && c.overwrite) {
+          for (const auto& entry : fs::directory_iterator(base())) {
+            if (entry.path().filename().string().ends_with(".part")) taken = entry.path();
+          }
+        } else if (c.take != Take::earlier) {
+          taken = base() / "My Game (2)";
+        }
+        if (c.take == Take::inner) taken /= "blueprints";
+        if (c.move) {
+          fs::rename(taken, moved);
+        } else {
+          fs::remove_all(taken);
+        }
+      });
+      outcome = run("p1", c.overwrite);
+    }
+    if (c.take == Take::earlier) {
+      EXPECT_TRUE(outcome.ok) << outcome.body;
+      EXPECT_EQ(leftovers(base()), std::vector<std::string>{"My Game/_project.json"});
+      continue;
+    }
+    EXPECT_EQ(outcome.body,
+              wv::format("The folder {} was removed or moved while the export was writing into "
+                         "it; the export is not complete",
+                         taken.string()));
+    EXPECT_EQ(everything(root), earlier);
+    EXPECT_EQ(leftovers(base()), std::vector<std::string>{"My Game/_project.json"});
+    if (c.move && c.take == Take::written) {
+      EXPECT_EQ(everything(moved), (std::map<std::string, std::string>{}));
+    }
+  }
+}
+
+// Rewriting one function neither finishes a folder nor unfinishes one.
+TEST_F(ExportProject, RewritingOneFunctionLeavesTheMarkOfCompletionAlone) {
   const fs::path root = base() / "My Game";
   const auto import = [&] {
     return f.invoke("import_project", json{{"importDir", root.string()}}.dump());
   };
-  const auto block = [&] {
-    fs::remove_all(root / "blueprints/BP_Util");
-    put_file(root / "blueprints/BP_Util", "in the way");
-  };
-  const std::string refused = "Not a valid Wirevane export: _project.json not found";
-
-  // A first export, and a later one over a finished export.
-  block();
-  EXPECT_FALSE(run("p1", true).ok);
-  EXPECT_TRUE(fs::exists(root / "blueprints/BP_Hero/Fire.json"));
-  EXPECT_EQ(import().body, refused);
-
-  fs::remove(root / "blueprints/BP_Util");
-  exported(true);
-  EXPECT_TRUE(import().ok);
-  block();
-  EXPECT_FALSE(run("p1", true).ok);
-  EXPECT_EQ(import().body, refused);
-  EXPECT_EQ(f.db().one("SELECT COUNT(*) FROM projects").integer(0), 2);
-
-  // Rewriting one function neither finishes a folder nor unfinishes one.
   const std::string fire = json{{"functionId", "f1"}, {"exportDir", base().string()}}.dump();
   EXPECT_EQ(f.ok("auto_export_function", fire), nullptr);
-  EXPECT_EQ(import().body, refused);
-  fs::remove(root / "blueprints/BP_Util");
+  EXPECT_EQ(import().body, "Not a valid Wirevane export: _project.json not found");
   exported(true);
   EXPECT_EQ(f.ok("auto_export_function", fire), nullptr);
   EXPECT_TRUE(import().ok);
@@ -447,7 +566,7 @@ TEST_F(ExportProject, HoldsItsFolderWhileItWrites) {
   const std::string busy =
       wv::format("Another export is writing into {}; try again when it is done", root.string());
   {
-    const ExportLock other(root);
+    const ExportLock other(Folder::open(root), root);
     EXPECT_EQ(run("p1", true).body, busy);
     EXPECT_EQ(f.error("auto_export_function",
                       json{{"functionId", "f1"}, {"exportDir", base().string()}}.dump()),
@@ -464,6 +583,39 @@ TEST_F(ExportProject, HoldsItsFolderWhileItWrites) {
   put_file(root / kExportLockName, "");
   EXPECT_EQ(exported(true), root);
   EXPECT_FALSE(fs::exists(root / kExportLockName));
+}
+
+// A lock file that is no file cannot be taken: the answer names it and says why, and the
+// earlier export stays as it was.
+TEST_F(ExportProject, ALockThatCannotBeTakenIsNamed) {
+  const fs::path root = base() / "My Game";
+  const fs::path lock = root / kExportLockName;
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"a folder", [&] { fs::create_directory(lock); }, "Is a directory (os error 21)"},
+      {"a link to a file", [&] { fs::create_symlink(root / "_project.json", lock); },
+       "Too many levels of symbolic links (os error 40)"},
+      {"a link leading nowhere", [&] { fs::create_symlink(root / "gone", lock); },
+       "Too many levels of symbolic links (os error 40)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(base());
+    exported(true);
+    c.spoil();
+    const auto before = test::read_tree(root);
+    const std::string refused =
+        wv::format("Cannot take the export lock {}: {}", lock.string(), c.why);
+    EXPECT_EQ(run("p1", true).body, refused);
+    EXPECT_EQ(f.error("auto_export_function",
+                      json{{"functionId", "f1"}, {"exportDir", base().string()}}.dump()),
+              refused);
+    EXPECT_EQ(test::read_tree(root), before);
+  }
 }
 
 // Two programs, each with a project "Dup" of its own functions, export into one folder at once.

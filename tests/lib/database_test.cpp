@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/graph_read.h"
+#include "lib/format.h"
 #include "lib/json.h"
 #include "server/ingest.h"
 #include "server/payload.h"
@@ -175,6 +176,36 @@ TEST_F(DatabaseTest, OldFileIsUpgradedToTheNewLayout) {
   const Statement fn = upgraded.one("SELECT source, completed FROM functions WHERE id = 'f'");
   EXPECT_EQ(fn.text(0), "ue5");
   EXPECT_EQ(fn.integer(1), 0);
+}
+
+// A delete looks up the rows that link to what it deletes by the link's column, and so does an
+// export for a function's cards: each such look-up goes through an index, in a new file and in an
+// upgraded one alike, so its cost does not grow with other projects' rows.
+TEST_F(DatabaseTest, EveryLinkIsLookedUpThroughAnIndex) {
+  {
+    const Db old(path("old.db"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    old.exec(kOldestLayout);
+  }
+  for (const char* file : {"new.db", "old.db"}) {
+    const Db db = open_database(path(file));
+    Statement links = db.prepare(
+        "SELECT t.name, k.\"from\" FROM sqlite_schema t, pragma_foreign_key_list(t.name) k "
+        "WHERE t.type = 'table'");
+    int count = 0;
+    while (links.step()) {
+      ++count;
+      const std::string table = links.text(0);
+      const std::string column = links.text(1);
+      // Fixed names of the schema, read back from it.
+      Statement plan = db.prepare(
+          wv::format("EXPLAIN QUERY PLAN SELECT 1 FROM {} WHERE {} = ?1", table, column));
+      std::string steps;
+      while (plan.step()) steps += plan.text(3) + "; ";
+      EXPECT_EQ(steps.find("SCAN"), std::string::npos)
+          << file << ": " << table << "." << column << ": " << steps;
+    }
+    EXPECT_GT(count, 20) << file;
+  }
 }
 
 // A file written before node and pin ids were scoped to their function holds the ids the
