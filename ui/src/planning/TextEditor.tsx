@@ -153,6 +153,17 @@ const typedText = (e: InputEvent, view: EditorView) => {
   return true;
 };
 
+/**
+ * Text input while the focus is elsewhere changes nothing, as in a plain box: after a click on a
+ * button WebKitGTK keeps the page's selection in the editor and edits there what is typed, pasted
+ * or cut next.
+ */
+const unfocused = (e: Event, view: EditorView) => {
+  if (view.root.activeElement === view.contentDOM) return false;
+  e.preventDefault();
+  return true;
+};
+
 const emptyCopy = (e: ClipboardEvent, view: EditorView) => {
   if (!view.state.selection.main.empty) return false;
   e.preventDefault();
@@ -371,11 +382,13 @@ export function TextEditor(props: TextEditorProps) {
             ]
           : [EditorState.readOnly.of(true), EditorView.editable.of(false)],
         EditorView.domEventHandlers({
-          beforeinput: typedText,
+          beforeinput: (e, editor) =>
+            unfocused(e, editor) || typedText(e, editor),
+          paste: unfocused,
           // A plain box copies and cuts nothing without a selection, where the editor would take
           // the caret's line.
           copy: emptyCopy,
-          cut: emptyCopy,
+          cut: (e, editor) => unfocused(e, editor) || emptyCopy(e, editor),
           blur: left,
           keydown: (e, editor) => {
             if (e.key !== "Escape" || !latest.current.blurOnEscape)
