@@ -1040,6 +1040,20 @@ const FAULTS = [
       assert.ok(opened - length > 100, `${opened - length} deleted`),
   },
   {
+    what: "PageUp and Shift+PageUp within a page of the top go to the text's start",
+    text: "5,001 lines",
+    steps: [
+      { k: "click", x: 0.02, y: 0.02 },
+      { k: "press", key: "PageDown", n: 2 },
+      { k: "press", key: "Shift+PageDown", n: 1 },
+      { k: "press", key: "Delete", n: 1 },
+      { k: "press", key: "PageUp", n: 1 },
+      { k: "press", key: "Shift+PageUp", n: 1 },
+      { k: "type", s: "X" },
+    ],
+    check: ({ start }) => assert.equal(start, "X"),
+  },
+  {
     what: "a triple click in a one-line text of a megabyte selects the line",
     text: "1 MB one line",
     steps: [
@@ -1138,6 +1152,7 @@ for (const { what, text, steps, save, check } of FAULTS)
                 asOpened: window.__lt.asOpened(),
                 opened: window.__lt.openedLength(),
                 drawn: view.contentDOM.textContent.length,
+                start: view.state.doc.sliceString(0, 1),
               };
             })
             .then(check)),

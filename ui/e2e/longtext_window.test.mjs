@@ -247,6 +247,26 @@ test("PageDown moves the caret and Shift+PageDown selects a page", async () => {
   );
 });
 
+test("page keys keep the column, and PageUp within a page of the top goes to the text's start", async () => {
+  await openCard("Lines");
+  const at = await inPage(`
+    const c = editor().coordsAtPos(2);
+    return { x: c.left + 1, y: (c.top + c.bottom) / 2 };`);
+  await click(at.x, at.y);
+  await keys("Page_Down", "Page_Down");
+  const column = () =>
+    inPage(`
+      const view = editor();
+      const { head } = view.state.selection.main;
+      return head - view.state.doc.lineAt(head).from;`);
+  assert.equal(await column(), 2);
+  await keys("shift+Page_Down", "Delete", "Page_Up", "shift+Page_Up", "X");
+  assert.equal(
+    await inPage("return editor().state.doc.sliceString(0, 1);"),
+    "X",
+  );
+});
+
 test("a triple click in a one-line text of a megabyte selects the line", async () => {
   const box = await openCard("Line");
   const at = { x: box.left + 60, y: box.top + 30 };

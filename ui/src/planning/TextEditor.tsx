@@ -37,7 +37,7 @@ import {
   standardKeymap,
 } from "@codemirror/commands";
 import { matchPattern } from "./findText";
-import { cursorPage, cursorRow, selectRow } from "./rowMotion";
+import { cursorPage, cursorRow, selectPage, selectRow } from "./rowMotion";
 import {
   applyChanges,
   backspaceLength,
@@ -126,8 +126,8 @@ const PLAIN_KEYS = [
   },
   { key: "ArrowUp", run: cursorRow(false), shift: selectRow(false) },
   { key: "ArrowDown", run: cursorRow(true), shift: selectRow(true) },
-  { key: "PageUp", run: cursorPage(false) },
-  { key: "PageDown", run: cursorPage(true) },
+  { key: "PageUp", run: cursorPage(false), shift: selectPage(false) },
+  { key: "PageDown", run: cursorPage(true), shift: selectPage(true) },
   { key: "Enter", run: insertNewline, shift: insertNewline },
   {
     key: "Backspace",
