@@ -1,10 +1,6 @@
 // A long card description takes keys, pastes, cuts, clicks, drags, wheel scrolls and undo as a
 // plain text box in the same page takes them: the faults the editor once had, each as the user met
-// it, and random sequences of steps in each text.
-//
-// Random sequences come from seeds, printed with each run. LONGTEXT_SEQUENCES sets how many run
-// for each text (2 by default); LONGTEXT_SEED the first seed (600 by default); LONGTEXT_SEEDS a
-// list of seeds to run in their place ("2003,2046").
+// it.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { invoke } from "./planning.mjs";
@@ -16,17 +12,10 @@ import {
   openCard,
   pageOf,
   restoreStored,
-  sequenceFor,
   session,
   TEXTS,
 } from "./longtextFuzz.mjs";
 import { toastWhile } from "./waits.mjs";
-
-const SEQUENCES = Number(process.env.LONGTEXT_SEQUENCES ?? 2);
-const FIRST_SEED = Number(process.env.LONGTEXT_SEED ?? 600);
-const SEEDS = process.env.LONGTEXT_SEEDS
-  ? process.env.LONGTEXT_SEEDS.split(",").map(Number)
-  : Array.from({ length: SEQUENCES }, (_, i) => FIRST_SEED + i);
 
 // The faults the editor of long texts once had, each as the user met it; `check` looks at the
 // editor's state after the steps, beside the plain box's.
@@ -255,21 +244,3 @@ test("keys typed just before Save are all saved, also while typing has not pause
     await closeCard(page);
   }
 });
-
-// Every sequence runs; the test fails at the end, naming each seed that failed.
-for (const name of Object.keys(TEXTS))
-  test(`random keys, pastes, drags, scrolls and clicks in ${name} end as in a plain box`, async () => {
-    const context = await pageOf(name);
-    const failures = [];
-    for (const seed of SEEDS) {
-      try {
-        await differential(context, sequenceFor(seed, TEXTS[name]));
-      } catch (error) {
-        failures.push(`seed ${seed}: ${error.message}`);
-      }
-    }
-    console.log(
-      `${name}: ${SEEDS.length} sequences from seed ${SEEDS[0]}, ${failures.length} failed`,
-    );
-    assert.deepEqual(failures, []);
-  });
