@@ -247,6 +247,26 @@ test("PageDown moves the caret and Shift+PageDown selects a page", async () => {
   );
 });
 
+test("page keys keep the column, and PageUp within a page of the top goes to the text's start", async () => {
+  await openCard("Lines");
+  const at = await inPage(`
+    const c = editor().coordsAtPos(2);
+    return { x: c.left + 1, y: (c.top + c.bottom) / 2 };`);
+  await click(at.x, at.y);
+  await keys("Page_Down", "Page_Down");
+  const column = () =>
+    inPage(`
+      const view = editor();
+      const { head } = view.state.selection.main;
+      return head - view.state.doc.lineAt(head).from;`);
+  assert.equal(await column(), 2);
+  await keys("shift+Page_Down", "Delete", "Page_Up", "shift+Page_Up", "X");
+  assert.equal(
+    await inPage("return editor().state.doc.sliceString(0, 1);"),
+    "X",
+  );
+});
+
 test("a triple click in a one-line text of a megabyte selects the line", async () => {
   const box = await openCard("Line");
   const at = { x: box.left + 60, y: box.top + 30 };
@@ -324,14 +344,18 @@ test("a word dragged and dropped is one step of undo", async () => {
   assert.deepEqual(await text(), { moved: false, opened: true });
 });
 
+/** The middle of the card pane's button of that label. */
+const paneButton = (label) =>
+  inPage(`
+    const r = [...document.querySelectorAll('[aria-label="Card details"] button')]
+      .find((b) => b.textContent.trim() === ${JSON.stringify(label)}).getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };`);
+
 test("an edited text with CRLF line ends is saved with line feeds alone", async () => {
   const box = await openCard("Crlf");
   await click(box.left + 60, box.top + 30);
   await keys("x");
-  const save = await inPage(`
-    const r = [...document.querySelectorAll('[aria-label="Card details"] button')]
-      .find((b) => b.textContent.trim() === "Save").getBoundingClientRect();
-    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };`);
+  const save = await paneButton("Save");
   await click(save.x, save.y);
   const stored = await inPage(`
     await until(() => [...document.querySelectorAll('[role="status"]')]
@@ -352,3 +376,20 @@ test("a click on the box's padding keeps the focus and the keys", async () => {
   assert.ok(after.focused);
   assert.equal(after.length, box.length + 3);
 });
+
+// WebKitGTK leaves the page's selection in the text after a click on a button: the keys typed next
+// must still go to the button, not to the text.
+for (const label of ["Save", "Feature"])
+  test(`keys typed after a click on ${label} leave the text alone`, async () => {
+    const box = await openCard("Lines");
+    await click(box.left + 40, box.top + 40);
+    await keys("a");
+    const button = await paneButton(label);
+    await click(button.x, button.y);
+    await keys("m");
+    const after = await state();
+    assert.deepEqual(
+      { focused: after.focused, length: after.length },
+      { focused: false, length: box.length + 1 },
+    );
+  });

@@ -37,7 +37,7 @@ import {
   standardKeymap,
 } from "@codemirror/commands";
 import { matchPattern } from "./findText";
-import { cursorPage, cursorRow, selectRow } from "./rowMotion";
+import { cursorPage, cursorRow, selectPage, selectRow } from "./rowMotion";
 import {
   applyChanges,
   backspaceLength,
@@ -126,8 +126,8 @@ const PLAIN_KEYS = [
   },
   { key: "ArrowUp", run: cursorRow(false), shift: selectRow(false) },
   { key: "ArrowDown", run: cursorRow(true), shift: selectRow(true) },
-  { key: "PageUp", run: cursorPage(false) },
-  { key: "PageDown", run: cursorPage(true) },
+  { key: "PageUp", run: cursorPage(false), shift: selectPage(false) },
+  { key: "PageDown", run: cursorPage(true), shift: selectPage(true) },
   { key: "Enter", run: insertNewline, shift: insertNewline },
   {
     key: "Backspace",
@@ -150,6 +150,17 @@ const typedText = (e: InputEvent, view: EditorView) => {
     scrollIntoView: true,
     userEvent: "input.type",
   });
+  return true;
+};
+
+/**
+ * Text input while the focus is elsewhere changes nothing, as in a plain box: after a click on a
+ * button WebKitGTK keeps the page's selection in the editor and edits there what is typed, pasted
+ * or cut next.
+ */
+const unfocused = (e: Event, view: EditorView) => {
+  if (view.root.activeElement === view.contentDOM) return false;
+  e.preventDefault();
   return true;
 };
 
@@ -371,11 +382,13 @@ export function TextEditor(props: TextEditorProps) {
             ]
           : [EditorState.readOnly.of(true), EditorView.editable.of(false)],
         EditorView.domEventHandlers({
-          beforeinput: typedText,
+          beforeinput: (e, editor) =>
+            unfocused(e, editor) || typedText(e, editor),
+          paste: unfocused,
           // A plain box copies and cuts nothing without a selection, where the editor would take
           // the caret's line.
           copy: emptyCopy,
-          cut: emptyCopy,
+          cut: (e, editor) => unfocused(e, editor) || emptyCopy(e, editor),
           blur: left,
           keydown: (e, editor) => {
             if (e.key !== "Escape" || !latest.current.blurOnEscape)

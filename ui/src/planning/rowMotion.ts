@@ -284,29 +284,78 @@ export const selectRow =
     });
 
 /**
+ * The head a page up or down, where a plain box puts it: as many rows as a page of the view's
+ * height holds, each moved as keys up and down move, at the column the move started from. A page
+ * that reaches the first or last row goes on to the text's start or end, as a key up or down
+ * there does.
+ */
+function pageMove(
+  view: EditorView,
+  range: SelectionRange,
+  forward: boolean,
+  rows: number,
+): SelectionRange {
+  const { doc } = view.state;
+  const end = forward ? doc.length : 0;
+  let head = range;
+  for (let i = 0; i < rows && head.head !== end; i++)
+    head = rowMove(view, head, forward);
+  const edgeLine = forward ? doc.lines : 1;
+  if (head.head === end || doc.lineAt(head.head).number !== edgeLine)
+    return head;
+  const beyond = rowMove(view, head, forward);
+  return beyond.head === end ? beyond : head;
+}
+
+/** The rows a page holds: the view's height, or the window's for a box that grows with its text. */
+function pageRows(view: EditorView): number {
+  const { scrollDOM } = view;
+  const height =
+    scrollDOM.clientHeight < scrollDOM.scrollHeight - 2
+      ? scrollDOM.clientHeight
+      : window.innerHeight;
+  return Math.max(1, Math.floor(height / view.defaultLineHeight));
+}
+
+/** Moves each range a page and keeps a caret that was in view at its place in the view. */
+function pageBy(
+  view: EditorView,
+  next: (range: SelectionRange, rows: number) => SelectionRange,
+): boolean {
+  const rows = pageRows(view);
+  const caret = view.coordsAtPos(view.state.selection.main.head);
+  const shown = view.scrollDOM.getBoundingClientRect();
+  const moved = dispatchSelection(view, (range) => next(range, rows));
+  if (moved && caret && caret.top > shown.top && caret.bottom < shown.bottom)
+    view.dispatch({
+      effects: EditorView.scrollIntoView(view.state.selection.main.head, {
+        y: "start",
+        yMargin: caret.top - shown.top,
+      }),
+    });
+  return moved;
+}
+
+/**
  * PageUp and PageDown move the caret a page from the head, also of a selection, as a plain box
- * does (the library collapses a selection instead); a caret in view keeps its place in it.
+ * does (the library collapses a selection instead).
  */
 export const cursorPage =
   (forward: boolean): Command =>
-  (view) => {
-    const { scrollDOM } = view;
-    const height =
-      scrollDOM.clientHeight < scrollDOM.scrollHeight - 2
-        ? scrollDOM.clientHeight
-        : window.innerHeight;
-    const start = view.state.selection.main.head;
-    const moved = dispatchSelection(view, (range) =>
-      view.moveVertically(headOf(range), forward, height),
-    );
-    const caret = view.coordsAtPos(start);
-    const shown = scrollDOM.getBoundingClientRect();
-    if (moved && caret && caret.top > shown.top && caret.bottom < shown.bottom)
-      view.dispatch({
-        effects: EditorView.scrollIntoView(view.state.selection.main.head, {
-          y: "start",
-          yMargin: caret.top - shown.top,
-        }),
-      });
-    return moved;
-  };
+  (view) =>
+    pageBy(view, (range, rows) => pageMove(view, headOf(range), forward, rows));
+
+/** Moves the selection's head a page, keeping its anchor. */
+export const selectPage =
+  (forward: boolean): Command =>
+  (view) =>
+    pageBy(view, (range, rows) => {
+      const next = pageMove(view, range, forward, rows);
+      return EditorSelection.range(
+        range.anchor,
+        next.head,
+        next.goalColumn,
+        undefined,
+        next.assoc,
+      );
+    });

@@ -1,0 +1,4 @@
+// The long-text fuzz's replays in a text of 100,000 characters, share 1 of 2.
+import { replayFailed } from "./longtextFuzz.mjs";
+
+replayFailed("100,000 characters", 0, 2);
