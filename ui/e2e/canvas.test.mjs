@@ -214,20 +214,23 @@ const zoomOf = (page) =>
     .locator(".react-flow__viewport")
     .evaluate((el) => new DOMMatrixReadOnly(getComputedStyle(el).transform).a);
 
+// Reopens the canvas at the view a user left it in, as the function restores it on opening.
+const reopenAt = async (page, id, view) => {
+  await page.evaluate(
+    ([key, view]) => localStorage.setItem(key, JSON.stringify(view)),
+    [`wv_vp_${id}`, view],
+  );
+  await page.getByRole("tab", { name: "BGL" }).click();
+  await page.getByRole("tab", { name: "Canvas" }).click();
+  await eventually(async () => (await zoomOf(page)) === view.zoom);
+};
+
 test("short pin labels and defaults are drawn whole at the first fit, at 100 % and at 200 %", async () => {
   const page = await openPage();
   const id = await postAndOpen(page, "BP_Labels", labelCards);
   for (const zoom of [null, 1, 2]) {
     if (zoom !== null) {
-      // The view a user left at this zoom, restored when the function opens again.
-      await page.evaluate(
-        ([key, zoom]) =>
-          localStorage.setItem(key, JSON.stringify({ x: 20, y: 20, zoom })),
-        [`wv_vp_${id}`, zoom],
-      );
-      await page.getByRole("tab", { name: "BGL" }).click();
-      await page.getByRole("tab", { name: "Canvas" }).click();
-      await eventually(async () => (await zoomOf(page)) === zoom);
+      await reopenAt(page, id, { x: 20, y: 20, zoom });
     }
     await eventually(async () => (await cards(page).count()) === 5);
     await page.evaluate(() => document.fonts.ready);
@@ -277,14 +280,7 @@ test("slanted pin defaults are drawn whole at 50 %, 100 % and 150 %", async () =
   });
   const values = page.locator("[data-node-card] span.italic");
   for (const zoom of [0.5, 1, 1.5]) {
-    await page.evaluate(
-      ([key, zoom]) =>
-        localStorage.setItem(key, JSON.stringify({ x: 20, y: 20, zoom })),
-      [`wv_vp_${id}`, zoom],
-    );
-    await page.getByRole("tab", { name: "BGL" }).click();
-    await page.getByRole("tab", { name: "Canvas" }).click();
-    await eventually(async () => (await zoomOf(page)) === zoom);
+    await reopenAt(page, id, { x: 20, y: 20, zoom });
     await eventually(
       async () => (await values.count()) === SLANTED_DEFAULTS.length,
     );
@@ -332,19 +328,7 @@ test("fit view fits the whole graph from close up and from the far view", async 
   const zoomIn = controls.locator(".react-flow__controls-zoomin");
   const fit = controls.locator(".react-flow__controls-fitview");
   const starts = [
-    [
-      "close up",
-      async () => {
-        await page.evaluate(
-          (key) =>
-            localStorage.setItem(key, JSON.stringify({ x: 0, y: 0, zoom: 1 })),
-          `wv_vp_${id}`,
-        );
-        await page.getByRole("tab", { name: "BGL" }).click();
-        await page.getByRole("tab", { name: "Canvas" }).click();
-        await eventually(async () => (await zoomOf(page)) === 1);
-      },
-    ],
+    ["close up", () => reopenAt(page, id, { x: 0, y: 0, zoom: 1 })],
     [
       "the far view, zoomed out past the fit",
       async () => {
