@@ -249,9 +249,16 @@ test("PageDown moves the caret and Shift+PageDown selects a page", async () => {
 
 test("page keys keep the column, and PageUp within a page of the top goes to the text's start", async () => {
   await openCard("Lines");
-  const at = await inPage(`
-    const c = editor().coordsAtPos(2);
-    return { x: c.left + 1, y: (c.top + c.bottom) / 2 };`);
+  const columnTwo = (line) =>
+    inPage(`
+      const view = editor();
+      const c = view.coordsAtPos(view.state.doc.line(${line}).from + 2);
+      return { x: c.left + 1, y: (c.top + c.bottom) / 2 };`);
+  // The last test's click lies at nearly the same point as line 0's column 2: a click there so
+  // soon after it would be a double click, which selects the word. A click well away comes first.
+  const away = await columnTwo(5);
+  await click(away.x, away.y);
+  const at = await columnTwo(1);
   await click(at.x, at.y);
   await keys("Page_Down", "Page_Down");
   const column = () =>
