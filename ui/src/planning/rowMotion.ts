@@ -262,6 +262,16 @@ function dispatchSelection(
 const headOf = (range: SelectionRange) =>
   EditorSelection.cursor(range.head, range.assoc, undefined, range.goalColumn);
 
+/** The selection from the range's anchor to the moved head, keeping the move's column. */
+const extendTo = (range: SelectionRange, next: SelectionRange) =>
+  EditorSelection.range(
+    range.anchor,
+    next.head,
+    next.goalColumn,
+    undefined,
+    next.assoc,
+  );
+
 /** Moves the caret a row from the head, also of a selection, as a plain box does. */
 export const cursorRow =
   (forward: boolean): Command =>
@@ -272,16 +282,9 @@ export const cursorRow =
 export const selectRow =
   (forward: boolean): Command =>
   (view) =>
-    dispatchSelection(view, (range) => {
-      const next = rowMove(view, range, forward);
-      return EditorSelection.range(
-        range.anchor,
-        next.head,
-        next.goalColumn,
-        undefined,
-        next.assoc,
-      );
-    });
+    dispatchSelection(view, (range) =>
+      extendTo(range, rowMove(view, range, forward)),
+    );
 
 /**
  * The head a page up or down, where a plain box puts it: as many rows as a page of the view's
@@ -349,13 +352,6 @@ export const cursorPage =
 export const selectPage =
   (forward: boolean): Command =>
   (view) =>
-    pageBy(view, (range, rows) => {
-      const next = pageMove(view, range, forward, rows);
-      return EditorSelection.range(
-        range.anchor,
-        next.head,
-        next.goalColumn,
-        undefined,
-        next.assoc,
-      );
-    });
+    pageBy(view, (range, rows) =>
+      extendTo(range, pageMove(view, range, forward, rows)),
+    );
