@@ -104,27 +104,6 @@ void write_whole_file(const std::filesystem::path& path, std::string_view bytes,
   write_all(fd, bytes);
 }
 
-void replace_whole_file(const std::filesystem::path& path, std::string_view bytes) {
-  std::filesystem::path part = path;
-  part.replace_filename(new_partial_file_name());
-  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) throw Error(os_error_text(errno));
-  {
-    const FileDescriptor closer(fd);
-    try {
-      write_all(fd, bytes);
-    } catch (const Error&) {
-      ::unlink(part.c_str());
-      throw;
-    }
-  }
-  if (::rename(part.c_str(), path.c_str()) != 0) {
-    const int code = errno;
-    ::unlink(part.c_str());
-    throw Error(os_error_text(code));
-  }
-}
-
 bool is_partial_file_name(std::string_view name) {
   if (!name.starts_with(kPartPrefix) || !name.ends_with(kPartSuffix)) return false;
   name.remove_prefix(kPartPrefix.size());

@@ -46,11 +46,6 @@ enum class WriteMode { replace, replace_private, only_new };
 void write_whole_file(const std::filesystem::path& path, std::string_view bytes,
                       unsigned permissions = 0644, WriteMode how = WriteMode::replace);
 
-// Writes the bytes to a new file beside the path and renames it over the path, so the path ends
-// up naming a file of its own: a link found there, or another name of the old file, is replaced
-// and never written through. Throws Error with the system's text.
-void replace_whole_file(const std::filesystem::path& path, std::string_view bytes);
-
 // Writes every byte to the open file. Throws Error with the system's text.
 void write_all(int fd, std::string_view bytes);
 

@@ -4,10 +4,15 @@
 #include <string>
 
 #include "lib/files.h"
+#include "lib/folder.h"
 
 namespace wv {
+namespace {
+constexpr const char* kPagePortName = "page_port";
+}  // namespace
+
 std::filesystem::path page_port_file(const std::filesystem::path& data_dir) {
-  return data_dir / "page_port";
+  return data_dir / kPagePortName;
 }
 
 std::optional<std::uint16_t> read_page_port(const std::filesystem::path& data_dir) {
@@ -21,7 +26,7 @@ std::optional<std::uint16_t> read_page_port(const std::filesystem::path& data_di
 }
 
 void write_page_port(const std::filesystem::path& data_dir, std::uint16_t port) {
-  replace_whole_file(page_port_file(data_dir), std::to_string(port));
+  Folder::open(data_dir).write(kPagePortName, std::to_string(port));
 }
 
 }  // namespace wv
