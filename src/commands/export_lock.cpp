@@ -52,18 +52,12 @@ FileDescriptor take_lock(int folder, const fs::path& root) {
   }
 }
 
-FileDescriptor duplicate(int fd) {
-  const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (copy < 0) throw Error(os_error_text(errno));
-  return FileDescriptor(copy);
-}
-
 }  // namespace
 
 ExportLock::ExportLock(const Folder& folder, const fs::path& root)
-    : folder_(duplicate(folder.fd())), fd_(take_lock(folder_.get(), root)) {}
+    : folder_(folder.copy()), fd_(take_lock(folder_.fd(), root)) {}
 
 // Removed while still held, so whoever opens it next makes a new one.
-ExportLock::~ExportLock() { ::unlinkat(folder_.get(), kLockName.c_str(), 0); }
+ExportLock::~ExportLock() { ::unlinkat(folder_.fd(), kLockName.c_str(), 0); }
 
 }  // namespace wv

@@ -26,7 +26,7 @@ class ExportLock {
   ~ExportLock();
 
  private:
-  FileDescriptor folder_;
+  Folder folder_;
   FileDescriptor fd_;
 };
 
