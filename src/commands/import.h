@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lib/error.h"
 #include "lib/folder.h"
@@ -46,6 +47,14 @@ void reading(const std::filesystem::path& where, Read read) {
     throw Error(utf8_lossy(where.native()) + ": " + e.message);
   }
 }
+
+// A top-level folder of the export and its entries; no folder and no entries when the export has
+// none. A failure to open or list it names the folder.
+struct ImportSection {
+  std::optional<Folder> folder;
+  std::vector<Folder::Entry> entries;
+};
+ImportSection read_section(const ImportTarget& target, std::string_view name);
 
 // Members of an imported document. A member of another JSON type reads as absent, and so does
 // every member of a value that is not an object.

@@ -102,16 +102,13 @@ void import_card(const ImportTarget& target, std::string_view text, std::int64_t
 template <class Import>
 void import_documents(const ImportTarget& target, std::string_view name, Import import) {
   const fs::path where = name;
-  std::optional<Folder> folder;
-  std::vector<Folder::Entry> entries;
-  reading(where, [&] {
-    folder = target.dir.folder(name);
-    if (folder) entries = folder->entries();
-  });
-  for (const Folder::Entry& entry : entries) {
+  const ImportSection section = read_section(target, name);
+  for (const Folder::Entry& entry : section.entries) {
     if (!has_extension(entry.name, "json")) continue;
     reading(where / entry.name, [&] {
-      if (const std::optional<json> doc = read_json(*folder, entry.name)) import(target, *doc);
+      if (const std::optional<json> doc = read_json(*section.folder, entry.name)) {
+        import(target, *doc);
+      }
     });
   }
 }

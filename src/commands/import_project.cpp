@@ -197,20 +197,24 @@ const json& list_member(const json& value, std::string_view key) {
   return member && member->is_array() ? *member : kNoElements;
 }
 
+ImportSection read_section(const ImportTarget& target, std::string_view name) {
+  ImportSection section;
+  reading(name, [&] {
+    section.folder = target.dir.folder(name);
+    if (section.folder) section.entries = section.folder->entries();
+  });
+  return section;
+}
+
 void import_blueprints(const ImportTarget& target) {
   const fs::path where = "blueprints";
-  std::optional<Folder> folder;
-  std::vector<Folder::Entry> entries;
-  reading(where, [&] {
-    folder = target.dir.folder("blueprints");
-    if (folder) entries = folder->entries();
-  });
+  const ImportSection section = read_section(target, "blueprints");
   NamesTaken blueprints;
-  for (const Folder::Entry& entry : entries) {
+  for (const Folder::Entry& entry : section.entries) {
     if (entry.kind != Folder::Kind::folder) continue;
     const fs::path blueprint_where = where / entry.name;
     std::optional<Folder> blueprint;
-    reading(blueprint_where, [&] { blueprint = folder->folder(entry.name); });
+    reading(blueprint_where, [&] { blueprint = section.folder->folder(entry.name); });
     if (blueprint) import_blueprint(target, *blueprint, blueprint_where, blueprints);
   }
 }
