@@ -67,6 +67,7 @@ void write_export(const Db& db, const ProjectRow& project, const Folder& parent,
   write_cpp_section(db, out, project.id);
   if (!folder.is_at(parent, name)) throw folder_gone(path);
   out.check_in_place();
+  out.write_record({"_project.json"});
   out.write_json("_project.json", json{{"created_at", project.created_at},
                                        {"directory", project.directory},
                                        {"id", project.id},
@@ -98,6 +99,7 @@ Error failure(const Error& e, const Place& place, const Folder& folder) {
 fs::path export_new(const Db& db, const ProjectRow& project, const fs::path& export_dir,
                     const std::string& name) {
   Place place{Folder::open(export_dir), name, {}};
+  clear_killed_exports(place.parent, name);
   // An empty name is the export folder itself, which is there already.
   for (int n = 2; place.name.empty() || !place.parent.make_new_folder(place.name); ++n) {
     place.name = fit_file_name(name, wv::format(" ({})", n));
@@ -143,15 +145,19 @@ bool hold_root(const Place& place, std::optional<Folder>& root, std::optional<Ex
 fs::path export_over(const Db& db, const ProjectRow& project, const fs::path& export_dir,
                      const std::string& name) {
   const Place place = root_place(export_dir, name);
+  clear_killed_exports(place.parent, place.name);
   std::optional<Folder> earlier;
   std::optional<ExportLock> earlier_lock;
   const bool made = hold_root(place, earlier, earlier_lock);
   const std::string beside_name = new_partial_file_name();
   const Place beside{place.parent.copy(), beside_name, place.parent.path() / beside_name};
   const Folder fresh = place.parent.make_folder(beside.name);
-  std::optional<ExportLock> lock;
+  // The work lock tells a folder that is being written from one a killed export left; the
+  // root's lock keeps other exports out once it is exchanged into the place.
+  std::optional<ExportLock> work_lock, lock;
   bool exchanged = false;
   try {
+    work_lock.emplace(fresh, place.path, kExportWorkLockName);
     lock.emplace(fresh, place.path);
     write_export(db, project, place.parent, beside.name, fresh, beside.path);
     // An earlier folder removed meanwhile leaves the place free.
@@ -164,6 +170,7 @@ fs::path export_over(const Db& db, const ProjectRow& project, const fs::path& ex
   } catch (const Error& e) {
     const Error told = failure(e, beside, fresh);
     lock.reset();
+    work_lock.reset();
     discard(beside, fresh);
     earlier_lock.reset();
     if (made) discard(place, *earlier);
@@ -225,12 +232,14 @@ void write_function_export(const Db& db, const std::string& function_id,
   const fs::path root_path =
       create_folder_inside(export_dir, plain_root_name(sanitize_file_name(project)));
   const Folder root = Folder::open(root_path);
+  clear_killed_exports(Folder::open(export_dir), root_path.filename().native());
   const ExportLock lock(root, root_path);
   ExportOutput out(root);
   const fs::path folder = out.create_folder(fs::path("blueprints") / place.folder);
   out.write_text(folder / (place.stem + ".md"), notes.value_or(""));
   out.write_json(folder / (place.stem + ".json"),
                  function_document(function_id, name, flags, function_graph_json(db, function_id)));
+  out.add_to_record();
 }
 
 }  // namespace wv

@@ -49,6 +49,7 @@ TEST_F(ExportProject, WritesTheWholeTree) {
   std::vector<std::string> paths;
   for (const auto& [path, text] : test::read_tree(root)) paths.push_back(path);
   EXPECT_EQ(paths, (std::vector<std::string>{
+                       ".wirevane-export-files",
                        "_project.json",
                        "blueprints/BP_Hero/BeginPlay.json",
                        "blueprints/BP_Hero/BeginPlay.md",
