@@ -61,7 +61,7 @@ std::string card_stem(const CardStems& stems, std::string_view title, const std:
 
 // The paths inside an export's root of the files the export wrote, kept in a record file in the
 // root, so the next export over it removes those and no other file. The import reads no such file.
-inline constexpr std::string_view kExportRecordName = ".wirevane-export-files";
+inline constexpr std::string_view kExportRecordName = "_export_files.txt";
 using ExportRecord = std::set<std::string>;
 // The root's record; none when there is none or it does not read, as in an older version's export.
 std::optional<ExportRecord> read_export_record(const Folder& root);

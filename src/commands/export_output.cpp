@@ -46,7 +46,8 @@ std::string record_text(const ExportRecord& files) {
 // Whether a card's file name is one the export gives the card of that id: the stem ends in the
 // start of the id, maybe followed by " (N)".
 bool named_for_card(const std::string& name, const std::string& id) {
-  std::string_view stem = fs::path(name).stem().native();
+  const std::string whole = fs::path(name).stem().native();
+  std::string_view stem = whole;
   if (stem.ends_with(')')) {
     const std::size_t open = stem.rfind(" (");
     const std::string_view digits =
