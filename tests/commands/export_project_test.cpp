@@ -828,7 +828,8 @@ TEST_F(ExportProject, AKilledExportLeavesNothingOnceTheNextHasRun) {
   std::optional<ExportLock> live;
   const fs::path outside = f.dir() / "outside";
   const auto work_name = [] { return "." + new_uuid() + ".part"; };
-  const auto folder_with = [](const fs::path& folder, std::initializer_list<std::string_view> files) {
+  const auto folder_with = [](const fs::path& folder,
+                              std::initializer_list<std::string_view> files) {
     fs::create_directories(folder);
     for (std::string_view file : files) put_file(folder / file, "mine");
   };
