@@ -16,6 +16,7 @@
 #include "commands/export.h"
 #include "commands/export_fixture.h"
 #include "commands/export_lock.h"
+#include "lib/database.h"
 #include "lib/ids.h"
 
 namespace wv {
@@ -780,9 +781,10 @@ TEST_F(ExportProject, RemovesTheHalfWrittenFilesOfAKilledExport) {
   EXPECT_FALSE(fs::exists(root / "blueprints/BP_Gone"));
 }
 
-// Runs an overwrite export in a child process that is killed, as kill -9 kills it, just before
-// it writes the first file whose path starts with `at`.
-void kill_export_at(const Db& db, const fs::path& dir, const std::string& at) {
+// Runs an overwrite export of the database's project in a child process that is killed, as
+// kill -9 kills it, just before it writes the first file whose path starts with `at`. The child
+// opens the database anew, as a connection is not to be shared across a fork.
+void kill_export_at(const fs::path& database, const fs::path& dir, const std::string& at) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -790,7 +792,7 @@ void kill_export_at(const Db& db, const fs::path& dir, const std::string& at) {
       if (path.string().starts_with(at)) ::raise(SIGKILL);
     });
     try {
-      write_project_export(db, "p1", dir, true);
+      write_project_export(open_database(database.string()), "p1", dir, true);
     } catch (const Error&) {
     }
     ::_exit(0);
@@ -900,7 +902,9 @@ TEST_F(ExportProject, AKilledExportLeavesNothingOnceTheNextHasRun) {
     const auto kept = hidden_entries(base());
     const auto outside_before = fs::exists(outside) ? everything(outside) : decltype(kept){};
 
-    for (const std::string& at : c.kills) kill_export_at(f.db(), base(), at);
+    for (const std::string& at : c.kills) {
+      ASSERT_NO_FATAL_FAILURE(kill_export_at(f.dir() / "wirevane.db", base(), at));
+    }
     ASSERT_NE(hidden_entries(base()), kept);
 
     Outcome outcome;
