@@ -23,11 +23,42 @@ ExportFileHook& file_hook() {
   return hook;
 }
 
-// A document an export wrote carries the marker; one that does not read is nobody's export.
+// A file's stem without the " (N)" the export puts after a name that another item has too.
+std::string without_number(const std::string& file_name) {
+  const std::string stem = fs::path(file_name).stem().native();
+  if (!stem.ends_with(')')) return stem;
+  const std::size_t open = stem.rfind(" (");
+  if (open == std::string::npos) return stem;
+  const std::string_view digits = std::string_view(stem).substr(open + 2, stem.size() - open - 3);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+    return stem;
+  }
+  return stem.substr(0, open);
+}
+
+// Whether the file has the name the export gives an item of that stored name: the cleaned-up
+// name, cut when the file name would be too long, maybe followed by " (N)".
+bool named_for_item(const std::string& file_name, std::string_view stored_name) {
+  const std::string base = without_number(file_name);
+  const std::string full = sanitize_file_name(stored_name);
+  if (base == full) return true;
+  // A cut name leaves no room for a whole character more.
+  const std::size_t longest = kMaxFileNameBytes - kPairExtensionBytes;
+  return full.starts_with(base) && fs::path(file_name).stem().native().size() + 4 > longest;
+}
+
+// A document an export wrote carries the marker and is named after its item (a Blueprint's
+// document is "_blueprint"); one that does not read is nobody's export.
 bool is_export_document(const Folder& folder, const std::string& name) {
   try {
     const std::optional<json> doc = read_json(folder, name);
-    return doc && text_member(*doc, kExportMarker).has_value();
+    if (!doc || !text_member(*doc, kExportMarker)) return false;
+    if (fs::path(name).stem() == "_blueprint") return true;
+    for (const char* key : {"name", "title"}) {
+      const std::optional<std::string> item = text_member(*doc, key);
+      if (item && named_for_item(name, *item)) return true;
+    }
+    return false;
   } catch (const Error&) {
     return false;
   }
@@ -46,17 +77,7 @@ std::string record_text(const ExportRecord& files) {
 // Whether a card's file name is one the export gives the card of that id: the stem ends in the
 // start of the id, maybe followed by " (N)".
 bool named_for_card(const std::string& name, const std::string& id) {
-  const std::string whole = fs::path(name).stem().native();
-  std::string_view stem = whole;
-  if (stem.ends_with(')')) {
-    const std::size_t open = stem.rfind(" (");
-    const std::string_view digits =
-        open == std::string_view::npos ? "" : stem.substr(open + 2, stem.size() - open - 3);
-    if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos) {
-      stem = stem.substr(0, open);
-    }
-  }
-  return stem.ends_with(card_wanted_name("", id).kept);
+  return without_number(name).ends_with(card_wanted_name("", id).kept);
 }
 
 // A card file an export wrote names the card's id and kind in its front matter, and is named

@@ -96,7 +96,7 @@ TEST_F(ExportLinks, NothingOutsideTheFolderIsWrittenOrRemoved) {
     fs::create_symlink(outside() / c.target, root() / c.inside);
     // A stale document stands for one an older version wrote, which kept no record.
     if (c.stale) {
-      put_file(root() / c.stale, kMarkerDocument);
+      put_file(root() / c.stale, R"({"name": "Gone", "wirevane_export": "1.0"})");
       fs::remove(root() / kExportRecordName);
     }
     const auto outside_before = test::read_tree(outside());

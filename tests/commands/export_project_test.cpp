@@ -950,13 +950,16 @@ TEST_F(ExportProject, AnExportRemovesOnlyWhatAnExportWrote) {
       {"cards/Notes/Copy of Plain.md", copied_card, nullptr, true},
       {"designs/mycard.md", card_like, nullptr, true},
       {"blueprints/BP_Hero/mycard.md", card_like, nullptr, true},
-      {"blueprints/BP_Hero/Fire draft.json", "", "blueprints/BP_Hero/Fire.json", false},
-      {"blueprints/BP_Hero/Fire draft.md", "", "blueprints/BP_Hero/Fire.md", false},
-      {"designs/Combat draft.json", "", "designs/Combat.json", false},
-      {"cpp/UHelper draft.json", "", "cpp/UHelper.json", false},
-      // Named as an export names a card: an older version's export wrote it.
+      {"blueprints/BP_Hero/Fire draft.json", "", "blueprints/BP_Hero/Fire.json", true},
+      {"blueprints/BP_Hero/Fire draft.md", "", "blueprints/BP_Hero/Fire.md", true},
+      {"designs/Combat draft.json", "", "designs/Combat.json", true},
+      {"cpp/UHelper draft.json", "", "cpp/UHelper.json", true},
+      // Named as an export names a card or a document: an older version's export wrote it.
       {"cards/Notes/Old_0a1b2c3d.md", old_card, nullptr, false},
       {"cards/Notes/Old_0a1b2c3d (2).md", old_card, nullptr, false},
+      {"blueprints/BP_Hero/Gone (2).json", R"({"name": "Gone", "wirevane_export": "1.0"})", nullptr,
+       false},
+      {"blueprints/BP_Hero/Gone (2).md", "gone", nullptr, false},
   };
   for (const bool with_record : {true, false}) {
     SCOPED_TRACE(with_record ? "with a record" : "an older version's export");
