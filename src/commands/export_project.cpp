@@ -77,11 +77,15 @@ void write_export(const Db& db, const ProjectRow& project, const Folder& parent,
   if (!folder.is_at(parent, name)) throw folder_gone(path);
 }
 
-// Takes back a folder the export made, everything in it included; one that was moved away is
+// Takes back a folder the export made, everything in it included, its work lock last: an export
+// stopped meanwhile leaves a folder the next one knows as its own. One that was moved away is
 // emptied where it went. A failure to remove it leaves the rest.
 void discard(const Place& place, const Folder& folder) {
   try {
-    folder.clear();
+    for (const std::string& entry : folder.names()) {
+      if (entry != kExportWorkLockName) folder.remove(entry);
+    }
+    folder.remove(kExportWorkLockName);
     if (folder.is_at(place.parent, place.name)) place.parent.remove(place.name);
   } catch (const Error&) {
   }
@@ -170,7 +174,6 @@ fs::path export_over(const Db& db, const ProjectRow& project, const fs::path& ex
   } catch (const Error& e) {
     const Error told = failure(e, beside, fresh);
     lock.reset();
-    work_lock.reset();
     discard(beside, fresh);
     earlier_lock.reset();
     if (made) discard(place, *earlier);
@@ -185,6 +188,13 @@ fs::path export_over(const Db& db, const ProjectRow& project, const fs::path& ex
         "The export is complete, but files of your own in the earlier export could not be moved "
         "into it; they are still in {}: {}",
         path_text(beside.path), e.message));
+  }
+  // With the user's files out, a work lock makes the earlier folder one the next export removes,
+  // should this one be stopped while it removes it.
+  std::optional<ExportLock> removing;
+  try {
+    removing.emplace(*earlier, beside.path, kExportWorkLockName);
+  } catch (const Error&) {
   }
   earlier_lock.reset();
   discard(beside, *earlier);
