@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -58,6 +59,13 @@ CardStems card_file_stems(const Db& db, const std::string& project_id);
 // another project.
 std::string card_stem(const CardStems& stems, std::string_view title, const std::string& id);
 
+// The paths inside an export's root of the files the export wrote, kept in a record file in the
+// root, so the next export over it removes those and no other file. The import reads no such file.
+inline constexpr std::string_view kExportRecordName = "_export_files.txt";
+using ExportRecord = std::set<std::string>;
+// The root's record; none when there is none or it does not read, as in an older version's export.
+std::optional<ExportRecord> read_export_record(const Folder& root);
+
 // The files one export writes, into a folder it made or opened and holds open: a path inside it
 // is relative to it. Each folder is made once and kept open, and every write goes through it, so
 // a folder removed or moved meanwhile takes no file anywhere else and is never made again.
@@ -68,10 +76,15 @@ class ExportOutput {
   // Makes the folders of `inner` inside the root; answers `inner`.
   std::filesystem::path create_folder(const std::filesystem::path& inner);
   // Writes into a folder made before.
-  void write_text(const std::filesystem::path& path, std::string_view text) const;
-  void write_json(const std::filesystem::path& path, const json& value) const;
+  void write_text(const std::filesystem::path& path, std::string_view text);
+  void write_json(const std::filesystem::path& path, const json& value);
   // Throws `folder_gone` for the first folder it made that is no longer where it made it.
   void check_in_place() const;
+  // Writes the record of the files written so far and of `still_to_come`, written after it.
+  void write_record(std::initializer_list<std::string_view> still_to_come);
+  // Adds the files written to the record an earlier export left in the root; an export of an
+  // older version left none, and none is made, so its files keep being told by their look.
+  void add_to_record();
 
  private:
   const Folder& made(const std::filesystem::path& inner) const;
@@ -79,6 +92,7 @@ class ExportOutput {
 
   const Folder& root_;
   std::map<std::filesystem::path, Folder> folders_;
+  ExportRecord written_;
 };
 
 // "The folder <path> was removed or moved while the export was writing into it; ...".

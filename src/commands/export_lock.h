@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "lib/files.h"
@@ -10,6 +11,9 @@ namespace wv {
 
 // The lock file an export holds in its root while it writes.
 inline constexpr std::string_view kExportLockName = ".wirevane-export.lock";
+// The lock file an overwrite holds in the hidden folder it writes the new export into, so a
+// folder left by a killed export is told from one that is still being written.
+inline constexpr std::string_view kExportWorkLockName = ".wirevane-export-work.lock";
 
 // Holds an export's root for one export: a lock file in the root, locked through the system, so
 // the lock of an export that is killed goes with its process. A second export into the same root
@@ -20,14 +24,22 @@ class ExportLock {
   // Locks the folder, whose path `root` names it in messages. Throws "Another export is writing
   // into <root>; try again when it is done", or, when the lock file cannot be made or locked,
   // "Cannot take the export lock <root>/.wirevane-export.lock: <the system's text>".
-  ExportLock(const Folder& folder, const std::filesystem::path& root);
+  ExportLock(const Folder& folder, const std::filesystem::path& root,
+             std::string_view name = kExportLockName);
   ExportLock(const ExportLock&) = delete;
   ExportLock& operator=(const ExportLock&) = delete;
   ~ExportLock();
 
  private:
   Folder folder_;
+  std::string name_;
   FileDescriptor fd_;
 };
+
+// Clears what killed exports left beside `root_name` in `parent`: the hidden work folders of
+// overwrites (".<uuid>.part" folders whose work lock no live export holds) go with everything in
+// them, and the locks in the root that no live export holds are removed. Nothing is followed
+// through a link, and a failure leaves the rest as it is.
+void clear_killed_exports(const Folder& parent, std::string_view root_name);
 
 }  // namespace wv

@@ -23,23 +23,72 @@ ExportFileHook& file_hook() {
   return hook;
 }
 
-// A document an export wrote carries the marker; one that does not read is nobody's export.
+// A file's stem without the " (N)" the export puts after a name that another item has too.
+std::string without_number(const std::string& file_name) {
+  const std::string stem = fs::path(file_name).stem().native();
+  if (!stem.ends_with(')')) return stem;
+  const std::size_t open = stem.rfind(" (");
+  if (open == std::string::npos) return stem;
+  const std::string_view digits = std::string_view(stem).substr(open + 2, stem.size() - open - 3);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+    return stem;
+  }
+  return stem.substr(0, open);
+}
+
+// Whether the file has the name the export gives an item of that stored name: the cleaned-up
+// name, cut when the file name would be too long, maybe followed by " (N)".
+bool named_for_item(const std::string& file_name, std::string_view stored_name) {
+  const std::string base = without_number(file_name);
+  const std::string full = sanitize_file_name(stored_name);
+  if (base == full) return true;
+  // A cut name leaves no room for a whole character more.
+  const std::size_t longest = kMaxFileNameBytes - kPairExtensionBytes;
+  return full.starts_with(base) && fs::path(file_name).stem().native().size() + 4 > longest;
+}
+
+// A document an export wrote carries the marker and is named after its item (a Blueprint's
+// document is "_blueprint"); one that does not read is nobody's export.
 bool is_export_document(const Folder& folder, const std::string& name) {
   try {
     const std::optional<json> doc = read_json(folder, name);
-    return doc && text_member(*doc, kExportMarker).has_value();
+    if (!doc || !text_member(*doc, kExportMarker)) return false;
+    if (fs::path(name).stem() == "_blueprint") return true;
+    for (const char* key : {"name", "title"}) {
+      const std::optional<std::string> item = text_member(*doc, key);
+      if (item && named_for_item(name, *item)) return true;
+    }
+    return false;
   } catch (const Error&) {
     return false;
   }
 }
 
-// A card file an export wrote names the card's id and kind in its front matter.
+// The record's text: each path as a JSON string on a line of its own, so any name fits.
+std::string record_text(const ExportRecord& files) {
+  std::string text;
+  for (const std::string& file : files) {
+    text += to_json_text(json(file));
+    text += '\n';
+  }
+  return text;
+}
+
+// Whether a card's file name is one the export gives the card of that id: the stem ends in the
+// start of the id, maybe followed by " (N)".
+bool named_for_card(const std::string& name, const std::string& id) {
+  return without_number(name).ends_with(card_wanted_name("", id).kept);
+}
+
+// A card file an export wrote names the card's id and kind in its front matter, and is named
+// after the card.
 bool is_export_card(const Folder& folder, const std::string& name) {
   try {
     const std::optional<std::string> text = read_utf8(folder, name);
     if (!text) return false;
     const CardText card = split_front_matter(*text);
-    return card.keys.contains("id") && card.keys.contains("kind");
+    const auto id = card.keys.find("id");
+    return id != card.keys.end() && card.keys.contains("kind") && named_for_card(name, id->second);
   } catch (const Error&) {
     return false;
   }
@@ -48,12 +97,19 @@ bool is_export_card(const Folder& folder, const std::string& name) {
 // The folders an export writes, each with its rule for which of its files are the export's.
 enum class Level { root, reports, documents, blueprints, cards };
 
-// Whether a file of the earlier export's folder is one an export wrote, or half-made.
-bool written_by_export(const Folder& folder, const std::string& name, Level level) {
-  if (is_partial_file_name(name)) return true;
+// The files of the earlier export's root that are the export's whatever it recorded: the mark
+// of completion, the record, and the locks of an export that was killed.
+bool is_export_root_file(const std::string& name) {
+  return name == "_project.json" || name == kExportRecordName || name == kExportLockName ||
+         name == kExportWorkLockName;
+}
+
+// Whether a file of an earlier export's folder that holds no record, an older version's, is one
+// an export wrote, told by its name and content.
+bool looks_written_by_export(const Folder& folder, const std::string& name, Level level) {
   switch (level) {
     case Level::root:
-      return name == "_project.json" || name == kExportLockName;
+      return false;
     case Level::reports:
       return name == "_dependency_map.md" || name == "_snapshot.md";
     case Level::documents: {
@@ -117,19 +173,36 @@ class FreshFolder {
   std::optional<Folder> made_;
 };
 
-void carry(const Folder& earlier, FreshFolder& fresh, Level level) {
-  for (const std::string& name : earlier.names()) {
-    const std::optional<Folder::Kind> kind = earlier.kind(name);
+// A folder of the earlier export: where it is inside the root, and what the root's record says.
+struct EarlierFolder {
+  const Folder& folder;
+  fs::path path;
+  Level level;
+  const std::optional<ExportRecord>& record;
+};
+
+// Whether a file of the earlier export is one an export wrote, or half-made: the record says
+// which, and an older version's export without a record is told by the look of its files.
+bool written_by_export(const EarlierFolder& earlier, const std::string& name) {
+  if (is_partial_file_name(name)) return true;
+  if (earlier.level == Level::root && is_export_root_file(name)) return true;
+  if (earlier.record) return earlier.record->contains((earlier.path / name).generic_string());
+  return looks_written_by_export(earlier.folder, name, earlier.level);
+}
+
+void carry(const EarlierFolder& earlier, FreshFolder& fresh) {
+  for (const std::string& name : earlier.folder.names()) {
+    const std::optional<Folder::Kind> kind = earlier.folder.kind(name);
     const std::optional<Level> inner =
-        kind == Folder::Kind::folder ? inner_level(level, name) : std::nullopt;
+        kind == Folder::Kind::folder ? inner_level(earlier.level, name) : std::nullopt;
     if (inner) {
-      const std::optional<Folder> from = earlier.folder(name);
+      const std::optional<Folder> from = earlier.folder.folder(name);
       if (!from) continue;
       FreshFolder to(fresh, name);
-      carry(*from, to, *inner);
+      carry({*from, earlier.path / name, *inner, earlier.record}, to);
     } else if (!fresh.has(name) &&
-               !(kind == Folder::Kind::file && written_by_export(earlier, name, level))) {
-      earlier.move(name, fresh.get());
+               !(kind == Folder::Kind::file && written_by_export(earlier, name))) {
+      earlier.folder.move(name, fresh.get());
     }
   }
 }
@@ -158,7 +231,7 @@ bool ExportOutput::in_place(const fs::path& inner) const {
   return inner.empty() || made(inner).is_at(made(inner.parent_path()), inner.filename().native());
 }
 
-void ExportOutput::write_text(const fs::path& path, std::string_view text) const {
+void ExportOutput::write_text(const fs::path& path, std::string_view text) {
   refuse_nul(path.native());
   const fs::path folder = path.parent_path();
   if (file_hook()) file_hook()(path);
@@ -169,10 +242,24 @@ void ExportOutput::write_text(const fs::path& path, std::string_view text) const
     if (!in_place(folder)) throw folder_gone(root_.path() / folder);
     throw;
   }
+  written_.insert(path.generic_string());
 }
 
-void ExportOutput::write_json(const fs::path& path, const json& value) const {
+void ExportOutput::write_json(const fs::path& path, const json& value) {
   write_text(path, export_json_text(value));
+}
+
+void ExportOutput::write_record(std::initializer_list<std::string_view> still_to_come) {
+  ExportRecord files = written_;
+  files.insert(still_to_come.begin(), still_to_come.end());
+  write_text(std::string(kExportRecordName), record_text(files));
+}
+
+void ExportOutput::add_to_record() {
+  std::optional<ExportRecord> record = read_export_record(root_);
+  if (!record) return;
+  record->insert(written_.begin(), written_.end());
+  write_text(std::string(kExportRecordName), record_text(*record));
 }
 
 void ExportOutput::check_in_place() const {
@@ -190,7 +277,27 @@ Error folder_gone(const fs::path& path) {
 
 void carry_over_own_files(const Folder& earlier, const Folder& fresh) {
   FreshFolder to(fresh);
-  carry(earlier, to, Level::root);
+  carry({earlier, {}, Level::root, read_export_record(earlier)}, to);
+}
+
+std::optional<ExportRecord> read_export_record(const Folder& root) {
+  try {
+    const std::optional<std::string> text = read_utf8(root, kExportRecordName);
+    if (!text) return std::nullopt;
+    ExportRecord record;
+    std::string_view rest = *text;
+    while (!rest.empty()) {
+      const std::size_t end = rest.find('\n');
+      if (end == std::string_view::npos) return std::nullopt;
+      const json file = parse_json(rest.substr(0, end));
+      if (!file.is_string()) return std::nullopt;
+      record.insert(file.get<std::string>());
+      rest.remove_prefix(end + 1);
+    }
+    return record;
+  } catch (const Error&) {
+    return std::nullopt;
+  }
 }
 
 void set_export_file_hook(ExportFileHook hook) { file_hook() = std::move(hook); }

@@ -67,6 +67,7 @@ void write_export(const Db& db, const ProjectRow& project, const Folder& parent,
   write_cpp_section(db, out, project.id);
   if (!folder.is_at(parent, name)) throw folder_gone(path);
   out.check_in_place();
+  out.write_record({"_project.json"});
   out.write_json("_project.json", json{{"created_at", project.created_at},
                                        {"directory", project.directory},
                                        {"id", project.id},
@@ -76,11 +77,15 @@ void write_export(const Db& db, const ProjectRow& project, const Folder& parent,
   if (!folder.is_at(parent, name)) throw folder_gone(path);
 }
 
-// Takes back a folder the export made, everything in it included; one that was moved away is
+// Takes back a folder the export made, everything in it included, its work lock last: an export
+// stopped meanwhile leaves a folder the next one knows as its own. One that was moved away is
 // emptied where it went. A failure to remove it leaves the rest.
 void discard(const Place& place, const Folder& folder) {
   try {
-    folder.clear();
+    for (const std::string& entry : folder.names()) {
+      if (entry != kExportWorkLockName) folder.remove(entry);
+    }
+    folder.remove(kExportWorkLockName);
     if (folder.is_at(place.parent, place.name)) place.parent.remove(place.name);
   } catch (const Error&) {
   }
@@ -98,6 +103,7 @@ Error failure(const Error& e, const Place& place, const Folder& folder) {
 fs::path export_new(const Db& db, const ProjectRow& project, const fs::path& export_dir,
                     const std::string& name) {
   Place place{Folder::open(export_dir), name, {}};
+  clear_killed_exports(place.parent, name);
   // An empty name is the export folder itself, which is there already.
   for (int n = 2; place.name.empty() || !place.parent.make_new_folder(place.name); ++n) {
     place.name = fit_file_name(name, wv::format(" ({})", n));
@@ -143,15 +149,19 @@ bool hold_root(const Place& place, std::optional<Folder>& root, std::optional<Ex
 fs::path export_over(const Db& db, const ProjectRow& project, const fs::path& export_dir,
                      const std::string& name) {
   const Place place = root_place(export_dir, name);
+  clear_killed_exports(place.parent, place.name);
   std::optional<Folder> earlier;
   std::optional<ExportLock> earlier_lock;
   const bool made = hold_root(place, earlier, earlier_lock);
   const std::string beside_name = new_partial_file_name();
   const Place beside{place.parent.copy(), beside_name, place.parent.path() / beside_name};
   const Folder fresh = place.parent.make_folder(beside.name);
-  std::optional<ExportLock> lock;
+  // The work lock tells a folder that is being written from one a killed export left; the
+  // root's lock keeps other exports out once it is exchanged into the place.
+  std::optional<ExportLock> work_lock, lock;
   bool exchanged = false;
   try {
+    work_lock.emplace(fresh, place.path, kExportWorkLockName);
     lock.emplace(fresh, place.path);
     write_export(db, project, place.parent, beside.name, fresh, beside.path);
     // An earlier folder removed meanwhile leaves the place free.
@@ -178,6 +188,13 @@ fs::path export_over(const Db& db, const ProjectRow& project, const fs::path& ex
         "The export is complete, but files of your own in the earlier export could not be moved "
         "into it; they are still in {}: {}",
         path_text(beside.path), e.message));
+  }
+  // With the user's files out, a work lock makes the earlier folder one the next export removes,
+  // should this one be stopped while it removes it.
+  std::optional<ExportLock> removing;
+  try {
+    removing.emplace(*earlier, beside.path, kExportWorkLockName);
+  } catch (const Error&) {
   }
   earlier_lock.reset();
   discard(beside, *earlier);
@@ -225,12 +242,14 @@ void write_function_export(const Db& db, const std::string& function_id,
   const fs::path root_path =
       create_folder_inside(export_dir, plain_root_name(sanitize_file_name(project)));
   const Folder root = Folder::open(root_path);
+  clear_killed_exports(Folder::open(export_dir), root_path.filename().native());
   const ExportLock lock(root, root_path);
   ExportOutput out(root);
   const fs::path folder = out.create_folder(fs::path("blueprints") / place.folder);
   out.write_text(folder / (place.stem + ".md"), notes.value_or(""));
   out.write_json(folder / (place.stem + ".json"),
                  function_document(function_id, name, flags, function_graph_json(db, function_id)));
+  out.add_to_record();
 }
 
 }  // namespace wv

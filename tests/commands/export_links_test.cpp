@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "commands/export.h"
 #include "commands/export_fixture.h"
 
 namespace wv {
@@ -93,7 +94,11 @@ TEST_F(ExportLinks, NothingOutsideTheFolderIsWrittenOrRemoved) {
     f.db().exec(c.sql);
     fs::remove_all(root() / c.inside);
     fs::create_symlink(outside() / c.target, root() / c.inside);
-    if (c.stale) put_file(root() / c.stale, kMarkerDocument);
+    // A stale document stands for one an older version wrote, which kept no record.
+    if (c.stale) {
+      put_file(root() / c.stale, R"({"name": "Gone", "wirevane_export": "1.0"})");
+      fs::remove(root() / kExportRecordName);
+    }
     const auto outside_before = test::read_tree(outside());
 
     write(c.writer);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <latch>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "commands/export.h"
 #include "commands/export_fixture.h"
 #include "commands/export_lock.h"
+#include "lib/database.h"
 #include "lib/ids.h"
 
 namespace wv {
@@ -49,6 +53,7 @@ TEST_F(ExportProject, WritesTheWholeTree) {
   std::vector<std::string> paths;
   for (const auto& [path, text] : test::read_tree(root)) paths.push_back(path);
   EXPECT_EQ(paths, (std::vector<std::string>{
+                       "_export_files.txt",
                        "_project.json",
                        "blueprints/BP_Hero/BeginPlay.json",
                        "blueprints/BP_Hero/BeginPlay.md",
@@ -774,6 +779,217 @@ TEST_F(ExportProject, RemovesTheHalfWrittenFilesOfAKilledExport) {
   for (const Case& c : cases) EXPECT_EQ(!fs::exists(root / c.path), c.removed) << c.path;
   // A folder that held nothing else goes with them.
   EXPECT_FALSE(fs::exists(root / "blueprints/BP_Gone"));
+}
+
+// Runs an overwrite export of the database's project in a child process that is killed, as
+// kill -9 kills it, just before it writes the first file whose path starts with `at`. The child
+// opens the database anew, as a connection is not to be shared across a fork.
+void kill_export_at(const fs::path& database, const fs::path& dir, const std::string& at) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    set_export_file_hook([&](const fs::path& path) {
+      if (path.string().starts_with(at)) ::raise(SIGKILL);
+    });
+    try {
+      write_project_export(open_database(database.string()), "p1", dir, true);
+    } catch (const Error&) {
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed at " << at;
+}
+
+// The entries under a folder that have a hidden name in their path, as `everything` gives them.
+std::map<std::string, std::string> hidden_entries(const fs::path& folder) {
+  std::map<std::string, std::string> found;
+  for (const auto& [path, content] : everything(folder)) {
+    const fs::path parts(path);
+    if (std::any_of(parts.begin(), parts.end(),
+                    [](const fs::path& part) { return part.native().starts_with('.'); })) {
+      found[path] = content;
+    }
+  }
+  return found;
+}
+
+// Overwrite exports killed at a point, then the next export beside them: it leaves no hidden
+// folder and no lock behind, and keeps every hidden folder that is not provably a killed
+// export's work folder.
+TEST_F(ExportProject, AKilledExportLeavesNothingOnceTheNextHasRun) {
+  enum class Next { overwrite, new_folder, automatic };
+  struct Case {
+    const char* what;
+    std::vector<std::string> kills;
+    Next next;
+    // Makes a hidden entry beside the export that must stay as it is.
+    std::function<void(const fs::path& beside)> hand_made;
+  };
+  std::optional<ExportLock> live;
+  const fs::path outside = f.dir() / "outside";
+  const auto work_name = [] { return "." + new_uuid() + ".part"; };
+  const auto folder_with = [](const fs::path& folder,
+                              std::initializer_list<std::string_view> files) {
+    fs::create_directories(folder);
+    for (std::string_view file : files) put_file(folder / file, "mine");
+  };
+  const Case cases[] = {
+      {"killed at the first file, then an overwrite", {"blueprints/"}, Next::overwrite, nullptr},
+      {"killed at a card, then an export to a new folder", {"cards/"}, Next::new_folder, nullptr},
+      {"killed at the mark of completion, then an automatic export",
+       {"_project.json"},
+       Next::automatic,
+       nullptr},
+      {"killed twice, then an overwrite", {"cards/", "_project.json"}, Next::overwrite, nullptr},
+      {"a live export's work folder",
+       {"cards/"},
+       Next::overwrite,
+       [&](const fs::path& beside) {
+         const fs::path work = beside / work_name();
+         fs::create_directories(work);
+         live.emplace(Folder::open(work), work, kExportWorkLockName);
+       }},
+      {"an earlier export moved aside, its lock free",
+       {"cards/"},
+       Next::overwrite,
+       [&](const fs::path& beside) {
+         folder_with(beside / work_name(), {kExportLockName, "_project.json", "mine.txt"});
+       }},
+      {"a hidden folder with no lock",
+       {"cards/"},
+       Next::overwrite,
+       [&](const fs::path& beside) { folder_with(beside / work_name(), {"mine.txt"}); }},
+      {"a work lock that is a link",
+       {"cards/"},
+       Next::overwrite,
+       [&](const fs::path& beside) {
+         folder_with(outside, {"lock"});
+         const fs::path work = beside / work_name();
+         folder_with(work, {"mine.txt"});
+         fs::create_symlink(outside / "lock", work / kExportWorkLockName);
+       }},
+      {"a link to a folder with a free work lock",
+       {"cards/"},
+       Next::overwrite,
+       [&](const fs::path& beside) {
+         folder_with(outside, {kExportWorkLockName, "mine.txt"});
+         fs::create_directory_symlink(outside, beside / work_name());
+       }},
+      {"a name in upper case",
+       {"cards/"},
+       Next::overwrite,
+       [&](const fs::path& beside) {
+         std::string name = work_name();
+         std::transform(name.begin(), name.end(), name.begin(), ::toupper);
+         folder_with(beside / name, {kExportWorkLockName, "mine.txt"});
+       }},
+      {"a name that is not a work folder's",
+       {"cards/"},
+       Next::overwrite,
+       [&](const fs::path& beside) {
+         folder_with(beside / ".draft.part", {kExportWorkLockName, "mine.txt"});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(base());
+    fs::remove_all(outside);
+    const fs::path root = exported(true);
+    put_file(root / "mine.txt", "keep");
+    if (c.hand_made) c.hand_made(base());
+    const auto kept = hidden_entries(base());
+    const auto outside_before = fs::exists(outside) ? everything(outside) : decltype(kept){};
+
+    for (const std::string& at : c.kills) {
+      ASSERT_NO_FATAL_FAILURE(kill_export_at(f.dir() / "wirevane.db", base(), at));
+    }
+    ASSERT_NE(hidden_entries(base()), kept);
+
+    Outcome outcome;
+    switch (c.next) {
+      case Next::overwrite:
+        outcome = run("p1", true);
+        break;
+      case Next::new_folder:
+        outcome = run("p1", false);
+        break;
+      case Next::automatic:
+        outcome = f.invoke("auto_export_function",
+                           json{{"functionId", "f1"}, {"exportDir", base().string()}}.dump());
+        break;
+    }
+    EXPECT_TRUE(outcome.ok) << outcome.body;
+    EXPECT_EQ(hidden_entries(base()), kept);
+    if (fs::exists(outside)) EXPECT_EQ(everything(outside), outside_before);
+    EXPECT_EQ(read_text(root / "mine.txt"), "keep");
+    EXPECT_TRUE(f.invoke("import_project", json{{"importDir", root.string()}}.dump()).ok);
+    live.reset();
+  }
+}
+
+// A file of the user's stays through the next export however much it looks like one an export
+// writes, in every folder an export writes; what an earlier export wrote goes. An export of an
+// older version kept no record of its files, so its files are told by their look.
+TEST_F(ExportProject, AnExportRemovesOnlyWhatAnExportWrote) {
+  struct Case {
+    std::string path;
+    std::string text;
+    const char* copy_of;  // a file of the earlier export the user copied, when not null
+    bool kept_without_record;
+  };
+  const std::string card_like = "---\nid: x\nkind: note\n---\nmy own card";
+  const std::string copied_card =
+      "---\nid: 9c00bb22-3333-4333-8333-333333333333\nkind: note\ntitle: \"Plain\"\n---\n\ndraft";
+  const std::string old_card = "---\nid: 0a1b2c3d-4444-4444-8444-444444444444\nkind: note\n---\n";
+  const Case cases[] = {
+      {"cards/mycard.md", card_like, nullptr, true},
+      {"cards/Notes/mycard.md", card_like, nullptr, true},
+      {"cards/Drafts/mycard.md", card_like, nullptr, true},
+      {"cards/Notes/Copy of Plain.md", copied_card, nullptr, true},
+      {"designs/mycard.md", card_like, nullptr, true},
+      {"blueprints/BP_Hero/mycard.md", card_like, nullptr, true},
+      {"blueprints/BP_Hero/Fire draft.json", "", "blueprints/BP_Hero/Fire.json", true},
+      {"blueprints/BP_Hero/Fire draft.md", "", "blueprints/BP_Hero/Fire.md", true},
+      {"designs/Combat draft.json", "", "designs/Combat.json", true},
+      {"cpp/UHelper draft.json", "", "cpp/UHelper.json", true},
+      // Named as an export names a card or a document: an older version's export wrote it.
+      {"cards/Notes/Old_0a1b2c3d.md", old_card, nullptr, false},
+      {"cards/Notes/Old_0a1b2c3d (2).md", old_card, nullptr, false},
+      {"blueprints/BP_Hero/Gone (2).json", R"({"name": "Gone", "wirevane_export": "1.0"})", nullptr,
+       false},
+      {"blueprints/BP_Hero/Gone (2).md", "gone", nullptr, false},
+  };
+  for (const bool with_record : {true, false}) {
+    SCOPED_TRACE(with_record ? "with a record" : "an older version's export");
+    fs::remove_all(base());
+    const fs::path root = exported(true);
+    // A function's files written by the automatic export under a name the next export drops.
+    f.db().exec("UPDATE functions SET name = 'Assist' WHERE id = 'f3'");
+    f.ok("auto_export_function", json{{"functionId", "f3"}, {"exportDir", base().string()}}.dump());
+    f.db().exec("UPDATE functions SET name = 'Helper' WHERE id = 'f3'");
+    ASSERT_TRUE(fs::exists(root / "blueprints/BP_Util/Assist.json"));
+
+    std::map<std::string, std::string> texts;
+    for (const Case& c : cases) {
+      texts[c.path] = c.copy_of ? read_text(root / c.copy_of) : c.text;
+      put_file(root / c.path, texts[c.path]);
+    }
+    if (!with_record) fs::remove(root / kExportRecordName);
+
+    EXPECT_EQ(exported(true), root);
+    for (const Case& c : cases) {
+      if (with_record || c.kept_without_record) {
+        EXPECT_EQ(read_file(root / c.path), texts[c.path]) << c.path;
+      } else {
+        EXPECT_FALSE(fs::exists(root / c.path)) << c.path;
+      }
+    }
+    EXPECT_FALSE(fs::exists(root / "blueprints/BP_Util/Assist.json"));
+    EXPECT_FALSE(fs::exists(root / "blueprints/BP_Util/Assist.md"));
+    EXPECT_EQ(read_text(root / "cards/Notes/Plain_9c00bb22.md").find("draft"), std::string::npos);
+  }
 }
 
 class AutoExport : public ExportProject {
