@@ -1,7 +1,8 @@
 // "↓ Apply to Canvas": the answer's BGL replaces the graph of the function open in the workspace.
 import { applyBglToCanvas } from "../api";
 import { triggerAutoExport } from "../export/autoExport";
-import { parseAiBgl, toApplyGraph } from "./aiBgl";
+import { unreadNote } from "../bgl/bglFormat";
+import { readAiBgl, toApplyGraph } from "./aiBgl";
 import type { ChatSink } from "./chatRun";
 
 export async function applyAiBgl(
@@ -9,7 +10,7 @@ export async function applyAiBgl(
   functionId: string,
   sink: Pick<ChatSink, "append">,
 ): Promise<void> {
-  const graph = parseAiBgl(bgl);
+  const { graph, unread } = readAiBgl(bgl);
   if (graph.nodes.length === 0) {
     sink.append({
       role: "system",
@@ -29,8 +30,12 @@ export async function applyAiBgl(
   window.dispatchEvent(
     new CustomEvent("wv-reset-canvas", { detail: { functionId } }),
   );
+  const applied = `Applied ${graph.nodes.length} nodes to canvas`;
   sink.append({
     role: "system",
-    text: `✓ Applied ${graph.nodes.length} nodes to canvas.`,
+    text:
+      unread.length === 0
+        ? `✓ ${applied}.`
+        : `⚠ ${applied}; ${unreadNote(unread)}`,
   });
 }
