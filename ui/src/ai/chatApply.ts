@@ -2,6 +2,7 @@
 import { applyBglToCanvas } from "../api";
 import { triggerAutoExport } from "../export/autoExport";
 import { unreadNote } from "../bgl/bglFormat";
+import { reloadFunctionsBeside } from "../sidebar/catalogLoads";
 import { readAiBgl, toApplyGraph } from "./aiBgl";
 import type { ChatSink } from "./chatRun";
 
@@ -27,6 +28,10 @@ export async function applyAiBgl(
     return;
   }
   triggerAutoExport(functionId);
+  // The status bar counts the nodes of the stored list, which this apply has just changed.
+  reloadFunctionsBeside(functionId).catch((error) =>
+    console.error("Reloading the functions failed:", error),
+  );
   window.dispatchEvent(
     new CustomEvent("wv-reset-canvas", { detail: { functionId } }),
   );
