@@ -244,36 +244,66 @@ test("the server port field shows the port of config.json, writes only a change 
   });
 });
 
-test("a restarted program serves its page at the same address, so the page keeps its settings", async () => {
-  const first = await startProgram();
-  let running = first;
-  const context = await session.browser.newContext();
-  try {
-    await context.route("**/version.json", (route) => route.abort());
-    const page = await context.newPage();
-    await page.goto(first.url);
-    await openServerTab(page);
-    const field = page.getByLabel("Plugin port", { exact: true });
-    await field.fill("7555");
-    await field.press("Tab");
-    await first.stop({ keepHome: true });
-    running = await startProgram({ home: first.home });
-    assert.equal(new URL(running.url).port, new URL(first.url).port);
-    assert.doesNotMatch(running.log(), /in use/);
+// A restart with the page's port free, and one after a start that found it taken.
+const restartCases = [
+  {
+    name: "a restarted program serves its page at the same address, so the page keeps its settings",
+    clash: false,
+  },
+  {
+    name: "after a start that found its port taken, the page is back at its first address with its settings",
+    clash: true,
+  },
+];
 
-    // A new document: the old page's address differs only in its token.
-    const again = await context.newPage();
-    await again.goto(running.url);
-    await openServerTab(again);
-    assert.equal(
-      await again.getByLabel("Plugin port", { exact: true }).inputValue(),
-      "7555",
-    );
-  } finally {
-    await context.close();
-    await running.stop();
-  }
-});
+for (const { name, clash } of restartCases) {
+  test(name, async () => {
+    const first = await startProgram();
+    let running = first;
+    const holder = createServer();
+    const context = await session.browser.newContext();
+    try {
+      await context.route("**/version.json", (route) => route.abort());
+      const page = await context.newPage();
+      await page.goto(first.url);
+      await openServerTab(page);
+      const field = page.getByLabel("Plugin port", { exact: true });
+      await field.fill("7555");
+      await field.press("Tab");
+      await first.stop({ keepHome: true });
+      const port = new URL(first.url).port;
+      if (clash) {
+        await new Promise((resolve) =>
+          holder.listen(Number(port), "127.0.0.1", resolve),
+        );
+        running = await startProgram({ home: first.home });
+        assert.notEqual(new URL(running.url).port, port);
+        assert.match(
+          running.log(),
+          new RegExp(`port ${port} of the first start is in use`),
+        );
+        await running.stop({ keepHome: true });
+        await new Promise((resolve) => holder.close(resolve));
+      }
+      running = await startProgram({ home: first.home });
+      assert.equal(new URL(running.url).port, port);
+      assert.doesNotMatch(running.log(), /in use/);
+
+      // A new document: the old page's address differs only in its token.
+      const again = await context.newPage();
+      await again.goto(running.url);
+      await openServerTab(again);
+      assert.equal(
+        await again.getByLabel("Plugin port", { exact: true }).inputValue(),
+        "7555",
+      );
+    } finally {
+      if (holder.listening) holder.close();
+      await context.close();
+      await running.stop();
+    }
+  });
+}
 
 test("a tab left open across a restart says its address is from an earlier start, not that the projects are gone, and takes up the new address pasted into it", async () => {
   const first = await startProgram();
@@ -311,49 +341,6 @@ test("a tab left open across a restart says its address is from an earlier start
     await projects.getByText("Kept Project").waitFor();
     assert.equal(await refused.count(), 0);
   } finally {
-    await context.close();
-    await running.stop();
-  }
-});
-
-test("after a start that found its port taken, the page is back at its first address with its settings", async () => {
-  const first = await startProgram();
-  let running = first;
-  const holder = createServer();
-  const context = await session.browser.newContext();
-  try {
-    await context.route("**/version.json", (route) => route.abort());
-    const page = await context.newPage();
-    await page.goto(first.url);
-    await openServerTab(page);
-    const field = page.getByLabel("Plugin port", { exact: true });
-    await field.fill("7556");
-    await field.press("Tab");
-    await first.stop({ keepHome: true });
-
-    const port = Number(new URL(first.url).port);
-    await new Promise((resolve) => holder.listen(port, "127.0.0.1", resolve));
-    running = await startProgram({ home: first.home });
-    assert.notEqual(new URL(running.url).port, String(port));
-    assert.match(
-      running.log(),
-      new RegExp(`port ${port} of the first start is in use`),
-    );
-    await running.stop({ keepHome: true });
-    await new Promise((resolve) => holder.close(resolve));
-
-    running = await startProgram({ home: first.home });
-    assert.equal(new URL(running.url).port, String(port));
-    assert.doesNotMatch(running.log(), /in use/);
-    const again = await context.newPage();
-    await again.goto(running.url);
-    await openServerTab(again);
-    assert.equal(
-      await again.getByLabel("Plugin port", { exact: true }).inputValue(),
-      "7556",
-    );
-  } finally {
-    holder.close();
     await context.close();
     await running.stop();
   }
