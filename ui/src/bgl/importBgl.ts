@@ -16,8 +16,8 @@ const STEP_X = 300;
 const CHAIN_Y = 250;
 
 interface PendingLink {
-  /** The line that wrote it, to name it when it is dropped. */
-  line: string;
+  /** The line that wrote it, to name it when it is dropped; none for a reference default. */
+  line?: string;
   fromPinId: string;
   fromNodeId: string;
   fromPinName: string;
@@ -126,7 +126,6 @@ export function readImportBgl(text: string): ReadGraph {
         continue;
       const [, sourceNode, sourcePin] = reference;
       links.push({
-        line: "",
         fromPinId: pinId(sourceNode, sourcePin),
         fromNodeId: sourceNode,
         fromPinName: sourcePin,
@@ -142,7 +141,7 @@ export function readImportBgl(text: string): ReadGraph {
   for (const link of links) {
     const target = pinsByNode.get(link.toNodeId)?.get(link.toPinName);
     if (!target) {
-      unread.push(link.line);
+      if (link.line !== undefined) unread.push(link.line);
       continue;
     }
     const key = `${link.fromPinId}\n${target.bgl_id}`;
