@@ -44,9 +44,10 @@ AppConfig build_config() {
   return config;
 }
 
-// Serves the page on the port of the last start when it is free, so the page keeps its origin and
-// with it the browser's storage of its settings; keeps the port it got for the next start and
-// prints the page's address, saying so when the address is new because the old port was taken.
+// Serves the page on the port of its first start, kept in the data directory, whenever that port
+// is free, so the page keeps its origin and with it the browser's storage of its settings. A port
+// taken for one start is never kept: the next start tries the first one again. The printed
+// address says why it is new when the kept port was taken or could not be read.
 void bind_page(BrowserHost& host) {
   std::optional<std::filesystem::path> dir;
   try {
@@ -56,11 +57,11 @@ void bind_page(BrowserHost& host) {
     // Setup meets the same failure and ends the program with its message.
     dir.reset();
   }
-  const auto kept = dir ? read_page_port(*dir) : std::nullopt;
-  if (!host.bind(kept.value_or(0)))
+  const KeptPagePort kept = dir ? read_page_port(*dir) : KeptPagePort{};
+  if (!host.bind(kept.port.value_or(0)))
     fatal("failed to start the page server", "no free loopback port");
   const auto port = static_cast<std::uint16_t>(host.port());
-  if (dir && kept != port) {
+  if (dir && !kept.port && !kept.unreadable) {
     try {
       write_page_port(*dir, port);
     } catch (const Error& e) {
@@ -70,11 +71,16 @@ void bind_page(BrowserHost& host) {
   }
   std::string line =
       wv::format("[Wirevane] page at http://127.0.0.1:{}/#token={}", port, host.token());
-  if (kept && kept != port) {
+  if (kept.port && kept.port != port) {
     line += wv::format(
-        " (port {} of the last start is in use: at this new address the page starts without its "
-        "stored settings)",
-        *kept);
+        " (port {} of the first start is in use: at this new address the page starts without its "
+        "stored settings until that port is free again)",
+        *kept.port);
+  } else if (kept.unreadable) {
+    line += wv::format(
+        " ({} cannot be read: {}; the page takes a free port, without its stored settings, until "
+        "the file holds a port or is removed)",
+        page_port_file(*dir).string(), *kept.unreadable);
   }
   log_line(line);
 }

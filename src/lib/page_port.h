@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace wv {
 
@@ -12,8 +13,15 @@ namespace wv {
 // The file that keeps it.
 std::filesystem::path page_port_file(const std::filesystem::path& data_dir);
 
-// The port kept there, or nothing when there is none or it is not a port.
-std::optional<std::uint16_t> read_page_port(const std::filesystem::path& data_dir);
+// What the file holds: a port; nothing when there is no file; or why it holds no port.
+struct KeptPagePort {
+  std::optional<std::uint16_t> port;
+  std::optional<std::string> unreadable;
+};
+
+// The port kept there, read with white space around it; a link, a folder or anything else that
+// is not a regular file is not read and answers why.
+KeptPagePort read_page_port(const std::filesystem::path& data_dir);
 
 // Keeps the port for the next start. Throws Error with the system's text.
 void write_page_port(const std::filesystem::path& data_dir, std::uint16_t port);

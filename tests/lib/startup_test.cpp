@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include "support/fixture.h"
 #include "support/ports.h"
@@ -75,23 +76,73 @@ TEST_F(StartupTest, ThePageKeepsItsPortAcrossStartsAndSaysWhenItIsTaken) {
     EXPECT_EQ(page_port(program), first) << program.stderr_text();
     EXPECT_EQ(program.stderr_text().find("in use"), std::string::npos);
   }
-  httplib::Server holder;
-  ASSERT_TRUE(holder.bind_to_port("127.0.0.1", first));
-  std::uint16_t moved = 0;
-  {
+  auto holder = std::make_unique<test::HeldPort>(first);
+  ASSERT_TRUE(holder->held());
+  // Two starts while another program holds the port: each says so, neither keeps its own port.
+  for (int start = 0; start < 2; ++start) {
     test::Program program(env());
-    moved = page_port(program);
+    const auto moved = page_port(program);
     ASSERT_NE(moved, 0) << program.stderr_text();
     EXPECT_NE(moved, first);
     EXPECT_NE(program.stderr_text().find("(port " + std::to_string(first) +
-                                         " of the last start is in use: at this new address the "
-                                         "page starts without its stored settings)"),
+                                         " of the first start is in use: at this new address the "
+                                         "page starts without its stored settings until that "
+                                         "port is free again)"),
               std::string::npos)
         << program.stderr_text();
   }
-  // The new address is the one kept from now on.
+  holder.reset();
+  // Free again, the port of the first start is the page's address again.
   test::Program program(env());
-  EXPECT_EQ(page_port(program), moved) << program.stderr_text();
+  EXPECT_EQ(page_port(program), first) << program.stderr_text();
+  EXPECT_EQ(program.stderr_text().find("in use"), std::string::npos) << program.stderr_text();
+}
+
+struct UnreadablePortCase {
+  const char* name;
+  std::function<void(const std::filesystem::path& file)> make;
+};
+
+TEST_F(StartupTest, APagePortFileThatCannotBeReadIsNamedAndLeftAsItIs) {
+  std::filesystem::create_directories(data_dir());
+  std::ofstream(data_dir() / "config.json") << "{\"server_port\": " << test::free_port() << "}";
+  const auto file = data_dir() / "page_port";
+  const UnreadablePortCase cases[] = {
+      {"no port", [](const auto& f) { std::ofstream(f) << "port 8080"; }},
+      {"out of range", [](const auto& f) { std::ofstream(f) << "70000\n"; }},
+      {"link",
+       [&](const auto& f) {
+         std::ofstream(home_.path() / "port") << test::free_port();
+         std::filesystem::create_symlink(home_.path() / "port", f);
+       }},
+      {"folder", [](const auto& f) { std::filesystem::create_directory(f); }},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(file);
+    c.make(file);
+    const auto before = std::filesystem::symlink_status(file).type();
+    const auto text = [&] {
+      if (std::filesystem::is_directory(file)) return std::string();
+      std::ifstream in(file);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string held = text();
+    test::Program program(env());
+    ASSERT_NE(page_port(program), 0) << c.name << ": " << program.stderr_text();
+    EXPECT_NE(program.stderr_text().find("/#token="), std::string::npos) << c.name;
+    EXPECT_NE(program.stderr_text().find(" (" + file.string() + " cannot be read: "),
+              std::string::npos)
+        << c.name << ": " << program.stderr_text();
+    EXPECT_EQ(std::filesystem::symlink_status(file).type(), before) << c.name;
+    EXPECT_EQ(text(), held) << c.name;
+  }
+  // Mended, it is read again.
+  std::filesystem::remove_all(file);
+  const auto port = test::free_port();
+  std::ofstream(file) << "  " << port << "\n";
+  test::Program program(env());
+  EXPECT_EQ(page_port(program), port) << program.stderr_text();
+  EXPECT_EQ(program.stderr_text().find("cannot be read"), std::string::npos);
 }
 
 struct FatalCase {

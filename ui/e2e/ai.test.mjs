@@ -311,6 +311,63 @@ test("an attached function gets new logic, applied to its graph and its canvas",
   await context.close();
 });
 
+// The answer as the BGL tab draws it, its arrows "→", with a link to a node it lacks or without.
+const SHOWN_BGL = NEW_BGL.replaceAll(" -> ", " → ");
+const GHOST_LINE = '  out exec "then" → Ghost_1.execute';
+const applyCases = [
+  {
+    name: "arrows as the BGL tab draws them",
+    bgl: SHOWN_BGL,
+    said: "✓ Applied 3 nodes to canvas.",
+  },
+  {
+    name: "a link to a node the answer lacks",
+    bgl: SHOWN_BGL.replace('  out exec "then"\n', `${GHOST_LINE}\n`),
+    said:
+      "⚠ Applied 3 nodes to canvas; 1 line not read, so their wires are not on the canvas:\n" +
+      'line 7: out exec "then" -> Ghost_1.execute',
+  },
+];
+
+for (const { name, bgl, said } of applyCases) {
+  test(`an applied answer with ${name} keeps every wire it reads, says what it left out, and the status bar counts the new nodes`, async () => {
+    await saveKey("Claude", "sk-ant-e2e-1");
+    const { context, page } = await openPage();
+    await routeProvider(context, ANTHROPIC, (body, n) =>
+      n === 1
+        ? claudeText('{"intent": "generate", "nodes": ["PrintString"]}')
+        : claudeText(`Here:\n\`\`\`bgl\n${bgl}\n\`\`\``),
+    );
+    const functionId = await postHealer(`Ward ${name}`);
+    await sidebarRow(page, "Heal").click();
+    const statusBar = page
+      .getByRole("region", { name: "Blueprints" })
+      .locator("footer");
+    await statusBar.getByText("2 nodes").waitFor();
+
+    await openChat(page);
+    await chat(page).getByRole("button", { name: "Attach function" }).click();
+    await send(page, "Create logic that prints a message");
+    await chat(page).getByRole("button", { name: "↓ Apply to Canvas" }).click();
+    const system = chat(page).locator('[data-message-role="system"]');
+    await eventually(
+      async () => {
+        const shown = await system.allInnerTexts();
+        // Each message begins with its sender's name.
+        return shown.some((text) => text.trim().endsWith(`\n${said}`));
+      },
+      { what: `${JSON.stringify(said)} among the chat's messages` },
+    );
+    await statusBar.getByText("3 nodes").waitFor();
+    const graph = await command(session.program, "get_function_graph", {
+      functionId,
+    });
+    assert.equal(graph.nodes.length, 3);
+    assert.equal(graph.edges.length, 2);
+    await context.close();
+  });
+}
+
 test('"Ask AI…" on a function and "→ Chat" on a node fill the chat input', async () => {
   const { context, page } = await openPage();
   await postHealer("Clinic");

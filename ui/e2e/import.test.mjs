@@ -126,6 +126,55 @@ test("pasted BGL becomes a new function that opens on the canvas with its nodes 
       .waitFor();
 });
 
+// The BGL tab's text as a user selects it, its arrows drawn "→", and the same with a line that
+// links to a node the text lacks.
+const GHOST = '  out exec "then" → Ghost_1.execute';
+const shownCases = [
+  { name: "as shown", edit: (shown) => shown, note: null },
+  {
+    name: "with a link to a node it lacks",
+    edit: (shown) => `${shown.trimEnd()}\n${GHOST}`,
+    note: (shown) =>
+      "1 line not read, so their wires are not on the canvas:\n" +
+      `line ${shown.trimEnd().split("\n").length + 1}: out exec "then" -> Ghost_1.execute`,
+  },
+];
+
+for (const { name, edit, note } of shownCases) {
+  test(`the BGL tab's text ${name} imports back with every wire it can read, and names what it cannot`, async () => {
+    const project = `Keep ${name}`;
+    const { bp } = await seedBlueprint(call, project, "BP_Door");
+    const page = await openPage(session.browser, session.program.url);
+    await openProject(page, project);
+    const panel = await openPanel(page, "Import BGL");
+    await importText(panel, BGL);
+    await panel
+      .getByRole("status")
+      .getByText('"OpenDoor" imported to BP_Door (5 nodes, BGL)')
+      .waitFor();
+    const workspace = page.getByRole("region", { name: "Blueprints" });
+    await workspace.getByRole("tab", { name: "BGL" }).click();
+    const bglText = workspace.getByLabel("BGL text", { exact: true });
+    await bglText.getByText('"OpenDoor"').first().waitFor();
+    const shown = await bglText.innerText();
+    assert.match(shown, /→/);
+
+    const text = edit(shown);
+    await importText(panel, text, "Again");
+    const imported = '"Again" imported to BP_Door (5 nodes, BGL)';
+    await panel
+      .getByRole("status")
+      .getByText(note ? `⚠ ${imported}` : imported, { exact: true })
+      .waitFor();
+    if (note)
+      assert.equal(await panel.getByRole("alert").innerText(), note(shown));
+    else assert.equal(await panel.getByRole("alert").count(), 0);
+    const fn = await functionNamed(bp.id, "Again");
+    const graph = await call("get_function_graph", { functionId: fn.id });
+    assert.equal(graph.edges.length, 4);
+  });
+}
+
 test("editor clipboard text is imported with a BGL cache written from it, reroute nodes counted", async () => {
   const { bp } = await seedBlueprint(call, "Garden", "BP_Gate");
   const page = await openPage(session.browser, session.program.url);

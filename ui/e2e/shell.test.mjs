@@ -2,7 +2,9 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
+import { createServer } from "node:net";
 import { programPerFile, startProgram } from "./program.mjs";
+import { command } from "./sidebarClient.mjs";
 import { callsOf, eventually, settled, watchCalls } from "./waits.mjs";
 
 const session = programPerFile();
@@ -242,31 +244,102 @@ test("the server port field shows the port of config.json, writes only a change 
   });
 });
 
-test("a restarted program serves its page at the same address, so the page keeps its settings", async () => {
+// A restart with the page's port free, and one after a start that found it taken.
+const restartCases = [
+  {
+    name: "a restarted program serves its page at the same address, so the page keeps its settings",
+    clash: false,
+  },
+  {
+    name: "after a start that found its port taken, the page is back at its first address with its settings",
+    clash: true,
+  },
+];
+
+for (const { name, clash } of restartCases) {
+  test(name, async () => {
+    const first = await startProgram();
+    let running = first;
+    const holder = createServer();
+    const context = await session.browser.newContext();
+    try {
+      await context.route("**/version.json", (route) => route.abort());
+      const page = await context.newPage();
+      await page.goto(first.url);
+      await openServerTab(page);
+      const field = page.getByLabel("Plugin port", { exact: true });
+      await field.fill("7555");
+      await field.press("Tab");
+      await first.stop({ keepHome: true });
+      const port = new URL(first.url).port;
+      if (clash) {
+        await new Promise((resolve) =>
+          holder.listen(Number(port), "127.0.0.1", resolve),
+        );
+        running = await startProgram({ home: first.home });
+        assert.notEqual(new URL(running.url).port, port);
+        assert.match(
+          running.log(),
+          new RegExp(`port ${port} of the first start is in use`),
+        );
+        await running.stop({ keepHome: true });
+        await new Promise((resolve) => holder.close(resolve));
+      }
+      running = await startProgram({ home: first.home });
+      assert.equal(new URL(running.url).port, port);
+      assert.doesNotMatch(running.log(), /in use/);
+
+      // A new document: the old page's address differs only in its token.
+      const again = await context.newPage();
+      await again.goto(running.url);
+      await openServerTab(again);
+      assert.equal(
+        await again.getByLabel("Plugin port", { exact: true }).inputValue(),
+        "7555",
+      );
+    } finally {
+      if (holder.listening) holder.close();
+      await context.close();
+      await running.stop();
+    }
+  });
+}
+
+test("a tab left open across a restart says its address is from an earlier start, not that the projects are gone, and takes up the new address pasted into it", async () => {
   const first = await startProgram();
   let running = first;
   const context = await session.browser.newContext();
   try {
     await context.route("**/version.json", (route) => route.abort());
+    await command(first, "create_project", {
+      input: { name: "Kept Project", directory: "Kept" },
+    });
     const page = await context.newPage();
     await page.goto(first.url);
-    await openServerTab(page);
-    const field = page.getByLabel("Plugin port", { exact: true });
-    await field.fill("7555");
-    await field.press("Tab");
+    const projects = page.getByRole("list", { name: "Projects" });
+    await projects.getByText("Kept Project").waitFor();
     await first.stop({ keepHome: true });
     running = await startProgram({ home: first.home });
-    assert.equal(new URL(running.url).port, new URL(first.url).port);
-    assert.doesNotMatch(running.log(), /in use/);
 
-    // A new document: the old page's address differs only in its token.
-    const again = await context.newPage();
-    await again.goto(running.url);
-    await openServerTab(again);
-    assert.equal(
-      await again.getByLabel("Plugin port", { exact: true }).inputValue(),
-      "7555",
+    await page.reload();
+    const refused = page.getByRole("alert");
+    await refused
+      .getByText("This address is from an earlier start of Wirevane")
+      .waitFor();
+    assert.match(
+      await refused.innerText(),
+      /open the address it printed when it started, the line that begins "\[Wirevane\] page at http:\/\/127\.0\.0\.1:"/,
     );
+    assert.equal(await page.getByText("No projects yet").count(), 0);
+    assert.equal(
+      await page.getByText("No project", { exact: true }).count(),
+      0,
+    );
+
+    // Pasted into the same tab, the new address differs only after "#".
+    await page.goto(running.url);
+    await projects.getByText("Kept Project").waitFor();
+    assert.equal(await refused.count(), 0);
   } finally {
     await context.close();
     await running.stop();

@@ -1,5 +1,6 @@
 // BGL written by the assistant: finding it in an answer, reading it into nodes and edges, and
 // laying those out. Positions in the text are never used; the layout always decides.
+import { readableArrows, unreadLine } from "../bgl/bglFormat";
 import type { ApplyEdge, ApplyNode } from "../types/graph";
 
 export interface AiPin {
@@ -41,23 +42,43 @@ export function extractBglBlock(answer: string): string | null {
 }
 
 const NODE_LINE = /^\[(\w+)\]\s+(\w+)\s+"([^"]*)"/;
-const EXEC_PIN = /^\s+(in|out)\s+exec\s+"([^"]*)"(?:\s+->\s*(\w+)\.(\w+))?/;
+const EXEC_PIN = /^\s+(in|out)\s+exec\s+"([^"]*)"(.*)$/;
 const DATA_PIN = /^\s+(in|out)\s+(S|A|Map|St)\s+(\S+)\s+"([^"]*)"(.*)$/;
 const OUT_LINK = /^->\s*(\w+)\.(\w+)/;
 const IN_LINK = /^<-\s*(\w+)\.(\w+)/;
 
+// Whether the rest of a pin line was read whole: nothing, one link and no more, or a default. Only
+// the first of several targets is read.
+const readWhole = (
+  rest: string,
+  link: RegExpExecArray | false | null,
+  takesDefault: boolean,
+) =>
+  rest === "" ||
+  (link ? link[0] === rest : takesDefault && rest.startsWith("="));
+
 const pinId = (nodeId: string, pinName: string) => `${nodeId}__${pinName}`;
 const direction = (word: string) => (word === "in" ? "input" : "output");
 
-export function parseAiBgl(text: string): AiGraph {
+export const parseAiBgl = (text: string): AiGraph => readAiBgl(text).graph;
+
+/** The graph, and every line or link of the text that it does not hold, named. */
+export function readAiBgl(text: string): { graph: AiGraph; unread: string[] } {
   const nodes: AiNode[] = [];
   const edges: AiEdge[] = [];
+  // The line that wrote each edge, to name it when it is dropped.
+  const edgeLines: string[] = [];
+  const unread: string[] = [];
   let current: AiNode | null = null;
 
-  for (const raw of text.split("\n")) {
-    const line = raw.trimEnd();
+  for (const [index, raw] of text.split("\n").entries()) {
+    const line = readableArrows(raw.trimEnd());
     const body = line.trimStart();
     if (body === "" || body.startsWith("#")) continue;
+    const link = (edge: AiEdge) => {
+      edges.push(edge);
+      edgeLines.push(unreadLine(index, line));
+    };
     const node = NODE_LINE.exec(line);
     if (node) {
       current = {
@@ -71,10 +92,15 @@ export function parseAiBgl(text: string): AiGraph {
       nodes.push(current);
       continue;
     }
-    if (!current) continue;
+    if (!current) {
+      unread.push(unreadLine(index, line));
+      continue;
+    }
     const exec = EXEC_PIN.exec(line);
     if (exec) {
-      const [, dir, name, targetNode, targetPin] = exec;
+      const [, dir, name, restText] = exec;
+      const rest = restText.trim();
+      const target = dir === "out" && OUT_LINK.exec(rest);
       const id = pinId(current.bglId, name);
       current.pins.push({
         bglId: id,
@@ -83,12 +109,15 @@ export function parseAiBgl(text: string): AiGraph {
         pinType: "exec",
         container: "S",
       });
-      if (dir === "out" && targetNode)
-        edges.push({ fromBglId: id, toBglId: pinId(targetNode, targetPin) });
+      if (target) link({ fromBglId: id, toBglId: pinId(target[1], target[2]) });
+      if (!readWhole(rest, target, false)) unread.push(unreadLine(index, line));
       continue;
     }
     const data = DATA_PIN.exec(line);
-    if (!data) continue;
+    if (!data) {
+      unread.push(unreadLine(index, line));
+      continue;
+    }
     const [, dir, container, type, name, restText] = data;
     const id = pinId(current.bglId, name);
     const pin: AiPin = {
@@ -102,10 +131,11 @@ export function parseAiBgl(text: string): AiGraph {
     const rest = restText.trim();
     const out = dir === "out" && OUT_LINK.exec(rest);
     const into = dir === "in" && IN_LINK.exec(rest);
-    if (out) edges.push({ fromBglId: id, toBglId: pinId(out[1], out[2]) });
-    else if (into)
-      edges.push({ fromBglId: pinId(into[1], into[2]), toBglId: id });
+    if (out) link({ fromBglId: id, toBglId: pinId(out[1], out[2]) });
+    else if (into) link({ fromBglId: pinId(into[1], into[2]), toBglId: id });
     else if (rest.startsWith("=")) pin.defaultValue = rest.slice(1).trim();
+    if (!readWhole(rest, out || into, true))
+      unread.push(unreadLine(index, line));
   }
 
   layoutAiGraph(nodes, edges);
@@ -113,14 +143,17 @@ export function parseAiBgl(text: string): AiGraph {
   // A link may be written at both of its ends, or twice at one: storing it twice would break
   // the edges' uniqueness and fail the whole apply.
   const seen = new Set<string>();
-  const kept = edges.filter((e) => {
+  const kept = edges.filter((e, i) => {
     const key = `${e.fromBglId}\n${e.toBglId}`;
-    if (!pinIds.has(e.fromBglId) || !pinIds.has(e.toBglId) || seen.has(key))
+    if (!pinIds.has(e.fromBglId) || !pinIds.has(e.toBglId)) {
+      unread.push(edgeLines[i]);
       return false;
+    }
+    if (seen.has(key)) return false;
     seen.add(key);
     return true;
   });
-  return { nodes, edges: kept };
+  return { graph: { nodes, edges: kept }, unread: [...new Set(unread)] };
 }
 
 const CHAIN_STEP = 340;

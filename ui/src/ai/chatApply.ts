@@ -1,7 +1,9 @@
 // "↓ Apply to Canvas": the answer's BGL replaces the graph of the function open in the workspace.
 import { applyBglToCanvas } from "../api";
 import { triggerAutoExport } from "../export/autoExport";
-import { parseAiBgl, toApplyGraph } from "./aiBgl";
+import { unreadNote } from "../bgl/bglFormat";
+import { reloadFunctionsBeside } from "../sidebar/catalogLoads";
+import { readAiBgl, toApplyGraph } from "./aiBgl";
 import type { ChatSink } from "./chatRun";
 
 export async function applyAiBgl(
@@ -9,7 +11,7 @@ export async function applyAiBgl(
   functionId: string,
   sink: Pick<ChatSink, "append">,
 ): Promise<void> {
-  const graph = parseAiBgl(bgl);
+  const { graph, unread } = readAiBgl(bgl);
   if (graph.nodes.length === 0) {
     sink.append({
       role: "system",
@@ -26,11 +28,19 @@ export async function applyAiBgl(
     return;
   }
   triggerAutoExport(functionId);
+  // The status bar counts the nodes of the stored list, which this apply has just changed.
+  reloadFunctionsBeside(functionId).catch((error) =>
+    console.error("Reloading the functions failed:", error),
+  );
   window.dispatchEvent(
     new CustomEvent("wv-reset-canvas", { detail: { functionId } }),
   );
+  const applied = `Applied ${graph.nodes.length} nodes to canvas`;
   sink.append({
     role: "system",
-    text: `✓ Applied ${graph.nodes.length} nodes to canvas.`,
+    text:
+      unread.length === 0
+        ? `✓ ${applied}.`
+        : `⚠ ${applied}; ${unreadNote(unread)}`,
   });
 }

@@ -59,6 +59,25 @@ describe("browser transport", () => {
     }
   });
 
+  test.each([
+    { status: 401, refused: 1 },
+    { status: 400, refused: 0 },
+    { status: 500, refused: 0 },
+  ])(
+    "a refused token, and only that, tells the page its address is out of date: $status",
+    async ({ status, refused }) => {
+      vi.stubGlobal(
+        "fetch",
+        vi.fn(async () => new Response('"no"', { status })),
+      );
+      const { invoke, onAddressRefused } = await freshBridge();
+      const seen = vi.fn();
+      onAddressRefused(seen);
+      await expect(invoke("list_projects")).rejects.toBeDefined();
+      expect(seen).toHaveBeenCalledTimes(refused);
+    },
+  );
+
   test("a worker given the page's key calls commands the same way", async () => {
     const fetchMock = vi.fn(async () => new Response('{"id":"f"}'));
     vi.stubGlobal("fetch", fetchMock);

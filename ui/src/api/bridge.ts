@@ -65,7 +65,19 @@ function windowTransport(bridge: WindowBridge): Transport {
   };
 }
 
-function tokenFromLocation(): string {
+/** The browser host's answer to a token that is not the program's: one of an earlier start. */
+export const ADDRESS_REFUSED = "401 Unauthorized";
+
+const refusedWatchers = new Set<() => void>();
+
+/** Calls `cb` each time the browser host refuses the page's token. */
+export function onAddressRefused(cb: () => void): Unlisten {
+  refusedWatchers.add(cb);
+  return () => refusedWatchers.delete(cb);
+}
+
+/** The browser host's token in the page's address; empty when it holds none. */
+export function tokenFromLocation(): string {
   const match = /(?:^#|&)token=([0-9a-f]{64})/.exec(window.location.hash);
   return match ? match[1] : "";
 }
@@ -187,6 +199,10 @@ function httpCommands(token: string): Commands {
   };
   const refusal = async (response: Response) => {
     if (response.status === 400) return JSON.parse(await response.text());
+    if (response.status === 401) {
+      for (const cb of refusedWatchers) cb();
+      return ADDRESS_REFUSED;
+    }
     return `${response.status} ${response.statusText}`;
   };
   const accepted = async (response: Response) => {

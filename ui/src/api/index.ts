@@ -1,4 +1,11 @@
-export { invoke, invokeUnparsed, listen } from "./bridge";
+export {
+  insideProgramWindow,
+  invoke,
+  invokeUnparsed,
+  listen,
+  onAddressRefused,
+  tokenFromLocation,
+} from "./bridge";
 export type { Unlisten, EventHandler, UnparsedAnswer } from "./bridge";
 export * from "./commands";
 export * from "./window";

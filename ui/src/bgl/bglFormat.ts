@@ -32,3 +32,26 @@ const CONTAINER_CODES: ReadonlyMap<string, string> = new Map([
 export function containerCode(container: string | undefined): string {
   return CONTAINER_CODES.get(container ?? "") ?? "S";
 }
+
+// The BGL tab draws "->" as "→"; text selected there reads as what Copy gives.
+const SHOWN_ARROW = /→/g;
+
+export const readableArrows = (line: string) => line.replace(SHOWN_ARROW, "->");
+
+/** A line a reader could not take in whole, named for the user: "line 7: …". */
+export const unreadLine = (index: number, line: string) =>
+  `line ${index + 1}: ${line.trim()}`;
+
+const NAMED_AT_MOST = 20;
+
+/** What an apply says of the lines it could not read, one a line; nothing when it read them all. */
+export function unreadNote(unread: string[]): string {
+  if (unread.length === 0) return "";
+  const count = unread.length === 1 ? "1 line" : `${unread.length} lines`;
+  const more = unread.length - NAMED_AT_MOST;
+  return [
+    `${count} not read, so their wires are not on the canvas:`,
+    ...unread.slice(0, NAMED_AT_MOST),
+    ...(more > 0 ? [`… and ${more} more`] : []),
+  ].join("\n");
+}

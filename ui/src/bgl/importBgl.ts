@@ -2,7 +2,8 @@
 // carries no positions.
 
 import type { ApplyEdge, ApplyNode, ApplyPin } from "../types/graph";
-import type { ApplyGraph } from "./types";
+import { readableArrows, unreadLine } from "./bglFormat";
+import type { ApplyGraph, ReadGraph } from "./types";
 
 // Each pattern is anchored and its parts cannot overlap, so a line is matched in one pass.
 const NODE_LINE =
@@ -15,6 +16,8 @@ const STEP_X = 300;
 const CHAIN_Y = 250;
 
 interface PendingLink {
+  /** The line that wrote it, to name it when it is dropped; none for a reference default. */
+  line?: string;
   fromPinId: string;
   fromNodeId: string;
   fromPinName: string;
@@ -26,7 +29,12 @@ const pinId = (nodeId: string, name: string) => `${nodeId}::${name}`;
 const hasExec = (node: ApplyNode) =>
   node.pins.some((p) => p.pin_type === "exec");
 
-export function parseImportBgl(text: string): ApplyGraph {
+export const parseImportBgl = (text: string): ApplyGraph =>
+  readImportBgl(text).graph;
+
+/** The graph, and every line or link of the text that it does not hold. */
+export function readImportBgl(text: string): ReadGraph {
+  const unread: string[] = [];
   const nodes: ApplyNode[] = [];
   const links: PendingLink[] = [];
   // Pins by name for the latest node of each id: a repeated id starts a fresh map.
@@ -35,8 +43,8 @@ export function parseImportBgl(text: string): ApplyGraph {
   let current: { node: ApplyNode; pins: Map<string, ApplyPin> } | undefined;
   let positioned = false;
 
-  for (const raw of text.split("\n")) {
-    const line = raw.trim();
+  for (const [index, raw] of text.split("\n").entries()) {
+    const line = readableArrows(raw.trim());
     if (line === "" || line.startsWith("#")) continue;
     const nodeMatch = NODE_LINE.exec(line);
     if (nodeMatch) {
@@ -57,7 +65,10 @@ export function parseImportBgl(text: string): ApplyGraph {
       continue;
     }
     const pinMatch = current && PIN_LINE.exec(line);
-    if (!current || !pinMatch) continue;
+    if (!current || !pinMatch) {
+      unread.push(unreadLine(index, line));
+      continue;
+    }
     const [, direction, first, second, name, restText] = pinMatch;
     const rest = restText.trim();
     const nodeId = current.node.bgl_id;
@@ -75,12 +86,18 @@ export function parseImportBgl(text: string): ApplyGraph {
       current.pins.set(name, pin);
     }
     const link = LINK.exec(rest);
-    if (!link) continue;
+    if (!link) {
+      if (rest !== "" && !rest.startsWith("="))
+        unread.push(unreadLine(index, line));
+      continue;
+    }
     const [, arrow, otherNode, otherPinText] = link;
     const otherPin = otherPinText.trim();
+    const source = unreadLine(index, line);
     links.push(
       arrow === "->"
         ? {
+            line: source,
             fromPinId: id,
             fromNodeId: nodeId,
             fromPinName: name,
@@ -88,6 +105,7 @@ export function parseImportBgl(text: string): ApplyGraph {
             toPinName: otherPin,
           }
         : {
+            line: source,
             fromPinId: pinId(otherNode, otherPin),
             fromNodeId: otherNode,
             fromPinName: otherPin,
@@ -122,7 +140,10 @@ export function parseImportBgl(text: string): ApplyGraph {
   const seen = new Set<string>();
   for (const link of links) {
     const target = pinsByNode.get(link.toNodeId)?.get(link.toPinName);
-    if (!target) continue;
+    if (!target) {
+      if (link.line !== undefined) unread.push(link.line);
+      continue;
+    }
     const key = `${link.fromPinId}\n${target.bgl_id}`;
     if (seen.has(key)) continue;
     seen.add(key);
@@ -130,7 +151,7 @@ export function parseImportBgl(text: string): ApplyGraph {
   }
 
   if (!positioned) layOut(nodes, links, nodeById);
-  return { nodes, edges };
+  return { graph: { nodes, edges }, unread: [...new Set(unread)] };
 }
 
 function coordinate(text: string | undefined): number {

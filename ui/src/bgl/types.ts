@@ -90,3 +90,9 @@ export interface ApplyGraph {
   nodes: ApplyNode[];
   edges: ApplyEdge[];
 }
+
+/** A graph read from text, and the lines or links of the text it does not hold, named. */
+export interface ReadGraph {
+  graph: ApplyGraph;
+  unread: string[];
+}

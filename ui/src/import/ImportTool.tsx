@@ -1,5 +1,7 @@
 import { useEffect, useState } from "react";
 import { listBlueprints, listFunctions } from "../api/commands";
+import { unreadNote } from "../bgl/bglFormat";
+import { Isolated } from "../shared/Isolated";
 import { useAppStore } from "../store";
 import type { Blueprint } from "../types/catalog";
 import {
@@ -28,6 +30,8 @@ const BADGES: Record<ImportFormat, { text: string; className: string }> = {
 interface Status {
   text: string;
   ok: boolean;
+  /** What the import left out, one a line, shown whole under the status. */
+  note?: string;
 }
 
 // The Blueprints of the active project; the target follows the active Blueprint until one is chosen.
@@ -116,10 +120,12 @@ export function ImportTool() {
       const bpName =
         blueprints.find((b) => b.id === targetId)?.name ?? "blueprint";
       const kind = format === "bgl" ? "BGL" : "UE5";
-      setStatus({
-        text: `"${done.fn.name}" imported to ${bpName} (${done.nodeCount} nodes, ${kind})`,
-        ok: true,
-      });
+      const imported = `"${done.fn.name}" imported to ${bpName} (${done.nodeCount} nodes, ${kind})`;
+      setStatus(
+        done.unread.length === 0
+          ? { text: imported, ok: true }
+          : { text: `⚠ ${imported}`, ok: false, note: unreadNote(done.unread) },
+      );
       setText("");
       setName("");
     } catch (err) {
@@ -200,6 +206,14 @@ export function ImportTool() {
           </span>
         )}
       </div>
+      {status?.note && (
+        <p
+          role="alert"
+          className="max-h-40 overflow-auto font-mono tx-xs whitespace-pre-wrap break-words text-orange-400"
+        >
+          <Isolated text={status.note} />
+        </p>
+      )}
     </div>
   );
 }

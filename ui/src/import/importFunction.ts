@@ -37,6 +37,8 @@ export async function createNumberedFunction(
 export interface ImportedFunction {
   fn: BpFunction;
   nodeCount: number;
+  /** The lines or links of the text that were not imported, named. */
+  unread: string[];
 }
 
 export async function importFunction(
@@ -55,5 +57,5 @@ export async function importFunction(
     throw err;
   }
   triggerAutoExport(fn.id);
-  return { fn, nodeCount: plan.nodes.length };
+  return { fn, nodeCount: plan.nodes.length, unread: plan.unread };
 }

@@ -4,13 +4,15 @@
 import { parseClipboardText } from "../bgl/clipboard";
 import { clipboardGraphToApply } from "../bgl/clipboardApply";
 import { renderBGL } from "../bgl/clipboardBgl";
-import { parseImportBgl } from "../bgl/importBgl";
+import { readImportBgl } from "../bgl/importBgl";
 import type { ApplyGraph, ClipboardGraph } from "../bgl/types";
 
 export type ImportFormat = "bgl" | "clipboard" | "unknown";
 
 export interface ImportPlan extends ApplyGraph {
   bglText: string;
+  /** The lines or links of pasted BGL that the graph does not hold, named. */
+  unread: string[];
 }
 
 const CLIPBOARD_START = "Begin Object Class=";
@@ -79,12 +81,16 @@ export function suggestFunctionName(text: string): string | null {
 /** The graph and cache text to store, or null when the text cannot be imported. */
 export function planImport(text: string): ImportPlan | null {
   const format = detectImportFormat(text);
-  if (format === "bgl") return { ...parseImportBgl(text), bglText: text };
+  if (format === "bgl") {
+    const { graph, unread } = readImportBgl(text);
+    return { ...graph, bglText: text, unread };
+  }
   if (format !== "clipboard") return null;
   const parsed = parseClipboardText(text);
   return {
     ...ownPinIds(parsed, clipboardGraphToApply(parsed.nodes, parsed.edges)),
     bglText: renderBGL(parsed.nodes, parsed.edges),
+    unread: [],
   };
 }
 

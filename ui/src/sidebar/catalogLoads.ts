@@ -79,6 +79,14 @@ export async function mergeFunctions(
   return fresh;
 }
 
+/** Reloads the functions beside one whose graph changed here, so every count shown is the stored one. */
+export async function reloadFunctionsBeside(functionId: string): Promise<void> {
+  const blueprintId = store().functions.find(
+    (f) => f.id === functionId,
+  )?.blueprint_id;
+  if (blueprintId !== undefined) await mergeFunctions(blueprintId);
+}
+
 /** Puts a Blueprint's functions, listed here, in place of its old entries; earlier loads of them no longer land. */
 export function putFunctions(blueprintId: string, fresh: BpFunction[]): void {
   gate.begin(functionsOf(blueprintId));

@@ -65,6 +65,8 @@ export interface AppState extends ExportWork, PlanningLists {
   newCardPrefill: NewCardPrefill | null;
   cardRefreshTick: number;
   activeDesignId: string | null;
+  /** The browser host refused the page's token: its address is from an earlier start. */
+  addressRefused: boolean;
   projects: Project[];
   blueprints: Blueprint[];
   groups: BpGroup[];
@@ -92,6 +94,7 @@ export interface AppState extends ExportWork, PlanningLists {
 
   navGoBack: () => NavEntry | null;
   navGoForward: () => NavEntry | null;
+  refuseAddress: () => void;
   setProjects: (projects: Project[]) => void;
   setBlueprints: (blueprints: Blueprint[]) => void;
   setGroups: (groups: BpGroup[]) => void;
@@ -151,6 +154,7 @@ export const useAppStore = create<AppState>()((set, get) => ({
   newCardPrefill: null,
   cardRefreshTick: 0,
   activeDesignId: null,
+  addressRefused: false,
   projects: [],
   blueprints: [],
   groups: [],
@@ -202,6 +206,7 @@ export const useAppStore = create<AppState>()((set, get) => ({
     return next;
   },
 
+  refuseAddress: () => set({ addressRefused: true }),
   setProjects: (projects) => set({ projects }),
   setBlueprints: (blueprints) => set({ blueprints }),
   setGroups: (groups) => set({ groups }),

@@ -1,0 +1,17 @@
+// The page's address in a browser: the browser host refuses the token of an earlier start, and
+// a new address pasted into the tab changes only its hash, which reloads nothing by itself.
+import {
+  insideProgramWindow,
+  onAddressRefused,
+  tokenFromLocation,
+} from "../api";
+import { useAppStore } from "../store";
+
+export function watchPageAddress(): void {
+  if (insideProgramWindow()) return;
+  onAddressRefused(() => useAppStore.getState().refuseAddress());
+  const token = tokenFromLocation();
+  window.addEventListener("hashchange", () => {
+    if (tokenFromLocation() !== token) window.location.reload();
+  });
+}
