@@ -164,6 +164,21 @@ const unfocused = (e: Event, view: EditorView) => {
   return true;
 };
 
+/**
+ * The page's selection leaves the text with the focus, as a plain box's does. WebKitGTK keeps it
+ * in the lines drawn after a click on a button; a Select All from there would select those lines
+ * alone and move the focus back into the text. A focus that leaves the window keeps it.
+ */
+const dropPageSelection = (view: EditorView) => {
+  const selection = document.getSelection();
+  if (
+    document.hasFocus() &&
+    selection?.anchorNode &&
+    view.contentDOM.contains(selection.anchorNode)
+  )
+    selection.removeAllRanges();
+};
+
 const emptyCopy = (e: ClipboardEvent, view: EditorView) => {
   if (!view.state.selection.main.empty) return false;
   e.preventDefault();
@@ -436,7 +451,8 @@ export function TextEditor(props: TextEditorProps) {
   };
 
   // What the box's owner does when it is left (a save) reads the text it was just sent.
-  const left = () => {
+  const left = (_e: FocusEvent, editor: EditorView) => {
+    dropPageSelection(editor);
     flushSync(send);
     latest.current.onBlur?.();
   };
