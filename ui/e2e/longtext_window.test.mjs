@@ -106,10 +106,10 @@ const boxOf = (view) => `
 async function openCard(title) {
   return inPage(`
     document.querySelector('[title="Cards (Ctrl+2)"]').click();
-    await until(() => document.querySelector('article[aria-label="${title}"]'));
     document.querySelector('[aria-label="Close details"]')?.click();
     // A toast of the last test gone first: it may lie over the box.
-    await until(() => !editor() && !document.querySelector('[role="status"]'));
+    await until(() => !editor() && !document.querySelector('[role="status"]') &&
+      document.querySelector('article[aria-label="${title}"]'));
     document.querySelector('article[aria-label="${title}"]').click();
     ${boxOf("editor()")}
   `);
@@ -375,12 +375,15 @@ test("a word dragged and dropped is one step of undo", async () => {
   assert.deepEqual(await text(), { moved: false, opened: true });
 });
 
-/** The middle of the card pane's button of that label. */
-const paneButton = (label) =>
+/** The middle of the button of that label within the part of the page of that label. */
+const buttonIn = (part, label) =>
   inPage(`
-    const r = [...document.querySelectorAll('[aria-label="Card details"] button')]
+    const r = [...document.querySelectorAll('[aria-label="${part}"] button')]
       .find((b) => b.textContent.trim() === ${JSON.stringify(label)}).getBoundingClientRect();
     return { x: r.left + r.width / 2, y: r.top + r.height / 2 };`);
+
+/** The middle of the card pane's button of that label. */
+const paneButton = (label) => buttonIn("Card details", label);
 
 test("an edited text with CRLF line ends is saved with line feeds alone", async () => {
   const box = await openCard("Crlf");
@@ -431,14 +434,14 @@ const OUTSIDE = [
     text: "design overview",
     view: "overview()",
     open: openOverview,
-    button: "Components (0)",
+    button: ["Design parts", "Components (0)"],
     stored: () => ["get_design_full", { id: designId }, "r.design.overview"],
   },
   {
     text: "card description",
     view: "editor()",
     open: () => openCard("Lines"),
-    button: "Bug",
+    button: ["Card details", "Bug"],
     stored: () => [
       "list_cards",
       { projectId },
@@ -446,13 +449,6 @@ const OUTSIDE = [
     ],
   },
 ];
-
-/** The middle of the first button of that label on the page. */
-const buttonAt = (label) =>
-  inPage(`
-    const r = [...document.querySelectorAll("button")]
-      .find((b) => b.textContent.trim() === ${JSON.stringify(label)}).getBoundingClientRect();
-    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };`);
 
 const selection = (name, text) =>
   host.run(
@@ -463,7 +459,7 @@ const selection = (name, text) =>
 // selection, and moves the focus there: the editor took that as the user's selection of the lines
 // it draws, and Delete or Ctrl+C then cut or copied those alone.
 for (const { text, view, open, button, stored } of OUTSIDE)
-  test(`Select All after a click on ${button} leaves the ${text} and its stored copy alone`, async () => {
+  test(`Select All after a click on ${button[1]} leaves the ${text} and its stored copy alone`, async () => {
     const box = await open();
     const whole = await inPage(`return ${view}.state.doc.toString();`);
     const [command, args, pick] = stored();
@@ -481,7 +477,7 @@ for (const { text, view, open, button, stored } of OUTSIDE)
       "copied whole from within",
     );
     await selection("CLIPBOARD", "before");
-    const at = await buttonAt(button);
+    const at = await buttonIn(...button);
     await click(at.x, at.y);
     await keys("ctrl+a", "ctrl+c", "Delete");
     await click(at.x, at.y);

@@ -37,6 +37,7 @@ import {
   standardKeymap,
 } from "@codemirror/commands";
 import { matchPattern } from "./findText";
+import { primaryPaste } from "./primaryPaste";
 import { cursorPage, cursorRow, selectPage, selectRow } from "./rowMotion";
 import {
   applyChanges,
@@ -393,6 +394,7 @@ export function TextEditor(props: TextEditorProps) {
               keepColumn,
               plainSelections,
               keymap.of([...PLAIN_KEYS, ...standardKeymap, ...historyKeymap]),
+              primaryPaste,
               EditorView.updateListener.of(sendChanges),
             ]
           : [EditorState.readOnly.of(true), EditorView.editable.of(false)],
