@@ -8,6 +8,13 @@ import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { DRIVER, launchWindow } from "../../bench/window_launch.mjs";
 import { postToPlugin } from "./sidebarClient.mjs";
+import {
+  assertPagesAlike,
+  driverKey,
+  makeSameBox,
+  PAGE_STEPS,
+  selectionIn,
+} from "./pageKeys.mjs";
 
 // Made in the page: a text of megabytes through the driver's input would be read as a script.
 const CARDS = {
@@ -296,6 +303,29 @@ test("page keys keep the column, and PageUp within a page of the top goes to the
     await inPage("return editor().state.doc.sliceString(0, 1);"),
     "X",
   );
+});
+
+test("page keys in a line of a megabyte go where a plain box's of the same size go", async () => {
+  const box = await openCard("Line");
+  await inPage(`return (${makeSameBox})(editor());`);
+  try {
+    const selections = async (inBox) => {
+      const selection = (focus) =>
+        inPage(`return (${selectionIn})(editor(), ${inBox}, ${focus});`);
+      await selection(true);
+      const after = [];
+      for (const key of PAGE_STEPS) {
+        await keys(driverKey(key));
+        after.push(await selection(false));
+      }
+      return after;
+    };
+    const inEditor = await selections(false);
+    const inBox = await selections(true);
+    assertPagesAlike(inEditor, inBox, box.length);
+  } finally {
+    await inPage(`document.getElementById("same-box").remove(); return true;`);
+  }
 });
 
 test("a triple click in a one-line text of a megabyte selects the line", async () => {
