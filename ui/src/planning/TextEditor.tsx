@@ -37,7 +37,7 @@ import {
   standardKeymap,
 } from "@codemirror/commands";
 import { matchPattern } from "./findText";
-import { primaryPaste } from "./primaryPaste";
+import { pastingAside, primaryPaste } from "./primaryPaste";
 import { cursorPage, cursorRow, selectPage, selectRow } from "./rowMotion";
 import {
   applyChanges,
@@ -452,8 +452,10 @@ export function TextEditor(props: TextEditorProps) {
     unsentSends.add(send);
   };
 
-  // What the box's owner does when it is left (a save) reads the text it was just sent.
+  // What the box's owner does when it is left (a save) reads the text it was just sent. A focus
+  // away only for a middle click's paste is no leaving: an owner would close the box.
   const left = (_e: FocusEvent, editor: EditorView) => {
+    if (pastingAside(editor)) return;
     dropPageSelection(editor);
     flushSync(send);
     latest.current.onBlur?.();

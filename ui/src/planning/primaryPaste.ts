@@ -5,18 +5,26 @@
 import { EditorSelection } from "@codemirror/state";
 import { EditorView, ViewPlugin } from "@codemirror/view";
 
+// The editors whose focus is away only while the browser pastes in a box of their own.
+const aside = new WeakSet<EditorView>();
+
+/** Whether the editor has lost the focus only to a middle click's paste, and gets it back next. */
+export const pastingAside = (view: EditorView) => aside.has(view);
+
 /** Takes the browser's paste in a box out of sight; answers its text once it is in. */
 function pasteAside(view: EditorView, done: (text: string) => void) {
   const box = document.createElement("textarea");
   box.setAttribute("aria-hidden", "true");
   box.style.cssText = "position:fixed;left:-10000px;top:10px";
   view.dom.append(box);
+  aside.add(view);
   box.focus({ preventScroll: true });
   // The browser pastes in the same task as the event, once its handlers have run.
   window.setTimeout(() => {
     const text = box.value;
     box.remove();
     view.focus();
+    aside.delete(view);
     done(text);
   });
 }
