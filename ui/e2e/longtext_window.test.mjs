@@ -72,7 +72,8 @@ before(async () => {
       await window.__wirevane.invoke("create_card", JSON.stringify({ input }));
     }
     const input = { project_id: project.id, title: "Overview", overview: ${OVERVIEW} };
-    const design = JSON.parse(await window.__wirevane.invoke("create_design", JSON.stringify({ input })));
+    const design = JSON.parse(
+      await window.__wirevane.invoke("create_design", JSON.stringify({ input })));
     return [project.id, design.id];`);
   await host.run(`${PAGE}
     // The events the page has seen, so that a step waits until it has seen its own.

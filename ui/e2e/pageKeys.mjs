@@ -3,7 +3,7 @@
 // the comparison of the two.
 import assert from "node:assert/strict";
 
-/** The keys, as Playwright names them, over a line: from its end up and back, then from its start. */
+/** The keys, as Playwright names them: from a line's end up and back, then from its start. */
 export const PAGE_STEPS = [
   "Control+End",
   ...Array(8).fill("PageUp"),

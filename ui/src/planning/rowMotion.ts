@@ -336,9 +336,9 @@ export const selectRow =
     );
 
 /**
- * The head a page up or down, where a plain box puts it: as many rows as a page holds, each moved as keys up and down move, at the column the move started from. A page
- * that reaches the first or last row goes on to the text's start or end, as a key up or down
- * there does.
+ * The head a page up or down, where a plain box puts it: as many rows as a page holds, each moved
+ * as keys up and down move, at the column the move started from. A page that reaches the first or
+ * last row goes on to the text's start or end, as a key up or down there does.
  */
 function pageMove(
   view: EditorView,
