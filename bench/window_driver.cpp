@@ -2,11 +2,12 @@
 // test: each line on standard input is a JSON string holding the body of an async function, run
 // in the page, {"keys": [...]}, keys to press in the web view (as press_keys names them), or
 // {"pointer": [...]}, the mouse's events there (as pointer_events takes them), made by GTK or, with
-// "display": true, by the display's own pointer. The answer goes to standard output as one line
-// of JSON, {"value": ...} or {"error": "..."}: a function's result, or the number of keys or events
-// given once GTK has handed them all to WebKit; the page sees them after that, in order. The window
-// opens at the size given as arguments; end of input closes it. Run under a virtual display, with
-// HOME and the data folders set by the caller.
+// "display": true, by the display's own pointer, or {"selection": ...}, the display's primary
+// selection or clipboard read or set (as selection_request takes it). The answer goes to standard
+// output as one line of JSON, {"value": ...} or {"error": "..."}: a function's result, or the
+// number of keys or events given once GTK has handed them all to WebKit; the page sees them after
+// that, in order. The window opens at the size given as arguments; end of input closes it. Run
+// under a virtual display, with HOME and the data folders set by the caller.
 //
 //   window_driver WIDTH HEIGHT
 
@@ -28,6 +29,7 @@
 #include "platform/window_host_gtk.h"
 #include "window_keys.h"
 #include "window_pointer.h"
+#include "window_selection.h"
 
 namespace {
 
@@ -97,14 +99,17 @@ gboolean on_input(GIOChannel* channel, GIOCondition, gpointer data) {
     press(driver, request["keys"]);
   } else if (request.is_object() && request.contains("pointer")) {
     point(driver, request);
+  } else if (request.is_object() && request.contains("selection")) {
+    answer(wv::selection_request(request));
   } else if (request.is_string()) {
     const auto& body = request.get_ref<const std::string&>();
     webkit_web_view_call_async_javascript_function(driver.host->web_view(), body.c_str(), -1,
                                                    nullptr, nullptr, nullptr, nullptr, on_result,
                                                    nullptr);
   } else {
-    answer(
-        {{"error", "a request is a function's body, {\"keys\": [...]} or {\"pointer\": [...]}"}});
+    answer({{"error",
+             "a request is a function's body, {\"keys\": [...]}, {\"pointer\": [...]} or "
+             "{\"selection\": ...}"}});
   }
   return G_SOURCE_CONTINUE;
 }

@@ -1,7 +1,8 @@
 // Starts build/window_driver (the program's own window under a virtual display) in a home of its
 // own, for the benchmarks and tests that drive the page in WebKitGTK. `run` sends the body of an
-// async function to the page and answers its result, or `{ keys: [...] }` and answers once the keys
-// were pressed; `installProbe` puts a benchmark's page side there.
+// async function to the page and answers its result, or a request of the driver's own (keys, the
+// pointer, the display's selections) and its answer; `installProbe` puts a benchmark's page side
+// there.
 import { spawn } from "node:child_process";
 import {
   mkdirSync,

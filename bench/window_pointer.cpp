@@ -26,6 +26,7 @@ struct Pointer {
   bool shift = false;
   int count = 1;
   int dy = 0;
+  unsigned button = 1;
 };
 
 std::string parse(const json& event, Pointer& pointer) {
@@ -39,6 +40,8 @@ std::string parse(const json& event, Pointer& pointer) {
   pointer.shift = event.value("shift", false);
   pointer.count = event.value("count", 1);
   pointer.dy = event.value("dy", 0);
+  pointer.button = event.value("button", 1u);
+  if (pointer.button < 1 || pointer.button > 3) return "a pointer's button is 1, 2 or 3";
   if (type == "move") {
     pointer.type = GDK_MOTION_NOTIFY;
   } else if (type == "press") {
@@ -57,7 +60,8 @@ std::string parse(const json& event, Pointer& pointer) {
 
 // What a button held and Shift add to an event's state.
 guint state_of(const Pointer& pointer, bool held) {
-  return (pointer.shift ? GDK_SHIFT_MASK : 0) | (held ? GDK_BUTTON1_MASK : 0);
+  return (pointer.shift ? GDK_SHIFT_MASK : 0) |
+         (held ? GDK_BUTTON1_MASK << (pointer.button - 1) : 0);
 }
 
 // The clock of the events: the view counts a press as a double click by the time since the last.
@@ -85,7 +89,7 @@ void send(GdkWindow* window, GdkDevice* device, const Pointer& pointer, bool& he
       break;
     default:
       place(event->button, window, pointer, held);
-      event->button.button = 1;
+      event->button.button = pointer.button;
       held = pointer.type != GDK_BUTTON_RELEASE;
       break;
   }
@@ -119,7 +123,7 @@ void fake(Display* display, int x, int y, const Pointer& pointer) {
     XTestFakeButtonEvent(display, wheel, True, CurrentTime);
     XTestFakeButtonEvent(display, wheel, False, CurrentTime);
   } else if (pointer.type != GDK_MOTION_NOTIFY) {
-    XTestFakeButtonEvent(display, Button1, pointer.type != GDK_BUTTON_RELEASE, CurrentTime);
+    XTestFakeButtonEvent(display, pointer.button, pointer.type != GDK_BUTTON_RELEASE, CurrentTime);
   }
   if (pointer.shift) XTestFakeKeyEvent(display, shift, False, CurrentTime);
 }

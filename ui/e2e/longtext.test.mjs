@@ -16,6 +16,12 @@ import {
   TEXTS,
 } from "./longtextFuzz.mjs";
 import { toastWhile } from "./waits.mjs";
+import {
+  assertPagesAlike,
+  makeSameBox,
+  PAGE_STEPS,
+  selectionIn,
+} from "./pageKeys.mjs";
 
 // The faults the editor of long texts once had, each as the user met it; `check` looks at the
 // editor's state after the steps, beside the plain box's.
@@ -241,6 +247,34 @@ test("keys typed just before Save are all saved, also while typing has not pause
     assertSameText(stored.body, expected, ["type keys", "Save"]);
     await restoreStored(context);
   } finally {
+    await closeCard(page);
+  }
+});
+
+test("page keys in a line of a megabyte go where a plain box's of the same size go", async () => {
+  const context = await pageOf("1 MB one line");
+  const { page } = context;
+  await openCard(context);
+  try {
+    await page.evaluate(`(${makeSameBox})(window.__lt.view())`);
+    const selections = async (inBox) => {
+      const selection = (focus) =>
+        page.evaluate(
+          `(${selectionIn})(window.__lt.view(), ${inBox}, ${focus})`,
+        );
+      await selection(true);
+      const after = [];
+      for (const key of PAGE_STEPS) {
+        await page.keyboard.press(key);
+        after.push(await selection(false));
+      }
+      return after;
+    };
+    const inEditor = await selections(false);
+    const inBox = await selections(true);
+    assertPagesAlike(inEditor, inBox, TEXTS["1 MB one line"].text.length);
+  } finally {
+    await page.evaluate(() => document.getElementById("same-box")?.remove());
     await closeCard(page);
   }
 });

@@ -2,11 +2,19 @@
 // the whole-text actions as the keyboard and the mouse give them through GTK, or the display's own
 // pointer for a drag and drop: selecting to the text's ends, Select All, Shift+click and a drag
 // after scrolling away, page keys, a triple click in a line of a megabyte, a drag and drop undone
-// in one step, a CRLF text saved with line feeds alone and a click on the box's padding.
+// in one step, a CRLF text saved with line feeds alone, a click on the box's padding, Select All
+// from a button, and a middle click that pastes the display's primary selection.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { DRIVER, launchWindow } from "../../bench/window_launch.mjs";
 import { postToPlugin } from "./sidebarClient.mjs";
+import {
+  assertPagesAlike,
+  driverKey,
+  makeSameBox,
+  PAGE_STEPS,
+  selectionIn,
+} from "./pageKeys.mjs";
 
 // Made in the page: a text of megabytes through the driver's input would be read as a script.
 const CARDS = {
@@ -16,6 +24,7 @@ const CARDS = {
   Line: `Array.from({ length: 150000 }, (_, i) => "w" + i).join(" ")`,
   Crlf: `Array.from({ length: 3000 }, (_, i) => "line " + i + " of a text with CRLF ends").join("\\r\\n")`,
 };
+const OVERVIEW = `Array.from({ length: 5001 }, (_, i) => "ov" + i).join("\\n")`;
 
 // The page's side of each step, sent as source text: the editor (through the library's own link
 // from its content node), waits for a state, and the view's geometry.
@@ -27,12 +36,15 @@ const PAGE = `
       await new Promise((r) => requestAnimationFrame(r));
     }
   };
-  const editor = () => document.querySelector('.cm-content[aria-label="Card description"]')?.cmTile?.root?.view;
+  const editorOf = (selector) => document.querySelector(selector)?.cmTile?.root?.view;
+  const editor = () => editorOf('.cm-content[aria-label="Card description"]');
+  const overview = () => editorOf("#design-overview");
   const frames = async (n) => { for (let i = 0; i < n; i++) await new Promise((r) => requestAnimationFrame(r)); };
 `;
 
 let host = null;
 let projectId = null;
+let designId = null;
 
 before(async () => {
   host = await launchWindow(
@@ -47,7 +59,7 @@ before(async () => {
     functions: [{ name: "Idle" }],
   });
   assert.equal(posted.status, 200, posted.body);
-  projectId = await host.run(`
+  [projectId, designId] = await host.run(`
     while (document.readyState !== "complete")
       await new Promise((r) => addEventListener("load", r, { once: true }));
     const projects = JSON.parse(await window.__wirevane.invoke("list_projects", "{}"));
@@ -59,7 +71,10 @@ before(async () => {
       const input = { project_id: project.id, kind: "note", title, body };
       await window.__wirevane.invoke("create_card", JSON.stringify({ input }));
     }
-    return project.id;`);
+    const input = { project_id: project.id, title: "Overview", overview: ${OVERVIEW} };
+    const design = JSON.parse(
+      await window.__wirevane.invoke("create_design", JSON.stringify({ input })));
+    return [project.id, design.id];`);
   await host.run(`${PAGE}
     // The events the page has seen, so that a step waits until it has seen its own.
     window.__seen = {};
@@ -84,21 +99,37 @@ after(async () => {
 
 const inPage = (body) => host.run(`${PAGE}${body}`);
 
-/** Opens the card's pane; answers the editor's box on the screen. */
-async function openCard(title) {
-  return inPage(`
-    document.querySelector('[aria-label="Close details"]')?.click();
-    // A toast of the last test gone first: it may lie over the box.
-    await until(() => !editor() && !document.querySelector('[role="status"]'));
-    document.querySelector('article[aria-label="${title}"]').click();
-    await until(editor);
+/** Page source answering the box on the screen of the editor `view` (page source), once drawn. */
+const boxOf = (view) => `
+    await until(() => ${view});
     await frames(2);
-    const view = editor();
+    const view = ${view};
     const box = view.scrollDOM.getBoundingClientRect();
     const lines = view.contentDOM.getBoundingClientRect();
     return { left: lines.left, top: box.top, right: box.right, bottom: box.bottom,
       padLeft: parseFloat(getComputedStyle(view.contentDOM.querySelector(".cm-line")).paddingLeft),
-      length: view.state.doc.length };
+      length: view.state.doc.length };`;
+
+/** Opens the card's pane; answers the editor's box on the screen. */
+async function openCard(title) {
+  return inPage(`
+    document.querySelector('[title="Cards (Ctrl+2)"]').click();
+    document.querySelector('[aria-label="Close details"]')?.click();
+    // A toast of the last test gone first: it may lie over the box.
+    await until(() => !editor() && !document.querySelector('[role="status"]') &&
+      document.querySelector('article[aria-label="${title}"]'));
+    document.querySelector('article[aria-label="${title}"]').click();
+    ${boxOf("editor()")}
+  `);
+}
+
+/** Opens the design's editor; answers its overview's box on the screen. */
+async function openOverview() {
+  return inPage(`
+    document.querySelector('[title="Designs (Ctrl+3)"]').click();
+    await until(() => document.querySelector('ul[aria-label="Designs"] li') || overview());
+    document.querySelector('ul[aria-label="Designs"] li')?.click();
+    ${boxOf("overview()")}
   `);
 }
 
@@ -112,8 +143,9 @@ async function give(request, counts) {
     await until(() => Object.entries(counts).every(([type, n]) =>
       (window.__seen[type] ?? 0) >= (before[type] ?? 0) + n));
     // A scroll the wheel began runs on over a few frames: until the view is at rest.
-    for (let top = -1; top !== editor().scrollDOM.scrollTop; await frames(2))
-      top = editor().scrollDOM.scrollTop;
+    const scroller = (editor() ?? overview())?.scrollDOM;
+    for (let top = -1; scroller && top !== scroller.scrollTop; await frames(2))
+      top = scroller.scrollTop;
     return true;`);
 }
 
@@ -274,6 +306,29 @@ test("page keys keep the column, and PageUp within a page of the top goes to the
   );
 });
 
+test("page keys in a line of a megabyte go where a plain box's of the same size go", async () => {
+  const box = await openCard("Line");
+  await inPage(`return (${makeSameBox})(editor());`);
+  try {
+    const selections = async (inBox) => {
+      const selection = (focus) =>
+        inPage(`return (${selectionIn})(editor(), ${inBox}, ${focus});`);
+      await selection(true);
+      const after = [];
+      for (const key of PAGE_STEPS) {
+        await keys(driverKey(key));
+        after.push(await selection(false));
+      }
+      return after;
+    };
+    const inEditor = await selections(false);
+    const inBox = await selections(true);
+    assertPagesAlike(inEditor, inBox, box.length);
+  } finally {
+    await inPage(`document.getElementById("same-box").remove(); return true;`);
+  }
+});
+
 test("a triple click in a one-line text of a megabyte selects the line", async () => {
   const box = await openCard("Line");
   const at = { x: box.left + 60, y: box.top + 30 };
@@ -351,12 +406,15 @@ test("a word dragged and dropped is one step of undo", async () => {
   assert.deepEqual(await text(), { moved: false, opened: true });
 });
 
-/** The middle of the card pane's button of that label. */
-const paneButton = (label) =>
+/** The middle of the button of that label within the part of the page of that label. */
+const buttonIn = (part, label) =>
   inPage(`
-    const r = [...document.querySelectorAll('[aria-label="Card details"] button')]
+    const r = [...document.querySelectorAll('[aria-label="${part}"] button')]
       .find((b) => b.textContent.trim() === ${JSON.stringify(label)}).getBoundingClientRect();
     return { x: r.left + r.width / 2, y: r.top + r.height / 2 };`);
+
+/** The middle of the card pane's button of that label. */
+const paneButton = (label) => buttonIn("Card details", label);
 
 test("an edited text with CRLF line ends is saved with line feeds alone", async () => {
   const box = await openCard("Crlf");
@@ -399,4 +457,93 @@ for (const label of ["Save", "Feature"])
       { focused: after.focused, length: after.length },
       { focused: false, length: box.length + 1 },
     );
+  });
+
+/** The texts that a press outside them must leave alone, and the button pressed there. */
+const OUTSIDE = [
+  {
+    text: "design overview",
+    view: "overview()",
+    open: openOverview,
+    button: ["Design parts", "Components (0)"],
+    stored: () => ["get_design_full", { id: designId }, "r.design.overview"],
+  },
+  {
+    text: "card description",
+    view: "editor()",
+    open: () => openCard("Lines"),
+    button: ["Card details", "Bug"],
+    stored: () => [
+      "list_cards",
+      { projectId },
+      'r.find((c) => c.title === "Lines").body',
+    ],
+  },
+];
+
+const selection = (name, text) =>
+  host.run(
+    text === undefined ? { selection: name } : { selection: name, text },
+  );
+
+// WebKitGTK's Select All from a button selects in the editable text that last held the page's
+// selection, and moves the focus there: the editor took that as the user's selection of the lines
+// it draws, and Delete or Ctrl+C then cut or copied those alone.
+for (const { text, view, open, button, stored } of OUTSIDE)
+  test(`Select All after a click on ${button[1]} leaves the ${text} and its stored copy alone`, async () => {
+    const box = await open();
+    const whole = await inPage(`return ${view}.state.doc.toString();`);
+    const [command, args, pick] = stored();
+    const storedText = () =>
+      inPage(`
+        const r = JSON.parse(await window.__wirevane.invoke(${JSON.stringify(command)},
+          ${JSON.stringify(JSON.stringify(args))}));
+        return ${pick};`);
+    assert.equal(await storedText(), whole);
+    await click(box.left + 40, box.top + 40);
+    await keys("ctrl+a", "ctrl+c");
+    assert.equal(
+      await selection("CLIPBOARD"),
+      whole,
+      "copied whole from within",
+    );
+    await selection("CLIPBOARD", "before");
+    const at = await buttonIn(...button);
+    await click(at.x, at.y);
+    await keys("ctrl+a", "ctrl+c", "Delete");
+    await click(at.x, at.y);
+    const after = await inPage(`
+      const view = ${view};
+      return { focused: view.hasFocus, length: view.state.doc.length };`);
+    assert.deepEqual(after, { focused: false, length: whole.length });
+    const copied = await selection("CLIPBOARD");
+    assert.ok(
+      copied === "before" || !whole.includes(copied),
+      `copied a part of the text: ${copied.length} characters`,
+    );
+    assert.equal(await storedText(), whole);
+  });
+
+// WebKitGTK's paste event of a middle click carries the clipboard, while a plain box takes the
+// display's primary selection.
+for (const { text, view, open } of OUTSIDE)
+  test(`a middle click in the ${text} pastes the primary selection at the pointer`, async () => {
+    const box = await open();
+    await selection("PRIMARY", "PRIM");
+    await selection("CLIPBOARD", "CLIP");
+    const at = { x: box.left + 30, y: box.top + 50 };
+    const target = await inPage(`
+      return ${view}.posAtCoords({ x: ${at.x}, y: ${at.y} }, false);`);
+    const length = await inPage(`return ${view}.state.doc.length;`);
+    await pointer([
+      { type: "move", ...at, button: 2 },
+      { type: "press", ...at, button: 2 },
+      { type: "release", ...at, button: 2 },
+    ]);
+    const pasted = await inPage(`
+      const view = ${view};
+      await until(() => view.state.doc.length !== ${length});
+      return view.state.doc.sliceString(${target} - 4, ${target} + 8);`);
+    assert.ok(pasted.includes("PRIM"), `pasted: ${pasted}`);
+    assert.ok(!pasted.includes("CLIP"), `pasted: ${pasted}`);
   });

@@ -37,6 +37,7 @@ import {
   standardKeymap,
 } from "@codemirror/commands";
 import { matchPattern } from "./findText";
+import { pastingAside, primaryPaste } from "./primaryPaste";
 import { cursorPage, cursorRow, selectPage, selectRow } from "./rowMotion";
 import {
   applyChanges,
@@ -162,6 +163,21 @@ const unfocused = (e: Event, view: EditorView) => {
   if (view.root.activeElement === view.contentDOM) return false;
   e.preventDefault();
   return true;
+};
+
+/**
+ * The page's selection leaves the text with the focus, as a plain box's does. WebKitGTK keeps it
+ * in the lines drawn after a click on a button; a Select All from there would select those lines
+ * alone and move the focus back into the text. A focus that leaves the window keeps it.
+ */
+const dropPageSelection = (view: EditorView) => {
+  const selection = document.getSelection();
+  if (
+    document.hasFocus() &&
+    selection?.anchorNode &&
+    view.contentDOM.contains(selection.anchorNode)
+  )
+    selection.removeAllRanges();
 };
 
 const emptyCopy = (e: ClipboardEvent, view: EditorView) => {
@@ -378,6 +394,7 @@ export function TextEditor(props: TextEditorProps) {
               keepColumn,
               plainSelections,
               keymap.of([...PLAIN_KEYS, ...standardKeymap, ...historyKeymap]),
+              primaryPaste,
               EditorView.updateListener.of(sendChanges),
             ]
           : [EditorState.readOnly.of(true), EditorView.editable.of(false)],
@@ -435,8 +452,11 @@ export function TextEditor(props: TextEditorProps) {
     unsentSends.add(send);
   };
 
-  // What the box's owner does when it is left (a save) reads the text it was just sent.
-  const left = () => {
+  // What the box's owner does when it is left (a save) reads the text it was just sent. A focus
+  // away only for a middle click's paste is no leaving: an owner would close the box.
+  const left = (_e: FocusEvent, editor: EditorView) => {
+    if (pastingAside(editor)) return;
+    dropPageSelection(editor);
     flushSync(send);
     latest.current.onBlur?.();
   };

@@ -6,7 +6,6 @@ import {
   EditorSelection,
   type Line,
   type SelectionRange,
-  type Text,
 } from "@codemirror/state";
 import { type Command, EditorView } from "@codemirror/view";
 
@@ -115,7 +114,10 @@ function caretIn(row: HTMLElement, offset: number, side: -1 | 1): DOMRect {
   const from = after ? offset : offset - 1;
   range.setStart(text, from);
   range.setEnd(text, from + 1);
-  const rects = range.getClientRects();
+  // WebKit adds an empty box at the end of the row before for a character that starts a row.
+  const all = [...range.getClientRects()];
+  const drawn = all.filter((box) => box.width > 0);
+  const rects = drawn.length > 0 ? drawn : all;
   const rect = after ? rects[0] : rects[rects.length - 1];
   const rtl = getComputedStyle(row).direction === "rtl";
   const x = after !== rtl ? rect.left : rect.right;
@@ -128,11 +130,58 @@ function caretIn(row: HTMLElement, offset: number, side: -1 | 1): DOMRect {
 const LONG_LINE = 20_000;
 const REACH = 2_000;
 
-/** The part of a line a copy holds: all of it, or of a long one the characters around `pos`. */
-function partOf(doc: Text, line: Line, pos: number) {
-  const long = line.length > LONG_LINE;
-  const from = long ? Math.max(line.from, pos - REACH) : line.from;
-  const to = long ? Math.min(line.to, pos + REACH) : line.to;
+/**
+ * Where the row the editor draws the caret at `pos` on `side` on starts, found by the rows of the
+ * characters back to `from`; null where those are not drawn.
+ */
+function drawnRowStart(
+  view: EditorView,
+  pos: number,
+  side: -1 | 1,
+  from: number,
+) {
+  const top = (p: number, s: -1 | 1 = 1) => view.coordsAtPos(p, s)?.top ?? null;
+  const row = top(pos, side);
+  if (row === null) return null;
+  const half = view.defaultLineHeight / 2;
+  const onRow = (p: number) => {
+    const t = top(p);
+    return t !== null && Math.abs(t - row) < half;
+  };
+  if (onRow(from)) return null;
+  let before = from;
+  let on = pos;
+  while (on - before > 1) {
+    const middle = Math.floor((before + on) / 2);
+    if (onRow(middle)) on = middle;
+    else before = middle;
+  }
+  return on;
+}
+
+/**
+ * The part of a line a copy holds: all of it, or of a long one the characters around `pos` from
+ * the start of a row the editor draws (that of the caret at `pos` on `side`, or with `above` the
+ * one before it), so that the copy breaks its rows where the editor does.
+ */
+function partOf(
+  view: EditorView,
+  line: Line,
+  pos: number,
+  side: -1 | 1,
+  above = false,
+) {
+  const { doc } = view.state;
+  if (line.length <= LONG_LINE)
+    return { from: line.from, text: doc.sliceString(line.from, line.to) };
+  const reach = Math.max(line.from, pos - REACH);
+  const start = drawnRowStart(view, pos, side, reach);
+  const rowAbove =
+    above && start !== null && start > reach
+      ? drawnRowStart(view, start - 1, 1, reach)
+      : start;
+  const from = rowAbove ?? reach;
+  const to = Math.min(line.to, pos + REACH);
   return { from, text: doc.sliceString(from, to) };
 }
 
@@ -149,15 +198,15 @@ function moveInCopy(
 ): SelectionRange {
   const { doc } = view.state;
   const line = doc.lineAt(range.head);
-  const here = partOf(doc, line, range.head);
+  const here = partOf(view, line, range.head, side, !forward);
   const parts = [here];
   if (forward && line.number < doc.lines) {
     const next = doc.line(line.number + 1);
-    parts.push(partOf(doc, next, next.from));
+    parts.push(partOf(view, next, next.from, 1));
   }
   if (!forward && line.number > 1) {
     const previous = doc.line(line.number - 1);
-    parts.unshift(partOf(doc, previous, previous.to));
+    parts.unshift(partOf(view, previous, previous.to, 1));
   }
   const copy = document.createElement("div");
   copy.className = view.contentDOM.className;
@@ -287,10 +336,9 @@ export const selectRow =
     );
 
 /**
- * The head a page up or down, where a plain box puts it: as many rows as a page of the view's
- * height holds, each moved as keys up and down move, at the column the move started from. A page
- * that reaches the first or last row goes on to the text's start or end, as a key up or down
- * there does.
+ * The head a page up or down, where a plain box puts it: as many rows as a page holds, each moved
+ * as keys up and down move, at the column the move started from. A page that reaches the first or
+ * last row goes on to the text's start or end, as a key up or down there does.
  */
 function pageMove(
   view: EditorView,
@@ -310,14 +358,21 @@ function pageMove(
   return beyond.head === end ? beyond : head;
 }
 
-/** The rows a page holds: the view's height, or the window's for a box that grows with its text. */
+// The share of its height a plain box pages by: Chromium's, and WebKit's.
+const PAGE_SHARE = /Chrome\//.test(navigator.userAgent) ? 0.875 : 0.8;
+
+/**
+ * The rows a page holds, as a plain box counts them: the rows within its share of the view's
+ * height, or of the window's for a box that grows with its text.
+ */
 function pageRows(view: EditorView): number {
   const { scrollDOM } = view;
   const height =
     scrollDOM.clientHeight < scrollDOM.scrollHeight - 2
       ? scrollDOM.clientHeight
       : window.innerHeight;
-  return Math.max(1, Math.floor(height / view.defaultLineHeight));
+  const step = Math.round(height * PAGE_SHARE);
+  return Math.max(1, Math.floor(step / view.defaultLineHeight));
 }
 
 /** Moves each range a page and keeps a caret that was in view at its place in the view. */
