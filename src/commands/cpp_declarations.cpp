@@ -176,6 +176,17 @@ std::optional<std::string_view> class_head_name(std::string_view head) {
   return is_class ? name : std::nullopt;
 }
 
+// The head of a function-try-block without its "try": "void A::Run()" for "void A::Run() try".
+std::string_view without_try(std::string_view head) {
+  const std::size_t end = head.find_last_not_of(" \t\r\n");
+  if (end == kNone || end < 2 || head.substr(end - 2, 3) != "try" ||
+      (end >= 3 && is_word_byte(head[end - 3]))) {
+    return head;
+  }
+  const std::size_t kept = head.find_last_not_of(" \t\r\n", end - 3);
+  return kept == kNone ? head : head.substr(0, kept + 1);
+}
+
 bool is_blank_block(std::string_view block) {
   return block.size() >= 2 &&
          block.substr(1, block.size() - 2).find_first_not_of(" \t\r\n") == kNone;
@@ -351,14 +362,16 @@ class Reader {
       return;
     }
     if (!pending_.variable) {
-      const std::string_view head = code_.substr(pending_.start, pos_ - pending_.start);
+      const std::string_view head =
+          without_try(code_.substr(pending_.start, pos_ - pending_.start));
       if (const auto name = function_name(head)) {
+        const std::size_t end = close == kNone ? kNone : last_handler_end(close);
         std::optional<std::string_view> body;
-        if (close != kNone) body = code_.substr(pos_, close - pos_ + 1);
+        if (end != kNone) body = code_.substr(pos_, end - pos_ + 1);
         if (!is_macro_block(head, *name, body)) visit({head, *name, true, body, ufunction_, {}});
         forget();
         // A body that never closes is read on as a level of its own.
-        pos_ = close == kNone ? pos_ + 1 : close + 1;
+        pos_ = end == kNone ? pos_ + 1 : end + 1;
         return;
       }
       pending_.variable = true;
@@ -370,6 +383,24 @@ class Reader {
     }
     // An initialiser or a lambda: still the same declaration.
     pos_ = close + 1;
+  }
+
+  // A function-try-block's body runs on through its handlers: where the last "catch (...) { }"
+  // after the block closing at `close` ends.
+  std::size_t last_handler_end(std::size_t close) {
+    for (;;) {
+      const std::size_t word = skip_spaces(code_, close + 1);
+      if (code_.substr(word, 5) != "catch" || word_end(code_, word) != word + 5) return close;
+      const std::size_t list = skip_spaces(code_, word + 5);
+      if (list >= code_.size() || code_[list] != '(') return close;
+      const std::size_t list_end = group_end(code_, list);
+      if (list_end == kNone) return close;
+      const std::size_t brace = skip_spaces(code_, list_end + 1);
+      if (brace >= code_.size() || code_[brace] != '{') return close;
+      const std::size_t handler_end = braces_.of(brace);
+      if (handler_end == kNone) return close;
+      close = handler_end;
+    }
   }
 
   void end_declaration() {

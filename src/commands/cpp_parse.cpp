@@ -109,13 +109,26 @@ bool has_word(std::string_view text, std::string_view word) {
   return false;
 }
 
-// A class's method: marked UFUNCTION, virtual or an override, or written with its body; a friend
-// is no method of the class.
-bool is_method(const Declaration& d) {
-  return (d.has_body || d.ufunction || has_word(d.head, "virtual") ||
-          has_word(d.head, "override")) &&
-         !has_word(d.head, "friend");
+// Marked UFUNCTION, virtual or an override, or written with its body: a method of its class, unless
+// it is a friend.
+bool is_marked_method(const Declaration& d) {
+  return d.has_body || d.ufunction || has_word(d.head, "virtual") || has_word(d.head, "override");
 }
+
+// A name declared in a class, the class known by its hash: two classes' hashes alike are as
+// rare as to matter nothing, and no class's name is copied.
+struct ClassName {
+  std::size_t class_hash;
+  std::string_view name;
+
+  bool operator==(const ClassName&) const = default;
+};
+
+struct ClassNameHash {
+  std::size_t operator()(const ClassName& c) const {
+    return c.class_hash * 31 + std::hash<std::string_view>()(c.name);
+  }
+};
 
 // What a body shows: an empty "{}" shows nothing worth keeping.
 std::optional<std::string> shown_body(std::string_view body) {
@@ -135,27 +148,35 @@ std::vector<ParsedMethod> header_methods(std::string_view content) {
   std::vector<std::size_t> starts;
   // The definitions outside their class of names already listed.
   std::unordered_map<std::string_view, std::vector<Definition>> definitions;
+  // How many times each class declares each name in its body.
+  std::unordered_map<ClassName, std::size_t, ClassNameHash> declared;
   read_declarations(code, [&](const Declaration& d) {
-    if (!is_method(d)) return;
     const std::string_view name = content.substr(code.offset(d.name), d.name.size());
+    const auto at = static_cast<std::size_t>(d.name.data() - d.head.data());
+    const bool outside = class_before(d.head, at).has_value();
+    const bool friended = has_word(d.head, "friend");
+    if (!outside && !friended) ++declared[{std::hash<std::string_view>()(d.scope), name}];
+    if (friended || !is_marked_method(d)) return;
     std::optional<std::string_view> body;
     if (d.body) body = content.substr(code.offset(*d.body), d.body->size());
     if (!seen.insert(name).second) {
-      const auto at = static_cast<std::size_t>(d.name.data() - d.head.data());
-      if (body && class_before(d.head, at)) {
+      if (body && outside) {
         definitions[name].push_back({std::string(d.scope), d.head, d.name, *body});
       }
       return;
     }
     methods.push_back({std::string(name), single_spaced(shown.of(code, d.head)),
-                       body ? shown_body(*body) : std::nullopt, declared_owner(d)});
+                       body ? shown_body(*body) : std::nullopt, declared_owner(d), std::nullopt});
     starts.push_back(code.offset(d.head));
   });
   for (ParsedMethod& method : methods) {
+    const auto count = declared.find({std::hash<std::string_view>()(*method.owner), method.name});
+    method.overloaded = count != declared.end() && count->second > 1;
     if (method.body) continue;
     const auto it = definitions.find(method.name);
     if (it == definitions.end()) continue;
-    if (const Definition* own = own_definition(*method.owner, method.signature, it->second)) {
+    if (const Definition* own =
+            own_definition(*method.owner, method.signature, method.overloaded, it->second)) {
       method.body = shown_body(own->body);
     }
   }
@@ -189,7 +210,8 @@ ojson parsed_methods_json(std::span<const ParsedMethod> methods) {
     list.push_back(ojson{{"name", method.name},
                          {"signature", method.signature},
                          {"body", method.body},
-                         {"owner", method.owner}});
+                         {"owner", method.owner},
+                         {"overloaded", method.overloaded}});
   }
   return list;
 }

@@ -572,6 +572,30 @@ public:
   }
 }
 
+TEST(CppHeaderParse, GivesADefinitionAfterTheClassWhateverItsSpelling) {
+  const StyleCase cases[] = {
+      {"a definition that spells the types another way",
+       "class FY { public: virtual void Aim(const FVector& T); virtual void Load(int32 N); };\n"
+       "inline void FY::Aim(FVector const& Target) { Go(); }\n"
+       "inline void FY::Load(MyNs::FCount N) { Read(); }",
+       {"FY | Aim | virtual void Aim(const FVector& T) | { Go(); }",
+        "FY | Load | virtual void Load(int32 N) | { Read(); }"}},
+      {"overloads: the other one's definition is not this one's",
+       "class FY { public: virtual void Aim(const FVector& T); virtual void Aim(int32 N); };\n"
+       "inline void FY::Aim(int N) { Int(); }",
+       {"FY | Aim | virtual void Aim(const FVector& T) | -"}},
+      {"a function-try-block in the class",
+       "class FZ { void Run() try { Go(); } catch (const FError& E) { Log(E); } catch (...) {} "
+       "virtual void Stop(); };",
+       {"FZ | Run | void Run() | { Go(); } catch (const FError& E) { Log(E); } catch (...) {}",
+        "FZ | Stop | virtual void Stop() | -"}},
+  };
+  test::CommandFixture f;
+  for (const auto& c : cases) {
+    EXPECT_EQ(owned_methods_of(f, c.header), c.methods) << c.what;
+  }
+}
+
 constexpr const char* kActorHeader = R"cpp(// Copyright Example Studio.
 #pragma once
 
