@@ -528,6 +528,7 @@ DeclarationCode declaration_code(std::string_view text) {
   blank_attribute_arguments(out.code);
   out.alternatives = conditional_alternatives(text, directives);
   blank_spans(out.code, out.alternatives.dead);
+  pair_braces_of_alternatives(out.code, out.alternatives.live);
   if (!out.alternatives.later.empty()) {
     out.later = out.code;
     blank_spans(out.code, out.alternatives.later);

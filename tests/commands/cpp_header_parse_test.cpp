@@ -596,6 +596,46 @@ TEST(CppHeaderParse, GivesADefinitionAfterTheClassWhateverItsSpelling) {
   }
 }
 
+TEST(CppHeaderParse, ABraceOneSideOfAnIfLeavesOpenNestsNoClass) {
+  const StyleCase cases[] = {
+      {"a body left open on one side",
+       R"h(class FA {
+#if WITH_EDITOR
+    virtual void Edit() {
+#else
+    virtual void Edit();
+#endif
+    virtual void Run();
+};
+class FB {
+#if WITH_EDITOR
+    virtual void Walk();
+#else
+    }
+#endif
+    virtual void Stop();
+};
+class FC { virtual void Jump(); };)h",
+       {"FA | Edit | virtual void Edit() | -", "FA | Run | virtual void Run() | -",
+        "FB | Walk | virtual void Walk() | -", "FB | Stop | virtual void Stop() | -",
+        "FC | Jump | virtual void Jump() | -"}},
+      {"both sides open the class they name",
+       R"h(#if WITH_EDITOR
+class FD : public FEditorBase {
+#else
+class FD : public FBase {
+#endif
+    virtual void Tick();
+};
+class FE { virtual void Jump(); };)h",
+       {"FD | Tick | virtual void Tick() | -", "FE | Jump | virtual void Jump() | -"}},
+  };
+  test::CommandFixture f;
+  for (const auto& c : cases) {
+    EXPECT_EQ(owned_methods_of(f, c.header), c.methods) << c.what;
+  }
+}
+
 constexpr const char* kActorHeader = R"cpp(// Copyright Example Studio.
 #pragma once
 
