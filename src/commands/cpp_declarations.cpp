@@ -504,21 +504,22 @@ std::size_t DeclarationCode::offset(std::string_view part) const {
   return static_cast<std::size_t>(part.data() - (in_later(part) ? later.data() : code.data()));
 }
 
-DeclarationCode::Shown DeclarationCode::shown(std::string text) const {
-  Shown out{std::move(text), {}};
-  blank_spans(out.first, alternatives.dead);
-  if (!later.empty()) {
-    out.later = out.first;
-    blank_spans(out.first, alternatives.later);
-    blank_spans(out.later, alternatives.first);
-  }
+std::string DeclarationCode::shown(std::string_view text, std::string_view part) const {
+  const std::size_t start = offset(part);
+  // A part begins in code, never inside a comment or a literal.
+  std::string out = blank_non_code(text.substr(start, part.size()), Literals::keep);
+  const auto blank_within = [&](const std::vector<Span>& spans) {
+    auto it = std::upper_bound(spans.begin(), spans.end(), start,
+                               [](std::size_t at, const Span& s) { return at < s.end; });
+    for (; it != spans.end() && it->start < start + out.size(); ++it) {
+      const std::size_t from = std::max(it->start, start) - start;
+      const std::size_t to = std::min(it->end, start + out.size()) - start;
+      blank_spans(out, {{from, to}});
+    }
+  };
+  blank_within(alternatives.dead);
+  if (!later.empty()) blank_within(in_later(part) ? first_spans : later_spans);
   return out;
-}
-
-std::string_view DeclarationCode::Shown::of(const DeclarationCode& code,
-                                            std::string_view part) const {
-  return std::string_view(code.in_later(part) ? later : first)
-      .substr(code.offset(part), part.size());
 }
 
 DeclarationCode declaration_code(std::string_view text) {
@@ -534,6 +535,7 @@ DeclarationCode declaration_code(std::string_view text) {
     blank_spans(out.code, out.alternatives.later);
     blank_spans(out.later, out.alternatives.first);
     blank_unpaired_parentheses(out.later);
+    out.first_spans = merged(out.alternatives.first);
     out.later_spans = merged(out.alternatives.later);
   }
   blank_unpaired_parentheses(out.code);

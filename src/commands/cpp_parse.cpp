@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "commands/cpp_code.h"
 #include "commands/cpp_declarations.h"
@@ -115,19 +114,14 @@ bool is_marked_method(const Declaration& d) {
   return d.has_body || d.ufunction || has_word(d.head, "virtual") || has_word(d.head, "override");
 }
 
-// A name declared in a class, the class known by its hash: two classes' hashes alike are as
-// rare as to matter nothing, and no class's name is copied.
-struct ClassName {
-  std::size_t class_hash;
-  std::string_view name;
-
-  bool operator==(const ClassName&) const = default;
-};
-
-struct ClassNameHash {
-  std::size_t operator()(const ClassName& c) const {
-    return c.class_hash * 31 + std::hash<std::string_view>()(c.name);
-  }
+// What the header does with a name: whether a method of it is listed, and how many times the
+// listed method's class declares it in its body (before one is listed, the class of its first
+// declaration). A class is known by its hash: two classes' hashes alike are as rare as to matter
+// nothing, and no class's name is copied.
+struct NameUse {
+  bool listed = false;
+  std::size_t class_hash = 0;
+  std::size_t declarations = 0;
 };
 
 // What a body shows: an empty "{}" shows nothing worth keeping.
@@ -141,37 +135,56 @@ std::optional<std::string> shown_body(std::string_view body) {
 // without a body takes the body of its own definition after the class.
 std::vector<ParsedMethod> header_methods(std::string_view content) {
   const DeclarationCode code = declaration_code(content);
-  const DeclarationCode::Shown shown = code.shown(blank_non_code(content, Literals::keep));
-  std::unordered_set<std::string_view> seen;
+  // Every declaration has a parameter list of its own, so it stands before one of the "(": their
+  // number bounds how many there are, and neither the names nor the list grow by copying.
+  const auto declarations =
+      static_cast<std::size_t>(std::count(code.code.begin(), code.code.end(), '(') +
+                               std::count(code.later.begin(), code.later.end(), '('));
+  std::unordered_map<std::string_view, NameUse> names;
+  names.reserve(declarations);
   std::vector<ParsedMethod> methods;
+  methods.reserve(declarations);
   // Where each starts: the later alternatives of #if groups are read last, then put in place.
   std::vector<std::size_t> starts;
   // The definitions outside their class of names already listed.
   std::unordered_map<std::string_view, std::vector<Definition>> definitions;
-  // How many times each class declares each name in its body.
-  std::unordered_map<ClassName, std::size_t, ClassNameHash> declared;
+  const std::hash<std::string_view> hash;
   read_declarations(code, [&](const Declaration& d) {
     const std::string_view name = content.substr(code.offset(d.name), d.name.size());
     const auto at = static_cast<std::size_t>(d.name.data() - d.head.data());
     const bool outside = class_before(d.head, at).has_value();
     const bool friended = has_word(d.head, "friend");
-    if (!outside && !friended) ++declared[{std::hash<std::string_view>()(d.scope), name}];
-    if (friended || !is_marked_method(d)) return;
-    std::optional<std::string_view> body;
-    if (d.body) body = content.substr(code.offset(*d.body), d.body->size());
-    if (!seen.insert(name).second) {
-      if (body && outside) {
-        definitions[name].push_back({std::string(d.scope), d.head, d.name, *body});
+    // Declared in its class's body, where its owner is the scope.
+    const bool in_body = !outside && !friended;
+    const bool method = !friended && is_marked_method(d);
+    if (!in_body && !method) return;
+    const auto [it, added] = names.try_emplace(name);
+    NameUse& use = it->second;
+    if (method && !use.listed) {
+      std::string owner = declared_owner(d);
+      if (const std::size_t owner_hash = hash(owner); added || use.class_hash != owner_hash) {
+        use.class_hash = owner_hash;
+        use.declarations = 0;
       }
+      use.listed = true;
+      use.declarations += in_body ? 1 : 0;
+      std::optional<std::string> body;
+      if (d.body) body = shown_body(content.substr(code.offset(*d.body), d.body->size()));
+      methods.push_back({std::string(name), single_spaced(code.shown(content, d.head)),
+                         std::move(body), std::move(owner), std::nullopt});
+      starts.push_back(code.offset(d.head));
       return;
     }
-    methods.push_back({std::string(name), single_spaced(shown.of(code, d.head)),
-                       body ? shown_body(*body) : std::nullopt, declared_owner(d), std::nullopt});
-    starts.push_back(code.offset(d.head));
+    if (added) {
+      use.class_hash = hash(d.scope);
+    } else if (method && d.body && outside) {
+      definitions[name].push_back({std::string(d.scope), d.head, d.name,
+                                   content.substr(code.offset(*d.body), d.body->size())});
+    }
+    if (in_body && hash(d.scope) == use.class_hash) ++use.declarations;
   });
   for (ParsedMethod& method : methods) {
-    const auto count = declared.find({std::hash<std::string_view>()(*method.owner), method.name});
-    method.overloaded = count != declared.end() && count->second > 1;
+    method.overloaded = names.find(method.name)->second.declarations > 1;
     if (method.body) continue;
     const auto it = definitions.find(method.name);
     if (it == definitions.end()) continue;
