@@ -1,5 +1,5 @@
 // Header and implementation parsing of generated Unreal sources of 4 MiB and 32 MiB, each parsed
-// over and over, the fastest run kept. For each text: the speed at 32 MiB over the limit's speed
+// over and over, the fastest round kept. For each text: the speed at 32 MiB over the limit's speed
 // (10 MiB in a second, goal at least 1), and the time per byte at 32 MiB over the time per byte at
 // 4 MiB (goal at most 2: linear, while a quadratic parse would give 8). Both sizes lie beyond the
 // processor's own cache, so the per-byte figure measures the parse, not the cache. The sources
@@ -116,14 +116,18 @@ struct Fastest {
   double large = std::numeric_limits<double>::max();
 };
 
-// The fastest run of each size. The sizes take turns, so both meet the same load of a busy
-// machine, and the small one runs as many more times as it is smaller.
+// The fastest round of each size. The sizes take turns, so both meet the same load of a busy
+// machine; in each round the small one runs as many more times as it is smaller, and those runs
+// count as one, so that neither size is kept from more tries than the other.
 Fastest fastest(int rounds, const std::function<void()>& small,
                 const std::function<void()>& large) {
+  constexpr std::size_t kRuns = kLarge / kSmall;
   Fastest best;
   for (int round = 0; round < rounds; ++round) {
-    for (std::size_t i = 0; i < kLarge / kSmall; ++i)
-      best.small = std::min(best.small, seconds(small));
+    const double batch = seconds([&] {
+      for (std::size_t i = 0; i < kRuns; ++i) small();
+    });
+    best.small = std::min(best.small, batch / kRuns);
     best.large = std::min(best.large, seconds(large));
   }
   return best;

@@ -82,6 +82,7 @@ std::string file_stem(std::optional<std::string_view> path) {
 // The text with each run of white space made one blank, and none at either end.
 std::string single_spaced(std::string_view text) {
   std::string out;
+  out.reserve(text.size());
   for (std::size_t pos = 0; pos < text.size();) {
     const std::size_t end = skip_spaces(text, pos);
     if (end > pos) {
