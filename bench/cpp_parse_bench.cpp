@@ -1,13 +1,19 @@
 // Header and implementation parsing of generated Unreal sources of 4 MiB and 32 MiB, each parsed
-// over and over, the fastest run kept. For each text: the speed at 32 MiB over the limit's speed
+// over and over, the fastest round kept. For each text: the speed at 32 MiB over the limit's speed
 // (10 MiB in a second, goal at least 1), and the time per byte at 32 MiB over the time per byte at
 // 4 MiB (goal at most 2: linear, while a quadratic parse would give 8). Both sizes lie beyond the
 // processor's own cache, so the per-byte figure measures the parse, not the cache. The sources
 // hold every style the parsers read across lines, with template specialisations, bodies after
-// the class and code under #if 0; the unbalanced ones never close their braces and parentheses.
+// the class and code under #if 0; the unbalanced ones never close their braces and parentheses;
+// in the conditional ones, one side of each class's #if ... #else leaves a brace open that the
+// other does not. Each run is timed by the processor time of its thread, so that what else the
+// machine runs does not count; and both sizes take their large blocks of memory from the system
+// alike (see main).
 // Run: build/cpp_parse_bench [rounds]
+#include <malloc.h>
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -18,8 +24,6 @@
 #include "commands/cpp_parse.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr double kLimitBytesPerSecond = 10 * kMiB;
@@ -80,10 +84,31 @@ Sources make_unbalanced(std::size_t bytes) {
   return s;
 }
 
+// One class after another whose #if ... #else leaves a method's body open on one side only.
+Sources make_conditional(std::size_t bytes) {
+  Sources s;
+  for (int i = 0; s.header.size() < bytes; ++i) {
+    const std::string n = std::to_string(i);
+    s.header += "class MYGAME_API AThing" + n + " : public AActor\n{\npublic:\n#if WITH_EDITOR\n" +
+                "\tvirtual void Edit" + n + "() {\n#else\n\tvirtual void Edit" + n +
+                "();\n#endif\n\tvirtual void Run" + n + "();\n};\n";
+    s.impl += "#if WITH_EDITOR\nvoid AThing" + n + "::Run" + n + "() {\n#else\nvoid AThing" + n +
+              "::Run" + n + "() { Ship(); }\n#endif\n\tGo();\n}\nvoid AThing" + n + "::Edit" + n +
+              "() { Edited(); }\n";
+  }
+  return s;
+}
+
+double thread_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 double seconds(const std::function<void()>& parse) {
-  const auto start = Clock::now();
+  const double start = thread_seconds();
   parse();
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return thread_seconds() - start;
 }
 
 struct Fastest {
@@ -91,14 +116,18 @@ struct Fastest {
   double large = std::numeric_limits<double>::max();
 };
 
-// The fastest run of each size. The sizes take turns, so both meet the same load of a busy
-// machine, and the small one runs as many more times as it is smaller.
+// The fastest round of each size. The sizes take turns, so both meet the same load of a busy
+// machine; in each round the small one runs as many more times as it is smaller, and those runs
+// count as one, so that neither size is kept from more tries than the other.
 Fastest fastest(int rounds, const std::function<void()>& small,
                 const std::function<void()>& large) {
+  constexpr std::size_t kRuns = kLarge / kSmall;
   Fastest best;
   for (int round = 0; round < rounds; ++round) {
-    for (std::size_t i = 0; i < kLarge / kSmall; ++i)
-      best.small = std::min(best.small, seconds(small));
+    const double batch = seconds([&] {
+      for (std::size_t i = 0; i < kRuns; ++i) small();
+    });
+    best.small = std::min(best.small, batch / kRuns);
     best.large = std::min(best.large, seconds(large));
   }
   return best;
@@ -143,8 +172,14 @@ void measure(const char* name, Sources (*make)(std::size_t), int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // After a large block is freed, the allocator takes blocks up to that size from its own heap,
+  // up to 32 MiB: the smaller texts' parses would reuse memory already mapped while the larger
+  // ones' blocks, beyond that limit, are mapped anew at every parse. A fixed limit has both sizes
+  // take their large blocks from the system, as a single import does.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   measure("realistic", make_sources, rounds);
   measure("unbalanced", make_unbalanced, rounds);
+  measure("conditional", make_conditional, rounds);
   return 0;
 }

@@ -237,6 +237,7 @@ Alternatives conditional_alternatives(std::string_view text,
     std::optional<Span> first;
     // The live alternatives after the first: from where the second begins to where the last ends.
     std::optional<Span> later;
+    std::vector<Span> live;
   };
   Alternatives out;
   std::vector<Group> open;
@@ -244,6 +245,7 @@ Alternatives conditional_alternatives(std::string_view text,
   const auto end_alternative = [&](Group& g, std::size_t at) {
     if (g.inert) return;
     const Span span{g.start, at};
+    if (!g.dead) g.live.push_back(span);
     if (g.dead) {
       out.dead.push_back(span);
     } else if (!g.first) {
@@ -259,12 +261,13 @@ Alternatives conditional_alternatives(std::string_view text,
     if (!g.later) return;
     out.first.push_back(*g.first);
     out.later.push_back(*g.later);
+    out.live.push_back(std::move(g.live));
   };
   for (const Directive& d : directives) {
     const std::string_view word = directive_word(text, d);
     if (word == "if" || word == "ifdef" || word == "ifndef") {
       const bool inert = !open.empty() && (open.back().inert || open.back().dead);
-      open.push_back({d.end, word == "if" && is_false_condition(text, word, d), inert, {}, {}});
+      open.push_back({d.end, word == "if" && is_false_condition(text, word, d), inert, {}, {}, {}});
     } else if ((word == "elif" || word == "else" || word == "elifdef" || word == "elifndef") &&
                !open.empty()) {
       end_alternative(open.back(), d.start);
@@ -280,6 +283,69 @@ Alternatives conditional_alternatives(std::string_view text,
     open.pop_back();
   }
   return out;
+}
+
+namespace {
+
+// The braces of the span that pair with none in it, skipping the nested spans (sorted); gives
+// how many more it opens than it closes.
+long unpaired_braces(const std::string& code, Span span, const std::vector<Span>& nested,
+                     std::vector<std::size_t>& unpaired) {
+  unpaired.clear();
+  std::vector<std::size_t> open;
+  long closes = 0;
+  auto skip = std::lower_bound(nested.begin(), nested.end(), span.start,
+                               [](const Span& s, std::size_t at) { return s.start < at; });
+  for (std::size_t pos = span.start; pos < span.end; ++pos) {
+    if (skip != nested.end() && pos == skip->start) {
+      pos = skip->end - 1;
+      ++skip;
+      continue;
+    }
+    if (code[pos] == '{') {
+      open.push_back(pos);
+    } else if (code[pos] == '}') {
+      if (open.empty()) {
+        unpaired.push_back(pos);
+        ++closes;
+      } else {
+        open.pop_back();
+      }
+    }
+  }
+  unpaired.insert(unpaired.end(), open.begin(), open.end());
+  return static_cast<long>(open.size()) - closes;
+}
+
+}  // namespace
+
+void pair_braces_of_alternatives(std::string& code, const std::vector<std::vector<Span>>& live) {
+  // The groups handled so far that no later group holds, in order: a group closes after those it
+  // holds, so they are the last ones.
+  std::vector<Span> handled;
+  std::vector<Span> nested;
+  std::vector<std::vector<std::size_t>> unpaired;
+  for (const std::vector<Span>& alternatives : live) {
+    const Span whole{alternatives.front().start, alternatives.back().end};
+    auto inner = handled.end();
+    while (inner != handled.begin() && std::prev(inner)->start >= whole.start) --inner;
+    nested.assign(inner, handled.end());
+    handled.erase(inner, handled.end());
+    handled.push_back(whole);
+
+    unpaired.resize(alternatives.size());
+    bool agree = true;
+    long net = 0;
+    for (std::size_t i = 0; i < alternatives.size(); ++i) {
+      const long n = unpaired_braces(code, alternatives[i], nested, unpaired[i]);
+      if (i > 0 && n != net) agree = false;
+      net = n;
+    }
+    if (agree) continue;
+    for (std::size_t i = 0; i < alternatives.size(); ++i) {
+      for (const std::size_t pos : unpaired[i]) code[pos] = code[pos] == '{' ? ';' : ' ';
+    }
+  }
 }
 
 void blank_spans(std::string& code, const std::vector<Span>& spans) {

@@ -40,9 +40,17 @@ struct Alternatives {
   std::vector<Span> first;
   std::vector<Span> later;
   std::vector<Span> dead;
+  // Each of those groups' live alternatives, the groups in the order they close.
+  std::vector<std::vector<Span>> live;
 };
 Alternatives conditional_alternatives(std::string_view text,
                                       const std::vector<Directive>& directives);
+
+// Where the live alternatives of a group leave different numbers of braces open, makes each
+// alternative's own braces pair up, so that no brace one alternative leaves open or closes is
+// paired with one after the group: a "{" left open becomes a ";" that ends its declaration, a "}"
+// left over a blank. Braces in a group nested in the alternative are that group's own.
+void pair_braces_of_alternatives(std::string& code, const std::vector<std::vector<Span>>& live);
 
 // Blanks the spans of the code, line breaks kept.
 void blank_spans(std::string& code, const std::vector<Span>& spans);

@@ -176,6 +176,17 @@ std::optional<std::string_view> class_head_name(std::string_view head) {
   return is_class ? name : std::nullopt;
 }
 
+// The head of a function-try-block without its "try": "void A::Run()" for "void A::Run() try".
+std::string_view without_try(std::string_view head) {
+  const std::size_t end = head.find_last_not_of(" \t\r\n");
+  if (end == kNone || end < 2 || head.substr(end - 2, 3) != "try" ||
+      (end >= 3 && is_word_byte(head[end - 3]))) {
+    return head;
+  }
+  const std::size_t kept = head.find_last_not_of(" \t\r\n", end - 3);
+  return kept == kNone ? head : head.substr(0, kept + 1);
+}
+
 bool is_blank_block(std::string_view block) {
   return block.size() >= 2 &&
          block.substr(1, block.size() - 2).find_first_not_of(" \t\r\n") == kNone;
@@ -351,14 +362,16 @@ class Reader {
       return;
     }
     if (!pending_.variable) {
-      const std::string_view head = code_.substr(pending_.start, pos_ - pending_.start);
+      const std::string_view head =
+          without_try(code_.substr(pending_.start, pos_ - pending_.start));
       if (const auto name = function_name(head)) {
+        const std::size_t end = close == kNone ? kNone : last_handler_end(close);
         std::optional<std::string_view> body;
-        if (close != kNone) body = code_.substr(pos_, close - pos_ + 1);
+        if (end != kNone) body = code_.substr(pos_, end - pos_ + 1);
         if (!is_macro_block(head, *name, body)) visit({head, *name, true, body, ufunction_, {}});
         forget();
         // A body that never closes is read on as a level of its own.
-        pos_ = close == kNone ? pos_ + 1 : close + 1;
+        pos_ = end == kNone ? pos_ + 1 : end + 1;
         return;
       }
       pending_.variable = true;
@@ -370,6 +383,24 @@ class Reader {
     }
     // An initialiser or a lambda: still the same declaration.
     pos_ = close + 1;
+  }
+
+  // A function-try-block's body runs on through its handlers: where the last "catch (...) { }"
+  // after the block closing at `close` ends.
+  std::size_t last_handler_end(std::size_t close) {
+    for (;;) {
+      const std::size_t word = skip_spaces(code_, close + 1);
+      if (code_.substr(word, 5) != "catch" || word_end(code_, word) != word + 5) return close;
+      const std::size_t list = skip_spaces(code_, word + 5);
+      if (list >= code_.size() || code_[list] != '(') return close;
+      const std::size_t list_end = group_end(code_, list);
+      if (list_end == kNone) return close;
+      const std::size_t brace = skip_spaces(code_, list_end + 1);
+      if (brace >= code_.size() || code_[brace] != '{') return close;
+      const std::size_t handler_end = braces_.of(brace);
+      if (handler_end == kNone) return close;
+      close = handler_end;
+    }
   }
 
   void end_declaration() {
@@ -473,21 +504,22 @@ std::size_t DeclarationCode::offset(std::string_view part) const {
   return static_cast<std::size_t>(part.data() - (in_later(part) ? later.data() : code.data()));
 }
 
-DeclarationCode::Shown DeclarationCode::shown(std::string text) const {
-  Shown out{std::move(text), {}};
-  blank_spans(out.first, alternatives.dead);
-  if (!later.empty()) {
-    out.later = out.first;
-    blank_spans(out.first, alternatives.later);
-    blank_spans(out.later, alternatives.first);
-  }
+std::string DeclarationCode::shown(std::string_view text, std::string_view part) const {
+  const std::size_t start = offset(part);
+  // A part begins in code, never inside a comment or a literal.
+  std::string out = blank_non_code(text.substr(start, part.size()), Literals::keep);
+  const auto blank_within = [&](const std::vector<Span>& spans) {
+    auto it = std::upper_bound(spans.begin(), spans.end(), start,
+                               [](std::size_t at, const Span& s) { return at < s.end; });
+    for (; it != spans.end() && it->start < start + out.size(); ++it) {
+      const std::size_t from = std::max(it->start, start) - start;
+      const std::size_t to = std::min(it->end, start + out.size()) - start;
+      blank_spans(out, {{from, to}});
+    }
+  };
+  blank_within(alternatives.dead);
+  if (!later.empty()) blank_within(in_later(part) ? first_spans : later_spans);
   return out;
-}
-
-std::string_view DeclarationCode::Shown::of(const DeclarationCode& code,
-                                            std::string_view part) const {
-  return std::string_view(code.in_later(part) ? later : first)
-      .substr(code.offset(part), part.size());
 }
 
 DeclarationCode declaration_code(std::string_view text) {
@@ -497,11 +529,13 @@ DeclarationCode declaration_code(std::string_view text) {
   blank_attribute_arguments(out.code);
   out.alternatives = conditional_alternatives(text, directives);
   blank_spans(out.code, out.alternatives.dead);
+  pair_braces_of_alternatives(out.code, out.alternatives.live);
   if (!out.alternatives.later.empty()) {
     out.later = out.code;
     blank_spans(out.code, out.alternatives.later);
     blank_spans(out.later, out.alternatives.first);
     blank_unpaired_parentheses(out.later);
+    out.first_spans = merged(out.alternatives.first);
     out.later_spans = merged(out.alternatives.later);
   }
   blank_unpaired_parentheses(out.code);

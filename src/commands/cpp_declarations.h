@@ -21,7 +21,8 @@ struct DeclarationCode {
   // Empty when the text has no #elif or #else.
   std::string later;
   Alternatives alternatives;
-  // The later alternatives, sorted and apart.
+  // The first and the later alternatives, each sorted and apart.
+  std::vector<Span> first_spans;
   std::vector<Span> later_spans;
 
   // Whether a part was read in `later`.
@@ -29,15 +30,10 @@ struct DeclarationCode {
   // Where a part of either code stands in the text.
   std::size_t offset(std::string_view part) const;
 
-  // A text of the same positions as the code, with dead code and the alternatives each reading
-  // leaves out blanked, so that what a declaration shows holds only its own alternative.
-  struct Shown {
-    std::string first;
-    std::string later;
-    // The text under a part of either code.
-    std::string_view of(const DeclarationCode& code, std::string_view part) const;
-  };
-  Shown shown(std::string text) const;
+  // The text under a part of either code, with its comments, its dead code and the alternatives
+  // its reading leaves out blanked, so that what a declaration shows holds only its own
+  // alternative; its literals stay.
+  std::string shown(std::string_view text, std::string_view part) const;
 };
 DeclarationCode declaration_code(std::string_view text);
 

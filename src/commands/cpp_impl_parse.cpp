@@ -65,7 +65,8 @@ std::vector<ParsedMethod> parse_cpp_impl(std::vector<ParsedMethod> methods,
     if (method.body) continue;
     const auto it = definitions.find(method.name);
     if (it == definitions.end()) continue;
-    if (const Definition* own = own_definition(*method.owner, method.signature, it->second)) {
+    if (const Definition* own =
+            own_definition(*method.owner, method.signature, method.overloaded, it->second)) {
       method.body.emplace(own->body);
     }
   }

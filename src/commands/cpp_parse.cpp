@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "commands/cpp_code.h"
 #include "commands/cpp_declarations.h"
@@ -83,6 +82,7 @@ std::string file_stem(std::optional<std::string_view> path) {
 // The text with each run of white space made one blank, and none at either end.
 std::string single_spaced(std::string_view text) {
   std::string out;
+  out.reserve(text.size());
   for (std::size_t pos = 0; pos < text.size();) {
     const std::size_t end = skip_spaces(text, pos);
     if (end > pos) {
@@ -109,13 +109,21 @@ bool has_word(std::string_view text, std::string_view word) {
   return false;
 }
 
-// A class's method: marked UFUNCTION, virtual or an override, or written with its body; a friend
-// is no method of the class.
-bool is_method(const Declaration& d) {
-  return (d.has_body || d.ufunction || has_word(d.head, "virtual") ||
-          has_word(d.head, "override")) &&
-         !has_word(d.head, "friend");
+// Marked UFUNCTION, virtual or an override, or written with its body: a method of its class, unless
+// it is a friend.
+bool is_marked_method(const Declaration& d) {
+  return d.has_body || d.ufunction || has_word(d.head, "virtual") || has_word(d.head, "override");
 }
+
+// What the header does with a name: whether a method of it is listed, and how many times the
+// listed method's class declares it in its body (before one is listed, the class of its first
+// declaration). A class is known by its hash: two classes' hashes alike are as rare as to matter
+// nothing, and no class's name is copied.
+struct NameUse {
+  bool listed = false;
+  std::size_t class_hash = 0;
+  std::size_t declarations = 0;
+};
 
 // What a body shows: an empty "{}" shows nothing worth keeping.
 std::optional<std::string> shown_body(std::string_view body) {
@@ -128,34 +136,61 @@ std::optional<std::string> shown_body(std::string_view body) {
 // without a body takes the body of its own definition after the class.
 std::vector<ParsedMethod> header_methods(std::string_view content) {
   const DeclarationCode code = declaration_code(content);
-  const DeclarationCode::Shown shown = code.shown(blank_non_code(content, Literals::keep));
-  std::unordered_set<std::string_view> seen;
+  // Every declaration has a parameter list of its own, so it stands before one of the "(": their
+  // number bounds how many there are, and neither the names nor the list grow by copying.
+  const auto declarations =
+      static_cast<std::size_t>(std::count(code.code.begin(), code.code.end(), '(') +
+                               std::count(code.later.begin(), code.later.end(), '('));
+  std::unordered_map<std::string_view, NameUse> names;
+  names.reserve(declarations);
   std::vector<ParsedMethod> methods;
+  methods.reserve(declarations);
   // Where each starts: the later alternatives of #if groups are read last, then put in place.
   std::vector<std::size_t> starts;
   // The definitions outside their class of names already listed.
   std::unordered_map<std::string_view, std::vector<Definition>> definitions;
+  const std::hash<std::string_view> hash;
   read_declarations(code, [&](const Declaration& d) {
-    if (!is_method(d)) return;
     const std::string_view name = content.substr(code.offset(d.name), d.name.size());
-    std::optional<std::string_view> body;
-    if (d.body) body = content.substr(code.offset(*d.body), d.body->size());
-    if (!seen.insert(name).second) {
-      const auto at = static_cast<std::size_t>(d.name.data() - d.head.data());
-      if (body && class_before(d.head, at)) {
-        definitions[name].push_back({std::string(d.scope), d.head, d.name, *body});
+    const auto at = static_cast<std::size_t>(d.name.data() - d.head.data());
+    const bool outside = class_before(d.head, at).has_value();
+    const bool friended = has_word(d.head, "friend");
+    // Declared in its class's body, where its owner is the scope.
+    const bool in_body = !outside && !friended;
+    const bool method = !friended && is_marked_method(d);
+    if (!in_body && !method) return;
+    const auto [it, added] = names.try_emplace(name);
+    NameUse& use = it->second;
+    if (method && !use.listed) {
+      std::string owner = declared_owner(d);
+      if (const std::size_t owner_hash = hash(owner); added || use.class_hash != owner_hash) {
+        use.class_hash = owner_hash;
+        use.declarations = 0;
       }
+      use.listed = true;
+      use.declarations += in_body ? 1 : 0;
+      std::optional<std::string> body;
+      if (d.body) body = shown_body(content.substr(code.offset(*d.body), d.body->size()));
+      methods.push_back({std::string(name), single_spaced(code.shown(content, d.head)),
+                         std::move(body), std::move(owner), std::nullopt});
+      starts.push_back(code.offset(d.head));
       return;
     }
-    methods.push_back({std::string(name), single_spaced(shown.of(code, d.head)),
-                       body ? shown_body(*body) : std::nullopt, declared_owner(d)});
-    starts.push_back(code.offset(d.head));
+    if (added) {
+      use.class_hash = hash(d.scope);
+    } else if (method && d.body && outside) {
+      definitions[name].push_back({std::string(d.scope), d.head, d.name,
+                                   content.substr(code.offset(*d.body), d.body->size())});
+    }
+    if (in_body && hash(d.scope) == use.class_hash) ++use.declarations;
   });
   for (ParsedMethod& method : methods) {
+    method.overloaded = names.find(method.name)->second.declarations > 1;
     if (method.body) continue;
     const auto it = definitions.find(method.name);
     if (it == definitions.end()) continue;
-    if (const Definition* own = own_definition(*method.owner, method.signature, it->second)) {
+    if (const Definition* own =
+            own_definition(*method.owner, method.signature, method.overloaded, it->second)) {
       method.body = shown_body(own->body);
     }
   }
@@ -189,7 +224,8 @@ ojson parsed_methods_json(std::span<const ParsedMethod> methods) {
     list.push_back(ojson{{"name", method.name},
                          {"signature", method.signature},
                          {"body", method.body},
-                         {"owner", method.owner}});
+                         {"owner", method.owner},
+                         {"overloaded", method.overloaded}});
   }
   return list;
 }

@@ -20,12 +20,17 @@ struct ParsedMethod {
   // gives it, and the implementation parse takes bodies only from that class's definitions.
   // Absent from older callers.
   std::optional<std::string> owner;
+  // Whether its class declares other methods of the name too: only then do the parameter types
+  // alone tell which definition is its own. The header parse gives it; absent from older callers,
+  // it is taken as unknown.
+  std::optional<bool> overloaded;
 
   static constexpr std::string_view kName = "ParsedMethod";
   static constexpr auto fields() {
     return std::tuple{
         field("name", &ParsedMethod::name), field("signature", &ParsedMethod::signature),
-        field("body", &ParsedMethod::body), trailing_field("owner", &ParsedMethod::owner)};
+        field("body", &ParsedMethod::body), trailing_field("owner", &ParsedMethod::owner),
+        trailing_field("overloaded", &ParsedMethod::overloaded)};
   }
 };
 
@@ -57,8 +62,9 @@ ParsedCppFile parse_cpp_header(std::string_view content, std::optional<std::stri
 
 // Gives each method the body of its definition in the implementation code: "Class::Name(...)"
 // outside any function's body, followed by its own block; calls and declarations without a block
-// give nothing. A method that names its owner takes the first definition of that class whose
-// parameter types and const match its signature, and only when it has no body of its own; one
+// give nothing. A method that names its owner takes, only when it has no body of its own, the
+// definition of that class whose parameter types and const match its signature, or its class's
+// only definition of a name the class declares once, whatever the spelling of its types; one
 // without an owner takes the definition of the class that defines most of the methods. A method
 // whose definition is not found keeps its body.
 std::vector<ParsedMethod> parse_cpp_impl(std::vector<ParsedMethod> methods,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <utility>
 
 #include "commands/cpp_code.h"
 #include "lib/unicode.h"
@@ -43,25 +44,32 @@ struct Token {
 };
 
 // Visits the parameters of a list's inside, split at the commas outside every bracket. A "<" opens
-// template arguments only right after a word, so a comparison in a default value splits nothing.
+// template arguments only right after a word, and in a default value only when a ">" follows
+// somewhere, so a comparison such as "B = X<Y" splits nothing and joins nothing.
 template <class Visit>
 void for_each_parameter(std::string_view list, const Visit& visit) {
+  const std::size_t last_close = list.rfind('>');
   std::size_t depth = 0;
   std::size_t angles = 0;
   std::size_t start = 0;
+  bool in_default = false;
   for (std::size_t pos = 0; pos < list.size(); ++pos) {
     const char c = list[pos];
     if (c == '(' || c == '[' || c == '{') {
       ++depth;
     } else if ((c == ')' || c == ']' || c == '}') && depth > 0) {
       --depth;
-    } else if (c == '<' && pos > 0 && is_word_start(list, pos - 1)) {
+    } else if (c == '<' && pos > 0 && is_word_start(list, pos - 1) &&
+               (!in_default || (last_close != kNone && last_close > pos))) {
       ++angles;
     } else if (c == '>' && angles > 0 && list[pos - 1] != '-') {
       --angles;
+    } else if (c == '=' && depth == 0 && angles == 0) {
+      in_default = true;
     } else if (c == ',' && depth == 0 && angles == 0) {
       visit(list.substr(start, pos - start));
       start = pos + 1;
+      in_default = false;
     }
   }
   visit(list.substr(start));
@@ -106,6 +114,8 @@ void drop_name(std::vector<Token>& tokens) {
     if (last > 0) --last;
   }
   if (last == 0 || !tokens[last - 1].word || is_in(kTypeWords, tokens[last - 1].text)) return;
+  // A name is never qualified: "MyNs::FMyData" alone is a type.
+  if (last >= 2 && tokens[last - 2].text == ":") return;
   const bool typed = std::any_of(tokens.begin(), tokens.begin() + static_cast<long>(last - 1),
                                  [](const Token& t) { return !(t.word && is_cv(t.text)); });
   if (typed) tokens.erase(tokens.begin() + static_cast<long>(last - 1));
@@ -133,6 +143,135 @@ void drop_top_level_const(std::vector<Token>& tokens) {
     tokens[kept++] = tokens[i];
   }
   tokens.resize(kept);
+}
+
+// An array parameter is a pointer: its first brackets, after the name is dropped, become "*".
+void arrays_as_pointers(std::vector<Token>& tokens) {
+  std::size_t angles = 0;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const std::string_view t = tokens[i].text;
+    if (t == "<") ++angles;
+    if (t == ">" && angles > 0) --angles;
+    if (angles > 0 || t != "[") continue;
+    std::size_t close = i;
+    while (close < tokens.size() && tokens[close].text != "]") ++close;
+    if (close == tokens.size()) return;
+    tokens[i] = {"*", false};
+    tokens.erase(tokens.begin() + static_cast<long>(i) + 1,
+                 tokens.begin() + static_cast<long>(close) + 1);
+    return;
+  }
+}
+
+// Drops a leading "::", which names the same type as none: "::FMyData", "TArray<::FMyData>".
+void drop_global_qualifiers(std::vector<Token>& tokens) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const bool global = tokens[i].text == ":" && i + 1 < tokens.size() &&
+                        tokens[i + 1].text == ":" &&
+                        (kept == 0 || (!tokens[kept - 1].word && tokens[kept - 1].text != ">"));
+    if (global) {
+      ++i;
+      continue;
+    }
+    tokens[kept++] = tokens[i];
+  }
+  tokens.resize(kept);
+}
+
+// Unreal's integer types, as its platform headers define them for every platform.
+constexpr std::array<std::pair<std::string_view, std::array<std::string_view, 3>>, 8>
+    kIntegerAliases = {{{"int8", {"signed", "char"}},
+                        {"int16", {"short"}},
+                        {"int32", {"int"}},
+                        {"int64", {"long", "long"}},
+                        {"uint8", {"unsigned", "char"}},
+                        {"uint16", {"unsigned", "short"}},
+                        {"uint32", {"unsigned", "int"}},
+                        {"uint64", {"unsigned", "long", "long"}}}};
+
+constexpr std::array<std::string_view, 6> kIntegerWords = {"signed", "unsigned", "short",
+                                                           "long",   "int",      "char"};
+
+// Spells every integer type one way: Unreal's aliases as the standard types, "unsigned" as
+// "unsigned int", "long int" as "long", "signed int" as "int"; "signed char" stays apart from
+// "char".
+void spell_integers(std::vector<Token>& tokens) {
+  std::vector<Token> out;
+  out.reserve(tokens.size());
+  for (std::size_t i = 0; i < tokens.size();) {
+    if (!tokens[i].word) {
+      out.push_back(tokens[i++]);
+      continue;
+    }
+    bool is_unsigned = false;
+    bool is_signed = false;
+    bool is_char = false;
+    bool is_short = false;
+    std::size_t longs = 0;
+    std::size_t end = i;
+    const auto count = [&](std::string_view w) {
+      is_unsigned |= w == "unsigned";
+      is_signed |= w == "signed";
+      is_char |= w == "char";
+      is_short |= w == "short";
+      longs += w == "long" ? 1 : 0;
+    };
+    for (; end < tokens.size() && tokens[end].word; ++end) {
+      const std::string_view w = tokens[end].text;
+      const auto alias = std::find_if(kIntegerAliases.begin(), kIntegerAliases.end(),
+                                      [&](const auto& a) { return a.first == w; });
+      if (alias != kIntegerAliases.end()) {
+        for (const std::string_view part : alias->second) count(part);
+      } else if (is_in(kIntegerWords, w)) {
+        count(w);
+      } else {
+        break;
+      }
+    }
+    if (end == i) {
+      out.push_back(tokens[i++]);
+      continue;
+    }
+    if (is_char) {
+      if (is_unsigned || is_signed) out.push_back({is_unsigned ? "unsigned" : "signed", true});
+      out.push_back({"char", true});
+    } else {
+      if (is_unsigned) out.push_back({"unsigned", true});
+      if (is_short) {
+        out.push_back({"short", true});
+      } else if (longs > 0) {
+        out.insert(out.end(), std::min<std::size_t>(longs, 2), Token{"long", true});
+      } else {
+        out.push_back({"int", true});
+      }
+    }
+    i = end;
+  }
+  tokens = std::move(out);
+}
+
+// Puts each const and volatile first in its part of the type, so "FVector const&" reads as
+// "const FVector&". Parts end at pointers, references and brackets, outside template arguments.
+void cv_first(std::vector<Token>& tokens) {
+  std::size_t angles = 0;
+  std::size_t part = 0;
+  const auto order = [&](std::size_t end) {
+    const auto first = tokens.begin() + static_cast<long>(part);
+    const auto cv_end =
+        std::stable_partition(first, tokens.begin() + static_cast<long>(end),
+                              [](const Token& t) { return t.word && is_cv(t.text); });
+    std::sort(first, cv_end, [](const Token& a, const Token& b) { return a.text < b.text; });
+  };
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const std::string_view t = tokens[i].text;
+    if (t == "<") ++angles;
+    if (t == ">" && angles > 0) --angles;
+    if (angles > 0 || tokens[i].word || t == "<" || t == ">" || t == ":") continue;
+    order(i);
+    part = i + 1;
+  }
+  order(tokens.size());
 }
 
 void append_spelled(const std::vector<Token>& tokens, std::string& out) {
@@ -246,36 +385,91 @@ std::optional<Overload> overload_of(std::string_view head, std::string_view name
   const std::string_view inside = head.substr(list + 1, close - list - 1);
   if (inside.find_first_not_of(" \t\r\n") != kNone) {
     std::vector<Token> tokens;
-    bool first = true;
     for_each_parameter(inside, [&](std::string_view param) {
       parameter_tokens(param, tokens);
       drop_name(tokens);
+      arrays_as_pointers(tokens);
       drop_top_level_const(tokens);
-      if (!first) overload.parameters += ',';
-      first = false;
-      append_spelled(tokens, overload.parameters);
+      drop_global_qualifiers(tokens);
+      spell_integers(tokens);
+      cv_first(tokens);
+      append_spelled(tokens, overload.parameters.emplace_back());
     });
     // "(void)" is an empty list.
-    if (overload.parameters == "void") overload.parameters.clear();
+    if (overload.parameters == std::vector<std::string>{"void"}) overload.parameters.clear();
   }
   overload.is_const = is_const_function(head, close + 1);
   return overload;
 }
 
+namespace {
+
+// Leaves out every qualifier: "MyNs::FMyData" as "FMyData".
+std::string unqualified(std::string_view type) {
+  std::string out;
+  for (std::size_t pos = 0; pos < type.size();) {
+    const std::size_t colons = type.find("::", pos);
+    if (colons == kNone) {
+      out.append(type.substr(pos));
+      break;
+    }
+    std::size_t start = colons;
+    while (start > pos && is_word_byte(type[start - 1])) --start;
+    out.append(type.substr(pos, start - pos));
+    pos = colons + 2;
+  }
+  return out;
+}
+
+// How well a definition's overload matches the declared one: none when they differ in const, in
+// the number of parameters or in a type beyond its qualifiers; otherwise the number of types
+// spelled alike.
+std::optional<std::size_t> match(const Overload& declared, const Overload& defined) {
+  if (declared.is_const != defined.is_const ||
+      declared.parameters.size() != defined.parameters.size()) {
+    return std::nullopt;
+  }
+  std::size_t alike = 0;
+  for (std::size_t i = 0; i < declared.parameters.size(); ++i) {
+    if (declared.parameters[i] == defined.parameters[i]) {
+      ++alike;
+    } else if (unqualified(declared.parameters[i]) != unqualified(defined.parameters[i])) {
+      return std::nullopt;
+    }
+  }
+  return alike;
+}
+
+}  // namespace
+
 const Definition* own_definition(std::string_view owner, std::string_view signature,
+                                 std::optional<bool> overloaded,
                                  std::span<const Definition> definitions) {
-  std::optional<std::optional<Overload>> overload;
+  std::optional<std::optional<Overload>> declared;
+  const Definition* only = nullptr;
+  std::size_t owned = 0;
+  const Definition* best = nullptr;
+  std::size_t best_alike = 0;
   for (const Definition& d : definitions) {
     if (!is_owned_by({d.head, d.name, true, d.body, false, d.scope}, owner)) continue;
-    if (!overload) {
+    if (owned++ == 0) only = &d;
+    if (!declared) {
       const std::string code = blank_non_code(signature);
       const auto name = method_name(code);
-      overload = name ? overload_of(code, *name) : std::nullopt;
+      declared = name ? overload_of(code, *name) : std::nullopt;
     }
-    if (!*overload) return nullptr;
-    if (overload_of(d.head, d.name) == **overload) return &d;
+    if (!*declared) continue;
+    const auto defined = overload_of(d.head, d.name);
+    const auto alike = defined ? match(**declared, *defined) : std::nullopt;
+    if (!alike) continue;
+    if (*alike == (*declared)->parameters.size()) return &d;
+    if (!best || *alike > best_alike) {
+      best = &d;
+      best_alike = *alike;
+    }
   }
-  return nullptr;
+  if (best) return best;
+  return overloaded == false && owned == 1 ? only : nullptr;
 }
 
 }  // namespace wv

@@ -28,10 +28,11 @@ std::string declared_owner(const Declaration& d);
 bool is_owned_by(const Declaration& d, std::string_view owner);
 
 // What tells overloads apart: the parameter types, each without its name, default value,
-// attributes, UPARAM(...), "class"/"struct" before it and top-level const, with blanks only
+// attributes, UPARAM(...), "class"/"struct" before it, top-level const and a leading "::", with
+// const and volatile first, an array as a pointer, integer types spelled one way and blanks only
 // between words; and whether the function itself is const.
 struct Overload {
-  std::string parameters;
+  std::vector<std::string> parameters;
   bool is_const = false;
 
   bool operator==(const Overload&) const = default;
@@ -53,9 +54,13 @@ struct Definition {
   std::string_view body;
 };
 
-// The first of the definitions of the owner's class whose overload is the one the signature
-// declares; none when the signature shows no parameter list.
+// The definition of the owner's class that is the method's: the first whose overload is the one
+// the signature declares; without one, the first of those whose types match best, a type written
+// with qualifiers matching the same type written without; without any, the class's only
+// definition when the class declares the name once (overloaded is false; unknown, it does not
+// count). Never another class's.
 const Definition* own_definition(std::string_view owner, std::string_view signature,
+                                 std::optional<bool> overloaded,
                                  std::span<const Definition> definitions);
 
 }  // namespace wv

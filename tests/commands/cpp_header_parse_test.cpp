@@ -572,6 +572,70 @@ public:
   }
 }
 
+TEST(CppHeaderParse, GivesADefinitionAfterTheClassWhateverItsSpelling) {
+  const StyleCase cases[] = {
+      {"a definition that spells the types another way",
+       "class FY { public: virtual void Aim(const FVector& T); virtual void Load(int32 N); };\n"
+       "inline void FY::Aim(FVector const& Target) { Go(); }\n"
+       "inline void FY::Load(MyNs::FCount N) { Read(); }",
+       {"FY | Aim | virtual void Aim(const FVector& T) | { Go(); }",
+        "FY | Load | virtual void Load(int32 N) | { Read(); }"}},
+      {"overloads: the other one's definition is not this one's",
+       "class FY { public: virtual void Aim(const FVector& T); virtual void Aim(int32 N); };\n"
+       "inline void FY::Aim(int N) { Int(); }",
+       {"FY | Aim | virtual void Aim(const FVector& T) | -"}},
+      {"a function-try-block in the class",
+       "class FZ { void Run() try { Go(); } catch (const FError& E) { Log(E); } catch (...) {} "
+       "virtual void Stop(); };",
+       {"FZ | Run | void Run() | { Go(); } catch (const FError& E) { Log(E); } catch (...) {}",
+        "FZ | Stop | virtual void Stop() | -"}},
+  };
+  test::CommandFixture f;
+  for (const auto& c : cases) {
+    EXPECT_EQ(owned_methods_of(f, c.header), c.methods) << c.what;
+  }
+}
+
+TEST(CppHeaderParse, ABraceOneSideOfAnIfLeavesOpenNestsNoClass) {
+  const StyleCase cases[] = {
+      {"a body left open on one side",
+       R"h(class FA {
+#if WITH_EDITOR
+    virtual void Edit() {
+#else
+    virtual void Edit();
+#endif
+    virtual void Run();
+};
+class FB {
+#if WITH_EDITOR
+    virtual void Walk();
+#else
+    }
+#endif
+    virtual void Stop();
+};
+class FC { virtual void Jump(); };)h",
+       {"FA | Edit | virtual void Edit() | -", "FA | Run | virtual void Run() | -",
+        "FB | Walk | virtual void Walk() | -", "FB | Stop | virtual void Stop() | -",
+        "FC | Jump | virtual void Jump() | -"}},
+      {"both sides open the class they name",
+       R"h(#if WITH_EDITOR
+class FD : public FEditorBase {
+#else
+class FD : public FBase {
+#endif
+    virtual void Tick();
+};
+class FE { virtual void Jump(); };)h",
+       {"FD | Tick | virtual void Tick() | -", "FE | Jump | virtual void Jump() | -"}},
+  };
+  test::CommandFixture f;
+  for (const auto& c : cases) {
+    EXPECT_EQ(owned_methods_of(f, c.header), c.methods) << c.what;
+  }
+}
+
 constexpr const char* kActorHeader = R"cpp(// Copyright Example Studio.
 #pragma once
 

@@ -10,7 +10,7 @@ namespace wv {
 namespace {
 
 ParsedMethod method(std::string name, std::optional<std::string> body = std::nullopt) {
-  return {name, "void " + name + "()", std::move(body), std::nullopt};
+  return {name, "void " + name + "()", std::move(body), std::nullopt, std::nullopt};
 }
 
 std::vector<std::optional<std::string>> bodies(const std::vector<ParsedMethod>& methods) {
@@ -29,7 +29,7 @@ std::vector<ParsedMethod> impl_of(test::CommandFixture& f, const std::vector<Par
   for (const json& m : answer) {
     std::optional<std::string> body;
     if (!m["body"].is_null()) body = m["body"].get<std::string>();
-    out.push_back({m["name"], m["signature"], std::move(body), std::nullopt});
+    out.push_back({m["name"], m["signature"], std::move(body), std::nullopt, std::nullopt});
   }
   return out;
 }
@@ -418,11 +418,63 @@ FSavedMovePtr FMyPredictionData::AllocateNewMove() { return MakeShared<FMySavedM
        "#if !WITH_EDITOR\nvoid FPrediction::ShippingOnly() { Ship(); }\n#endif",
        {"FPrediction::Debug | {\n    Log();\n}", "FPrediction::ShippingOnly | { Ship(); }"}},
       {"no definition of the class: nothing",
-       "class FA { virtual void Fire(); virtual void Aim(int32 N); };",
+       "class FA { virtual void Fire(); virtual void Aim(int32 N); virtual void Aim(FVector V); };",
        "void FB::Fire() { Other(); }\nvoid FA::Aim(float N) { Float(); }\nvoid FA::Fire();",
        {"FA::Fire | -", "FA::Aim | -"}},
   };
   test::CommandFixture f;
+  for (const auto& c : cases) {
+    EXPECT_EQ(imported(f, c.header, c.content), c.methods) << c.what;
+  }
+}
+
+TEST(CppImplParse, FindsTheDefinitionWhateverTheSpellingOfItsParameterTypes) {
+  // Each pair: the declaration in the class, then the definition that spells it another way.
+  const std::pair<const char*, const char*> spellings[] = {
+      {"virtual void Aim(const FVector& Target);", "void AProbe::Aim(FVector const& Target)"},
+      {"virtual void Load(FMyData Data);", "void AProbe::Load(::FMyData Data)"},
+      {"virtual void Load(const FMyData& Data);", "void AProbe::Load(const MyNs::FMyData& Data)"},
+      {"virtual void Load(MyNs::FMyData);", "void AProbe::Load(MyNs::FMyData Data)"},
+      {"virtual void Count(int32 N, uint8 Flags);", "void AProbe::Count(int N, unsigned char F)"},
+      {"virtual void Count(unsigned N);", "void AProbe::Count(unsigned int N)"},
+      {"virtual void Fill(float Arr[]);", "void AProbe::Fill(float* Arr)"},
+      {"virtual void Pick(bool B = X<Y, int32 N = 0);", "void AProbe::Pick(bool B, int32 N)"},
+      {"virtual void Move(float Speed);", "void AProbe::Move(double Speed)"},
+  };
+  test::CommandFixture f;
+  for (const auto& [declaration, definition] : spellings) {
+    const std::string header = std::string("class AProbe {\n  ") + declaration + "\n};";
+    const std::string content = std::string(definition) + " { Done(); }";
+    const std::string_view after = std::string_view(definition).substr(13);
+    const std::string name(after.substr(0, after.find('(')));
+    EXPECT_EQ(imported(f, header, content),
+              std::vector<std::string>{"AProbe::" + name + " | { Done(); }"})
+        << declaration << " / " << definition;
+  }
+
+  const FlowCase cases[] = {
+      {"among overloads, each spelling finds its own definition",
+       "class AProbe {\n  virtual void Aim(const FVector& Target);\n  virtual void Aim(int32 N);\n"
+       "  virtual void Load(MyNs::FMyData Data);\n  virtual void Load(int32 N, float F);\n};",
+       "void AProbe::Aim(int N) { Int(); }\nvoid AProbe::Aim(FVector const& T) { Vector(); }\n"
+       "void AProbe::Load(int32 N, float F) { Two(); }\nvoid AProbe::Load(FMyData D) { One(); }",
+       {"AProbe::Aim | { Vector(); }", "AProbe::Load | { One(); }"}},
+      {"two overloads declared and the other one defined: none",
+       "class AProbe {\n  virtual void Aim(const FVector& Target);\n  virtual void Aim(int32 "
+       "N);\n};",
+       "void AProbe::Aim(int32 N) { Int(); }",
+       {"AProbe::Aim | -"}},
+      {"declared once, defined once by another class and once by its own",
+       "class AProbe { virtual void Aim(float Range); };",
+       "void AOther::Aim(float Range) { Other(); }\nvoid AProbe::Aim(double R) { Own(); }",
+       {"AProbe::Aim | { Own(); }"}},
+      {"a function-try-block runs to the end of its last handler",
+       "class AProbe { virtual void Run(); virtual void Stop(); };",
+       "void AProbe::Run() try { Go(); } catch (const FError& E) { Log(E); } catch (...) { }\n"
+       "void AProbe::Stop() { Halt(); }",
+       {"AProbe::Run | { Go(); } catch (const FError& E) { Log(E); } catch (...) { }",
+        "AProbe::Stop | { Halt(); }"}},
+  };
   for (const auto& c : cases) {
     EXPECT_EQ(imported(f, c.header, c.content), c.methods) << c.what;
   }
@@ -504,9 +556,22 @@ TEST(CppImplParse, ComparesParameterTypesWithoutNamesDefaultsOrWhiteSpace) {
       {"void F(const FVector* V)", "void A::F(FVector* V)", false},
       {"void F(int32 A, int32 B)", "void A::F(int32 A)", false},
       {"void F(int32 A)", "void A::F(int64 A)", false},
+      // What does not change a type.
+      {"void F(const FVector& V, const TArray<int32>* P)",
+       "void A::F(FVector const& V, TArray<int32> const* P)", true},
+      {"void F(::FMyData D, TArray<::FMyData> L)", "void A::F(FMyData D, TArray<FMyData> L)", true},
+      {"void F(unsigned N, long int L, signed S)", "void A::F(unsigned int N, long L, int S)",
+       true},
+      {"void F(int32 A, uint8 B, uint64 C)",
+       "void A::F(int A, unsigned char B, unsigned long long C)", true},
+      {"void F(float Arr[], const float C[])", "void A::F(float* Arr, const float* C)", true},
+      {"void F(bool B = X<Y, int32 N = 0)", "void A::F(bool B, int32 N)", true},
+      {"void F(MyNs::FMyData, int32)", "void A::F(MyNs::FMyData Data, int32 N)", true},
+      {"void F(int8 A)", "void A::F(uint8 A)", false},
+      {"void F(const float* A)", "void A::F(float* A)", false},
   };
   for (const auto& c : cases) {
-    const ParsedMethod m{"F", c.signature, std::nullopt, "A"};
+    const ParsedMethod m{"F", c.signature, std::nullopt, "A", std::nullopt};
     const auto result = parse_cpp_impl({m}, std::string(c.definition) + " { Body(); }");
     EXPECT_EQ(result[0].body.has_value(), c.same) << c.signature << " / " << c.definition;
   }

@@ -96,6 +96,11 @@ TEST_F(CppStore, ReadsParsedRecordsAsObjectsOrArrays) {
        {"header", "h"},
        {"methods", json::array({{{"name", "A"}, {"signature", "void A()"}, {"owner", "AObject"}},
                                 {"B", "void B()", nullptr, "AObject"}})}},
+      // And so does whether its class declares the name more than once.
+      {{"class_name", "AObject"},
+       {"header", "h"},
+       {"methods", json::array({{{"name", "A"}, {"signature", "void A()"}, {"overloaded", true}},
+                                {"B", "void B()", nullptr, "AObject", false}})}},
   };
   for (const json& parsed : cases) {
     const json cls = import(parsed);
@@ -105,6 +110,7 @@ TEST_F(CppStore, ReadsParsedRecordsAsObjectsOrArrays) {
     for (const json& m : full(cls["id"])["methods"]) {
       EXPECT_EQ(m["body"], nullptr) << parsed;
       EXPECT_FALSE(m.contains("owner")) << parsed;
+      EXPECT_FALSE(m.contains("overloaded")) << parsed;
     }
   }
 }
@@ -250,7 +256,7 @@ TEST(CppParseCommands, AnswerTheParsedRecords) {
   EXPECT_EQ(header.body,
             R"j({"class_name":"AGun","parent":null,"header":"UFUNCTION()\nvoid Fire();\n",)j"
             R"j("impl_content":null,"methods":[{"name":"Fire","signature":"void Fire()",)j"
-            R"j("body":null,"owner":""}]})j");
+            R"j("body":null,"owner":"","overloaded":false}]})j");
   EXPECT_EQ(f.ok("parse_cpp_header", R"({"content": "", "filePath": null})")["class_name"],
             "Unknown");
 
@@ -261,9 +267,10 @@ TEST(CppParseCommands, AnswerTheParsedRecords) {
       R"j( "content": "void AGun::Fire() { Bang(); }\nvoid AGun::Load() { Fill(); }"})j");
   ASSERT_TRUE(impl.ok) << impl.body;
   EXPECT_EQ(impl.body,
-            R"j([{"name":"Fire","signature":"void Fire()","body":"{ Bang(); }","owner":null},)j"
-            R"j({"name":"Aim","signature":"s","body":null,"owner":null},)j"
-            R"j({"name":"Load","signature":"void Load()","body":"{ Fill(); }","owner":"AGun"}])j");
+            R"j([{"name":"Fire","signature":"void Fire()","body":"{ Bang(); }","owner":null,)j"
+            R"j("overloaded":null},{"name":"Aim","signature":"s","body":null,"owner":null,)j"
+            R"j("overloaded":null},{"name":"Load","signature":"void Load()","body":"{ Fill(); }",)j"
+            R"j("owner":"AGun","overloaded":null}])j");
   EXPECT_EQ(f.ok("parse_cpp_impl", R"({"headerMethods": [], "content": "x"})"), json::array());
 
   const std::pair<const char*, const char*> errors[] = {

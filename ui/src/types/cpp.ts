@@ -30,6 +30,8 @@ export interface ParsedMethod {
   body: string | null;
   /** The declaring class from the header parse; passed back unchanged to the .cpp parse. */
   owner?: string | null;
+  /** Whether the class declares the name more than once; passed back unchanged like `owner`. */
+  overloaded?: boolean | null;
 }
 
 export interface ParsedCppFile {
