@@ -6,7 +6,8 @@ import { pastingAside } from "./primaryPaste";
 
 // The editor whose selection the primary selection stands for.
 let offered: EditorView | null = null;
-// A selection of megabytes is sent once the last one is in, as it is by then: not once a key.
+// A selection of megabytes goes once the last one sent is in, as it stands by then: not once for
+// each key.
 let sending = false;
 let changed = false;
 
