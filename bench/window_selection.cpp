@@ -3,6 +3,15 @@
 #include <gtk/gtk.h>
 
 namespace wv {
+namespace {
+
+// A second connection to the display: to the display, a program apart from the window's.
+GdkDisplay* display_apart() {
+  static GdkDisplay* display = gdk_display_open(gdk_display_get_name(gdk_display_get_default()));
+  return display;
+}
+
+}  // namespace
 
 json selection_request(const json& request) {
   const auto& name = request["selection"];
@@ -11,7 +20,10 @@ json selection_request(const json& request) {
   if (name.get<std::string>() == "PRIMARY") atom = GDK_SELECTION_PRIMARY;
   if (name.get<std::string>() == "CLIPBOARD") atom = GDK_SELECTION_CLIPBOARD;
   if (atom == GDK_NONE) return {{"error", "\"selection\" is PRIMARY or CLIPBOARD"}};
-  GtkClipboard* clipboard = gtk_clipboard_get(atom);
+  const auto apart = request.value("apart", json(false));
+  if (!apart.is_boolean()) return {{"error", "\"apart\" is true or false"}};
+  GtkClipboard* clipboard = gtk_clipboard_get_for_display(
+      apart.get<bool>() ? display_apart() : gdk_display_get_default(), atom);
   if (request.contains("text")) {
     if (!request["text"].is_string()) return {{"error", "\"text\" is a text"}};
     const auto& text = request["text"].get_ref<const std::string&>();

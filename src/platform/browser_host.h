@@ -30,7 +30,8 @@ class BrowserHost : public Host, public HttpService {
   int run() override;
   void stop() { server_.stop(); }
 
-  // Window operations have no window here; the open dialog is the page's own path prompt.
+  // Window operations and the primary selection have no window here; the open dialog is the page's
+  // own path prompt.
   void framework_operation(const Invocation& call) override {
     if (call.name == "plugin:dialog|open") return answer_path_prompt(call);
     call.resolve(nullptr);

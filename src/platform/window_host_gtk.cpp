@@ -23,6 +23,7 @@
 #include "platform/navigation.h"
 #include "platform/open_dialog_gtk.h"
 #include "platform/page_calls.h"
+#include "platform/primary_selection_gtk.h"
 
 namespace wv {
 namespace {
@@ -152,6 +153,7 @@ struct WindowHost::State {
   std::optional<GdkPoint> quiet_tooltips;
   std::uint64_t next_call = 0;
   std::map<std::uint64_t, PendingReply> pending;
+  PrimarySelection primary;
   // Presented by the page's calls over the app's scheme.
   const std::string key = random_key();
 };
@@ -605,6 +607,11 @@ void WindowHost::framework_operation(const Invocation& call) {
     gtk_window_close(window);
   } else if (name == "plugin:window|start_dragging") {
     start_dragging(state);
+  } else if (name == "plugin:clipboard|set_primary") {
+    const auto text = call.args.find("text");
+    state.primary.want(text != call.args.end() && text->is_string()
+                           ? std::optional(text->get<std::string>())
+                           : std::nullopt);
   }
   call.resolve(nullptr);
 }

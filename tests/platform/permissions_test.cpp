@@ -17,7 +17,7 @@ TEST(FrameworkPermissions, AllowsOnlyWhatThePageUses) {
       "plugin:window|minimize", "plugin:window|toggle_maximize",
       "plugin:window|close",    "plugin:window|start_dragging",
       "plugin:dialog|open",     "plugin:event|listen",
-      "plugin:event|unlisten",
+      "plugin:event|unlisten",  "plugin:clipboard|set_primary",
   };
   for (const char* name : allowed) EXPECT_TRUE(framework_operation_allowed(name)) << name;
 
@@ -32,6 +32,9 @@ TEST(FrameworkPermissions, AllowsOnlyWhatThePageUses) {
       "plugin:shell|execute",
       "plugin:opener|open_path",
       "plugin:fs|read_file",
+      "plugin:clipboard|read_text",
+      "plugin:clipboard|write_text",
+      "plugin:clipboard|clear",
       "plugin:window|minimize ",
       "plugin:window|MINIMIZE",
       "plugin:window",

@@ -3,7 +3,8 @@
 // pointer for a drag and drop: selecting to the text's ends, Select All, Shift+click and a drag
 // after scrolling away, page keys, a triple click in a line of a megabyte, a drag and drop undone
 // in one step, a CRLF text saved with line feeds alone, a click on the box's padding, Select All
-// from a button, and a middle click that pastes the display's primary selection.
+// from a button, a middle click that pastes the display's primary selection, and a selection of
+// the whole text that the display's primary selection holds whole.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { DRIVER, launchWindow } from "../../bench/window_launch.mjs";
@@ -15,6 +16,7 @@ import {
   PAGE_STEPS,
   selectionIn,
 } from "./pageKeys.mjs";
+import { eventually } from "./waits.mjs";
 
 // Made in the page: a text of megabytes through the driver's input would be read as a script.
 const CARDS = {
@@ -546,4 +548,42 @@ for (const { text, view, open } of OUTSIDE)
       return view.state.doc.sliceString(${target} - 4, ${target} + 8);`);
     assert.ok(pasted.includes("PRIM"), `pasted: ${pasted}`);
     assert.ok(!pasted.includes("CLIP"), `pasted: ${pasted}`);
+  });
+
+/** Waits until the display's primary selection holds `text`, as another program reads it. */
+const primaryHolds = (text, what) =>
+  eventually(async () => (await selection("PRIMARY")) === text, { what });
+
+// WebKitGTK gives the primary selection the page's selection, which in the editor covers only the
+// lines drawn. The text stays there once the focus leaves it; a selection made next in a plain box,
+// or by another program, is theirs: each is read twice, the second time after the window has seen
+// the change of owner.
+for (const { text, view, open } of OUTSIDE)
+  test(`the whole ${text} selected by keys is the primary selection until one is made elsewhere`, async () => {
+    const box = await open();
+    const whole = await inPage(`return ${view}.state.doc.toString();`);
+    // Each time at a point of its own: a second click at the first's point would be a double click.
+    const selectWhole = async (y) => {
+      await click(box.left + 40, y);
+      await keys("ctrl+Home", "ctrl+shift+End");
+      await primaryHolds(whole, "the whole text in the primary selection");
+    };
+    await selectWhole(box.top + 40);
+    await keys("ctrl+f");
+    assert.equal(
+      await selection("PRIMARY"),
+      whole,
+      "kept once the text is left",
+    );
+    await keys("q", "z", "shift+Home");
+    await primaryHolds(
+      "qz",
+      "the find box's selection in the primary selection",
+    );
+    assert.equal(await selection("PRIMARY"), "qz");
+    await keys("Escape");
+    await selectWhole(box.top + 80);
+    await host.run({ selection: "PRIMARY", text: "apart", apart: true });
+    assert.equal(await selection("PRIMARY"), "apart");
+    assert.equal(await selection("PRIMARY"), "apart");
   });

@@ -11,6 +11,15 @@ export const closeWindow = () => invoke<null>("plugin:window|close");
 export const startDraggingWindow = () =>
   invoke<null>("plugin:window|start_dragging");
 
+/**
+ * The whole text the page's selection stands for, which the display's primary selection is to
+ * hold; null once it stands for none. Only the program's window has a primary selection.
+ */
+export const setPrimarySelection = (text: string | null) =>
+  insideProgramWindow()
+    ? invoke<null>("plugin:clipboard|set_primary", { text })
+    : Promise.resolve(null);
+
 export type { DialogFilter, OpenDialogOptions } from "./dialogTypes";
 
 /** The chosen path (a list with `multiple`), or null when the dialog was cancelled. */

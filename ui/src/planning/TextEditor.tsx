@@ -38,6 +38,7 @@ import {
 } from "@codemirror/commands";
 import { matchPattern } from "./findText";
 import { pastingAside, primaryPaste } from "./primaryPaste";
+import { primarySelection } from "./primarySelection";
 import { cursorPage, cursorRow, selectPage, selectRow } from "./rowMotion";
 import {
   applyChanges,
@@ -395,6 +396,7 @@ export function TextEditor(props: TextEditorProps) {
               plainSelections,
               keymap.of([...PLAIN_KEYS, ...standardKeymap, ...historyKeymap]),
               primaryPaste,
+              primarySelection,
               EditorView.updateListener.of(sendChanges),
             ]
           : [EditorState.readOnly.of(true), EditorView.editable.of(false)],
