@@ -117,12 +117,13 @@ bool is_marked_method(const Declaration& d) {
 
 // What the header does with a name: whether a method of it is listed, and how many times the
 // listed method's class declares it in its body (before one is listed, the class of its first
-// declaration). A class is known by its hash: two classes' hashes alike are as rare as to matter
-// nothing, and no class's name is copied.
+// declaration); and, once listed, its definitions outside their class. A class is known by its
+// hash: two classes' hashes alike are as rare as to matter nothing, and no class's name is copied.
 struct NameUse {
   bool listed = false;
   std::size_t class_hash = 0;
   std::size_t declarations = 0;
+  std::vector<Definition> definitions;
 };
 
 // What a body shows: an empty "{}" shows nothing worth keeping.
@@ -147,8 +148,8 @@ std::vector<ParsedMethod> header_methods(std::string_view content) {
   methods.reserve(declarations);
   // Where each starts: the later alternatives of #if groups are read last, then put in place.
   std::vector<std::size_t> starts;
-  // The definitions outside their class of names already listed.
-  std::unordered_map<std::string_view, std::vector<Definition>> definitions;
+  // Each one's name, kept so that no name is looked up again: the table's entries stay in place.
+  std::vector<const NameUse*> uses;
   const std::hash<std::string_view> hash;
   read_declarations(code, [&](const Declaration& d) {
     const std::string_view name = content.substr(code.offset(d.name), d.name.size());
@@ -174,23 +175,23 @@ std::vector<ParsedMethod> header_methods(std::string_view content) {
       methods.push_back({std::string(name), single_spaced(code.shown(content, d.head)),
                          std::move(body), std::move(owner), std::nullopt});
       starts.push_back(code.offset(d.head));
+      uses.push_back(&use);
       return;
     }
     if (added) {
       use.class_hash = hash(d.scope);
     } else if (method && d.body && outside) {
-      definitions[name].push_back({std::string(d.scope), d.head, d.name,
-                                   content.substr(code.offset(*d.body), d.body->size())});
+      use.definitions.push_back({std::string(d.scope), d.head, d.name,
+                                 content.substr(code.offset(*d.body), d.body->size())});
     }
     if (in_body && hash(d.scope) == use.class_hash) ++use.declarations;
   });
-  for (ParsedMethod& method : methods) {
-    method.overloaded = names.find(method.name)->second.declarations > 1;
-    if (method.body) continue;
-    const auto it = definitions.find(method.name);
-    if (it == definitions.end()) continue;
-    if (const Definition* own =
-            own_definition(*method.owner, method.signature, method.overloaded, it->second)) {
+  for (std::size_t i = 0; i < methods.size(); ++i) {
+    ParsedMethod& method = methods[i];
+    method.overloaded = uses[i]->declarations > 1;
+    if (method.body || uses[i]->definitions.empty()) continue;
+    if (const Definition* own = own_definition(*method.owner, method.signature, method.overloaded,
+                                               uses[i]->definitions)) {
       method.body = shown_body(own->body);
     }
   }
