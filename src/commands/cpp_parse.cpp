@@ -132,6 +132,23 @@ std::optional<std::string> shown_body(std::string_view body) {
   return std::string(body);
 }
 
+// Moves each item to its place, the one at order[k] to k, along the cycles of the order: no second
+// list of them is built. The order is used up.
+void put_in_order(std::vector<ParsedMethod>& methods, std::vector<std::size_t>& order) {
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (order[i] == i) continue;
+    ParsedMethod held = std::move(methods[i]);
+    std::size_t to = i;
+    for (std::size_t from = order[to]; from != i; from = order[to]) {
+      methods[to] = std::move(methods[from]);
+      order[to] = to;
+      to = from;
+    }
+    methods[to] = std::move(held);
+    order[to] = to;
+  }
+}
+
 // The methods in order of first appearance, one per name. Each is named and cut in the code;
 // its signature is shown without comments, its body as written. A method its class declares
 // without a body takes the body of its own definition after the class.
@@ -200,10 +217,8 @@ std::vector<ParsedMethod> header_methods(std::string_view content) {
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return starts[a] < starts[b]; });
-  std::vector<ParsedMethod> in_order;
-  in_order.reserve(methods.size());
-  for (const std::size_t i : order) in_order.push_back(std::move(methods[i]));
-  return in_order;
+  put_in_order(methods, order);
+  return methods;
 }
 
 }  // namespace
