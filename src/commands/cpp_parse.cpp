@@ -79,22 +79,25 @@ std::string file_stem(std::optional<std::string_view> path) {
   return std::string(dot == 0 || dot == std::string_view::npos ? last : last.substr(0, dot));
 }
 
-// The text with each run of white space made one blank, and none at either end.
-std::string single_spaced(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+// The text with each run of white space made one blank, and none at either end. The text only
+// shrinks, so it is rewritten in place.
+std::string single_spaced(std::string text) {
+  std::size_t out = 0;
   for (std::size_t pos = 0; pos < text.size();) {
     const std::size_t end = skip_spaces(text, pos);
     if (end > pos) {
-      if (!out.empty() && end < text.size()) out += ' ';
+      if (out > 0 && end < text.size()) text[out++] = ' ';
       pos = end;
       continue;
     }
     const std::size_t size = decode_utf8(text, pos).size;
-    out.append(text.substr(pos, size));
+    std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(pos), size,
+                text.begin() + static_cast<std::ptrdiff_t>(out));
+    out += size;
     pos += size;
   }
-  return out;
+  text.resize(out);
+  return text;
 }
 
 bool has_word(std::string_view text, std::string_view word) {
