@@ -155,8 +155,7 @@ void put_in_order(std::vector<ParsedMethod>& methods, std::vector<std::size_t>& 
 // The methods in order of first appearance, one per name. Each is named and cut in the code;
 // its signature is shown without comments, its body as written. A method its class declares
 // without a body takes the body of its own definition after the class.
-std::vector<ParsedMethod> header_methods(std::string_view content) {
-  const DeclarationCode code = declaration_code(content);
+std::vector<ParsedMethod> header_methods(std::string_view content, const DeclarationCode& code) {
   // Every declaration has a parameter list of its own, so it stands before one of the "(": their
   // number bounds how many there are, and neither the names nor the list grow by copying.
   const auto declarations =
@@ -232,8 +231,12 @@ ParsedCppFile parse_cpp_header(std::string_view content,
   const auto name = first_class_match(content, false);
   file.class_name = name ? std::string(*name) : file_stem(file_path);
   if (const auto parent = first_class_match(content, true)) file.parent.emplace(*parent);
-  file.header = std::string(content);
-  file.methods = header_methods(content);
+  DeclarationCode code = declaration_code(content);
+  file.methods = header_methods(content, code);
+  // The code's buffer, already in memory and of the text's size, takes the text back: a second
+  // buffer as large would be mapped anew page by page.
+  file.header = std::move(code.code);
+  file.header.assign(content);
   return file;
 }
 
