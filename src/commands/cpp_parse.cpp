@@ -167,7 +167,8 @@ std::vector<ParsedMethod> header_methods(std::string_view content, const Declara
   methods.reserve(declarations);
   // Where each starts: the later alternatives of #if groups are read last, then put in place.
   std::vector<std::size_t> starts;
-  // Each one's name, kept so that no name is looked up again: the table's entries stay in place.
+  // Each listed method's entry in the names, so that no name is looked up again: the entries of
+  // the table stay where they are.
   std::vector<const NameUse*> uses;
   const std::hash<std::string_view> hash;
   read_declarations(code, [&](const Declaration& d) {
