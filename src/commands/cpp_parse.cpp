@@ -79,22 +79,25 @@ std::string file_stem(std::optional<std::string_view> path) {
   return std::string(dot == 0 || dot == std::string_view::npos ? last : last.substr(0, dot));
 }
 
-// The text with each run of white space made one blank, and none at either end.
-std::string single_spaced(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+// The text with each run of white space made one blank, and none at either end. The text only
+// shrinks, so it is rewritten in place.
+std::string single_spaced(std::string text) {
+  std::size_t out = 0;
   for (std::size_t pos = 0; pos < text.size();) {
     const std::size_t end = skip_spaces(text, pos);
     if (end > pos) {
-      if (!out.empty() && end < text.size()) out += ' ';
+      if (out > 0 && end < text.size()) text[out++] = ' ';
       pos = end;
       continue;
     }
     const std::size_t size = decode_utf8(text, pos).size;
-    out.append(text.substr(pos, size));
+    std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(pos), size,
+                text.begin() + static_cast<std::ptrdiff_t>(out));
+    out += size;
     pos += size;
   }
-  return out;
+  text.resize(out);
+  return text;
 }
 
 bool has_word(std::string_view text, std::string_view word) {
@@ -117,12 +120,13 @@ bool is_marked_method(const Declaration& d) {
 
 // What the header does with a name: whether a method of it is listed, and how many times the
 // listed method's class declares it in its body (before one is listed, the class of its first
-// declaration). A class is known by its hash: two classes' hashes alike are as rare as to matter
-// nothing, and no class's name is copied.
+// declaration); and, once listed, its definitions outside their class. A class is known by its
+// hash: two classes' hashes alike are as rare as to matter nothing, and no class's name is copied.
 struct NameUse {
   bool listed = false;
   std::size_t class_hash = 0;
   std::size_t declarations = 0;
+  std::vector<Definition> definitions;
 };
 
 // What a body shows: an empty "{}" shows nothing worth keeping.
@@ -131,11 +135,27 @@ std::optional<std::string> shown_body(std::string_view body) {
   return std::string(body);
 }
 
+// Moves each item to its place, the one at order[k] to k, along the cycles of the order: no second
+// list of them is built. The order is used up.
+void put_in_order(std::vector<ParsedMethod>& methods, std::vector<std::size_t>& order) {
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (order[i] == i) continue;
+    ParsedMethod held = std::move(methods[i]);
+    std::size_t to = i;
+    for (std::size_t from = order[to]; from != i; from = order[to]) {
+      methods[to] = std::move(methods[from]);
+      order[to] = to;
+      to = from;
+    }
+    methods[to] = std::move(held);
+    order[to] = to;
+  }
+}
+
 // The methods in order of first appearance, one per name. Each is named and cut in the code;
 // its signature is shown without comments, its body as written. A method its class declares
 // without a body takes the body of its own definition after the class.
-std::vector<ParsedMethod> header_methods(std::string_view content) {
-  const DeclarationCode code = declaration_code(content);
+std::vector<ParsedMethod> header_methods(std::string_view content, const DeclarationCode& code) {
   // Every declaration has a parameter list of its own, so it stands before one of the "(": their
   // number bounds how many there are, and neither the names nor the list grow by copying.
   const auto declarations =
@@ -147,8 +167,9 @@ std::vector<ParsedMethod> header_methods(std::string_view content) {
   methods.reserve(declarations);
   // Where each starts: the later alternatives of #if groups are read last, then put in place.
   std::vector<std::size_t> starts;
-  // The definitions outside their class of names already listed.
-  std::unordered_map<std::string_view, std::vector<Definition>> definitions;
+  // Each listed method's entry in the names, so that no name is looked up again: the entries of
+  // the table stay where they are.
+  std::vector<const NameUse*> uses;
   const std::hash<std::string_view> hash;
   read_declarations(code, [&](const Declaration& d) {
     const std::string_view name = content.substr(code.offset(d.name), d.name.size());
@@ -174,23 +195,23 @@ std::vector<ParsedMethod> header_methods(std::string_view content) {
       methods.push_back({std::string(name), single_spaced(code.shown(content, d.head)),
                          std::move(body), std::move(owner), std::nullopt});
       starts.push_back(code.offset(d.head));
+      uses.push_back(&use);
       return;
     }
     if (added) {
       use.class_hash = hash(d.scope);
     } else if (method && d.body && outside) {
-      definitions[name].push_back({std::string(d.scope), d.head, d.name,
-                                   content.substr(code.offset(*d.body), d.body->size())});
+      use.definitions.push_back({std::string(d.scope), d.head, d.name,
+                                 content.substr(code.offset(*d.body), d.body->size())});
     }
     if (in_body && hash(d.scope) == use.class_hash) ++use.declarations;
   });
-  for (ParsedMethod& method : methods) {
-    method.overloaded = names.find(method.name)->second.declarations > 1;
-    if (method.body) continue;
-    const auto it = definitions.find(method.name);
-    if (it == definitions.end()) continue;
-    if (const Definition* own =
-            own_definition(*method.owner, method.signature, method.overloaded, it->second)) {
+  for (std::size_t i = 0; i < methods.size(); ++i) {
+    ParsedMethod& method = methods[i];
+    method.overloaded = uses[i]->declarations > 1;
+    if (method.body || uses[i]->definitions.empty()) continue;
+    if (const Definition* own = own_definition(*method.owner, method.signature, method.overloaded,
+                                               uses[i]->definitions)) {
       method.body = shown_body(own->body);
     }
   }
@@ -199,10 +220,8 @@ std::vector<ParsedMethod> header_methods(std::string_view content) {
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return starts[a] < starts[b]; });
-  std::vector<ParsedMethod> in_order;
-  in_order.reserve(methods.size());
-  for (const std::size_t i : order) in_order.push_back(std::move(methods[i]));
-  return in_order;
+  put_in_order(methods, order);
+  return methods;
 }
 
 }  // namespace
@@ -213,8 +232,12 @@ ParsedCppFile parse_cpp_header(std::string_view content,
   const auto name = first_class_match(content, false);
   file.class_name = name ? std::string(*name) : file_stem(file_path);
   if (const auto parent = first_class_match(content, true)) file.parent.emplace(*parent);
-  file.header = std::string(content);
-  file.methods = header_methods(content);
+  DeclarationCode code = declaration_code(content);
+  file.methods = header_methods(content, code);
+  // The code's buffer, already in memory and of the text's size, takes the text back: a second
+  // buffer as large would be mapped anew page by page.
+  file.header = std::move(code.code);
+  file.header.assign(content);
   return file;
 }
 
