@@ -7,8 +7,8 @@
 // the class and code under #if 0; the unbalanced ones never close their braces and parentheses;
 // in the conditional ones, one side of each class's #if ... #else leaves a brace open that the
 // other does not. Each run is timed by the processor time of its thread, so that what else the
-// machine runs does not count; and both sizes take their large blocks of memory from the system
-// alike (see main).
+// machine runs does not count, from the parse's call to its return: what a parse is given is
+// made before. Both sizes take their large blocks of memory from the system alike (see main).
 // Run: build/cpp_parse_bench [rounds]
 #include <malloc.h>
 #include <time.h>
@@ -111,6 +111,9 @@ double seconds(const std::function<void()>& parse) {
   return thread_seconds() - start;
 }
 
+// One parse, answering the time it took; what it is given is made before the clock starts.
+using Run = std::function<double()>;
+
 struct Fastest {
   double small = std::numeric_limits<double>::max();
   double large = std::numeric_limits<double>::max();
@@ -119,16 +122,14 @@ struct Fastest {
 // The fastest round of each size. The sizes take turns, so both meet the same load of a busy
 // machine; in each round the small one runs as many more times as it is smaller, and those runs
 // count as one, so that neither size is kept from more tries than the other.
-Fastest fastest(int rounds, const std::function<void()>& small,
-                const std::function<void()>& large) {
+Fastest fastest(int rounds, const Run& small, const Run& large) {
   constexpr std::size_t kRuns = kLarge / kSmall;
   Fastest best;
   for (int round = 0; round < rounds; ++round) {
-    const double batch = seconds([&] {
-      for (std::size_t i = 0; i < kRuns; ++i) small();
-    });
+    double batch = 0;
+    for (std::size_t i = 0; i < kRuns; ++i) batch += small();
     best.small = std::min(best.small, batch / kRuns);
-    best.large = std::min(best.large, seconds(large));
+    best.large = std::min(best.large, large());
   }
   return best;
 }
@@ -151,20 +152,22 @@ void report(const char* what, std::size_t small_bytes, double small_seconds,
 void measure(const char* name, Sources (*make)(std::size_t), int rounds) {
   const Sources small = make(kSmall);
   const Sources large = make(kLarge);
-  const auto header = [](const Sources& s) {
-    return [&s] { (void)wv::parse_cpp_header(s.header, std::nullopt); };
+  const auto header = [](const Sources& s) -> Run {
+    return [&s] { return seconds([&] { (void)wv::parse_cpp_header(s.header, std::nullopt); }); };
   };
   const Fastest headers = fastest(rounds, header(small), header(large));
   report((std::string(name) + " header").c_str(), small.header.size(), headers.small,
          large.header.size(), headers.large);
 
-  const std::vector<wv::ParsedMethod> small_methods =
-      wv::parse_cpp_header(small.header, std::nullopt).methods;
-  const std::vector<wv::ParsedMethod> large_methods =
-      wv::parse_cpp_header(large.header, std::nullopt).methods;
-  const Fastest impls = fastest(
-      rounds, [&] { (void)wv::parse_cpp_impl(small_methods, small.impl); },
-      [&] { (void)wv::parse_cpp_impl(large_methods, large.impl); });
+  // The implementation parse takes the header's methods as the command does: its own copy, moved
+  // in, made before the clock starts.
+  const auto impl = [](const Sources& s) -> Run {
+    return [&s, methods = wv::parse_cpp_header(s.header, std::nullopt).methods] {
+      std::vector<wv::ParsedMethod> given = methods;
+      return seconds([&] { (void)wv::parse_cpp_impl(std::move(given), s.impl); });
+    };
+  };
+  const Fastest impls = fastest(rounds, impl(small), impl(large));
   report((std::string(name) + " .cpp").c_str(), small.impl.size(), impls.small, large.impl.size(),
          impls.large);
 }

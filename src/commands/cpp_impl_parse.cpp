@@ -1,5 +1,5 @@
+#include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "commands/cpp_declarations.h"
 #include "commands/cpp_parse.h"
@@ -21,12 +21,14 @@ struct Owner {
 std::vector<ParsedMethod> parse_cpp_impl(std::vector<ParsedMethod> methods,
                                          std::string_view content) {
   const DeclarationCode code = declaration_code(content);
-  std::unordered_set<std::string_view> wanted;
-  wanted.reserve(methods.size());
-  for (const ParsedMethod& method : methods) wanted.insert(method.name);
-
+  // Each of the header's names, with the definitions read of it.
   std::unordered_map<std::string_view, std::vector<Definition>> definitions;
-  definitions.reserve(wanted.size());
+  definitions.reserve(methods.size());
+  for (const ParsedMethod& method : methods) definitions.try_emplace(method.name);
+  // Only older callers leave out the owner; the classes are counted for them alone.
+  const bool ownerless =
+      std::ranges::any_of(methods, [](const ParsedMethod& m) { return !m.owner; });
+
   std::vector<Owner> owners;
   std::unordered_map<std::string_view, std::size_t> owner_index;
   read_declarations(code, [&](const Declaration& d) {
@@ -34,10 +36,10 @@ std::vector<ParsedMethod> parse_cpp_impl(std::vector<ParsedMethod> methods,
     const auto cls = class_before(d.head, static_cast<std::size_t>(d.name.data() - d.head.data()));
     if (!cls) return;
     const std::string_view body = content.substr(code.offset(*d.body), d.body->size());
-    const bool is_wanted = wanted.contains(d.name);
-    if (is_wanted) {
-      definitions[d.name].push_back({std::string(d.scope), d.head, d.name, body});
-    }
+    const auto named = definitions.find(d.name);
+    const bool is_wanted = named != definitions.end();
+    if (is_wanted) named->second.push_back({std::string(d.scope), d.head, d.name, body});
+    if (!ownerless) return;
     const auto [it, added] = owner_index.try_emplace(*cls, owners.size());
     if (added) owners.emplace_back();
     Owner& defined = owners[it->second];
@@ -63,10 +65,9 @@ std::vector<ParsedMethod> parse_cpp_impl(std::vector<ParsedMethod> methods,
     }
     // The header's own inline body is the method's; a definition elsewhere would be another's.
     if (method.body) continue;
-    const auto it = definitions.find(method.name);
-    if (it == definitions.end()) continue;
+    const std::vector<Definition>& named = definitions.at(method.name);
     if (const Definition* own =
-            own_definition(*method.owner, method.signature, method.overloaded, it->second)) {
+            own_definition(*method.owner, method.signature, method.overloaded, named)) {
       method.body.emplace(own->body);
     }
   }

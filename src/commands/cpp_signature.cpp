@@ -445,31 +445,30 @@ std::optional<std::size_t> match(const Overload& declared, const Overload& defin
 const Definition* own_definition(std::string_view owner, std::string_view signature,
                                  std::optional<bool> overloaded,
                                  std::span<const Definition> definitions) {
-  std::optional<std::optional<Overload>> declared;
-  const Definition* only = nullptr;
-  std::size_t owned = 0;
+  std::vector<const Definition*> owned;
+  for (const Definition& d : definitions) {
+    if (is_owned_by({d.head, d.name, true, d.body, false, d.scope}, owner)) owned.push_back(&d);
+  }
+  if (owned.empty()) return nullptr;
+  // A name the class declares once is its one definition's, however the types are spelled.
+  if (overloaded == false && owned.size() == 1) return owned.front();
+  const std::string code = blank_non_code(signature);
+  const auto name = method_name(code);
+  const auto declared = name ? overload_of(code, *name) : std::nullopt;
+  if (!declared) return nullptr;
   const Definition* best = nullptr;
   std::size_t best_alike = 0;
-  for (const Definition& d : definitions) {
-    if (!is_owned_by({d.head, d.name, true, d.body, false, d.scope}, owner)) continue;
-    if (owned++ == 0) only = &d;
-    if (!declared) {
-      const std::string code = blank_non_code(signature);
-      const auto name = method_name(code);
-      declared = name ? overload_of(code, *name) : std::nullopt;
-    }
-    if (!*declared) continue;
-    const auto defined = overload_of(d.head, d.name);
-    const auto alike = defined ? match(**declared, *defined) : std::nullopt;
+  for (const Definition* d : owned) {
+    const auto defined = overload_of(d->head, d->name);
+    const auto alike = defined ? match(*declared, *defined) : std::nullopt;
     if (!alike) continue;
-    if (*alike == (*declared)->parameters.size()) return &d;
+    if (*alike == declared->parameters.size()) return d;
     if (!best || *alike > best_alike) {
-      best = &d;
+      best = d;
       best_alike = *alike;
     }
   }
-  if (best) return best;
-  return overloaded == false && owned == 1 ? only : nullptr;
+  return best;
 }
 
 }  // namespace wv
