@@ -229,7 +229,7 @@ describe("parseClipboardNode", () => {
     [
       "K2Node_DynamicCast",
       ["TargetType=Class'\"/Script/Engine.Character\"'"],
-      "Cast To Object",
+      "Cast To Character",
     ],
     [
       "K2Node_BreakStruct",

@@ -6,11 +6,14 @@ import { readableArrows, unreadLine } from "./bglFormat";
 import type { ApplyGraph, ReadGraph } from "./types";
 
 // Each pattern is anchored and its parts cannot overlap, so a line is matched in one pass.
-const NODE_LINE =
-  /^\[([^\]]+)\]\s+(\S+)\s+"([^"]+)"(?:\s*@\s*([-\d.]+)\s*,\s*([-\d.]+))?/;
+// A node's name runs to the last quote of its line, so it may hold quotes; what follows is
+// nothing or a position.
+const NODE_LINE = /^\[([^\]]+)\]\s+(\S+)\s+"([\s\S]*)"([\s\S]*)$/;
+const POSITION = /^@\s*([-\d.]+)\s*,\s*([-\d.]+)$/;
 const PIN_LINE = /^(in|out)\s+([^\s"]+)(?:\s+([^\s"]+))?\s+"([^"]+)"([\s\S]*)$/;
 const LINK = /^(->|<-)\s*([^.\s][^.]*)\.([\s\S]+)$/;
 const REFERENCE = /^(\w+)\.([\s\S]+)$/;
+const NEXT_TARGET = /\s*,\s*(?=->)/;
 
 const STEP_X = 300;
 const CHAIN_Y = 250;
@@ -44,26 +47,26 @@ export function readImportBgl(text: string): ReadGraph {
   let positioned = false;
 
   for (const [index, raw] of text.split("\n").entries()) {
-    const line = readableArrows(raw.trim());
-    if (line === "" || line.startsWith("#")) continue;
-    const nodeMatch = NODE_LINE.exec(line);
-    if (nodeMatch) {
-      const [, id, type, name, x, y] = nodeMatch;
-      if (x !== undefined) positioned = true;
-      const node: ApplyNode = {
-        bgl_id: id,
-        node_type: type,
-        name,
-        x: coordinate(x),
-        y: coordinate(y),
-        pins: [],
-      };
-      current = { node, pins: new Map() };
-      nodes.push(node);
-      nodeById.set(id, node);
-      pinsByNode.set(id, current.pins);
+    const trimmed = raw.trim();
+    if (trimmed === "" || trimmed.startsWith("#")) continue;
+    if (trimmed.startsWith("[")) {
+      // A node line is read as written: the BGL tab draws no arrows in it.
+      const read = readNodeLine(trimmed);
+      // A node that cannot be read whole is left out, and its pins with it rather than
+      // landing on the node before it.
+      if (!read) {
+        current = undefined;
+        unread.push(unreadLine(index, trimmed));
+        continue;
+      }
+      current = { node: read.node, pins: new Map() };
+      if (read.positioned) positioned = true;
+      nodes.push(read.node);
+      nodeById.set(read.node.bgl_id, read.node);
+      pinsByNode.set(read.node.bgl_id, current.pins);
       continue;
     }
+    const line = readableArrows(trimmed);
     const pinMatch = current && PIN_LINE.exec(line);
     if (!current || !pinMatch) {
       unread.push(unreadLine(index, line));
@@ -85,34 +88,39 @@ export function readImportBgl(text: string): ReadGraph {
       current.node.pins.push(pin);
       current.pins.set(name, pin);
     }
-    const link = LINK.exec(rest);
-    if (!link) {
-      if (rest !== "" && !rest.startsWith("="))
-        unread.push(unreadLine(index, line));
-      continue;
-    }
-    const [, arrow, otherNode, otherPinText] = link;
-    const otherPin = otherPinText.trim();
+    if (rest === "" || rest.startsWith("=")) continue;
     const source = unreadLine(index, line);
-    links.push(
-      arrow === "->"
-        ? {
-            line: source,
-            fromPinId: id,
-            fromNodeId: nodeId,
-            fromPinName: name,
-            toNodeId: otherNode,
-            toPinName: otherPin,
-          }
-        : {
-            line: source,
-            fromPinId: pinId(otherNode, otherPin),
-            fromNodeId: otherNode,
-            fromPinName: otherPin,
-            toNodeId: nodeId,
-            toPinName: name,
-          },
-    );
+    // An execution output may list its targets on one line: "-> A_1.execute, -> B_1.execute".
+    for (const part of rest.startsWith("->")
+      ? rest.split(NEXT_TARGET)
+      : [rest]) {
+      const link = LINK.exec(part);
+      if (!link) {
+        unread.push(source);
+        break;
+      }
+      const [, arrow, otherNode, otherPinText] = link;
+      const otherPin = otherPinText.trim();
+      links.push(
+        arrow === "->"
+          ? {
+              line: source,
+              fromPinId: id,
+              fromNodeId: nodeId,
+              fromPinName: name,
+              toNodeId: otherNode,
+              toPinName: otherPin,
+            }
+          : {
+              line: source,
+              fromPinId: pinId(otherNode, otherPin),
+              fromNodeId: otherNode,
+              fromPinName: otherPin,
+              toNodeId: nodeId,
+              toPinName: name,
+            },
+      );
+    }
   }
 
   // A default that names a pin of the text ("= GetHealth_1.Health") is a link written as a reference.
@@ -154,9 +162,30 @@ export function readImportBgl(text: string): ReadGraph {
   return { graph: { nodes, edges }, unread: [...new Set(unread)] };
 }
 
-function coordinate(text: string | undefined): number {
-  const value = text === undefined ? 0 : Number.parseFloat(text);
-  return Number.isFinite(value) ? value : 0;
+/** A node line read whole: its name and, when it gives one, a position of two numbers. */
+function readNodeLine(
+  line: string,
+): { node: ApplyNode; positioned: boolean } | undefined {
+  const match = NODE_LINE.exec(line);
+  if (!match) return undefined;
+  const [, id, type, name, after] = match;
+  const node: ApplyNode = {
+    bgl_id: id,
+    node_type: type,
+    name,
+    x: 0,
+    y: 0,
+    pins: [],
+  };
+  const rest = after.trim();
+  if (rest === "") return { node, positioned: false };
+  const position = POSITION.exec(rest);
+  if (!position) return undefined;
+  // "+ 0" turns a written -0 into 0.
+  node.x = Number(position[1]) + 0;
+  node.y = Number(position[2]) + 0;
+  if (!Number.isFinite(node.x) || !Number.isFinite(node.y)) return undefined;
+  return { node, positioned: true };
 }
 
 /**
