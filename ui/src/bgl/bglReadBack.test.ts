@@ -4,7 +4,7 @@ import { visibleText } from "../shared/htmlProbe";
 import { highlightBgl } from "../workspace/highlight";
 import { parseClipboardText } from "./clipboard";
 import { renderBGL } from "./clipboardBgl";
-import { editorPin, macroCopy, quotedByteEquals } from "./editorCopies";
+import { editorPin, macroCopy, quotedByteEquals } from "./testEditorCopies";
 import { graphToBgl } from "./graphBgl";
 import { readImportBgl } from "./importBgl";
 import {

@@ -11,7 +11,7 @@ import {
   quotedGetter,
   quotedWithSubObject,
   withProperty,
-} from "./editorCopies";
+} from "./testEditorCopies";
 import {
   clipboardText,
   dataIn,
