@@ -18,8 +18,11 @@ export function positionText(x: number, y: number): string {
   return ` @ ${Math.round(x) + 0},${Math.round(y) + 0}`;
 }
 
+// The editor breaks long titles over lines; a node line holds the whole title on one.
+const LINE_BREAKS = /\r\n|[\r\n]/g;
+
 export function nodeLine(id: string, type: string, name: string): string {
-  return `[${id}] ${type} "${name}"`;
+  return `[${id}] ${type} "${name.replace(LINE_BREAKS, " ")}"`;
 }
 
 const CONTAINER_CODES: ReadonlyMap<string, string> = new Map([

@@ -321,6 +321,17 @@ describe("BGL as the page writes it reads back whole", () => {
     });
   });
 
+  test("a title the editor breaks over lines reads back on one", () => {
+    const graph = storedGraph([
+      stored("n1", "F", "Get Actor Location\nTarget is Actor", [], [32, 64]),
+    ]);
+    expect(readBack(graphToBgl(graph, "F"))).toEqual({
+      nodes: [["F", "Get Actor Location Target is Actor", 32, 64]],
+      wires: [],
+      unread: [],
+    });
+  });
+
   test("the writer's older macro title reads back at its place", () => {
     const text = [
       "# BGL v2.0",
