@@ -45,20 +45,23 @@ const copied = graphToBgl(shownGraph, "Heal");
 // What selecting the tab's text gives: its arrows are drawn "→".
 const selected = visibleText(highlightBgl(copied))!;
 
+// Both readers of BGL, each giving the graph as apply_bgl_to_canvas takes it. The assistant's
+// reader never keeps the text's places: its layout decides them.
 const readers = [
   {
     reader: "import",
-    read: (text: string) => {
-      const { graph, unread } = readImportBgl(text);
-      return { edges: graph.edges, unread };
-    },
+    read: (text: string) => readImportBgl(text),
+    pinSeparator: "::",
+    keepsPlaces: true,
   },
   {
     reader: "AI",
     read: (text: string) => {
       const { graph, unread } = readAiBgl(text);
-      return { edges: toApplyGraph(graph).edges, unread };
+      return { graph: toApplyGraph(graph), unread };
     },
+    pinSeparator: "__",
+    keepsPlaces: false,
   },
 ];
 
@@ -66,7 +69,7 @@ describe.each(readers)("the $reader reader", ({ read }) => {
   test("reads the BGL tab's text as shown with every wire of the copied text", () => {
     expect(selected).toContain("→");
     const fromCopy = read(copied);
-    expect(fromCopy.edges).toHaveLength(3);
+    expect(fromCopy.graph.edges).toHaveLength(3);
     expect(fromCopy.unread).toEqual([]);
     expect(read(selected)).toEqual(fromCopy);
   });
@@ -156,10 +159,7 @@ const editorCopy = parseClipboardText(
     ),
     printString(
       "Print",
-      [
-        execIn("D1"),
-        dataIn("D2", "InString", "string", undefined, 'DefaultValue="Opened",'),
-      ],
+      [execIn("D1"), dataIn("D2", "InString", "string", "Get 6A1")],
       [1200, 0],
     ),
     node(
@@ -249,99 +249,130 @@ const storedFunction = storedGraph(
   ],
 );
 
-describe("BGL as the page writes it reads back whole", () => {
-  const readBack = (text: string) => {
-    const { graph, unread } = readImportBgl(text);
-    const name = new Map(graph.nodes.map((n) => [n.bgl_id, n.name]));
-    const end = (pinId: string) => {
-      const [nodeId, pinName] = pinId.split("::");
-      return `${name.get(nodeId)}.${pinName}`;
-    };
-    return {
-      nodes: graph.nodes.map((n) => [n.node_type, n.name, n.x, n.y]),
-      wires: graph.edges
-        .map((e) => `${end(e.from_bgl_id)} > ${end(e.to_bgl_id)}`)
-        .sort(),
-      unread,
-    };
+const readBack = (
+  { read, pinSeparator, keepsPlaces }: (typeof readers)[number],
+  text: string,
+) => {
+  const { graph, unread } = read(text);
+  const name = new Map(graph.nodes.map((n) => [n.bgl_id, n.name]));
+  const end = (pinId: string) => {
+    const [nodeId, pinName] = pinId.split(pinSeparator);
+    return `${name.get(nodeId)}.${pinName}`;
   };
+  return {
+    nodes: graph.nodes.map((n) =>
+      keepsPlaces ? [n.node_type, n.name, n.x, n.y] : [n.node_type, n.name],
+    ),
+    wires: graph.edges
+      .map((e) => `${end(e.from_bgl_id)} > ${end(e.to_bgl_id)}`)
+      .sort(),
+    // A pin written once per wire is still one pin.
+    pinsTwice: graph.nodes.flatMap((n) =>
+      n.pins
+        .filter((p, i) => n.pins.findIndex((q) => q.name === p.name) < i)
+        .map((p) => `${n.name}.${p.name}`),
+    ),
+    unread,
+  };
+};
 
-  test.each([
-    {
-      writer: "renderBGL",
-      text: renderBGL(editorCopy.nodes, editorCopy.edges),
-      nodes: [
-        ["Ev", "Receive Begin Play", 0, -300],
-        ["Mc", "Do Once", 600, -112],
-        ["FEntry", "Open Door", 0, 0],
-        ["Br", "Branch", 300, 0],
-        ["Seq", "Sequence", 900, 0],
-        ["F", "Print String", 1200, 0],
-        ["Op", "Equal Equal Byte Byte", -256, 128],
-        ["G", "Get DoorLevel", -512, 160],
-        ["FResult", "Return Node", 600, 200],
-        ["Cast", "Cast To BP_Guard", 1200, 200],
-        ["Sv", "Set bOpen", 1500, 200],
-        ["Op", "Commutative Associative Binary Operator", 300, 300],
-      ],
-      wires: [
-        "Branch.else > Return Node.execute",
-        "Branch.then > Do Once.execute",
-        "Cast To BP_Guard.then > Set bOpen.execute",
-        "Commutative Associative Binary Operator.ReturnValue > Cast To BP_Guard.Object",
-        "Do Once.Completed > Sequence.execute",
-        "Equal Equal Byte Byte.ReturnValue > Branch.Condition",
-        "Get DoorLevel.DoorLevel > Equal Equal Byte Byte.A",
-        "Open Door.then > Branch.execute",
-        "Sequence.then 0 > Print String.execute",
-        "Sequence.then 1 > Cast To BP_Guard.execute",
-      ],
-    },
-    {
-      writer: "graphToBgl",
-      text: graphToBgl(storedFunction, "Greeter"),
-      nodes: [
-        ["FEntry", "Greet", 0, 0],
-        ["F", 'Say "Hi"', 300, 0],
-        ["F", "C:\\Temp\\Log [x] @ 1,2", 600, -40],
-        ["Op", "Greeter", 300, 200],
-        ...kinds.map((kind, i) => [kind, `${kind} node`, i * 100, 400]),
-      ],
-      wires: [
-        "Greet.then > C:\\Temp\\Log [x] @ 1,2.execute",
-        'Greet.then > Say "Hi".execute',
-        'Greeter.ReturnValue > Say "Hi".Text',
-      ],
-    },
-  ])("$writer: every node at its place with its title, every wire", (row) => {
-    expect(readBack(row.text)).toEqual({
-      nodes: row.nodes,
-      wires: row.wires,
-      unread: [],
+describe.each(readers)(
+  "BGL as the page writes it reads back whole in the $reader reader",
+  (reader) => {
+    test.each([
+      {
+        writer: "renderBGL",
+        text: renderBGL(editorCopy.nodes, editorCopy.edges),
+        nodes: [
+          ["Ev", "Receive Begin Play", 0, -300],
+          ["Mc", "Do Once", 600, -112],
+          ["FEntry", "Open Door", 0, 0],
+          ["Br", "Branch", 300, 0],
+          ["Seq", "Sequence", 900, 0],
+          ["F", "Print String", 1200, 0],
+          ["Op", "Equal Equal Byte Byte", -256, 128],
+          ["G", "Get DoorLevel", -512, 160],
+          ["FResult", "Return Node", 600, 200],
+          ["Cast", "Cast To BP_Guard", 1200, 200],
+          ["Sv", "Set bOpen", 1500, 200],
+          ["Op", "Commutative Associative Binary Operator", 300, 300],
+        ],
+        wires: [
+          "Branch.else > Return Node.execute",
+          "Branch.then > Do Once.execute",
+          "Cast To BP_Guard.then > Set bOpen.execute",
+          "Commutative Associative Binary Operator.ReturnValue > Cast To BP_Guard.Object",
+          "Do Once.Completed > Sequence.execute",
+          "Equal Equal Byte Byte.ReturnValue > Branch.Condition",
+          "Get DoorLevel.DoorLevel > Equal Equal Byte Byte.A",
+          "Get DoorLevel.DoorLevel > Print String.InString",
+          "Open Door.then > Branch.execute",
+          "Sequence.then 0 > Print String.execute",
+          "Sequence.then 1 > Cast To BP_Guard.execute",
+        ],
+      },
+      {
+        writer: "graphToBgl",
+        text: graphToBgl(storedFunction, "Greeter"),
+        nodes: [
+          ["FEntry", "Greet", 0, 0],
+          ["F", 'Say "Hi"', 300, 0],
+          ["F", "C:\\Temp\\Log [x] @ 1,2", 600, -40],
+          ["Op", "Greeter", 300, 200],
+          ...kinds.map((kind, i) => [kind, `${kind} node`, i * 100, 400]),
+        ],
+        wires: [
+          "Greet.then > C:\\Temp\\Log [x] @ 1,2.execute",
+          'Greet.then > Say "Hi".execute',
+          'Greeter.ReturnValue > Say "Hi".Text',
+        ],
+      },
+    ])("$writer: every node with its title, every wire", (row) => {
+      expect(readBack(reader, row.text)).toEqual({
+        nodes: reader.keepsPlaces
+          ? row.nodes
+          : row.nodes.map((n) => n.slice(0, 2)),
+        wires: row.wires,
+        pinsTwice: [],
+        unread: [],
+      });
     });
-  });
+
+    // Titles as earlier writers put them, kept in the BGL cache of functions imported then.
+    test.each([
+      {
+        title: "a macro title with the path's quotes",
+        line: `[StandardMacrosDoOnce_1] Mc "Standard Macros:Do Once\"'" @ -416,-112`,
+        node: ["Mc", `Standard Macros:Do Once"'`, -416, -112],
+      },
+      {
+        title: "an empty title",
+        line: '[Op_1] Op "" @ -256,128',
+        node: ["Op", "", -256, 128],
+      },
+    ])("the earlier writer's $title reads back whole", ({ line, node }) => {
+      const text = ["# BGL v2.0", "", line, '  in exec "execute"'].join("\n");
+      expect(readBack(reader, text)).toMatchObject({
+        nodes: [reader.keepsPlaces ? node : node.slice(0, 2)],
+        unread: [],
+      });
+    });
+  },
+);
+
+describe("BGL as the page writes it reads back at its places", () => {
+  const readBackImport = (text: string) => readBack(readers[0], text);
 
   test("a title the editor breaks over lines reads back on one", () => {
     const graph = storedGraph([
       stored("n1", "F", "Get Actor Location\nTarget is Actor", [], [32, 64]),
     ]);
-    expect(readBack(graphToBgl(graph, "F"))).toEqual({
+    expect(readBackImport(graphToBgl(graph, "F"))).toEqual({
       nodes: [["F", "Get Actor Location Target is Actor", 32, 64]],
       wires: [],
+      pinsTwice: [],
       unread: [],
     });
-  });
-
-  test("the writer's older macro title reads back at its place", () => {
-    const text = [
-      "# BGL v2.0",
-      "",
-      `[StandardMacrosDoOnce_1] Mc "Standard Macros:Do Once\"'" @ -416,-112`,
-      '  in exec "execute"',
-    ].join("\n");
-    expect(readBack(text).nodes).toEqual([
-      ["Mc", `Standard Macros:Do Once"'`, -416, -112],
-    ]);
   });
 
   test.each([

@@ -3,17 +3,10 @@
 
 import type { ApplyEdge, ApplyNode, ApplyPin } from "../types/graph";
 import { readableArrows, unreadLine } from "./bglFormat";
+import { readNodeLine, readPinLine, readReference } from "./bglLines";
 import type { ApplyGraph, ReadGraph } from "./types";
 
-// Each pattern is anchored and its parts cannot overlap, so a line is matched in one pass.
-// A node's name runs to the last quote of its line, so it may hold quotes; what follows is
-// nothing or a position.
-const NODE_LINE = /^\[([^\]]+)\]\s+(\S+)\s+"([\s\S]*)"([\s\S]*)$/;
 const POSITION = /^@\s*([-\d.]+)\s*,\s*([-\d.]+)$/;
-const PIN_LINE = /^(in|out)\s+([^\s"]+)(?:\s+([^\s"]+))?\s+"([^"]+)"([\s\S]*)$/;
-const LINK = /^(->|<-)\s*([^.\s][^.]*)\.([\s\S]+)$/;
-const REFERENCE = /^(\w+)\.([\s\S]+)$/;
-const NEXT_TARGET = /\s*,\s*(?=->)/;
 
 const STEP_X = 300;
 const CHAIN_Y = 250;
@@ -51,73 +44,61 @@ export function readImportBgl(text: string): ReadGraph {
     if (trimmed === "" || trimmed.startsWith("#")) continue;
     if (trimmed.startsWith("[")) {
       // A node line is read as written: the BGL tab draws no arrows in it.
-      const read = readNodeLine(trimmed);
+      const node = placedNode(trimmed);
       // A node that cannot be read whole is left out, and its pins with it rather than
       // landing on the node before it.
-      if (!read) {
+      if (!node) {
         current = undefined;
         unread.push(unreadLine(index, trimmed));
         continue;
       }
-      current = { node: read.node, pins: new Map() };
-      if (read.positioned) positioned = true;
-      nodes.push(read.node);
-      nodeById.set(read.node.bgl_id, read.node);
-      pinsByNode.set(read.node.bgl_id, current.pins);
+      current = { node: node.node, pins: new Map() };
+      if (node.positioned) positioned = true;
+      nodes.push(node.node);
+      nodeById.set(node.node.bgl_id, node.node);
+      pinsByNode.set(node.node.bgl_id, current.pins);
       continue;
     }
     const line = readableArrows(trimmed);
-    const pinMatch = current && PIN_LINE.exec(line);
-    if (!current || !pinMatch) {
+    const read = current && readPinLine(line);
+    if (!current || !read) {
       unread.push(unreadLine(index, line));
       continue;
     }
-    const [, direction, first, second, name, restText] = pinMatch;
-    const rest = restText.trim();
     const nodeId = current.node.bgl_id;
-    const id = pinId(nodeId, name);
-    if (!current.pins.has(name)) {
+    const id = pinId(nodeId, read.name);
+    if (!current.pins.has(read.name)) {
       const pin: ApplyPin = {
         bgl_id: id,
-        name,
-        direction: direction === "in" ? "input" : "output",
-        pin_type: second ?? first,
-        container: second === undefined ? "S" : first,
-        default_value: rest.startsWith("=") ? rest.slice(1).trim() : null,
+        name: read.name,
+        direction: read.direction,
+        pin_type: read.type,
+        container: read.container ?? "S",
+        default_value: read.defaultValue ?? null,
       };
       current.node.pins.push(pin);
-      current.pins.set(name, pin);
+      current.pins.set(read.name, pin);
     }
-    if (rest === "" || rest.startsWith("=")) continue;
     const source = unreadLine(index, line);
-    // An execution output may list its targets on one line: "-> A_1.execute, -> B_1.execute".
-    for (const part of rest.startsWith("->")
-      ? rest.split(NEXT_TARGET)
-      : [rest]) {
-      const link = LINK.exec(part);
-      if (!link) {
-        unread.push(source);
-        break;
-      }
-      const [, arrow, otherNode, otherPinText] = link;
-      const otherPin = otherPinText.trim();
+    if (!read.whole) unread.push(source);
+    for (const { arrow, other } of read.links) {
       links.push(
         arrow === "->"
           ? {
               line: source,
               fromPinId: id,
               fromNodeId: nodeId,
-              fromPinName: name,
-              toNodeId: otherNode,
-              toPinName: otherPin,
+              fromPinName: read.name,
+              toNodeId: other.node,
+              toPinName: other.pin,
             }
           : {
               line: source,
-              fromPinId: pinId(otherNode, otherPin),
-              fromNodeId: otherNode,
-              fromPinName: otherPin,
+              fromPinId: pinId(other.node, other.pin),
+              fromNodeId: other.node,
+              fromPinName: other.pin,
               toNodeId: nodeId,
-              toPinName: name,
+              toPinName: read.name,
             },
       );
     }
@@ -126,17 +107,15 @@ export function readImportBgl(text: string): ReadGraph {
   // A default that names a pin of the text ("= GetHealth_1.Health") is a link written as a reference.
   for (const node of nodes) {
     for (const pin of node.pins) {
-      const reference =
+      const source =
         typeof pin.default_value === "string"
-          ? REFERENCE.exec(pin.default_value)
-          : null;
-      if (!reference || !pinsByNode.get(reference[1])?.has(reference[2]))
-        continue;
-      const [, sourceNode, sourcePin] = reference;
+          ? readReference(pin.default_value)
+          : undefined;
+      if (!source || !pinsByNode.get(source.node)?.has(source.pin)) continue;
       links.push({
-        fromPinId: pinId(sourceNode, sourcePin),
-        fromNodeId: sourceNode,
-        fromPinName: sourcePin,
+        fromPinId: pinId(source.node, source.pin),
+        fromNodeId: source.node,
+        fromPinName: source.pin,
         toNodeId: node.bgl_id,
         toPinName: pin.name,
       });
@@ -163,23 +142,21 @@ export function readImportBgl(text: string): ReadGraph {
 }
 
 /** A node line read whole: its name and, when it gives one, a position of two numbers. */
-function readNodeLine(
+function placedNode(
   line: string,
 ): { node: ApplyNode; positioned: boolean } | undefined {
-  const match = NODE_LINE.exec(line);
-  if (!match) return undefined;
-  const [, id, type, name, after] = match;
+  const read = readNodeLine(line);
+  if (!read) return undefined;
   const node: ApplyNode = {
-    bgl_id: id,
-    node_type: type,
-    name,
+    bgl_id: read.id,
+    node_type: read.type,
+    name: read.name,
     x: 0,
     y: 0,
     pins: [],
   };
-  const rest = after.trim();
-  if (rest === "") return { node, positioned: false };
-  const position = POSITION.exec(rest);
+  if (read.after === "") return { node, positioned: false };
+  const position = POSITION.exec(read.after);
   if (!position) return undefined;
   // "+ 0" turns a written -0 into 0.
   node.x = Number(position[1]) + 0;
