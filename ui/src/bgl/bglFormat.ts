@@ -1,4 +1,6 @@
-// Pieces of the BGL text form shared by its writers.
+// Pieces of the BGL text form shared by its writers and readers.
+
+import { cutText } from "./text";
 
 export const BGL_HEADER = "# BGL v2.0";
 
@@ -41,9 +43,12 @@ const SHOWN_ARROW = /→/g;
 
 export const readableArrows = (line: string) => line.replace(SHOWN_ARROW, "->");
 
+// A named line shows enough to find it; a pasted megabyte on one line is not repeated whole.
+const NAMED_LINE_LENGTH = 200;
+
 /** A line a reader could not take in whole, named for the user: "line 7: …". */
 export const unreadLine = (index: number, line: string) =>
-  `line ${index + 1}: ${line.trim()}`;
+  `line ${index + 1}: ${cutText(line.trim(), NAMED_LINE_LENGTH)}`;
 
 const NAMED_AT_MOST = 20;
 
