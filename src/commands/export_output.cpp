@@ -379,7 +379,7 @@ EarlierRecord read_export_record(const Folder& root) {
   try {
     // A link or anything else that is not a regular file reads as none.
     const std::optional<std::string> text = read_utf8(root, kExportRecordName);
-    if (!text) return unreadable;
+    if (!text || text->find('\0') != std::string::npos) return unreadable;
     EarlierRecord record{EarlierRecord::State::whole, {}};
     std::string_view rest = *text;
     while (!rest.empty()) {
