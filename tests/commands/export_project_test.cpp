@@ -1225,7 +1225,7 @@ TEST_F(AutoExport, KeepsTheUsersFileInItsWay) {
                          "blueprints/BP_Hero/{}.",
                          c.file, aside));
     if (link.empty()) {
-      EXPECT_EQ(read_text(folder / aside), text);
+      EXPECT_EQ(read_file(folder / aside), text);
     } else {
       EXPECT_EQ(fs::read_symlink(folder / aside).string(), link);
     }
