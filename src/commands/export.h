@@ -95,10 +95,11 @@ class ExportOutput {
  public:
   explicit ExportOutput(const Folder& root) : root_(root) {}
 
-  // Writes over an earlier export in place: an entry in a file's way that the root's record (or,
+  // Writes over an earlier export in place: each file is written in `work`, a hidden folder of
+  // the export's own, and moved into place whole. An entry in its way that the root's record (or,
   // without one, its look) does not prove the export's own is moved aside first, unless it holds
   // the very bytes the export writes.
-  void keep_what_is_not_the_exports();
+  void write_in_place(const Folder& work);
   const KeptOwnFiles& kept() const { return kept_; }
 
   // Makes the folders of `inner` inside the root; answers `inner`.
@@ -123,6 +124,7 @@ class ExportOutput {
   std::map<std::filesystem::path, Folder> folders_;
   ExportRecord written_;
   std::optional<EarlierRecord> earlier_;
+  const Folder* work_ = nullptr;
   KeptOwnFiles kept_;
 };
 

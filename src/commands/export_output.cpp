@@ -284,7 +284,10 @@ bool ExportOutput::in_place(const fs::path& inner) const {
   return inner.empty() || made(inner).is_at(made(inner.parent_path()), inner.filename().native());
 }
 
-void ExportOutput::keep_what_is_not_the_exports() { earlier_ = read_export_record(root_); }
+void ExportOutput::write_in_place(const Folder& work) {
+  earlier_ = read_export_record(root_);
+  work_ = &work;
+}
 
 void ExportOutput::clear_the_way(const fs::path& path, std::string_view text) {
   const fs::path inner = path.parent_path();
@@ -305,8 +308,14 @@ void ExportOutput::write_text(const fs::path& path, std::string_view text) {
   if (file_hook()) file_hook()(path);
   if (!in_place(folder)) throw folder_gone(root_.path() / folder);
   try {
-    if (earlier_) clear_the_way(path, text);
-    made(folder).write(path.filename().native(), text);
+    const std::string name = path.filename().native();
+    if (work_) {
+      clear_the_way(path, text);
+      work_->write(name, text);
+      work_->move_over(name, made(folder), name);
+    } else {
+      made(folder).write(name, text);
+    }
   } catch (const Error&) {
     if (!in_place(folder)) throw folder_gone(root_.path() / folder);
     throw;

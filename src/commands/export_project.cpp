@@ -251,14 +251,27 @@ std::string write_function_export(const Db& db, const std::string& function_id,
   const Folder root = Folder::open(root_path);
   clear_killed_exports(Folder::open(export_dir), root_path.filename().native());
   const ExportLock lock(root, root_path);
-  ExportOutput out(root);
-  out.keep_what_is_not_the_exports();
-  const fs::path folder = out.create_folder(fs::path("blueprints") / place.folder);
-  out.write_text(folder / (place.stem + ".md"), notes.value_or(""));
-  out.write_json(folder / (place.stem + ".json"),
-                 function_document(function_id, name, flags, function_graph_json(db, function_id)));
-  out.add_to_record();
-  return kept_files_note(out.kept());
+  // Each file is written whole in a work folder of its own first, which a killed export leaves
+  // for the next one to remove.
+  const std::string work_name = new_partial_file_name();
+  const Place work{root.copy(), work_name, root_path / work_name};
+  const Folder work_folder = root.make_folder(work_name);
+  const ExportLock work_lock(work_folder, work.path, kExportWorkLockName);
+  try {
+    ExportOutput out(root);
+    out.write_in_place(work_folder);
+    const fs::path folder = out.create_folder(fs::path("blueprints") / place.folder);
+    out.write_text(folder / (place.stem + ".md"), notes.value_or(""));
+    out.write_json(
+        folder / (place.stem + ".json"),
+        function_document(function_id, name, flags, function_graph_json(db, function_id)));
+    out.add_to_record();
+    discard(work, work_folder);
+    return kept_files_note(out.kept());
+  } catch (const Error&) {
+    discard(work, work_folder);
+    throw;
+  }
 }
 
 }  // namespace wv

@@ -189,6 +189,13 @@ bool Folder::move_if_free(std::string_view name, const Folder& to,
   return true;
 }
 
+void Folder::move_over(std::string_view name, const Folder& to, std::string_view new_name) const {
+  if (::renameat(fd_.get(), std::string(name).c_str(), to.fd_.get(),
+                 std::string(new_name).c_str()) != 0) {
+    throw Error(os_error_text(errno));
+  }
+}
+
 void Folder::rename(std::string_view from, std::string_view to) const {
   throw_on(rename_no_replace(fd_.get(), std::string(from), fd_.get(), std::string(to)));
 }

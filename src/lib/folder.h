@@ -59,6 +59,8 @@ class Folder {
   // Moves the entry of that name into `to` under `new_name`; false, and nothing moved, when
   // anything at all has that name there.
   bool move_if_free(std::string_view name, const Folder& to, std::string_view new_name) const;
+  // Moves the file of that name into `to` under `new_name`, in one step replacing a file there.
+  void move_over(std::string_view name, const Folder& to, std::string_view new_name) const;
   // Gives the entry `from` the name `to`; refused when anything has that name.
   void rename(std::string_view from, std::string_view to) const;
   // Removes the entry of that name, a folder with everything in it; one that is not there is

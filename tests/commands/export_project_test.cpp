@@ -779,11 +779,14 @@ TEST_F(ExportProject, KeepsTheUsersFilesNamedLikeHalfWrittenOnes) {
   }
 }
 
-// Runs an export of the database's project, with overwrite or not, in a child process that is
-// killed, as kill -9 kills it, just before it writes the first file whose path starts with `at`.
-// The child opens the database anew, as a connection is not to be shared across a fork.
+enum class Kill { overwrite, plain, automatic };
+
+// Runs an export of the database's project, or the automatic export of function f1, in a child
+// process that is killed, as kill -9 kills it, just before it writes the first file whose path
+// starts with `at`. The child opens the database anew, as a connection is not to be shared across
+// a fork.
 void kill_export_at(const fs::path& database, const fs::path& dir, const std::string& at,
-                    bool overwrite) {
+                    Kill kill) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -791,7 +794,12 @@ void kill_export_at(const fs::path& database, const fs::path& dir, const std::st
       if (path.string().starts_with(at)) ::raise(SIGKILL);
     });
     try {
-      write_project_export(open_database(database.string()), "p1", dir, overwrite);
+      const Db db = open_database(database.string());
+      if (kill == Kill::automatic) {
+        write_function_export(db, "f1", dir);
+      } else {
+        write_project_export(db, "p1", dir, kill == Kill::overwrite);
+      }
     } catch (const Error&) {
     }
     ::_exit(0);
@@ -825,7 +833,7 @@ TEST_F(ExportProject, AKilledExportLeavesNothingOnceTheNextHasRun) {
     Next next;
     // Makes a hidden entry beside the export that must stay as it is.
     std::function<void(const fs::path& beside)> hand_made;
-    bool killed_overwrite = true;
+    Kill killed = Kill::overwrite;
   };
   std::optional<ExportLock> live;
   const fs::path outside = f.dir() / "outside";
@@ -895,22 +903,27 @@ TEST_F(ExportProject, AKilledExportLeavesNothingOnceTheNextHasRun) {
        {"blueprints/"},
        Next::overwrite,
        nullptr,
-       false},
+       Kill::plain},
       {"a plain export killed at a card, then a plain export",
        {"cards/"},
        Next::new_folder,
        nullptr,
-       false},
+       Kill::plain},
+      {"an automatic export killed at its document, then an overwrite",
+       {"blueprints/BP_Hero/Fire.json"},
+       Next::overwrite,
+       nullptr,
+       Kill::automatic},
       {"a plain export killed at its list, then an automatic export",
        {std::string(kExportRecordName)},
        Next::automatic,
        nullptr,
-       false},
+       Kill::plain},
       {"plain exports killed at the mark of completion and at a card, then a plain export",
        {"_project.json", "cards/"},
        Next::new_folder,
        nullptr,
-       false},
+       Kill::plain},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -923,8 +936,7 @@ TEST_F(ExportProject, AKilledExportLeavesNothingOnceTheNextHasRun) {
     const auto outside_before = fs::exists(outside) ? everything(outside) : decltype(kept){};
 
     for (const std::string& at : c.kills) {
-      ASSERT_NO_FATAL_FAILURE(
-          kill_export_at(f.dir() / "wirevane.db", base(), at, c.killed_overwrite));
+      ASSERT_NO_FATAL_FAILURE(kill_export_at(f.dir() / "wirevane.db", base(), at, c.killed));
     }
     ASSERT_NE(hidden_entries(base()), kept);
 
