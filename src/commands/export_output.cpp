@@ -363,21 +363,19 @@ KeptOwnFiles carry_over_own_files(const Folder& earlier, const Folder& fresh) {
 }
 
 std::string kept_files_note(const KeptOwnFiles& kept) {
-  std::vector<std::string> lines;
+  std::string note;
+  const auto tell = [&note](const std::string& line) {
+    if (!note.empty()) note += '\n';
+    note += line;
+  };
   if (kept.unreadable_record) {
-    lines.push_back(wv::format(
+    tell(wv::format(
         "The earlier export's list of its files, {}, could not be read whole, so no file it did "
         "not write again was removed: they are all kept.",
         kExportRecordName));
   }
   for (const KeptOwnFiles::MovedAside& file : kept.moved_aside) {
-    lines.push_back(
-        wv::format("The export writes its own {}; yours is kept as {}.", file.was, file.now));
-  }
-  std::string note;
-  for (const std::string& line : lines) {
-    if (!note.empty()) note += '\n';
-    note += line;
+    tell(wv::format("The export writes its own {}; yours is kept as {}.", file.was, file.now));
   }
   return note;
 }
@@ -386,7 +384,7 @@ EarlierRecord read_export_record(const Folder& root) {
   const EarlierRecord unreadable{EarlierRecord::State::unreadable, {}};
   if (!root.has(kExportRecordName)) return {};
   try {
-    // A link or anything else that is not a regular file reads as none.
+    // A link, or anything else there that is not a regular file, gives no text.
     const std::optional<std::string> text = read_utf8(root, kExportRecordName);
     if (!text || text->find('\0') != std::string::npos) return unreadable;
     EarlierRecord record{EarlierRecord::State::whole, {}};

@@ -184,7 +184,7 @@ bool Folder::move_if_free(std::string_view name, const Folder& to,
                           std::string_view new_name) const {
   const int code =
       rename_no_replace(fd_.get(), std::string(name), to.fd_.get(), std::string(new_name));
-  if (code == EEXIST || code == ENOTEMPTY) return false;
+  if (code == EEXIST) return false;
   throw_on(code);
   return true;
 }
