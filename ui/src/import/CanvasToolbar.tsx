@@ -175,8 +175,10 @@ export function CanvasToolbar() {
     if (open === "import") dropImportText();
     setOpen(null);
   }, [open]);
-  useEscape(open !== null, close);
-  if (section !== "blueprints") return null;
+  const shown = section === "blueprints";
+  // A panel waiting in another section is not shown, so Escape there is not about it.
+  useEscape(open !== null && shown, close);
+  if (!shown) return null;
 
   return (
     <>

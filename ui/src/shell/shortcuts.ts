@@ -29,13 +29,13 @@ export function useGlobalShortcuts(): void {
     const onKeyDown = (e: KeyboardEvent) => {
       const store = useAppStore.getState();
       const ctrl = e.ctrlKey || e.metaKey;
-      const section =
+      const sectionKey =
         ctrl && !e.shiftKey && !e.altKey && SECTION_KEY.test(e.code);
-      const history =
+      const historyKey =
         e.altKey && (e.code === "ArrowLeft" || e.code === "ArrowRight");
       // A dialog holding typed text stays until its own buttons end it.
       if (
-        ((e.ctrlKey && e.code === "Tab") || section || history) &&
+        ((e.ctrlKey && e.code === "Tab") || sectionKey || historyKey) &&
         dialogHoldsText()
       ) {
         e.preventDefault();
@@ -57,7 +57,7 @@ export function useGlobalShortcuts(): void {
       } else if (ctrl && e.code === "KeyB") {
         e.preventDefault();
         store.toggleSidebar();
-      } else if (section) {
+      } else if (sectionKey) {
         e.preventDefault();
         store.setActiveRailSection(
           SHORTCUT_SECTIONS[Number(e.code.slice(5)) - 1],
