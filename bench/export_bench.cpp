@@ -95,7 +95,7 @@ Times measure(const fs::path& dir, int blueprints, int runs) {
   for (int run = 0; run < runs; ++run) {
     fs::remove_all(dir / "exports");
     const auto start = Clock::now();
-    root = wv::write_project_export(db, "p", dir / "exports", true);
+    root = wv::write_project_export(db, "p", dir / "exports", true).root;
     exports.push_back(seconds_since(start));
   }
   for (int run = 0; run < runs; ++run) {

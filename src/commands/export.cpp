@@ -15,8 +15,11 @@ ojson export_project(const Call& call) {
   const auto export_dir = call.arg<AbsolutePath>("exportDir");
   const auto overwrite = call.arg<std::optional<bool>>("overwrite");
   const auto db = call.db();
-  return path_text(
-      write_project_export(*db, project_id, export_dir.path(), overwrite.value_or(false)));
+  const ExportDone done =
+      write_project_export(*db, project_id, export_dir.path(), overwrite.value_or(false));
+  // What the export tells of the user's files follows the root's path, a line each.
+  if (done.note.empty()) return path_text(done.root);
+  return path_text(done.root) + "\n" + done.note;
 }
 
 ojson import_project(const Call& call) {
@@ -29,8 +32,9 @@ ojson auto_export_function(const Call& call) {
   const auto function_id = call.arg<std::string>("functionId");
   const auto export_dir = call.arg<AbsolutePath>("exportDir");
   const auto db = call.db();
-  write_function_export(*db, function_id, export_dir.path());
-  return nullptr;
+  const std::string note = write_function_export(*db, function_id, export_dir.path());
+  if (note.empty()) return nullptr;
+  return note;
 }
 
 constexpr std::array kCommands = {

@@ -63,8 +63,30 @@ std::string card_stem(const CardStems& stems, std::string_view title, const std:
 // root, so the next export over it removes those and no other file. The import reads no such file.
 inline constexpr std::string_view kExportRecordName = "_export_files.txt";
 using ExportRecord = std::set<std::string>;
-// The root's record; none when there is none or it does not read, as in an older version's export.
-std::optional<ExportRecord> read_export_record(const Folder& root);
+// What a root says of the files its export wrote. An older version's export left no record; a
+// record that cannot be read whole (not a regular file, not UTF-8, a line that is no JSON text,
+// no final line feed) proves nothing.
+struct EarlierRecord {
+  enum class State { whole, none, unreadable };
+  State state = State::none;
+  ExportRecord files;
+};
+EarlierRecord read_export_record(const Folder& root);
+
+// What an export did to keep the user's own entries, for its answer: each one that stood where
+// the export writes a file of its own and the name it is kept under, both inside the root; and
+// whether the earlier export's record could not be read whole, so that it removed nothing on its
+// say.
+struct KeptOwnFiles {
+  struct MovedAside {
+    std::string was;
+    std::string now;
+  };
+  std::vector<MovedAside> moved_aside;
+  bool unreadable_record = false;
+};
+// The sentences that tell it, one a line; empty when there is nothing to tell.
+std::string kept_files_note(const KeptOwnFiles& kept);
 
 // The files one export writes, into a folder it made or opened and holds open: a path inside it
 // is relative to it. Each folder is made once and kept open, and every write goes through it, so
@@ -72,6 +94,13 @@ std::optional<ExportRecord> read_export_record(const Folder& root);
 class ExportOutput {
  public:
   explicit ExportOutput(const Folder& root) : root_(root) {}
+
+  // Writes over an earlier export in place: each file is written in `work`, a hidden folder of
+  // the export's own, and moved into place whole. An entry in its way that the root's record (or,
+  // without one, its look) does not prove the export's own is moved aside first, unless it holds
+  // the very bytes the export writes.
+  void write_in_place(const Folder& work);
+  const KeptOwnFiles& kept() const { return kept_; }
 
   // Makes the folders of `inner` inside the root; answers `inner`.
   std::filesystem::path create_folder(const std::filesystem::path& inner);
@@ -89,31 +118,44 @@ class ExportOutput {
  private:
   const Folder& made(const std::filesystem::path& inner) const;
   bool in_place(const std::filesystem::path& inner) const;
+  void clear_the_way(const std::filesystem::path& path, std::string_view text);
 
   const Folder& root_;
   std::map<std::filesystem::path, Folder> folders_;
   ExportRecord written_;
+  std::optional<EarlierRecord> earlier_;
+  const Folder* work_ = nullptr;
+  KeptOwnFiles kept_;
 };
 
 // "The folder <path> was removed or moved while the export was writing into it; ...".
 Error folder_gone(const std::filesystem::path& path);
 
 // Moves into a new export the entries of the earlier one that no export wrote, the user's own;
-// what the earlier export wrote, and the half-made files of a killed export, stay behind.
-void carry_over_own_files(const Folder& earlier, const Folder& fresh);
+// what the earlier export wrote stays behind. One whose name the new export took goes beside it
+// under a name of its own, unless it holds the very same bytes.
+KeptOwnFiles carry_over_own_files(const Folder& earlier, const Folder& fresh);
 
 // Called with each file's path inside the export before an export writes it; tests set it to
 // fail a write, or to take a folder away, at a chosen point.
 using ExportFileHook = std::function<void(const std::filesystem::path&)>;
 void set_export_file_hook(ExportFileHook hook);
 
-// The whole project under a root chosen inside `export_dir`; answers the root.
-std::filesystem::path write_project_export(const Db& db, const std::string& project_id,
-                                           const std::filesystem::path& export_dir, bool overwrite);
+// A finished export: its root, and what it tells of the user's files it kept (empty when
+// nothing).
+struct ExportDone {
+  std::filesystem::path root;
+  std::string note;
+};
 
-// Rewrites one function's note (its notes only) and JSON document in the plain project folder.
-void write_function_export(const Db& db, const std::string& function_id,
-                           const std::filesystem::path& export_dir);
+// The whole project under a root chosen inside `export_dir`.
+ExportDone write_project_export(const Db& db, const std::string& project_id,
+                                const std::filesystem::path& export_dir, bool overwrite);
+
+// Rewrites one function's note (its notes only) and JSON document in the plain project folder;
+// answers what it tells of the user's files it kept, empty when nothing.
+std::string write_function_export(const Db& db, const std::string& function_id,
+                                  const std::filesystem::path& export_dir);
 
 std::vector<BlueprintRow> write_blueprints_section(const Db& db, ExportOutput& out,
                                                    const std::string& project_id,

@@ -78,6 +78,17 @@ void remove_if_killed(const Folder& parent, const std::string& name) {
   if (work->is_at(parent, name)) parent.remove(name);
 }
 
+// Removes the hidden work folders in the folder whose exports are gone.
+void clear_work_folders(const Folder& folder) {
+  for (const std::string& name : folder.names()) {
+    if (!is_partial_file_name(name) || folder.kind(name) != Folder::Kind::folder) continue;
+    try {
+      remove_if_killed(folder, name);
+    } catch (const Error&) {
+    }
+  }
+}
+
 }  // namespace
 
 ExportLock::ExportLock(const Folder& folder, const fs::path& root, std::string_view name)
@@ -88,19 +99,14 @@ ExportLock::~ExportLock() { ::unlinkat(folder_.fd(), name_.c_str(), 0); }
 
 void clear_killed_exports(const Folder& parent, std::string_view root_name) {
   try {
-    for (const std::string& name : parent.names()) {
-      if (!is_partial_file_name(name) || parent.kind(name) != Folder::Kind::folder) continue;
-      try {
-        remove_if_killed(parent, name);
-      } catch (const Error&) {
-      }
-    }
+    clear_work_folders(parent);
     if (root_name.empty()) return;
     const std::optional<Folder> root = parent.folder(root_name);
     if (!root) return;
     // Taking the root's lock and letting it go removes a lock file left behind.
     const ExportLock held(*root, parent.path() / root_name);
     if (lock_left_behind(*root, kWorkLockName)) root->remove(kWorkLockName);
+    clear_work_folders(*root);
   } catch (const Error&) {
   }
 }

@@ -11,8 +11,8 @@ namespace wv {
 
 // The lock file an export holds in its root while it writes.
 inline constexpr std::string_view kExportLockName = ".wirevane-export.lock";
-// The lock file an overwrite holds in the hidden folder it writes the new export into, so a
-// folder left by a killed export is told from one that is still being written.
+// The lock file an export holds in the hidden work folder it writes into, so a folder left by a
+// killed export is told from one that is still being written.
 inline constexpr std::string_view kExportWorkLockName = ".wirevane-export-work.lock";
 
 // Holds an export's root for one export: a lock file in the root, locked through the system, so
@@ -36,10 +36,11 @@ class ExportLock {
   FileDescriptor fd_;
 };
 
-// Clears what killed exports left beside `root_name` in `parent`: the hidden work folders of
-// overwrites (".<uuid>.part" folders whose work lock no live export holds) go with everything in
-// them, and the locks in the root that no live export holds are removed. Nothing is followed
-// through a link, and a failure leaves the rest as it is.
+// Clears what killed exports left beside `root_name` in `parent` and in it: the hidden work
+// folders (".<uuid>.part" folders whose work lock no live export holds) go with everything in
+// them, and the locks in the root that no live export holds are removed. Nothing else is
+// removed, a regular file of such a name neither; nothing is followed through a link, and a
+// failure leaves the rest as it is.
 void clear_killed_exports(const Folder& parent, std::string_view root_name);
 
 }  // namespace wv

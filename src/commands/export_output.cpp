@@ -94,14 +94,15 @@ bool is_export_card(const Folder& folder, const std::string& name) {
   }
 }
 
-// The folders an export writes, each with its rule for which of its files are the export's.
-enum class Level { root, reports, documents, blueprints, cards };
+// The folders an export writes, each with its rule for which of its files are the export's, and
+// a folder of the user's own inside one, where none is.
+enum class Level { root, reports, documents, blueprints, cards, own };
 
 // The files of the earlier export's root that are the export's whatever it recorded: the mark
-// of completion, the record, and the locks of an export that was killed.
-bool is_export_root_file(const std::string& name) {
-  return name == "_project.json" || name == kExportRecordName || name == kExportLockName ||
-         name == kExportWorkLockName;
+// of completion, the locks of an export that was killed, and the record when it reads whole.
+bool is_export_root_file(const std::string& name, const EarlierRecord& record) {
+  if (name == kExportRecordName) return record.state == EarlierRecord::State::whole;
+  return name == "_project.json" || name == kExportLockName || name == kExportWorkLockName;
 }
 
 // Whether a file of an earlier export's folder that holds no record, an older version's, is one
@@ -109,6 +110,7 @@ bool is_export_root_file(const std::string& name) {
 bool looks_written_by_export(const Folder& folder, const std::string& name, Level level) {
   switch (level) {
     case Level::root:
+    case Level::own:
       return false;
     case Level::reports:
       return name == "_dependency_map.md" || name == "_snapshot.md";
@@ -173,24 +175,64 @@ class FreshFolder {
   std::optional<Folder> made_;
 };
 
+// The level of a folder inside the root.
+Level level_of(const fs::path& inner) {
+  Level level = Level::root;
+  for (const fs::path& name : inner) {
+    if (name.empty()) continue;
+    level = inner_level(level, name.native()).value_or(Level::own);
+  }
+  return level;
+}
+
 // A folder of the earlier export: where it is inside the root, and what the root's record says.
 struct EarlierFolder {
   const Folder& folder;
   fs::path path;
   Level level;
-  const std::optional<ExportRecord>& record;
+  const EarlierRecord& record;
 };
 
-// Whether a file of the earlier export is one an export wrote, or half-made: the record says
-// which, and an older version's export without a record is told by the look of its files.
+// Whether a regular file of the earlier export is one an export wrote: the record says which, an
+// older version's export without a record is told by the look of its files, and a record that
+// does not read whole proves nothing.
 bool written_by_export(const EarlierFolder& earlier, const std::string& name) {
-  if (is_partial_file_name(name)) return true;
-  if (earlier.level == Level::root && is_export_root_file(name)) return true;
-  if (earlier.record) return earlier.record->contains((earlier.path / name).generic_string());
-  return looks_written_by_export(earlier.folder, name, earlier.level);
+  if (earlier.level == Level::root && is_export_root_file(name, earlier.record)) return true;
+  switch (earlier.record.state) {
+    case EarlierRecord::State::whole:
+      return earlier.record.files.contains((earlier.path / name).generic_string());
+    case EarlierRecord::State::none:
+      return looks_written_by_export(earlier.folder, name, earlier.level);
+    case EarlierRecord::State::unreadable:
+      return false;
+  }
+  return false;
 }
 
-void carry(const EarlierFolder& earlier, FreshFolder& fresh) {
+// The bytes of a regular file; none for any other entry or a file that does not read. A file
+// that holds the very bytes the export writes in its place loses nothing when it goes.
+std::optional<std::string> file_bytes(const Folder& folder, const std::string& name) {
+  try {
+    return folder.read(name);
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+}
+
+// Moves the user's entry into `to` under a name that says whose it is, "x (yours).md", or
+// "x (yours 2).md", ... when that is taken too; answers the name.
+std::string move_aside(const Folder& from, const std::string& name, const Folder& to) {
+  const fs::path path(name);
+  const std::string stem = path.stem().native();
+  const std::string extension = path.extension().native();
+  for (int n = 1;; ++n) {
+    const std::string mark = n == 1 ? " (yours)" : wv::format(" (yours {})", n);
+    const std::string aside = fit_file_name(stem, mark + extension);
+    if (from.move_if_free(name, to, aside)) return aside;
+  }
+}
+
+void carry(const EarlierFolder& earlier, FreshFolder& fresh, KeptOwnFiles& kept) {
   for (const std::string& name : earlier.folder.names()) {
     const std::optional<Folder::Kind> kind = earlier.folder.kind(name);
     const std::optional<Level> inner =
@@ -199,11 +241,22 @@ void carry(const EarlierFolder& earlier, FreshFolder& fresh) {
       const std::optional<Folder> from = earlier.folder.folder(name);
       if (!from) continue;
       FreshFolder to(fresh, name);
-      carry({*from, earlier.path / name, *inner, earlier.record}, to);
-    } else if (!fresh.has(name) &&
-               !(kind == Folder::Kind::file && written_by_export(earlier, name))) {
-      earlier.folder.move(name, fresh.get());
+      carry({*from, earlier.path / name, *inner, earlier.record}, to, kept);
+      continue;
     }
+    if (kind == Folder::Kind::file && written_by_export(earlier, name)) continue;
+    if (!fresh.has(name)) {
+      earlier.folder.move(name, fresh.get());
+      continue;
+    }
+    // The new export wrote an entry of this name.
+    if (kind == Folder::Kind::file) {
+      const std::optional<std::string> mine = file_bytes(earlier.folder, name);
+      if (mine && mine == file_bytes(*fresh.existing(), name)) continue;
+    }
+    const std::string aside = move_aside(earlier.folder, name, fresh.get());
+    kept.moved_aside.push_back(
+        {(earlier.path / name).generic_string(), (earlier.path / aside).generic_string()});
   }
 }
 
@@ -231,13 +284,38 @@ bool ExportOutput::in_place(const fs::path& inner) const {
   return inner.empty() || made(inner).is_at(made(inner.parent_path()), inner.filename().native());
 }
 
+void ExportOutput::write_in_place(const Folder& work) {
+  earlier_ = read_export_record(root_);
+  work_ = &work;
+}
+
+void ExportOutput::clear_the_way(const fs::path& path, std::string_view text) {
+  const fs::path inner = path.parent_path();
+  const Folder& folder = made(inner);
+  const std::string name = path.filename().native();
+  if (!folder.has(name)) return;
+  if (folder.kind(name) == Folder::Kind::file) {
+    if (written_by_export({folder, inner, level_of(inner), *earlier_}, name)) return;
+    if (file_bytes(folder, name) == text) return;
+  }
+  const std::string aside = move_aside(folder, name, folder);
+  kept_.moved_aside.push_back({path.generic_string(), (inner / aside).generic_string()});
+}
+
 void ExportOutput::write_text(const fs::path& path, std::string_view text) {
   refuse_nul(path.native());
   const fs::path folder = path.parent_path();
   if (file_hook()) file_hook()(path);
   if (!in_place(folder)) throw folder_gone(root_.path() / folder);
   try {
-    made(folder).write(path.filename().native(), text);
+    const std::string name = path.filename().native();
+    if (work_) {
+      clear_the_way(path, text);
+      work_->write(name, text);
+      work_->move_over(name, made(folder), name);
+    } else {
+      made(folder).write(name, text);
+    }
   } catch (const Error&) {
     if (!in_place(folder)) throw folder_gone(root_.path() / folder);
     throw;
@@ -256,10 +334,10 @@ void ExportOutput::write_record(std::initializer_list<std::string_view> still_to
 }
 
 void ExportOutput::add_to_record() {
-  std::optional<ExportRecord> record = read_export_record(root_);
-  if (!record) return;
-  record->insert(written_.begin(), written_.end());
-  write_text(std::string(kExportRecordName), record_text(*record));
+  EarlierRecord record = read_export_record(root_);
+  if (record.state != EarlierRecord::State::whole) return;
+  record.files.insert(written_.begin(), written_.end());
+  write_text(std::string(kExportRecordName), record_text(record.files));
 }
 
 void ExportOutput::check_in_place() const {
@@ -275,28 +353,53 @@ Error folder_gone(const fs::path& path) {
       path_text(path)));
 }
 
-void carry_over_own_files(const Folder& earlier, const Folder& fresh) {
+KeptOwnFiles carry_over_own_files(const Folder& earlier, const Folder& fresh) {
+  const EarlierRecord record = read_export_record(earlier);
+  KeptOwnFiles kept;
+  kept.unreadable_record = record.state == EarlierRecord::State::unreadable;
   FreshFolder to(fresh);
-  carry({earlier, {}, Level::root, read_export_record(earlier)}, to);
+  carry({earlier, {}, Level::root, record}, to, kept);
+  return kept;
 }
 
-std::optional<ExportRecord> read_export_record(const Folder& root) {
+std::string kept_files_note(const KeptOwnFiles& kept) {
+  std::string note;
+  const auto tell = [&note](const std::string& line) {
+    if (!note.empty()) note += '\n';
+    note += line;
+  };
+  if (kept.unreadable_record) {
+    tell(wv::format(
+        "The earlier export's list of its files, {}, could not be read whole, so no file it did "
+        "not write again was removed: they are all kept.",
+        kExportRecordName));
+  }
+  for (const KeptOwnFiles::MovedAside& file : kept.moved_aside) {
+    tell(wv::format("The export writes its own {}; yours is kept as {}.", file.was, file.now));
+  }
+  return note;
+}
+
+EarlierRecord read_export_record(const Folder& root) {
+  const EarlierRecord unreadable{EarlierRecord::State::unreadable, {}};
+  if (!root.has(kExportRecordName)) return {};
   try {
+    // A link, or anything else there that is not a regular file, gives no text.
     const std::optional<std::string> text = read_utf8(root, kExportRecordName);
-    if (!text) return std::nullopt;
-    ExportRecord record;
+    if (!text || text->find('\0') != std::string::npos) return unreadable;
+    EarlierRecord record{EarlierRecord::State::whole, {}};
     std::string_view rest = *text;
     while (!rest.empty()) {
       const std::size_t end = rest.find('\n');
-      if (end == std::string_view::npos) return std::nullopt;
+      if (end == std::string_view::npos) return unreadable;
       const json file = parse_json(rest.substr(0, end));
-      if (!file.is_string()) return std::nullopt;
-      record.insert(file.get<std::string>());
+      if (!file.is_string()) return unreadable;
+      record.files.insert(file.get<std::string>());
       rest.remove_prefix(end + 1);
     }
     return record;
   } catch (const Error&) {
-    return std::nullopt;
+    return unreadable;
   }
 }
 

@@ -96,29 +96,35 @@ Error failure(const Error& e, const Place& place, const Folder& folder) {
   return folder.is_at(place.parent, place.name) ? e : folder_gone(place.path);
 }
 
-// Without overwrite the export makes a new folder: the name, then "name (2)", "name (3)", ...,
-// never reusing anything there, not even a link that leads nowhere. The folder is made in the
-// same step as the name is found free, so two exports never pick one folder. A failed export
-// takes it back.
-fs::path export_new(const Db& db, const ProjectRow& project, const fs::path& export_dir,
-                    const std::string& name) {
-  Place place{Folder::open(export_dir), name, {}};
-  clear_killed_exports(place.parent, name);
-  // An empty name is the export folder itself, which is there already.
-  for (int n = 2; place.name.empty() || !place.parent.make_new_folder(place.name); ++n) {
-    place.name = fit_file_name(name, wv::format(" ({})", n));
-  }
-  place.path = export_dir / place.name;
-  const Folder root = place.parent.make_folder(place.name);
+// Without overwrite the export is written into a hidden folder beside the others, as an
+// overwrite's is, and takes its name only once whole: the first free one of the name,
+// "name (2)", "name (3)", ..., never reusing anything there, not even a link that leads nowhere.
+// The name is taken in the same step as it is found free, so two exports never take one. A
+// failed export takes its folder back; the work lock tells a killed one's to the next export.
+ExportDone export_new(const Db& db, const ProjectRow& project, const fs::path& export_dir,
+                      const std::string& name) {
+  const Folder parent = Folder::open(export_dir);
+  clear_killed_exports(parent, name);
+  const std::string work_name = new_partial_file_name();
+  const Place work{parent.copy(), work_name, export_dir / work_name};
+  const Folder fresh = parent.make_folder(work_name);
+  std::optional<ExportLock> work_lock, lock;
+  std::string taken = name;
   try {
-    const ExportLock lock(root, place.path);
-    write_export(db, project, place.parent, place.name, root, place.path);
+    work_lock.emplace(fresh, work.path, kExportWorkLockName);
+    lock.emplace(fresh, work.path);
+    write_export(db, project, parent, work_name, fresh, work.path);
+    // An empty name is the export folder itself, which is there already.
+    for (int n = 2; taken.empty() || !parent.move_if_free(work_name, parent, taken); ++n) {
+      taken = fit_file_name(name, wv::format(" ({})", n));
+    }
   } catch (const Error& e) {
-    const Error told = failure(e, place, root);
-    discard(place, root);
+    const Error told = failure(e, work, fresh);
+    lock.reset();
+    discard(work, fresh);
     throw told;
   }
-  return place.path;
+  return {export_dir / taken, ""};
 }
 
 // Where the overwrite's root sits. An empty name makes the export folder itself the root.
@@ -146,8 +152,8 @@ bool hold_root(const Place& place, std::optional<Folder>& root, std::optional<Ex
 // With overwrite the new export is written into a folder beside the earlier one and exchanged
 // with it only once it is whole, so a failed export leaves the earlier one as it was. The
 // user's own files in the earlier folder are then moved into the new one.
-fs::path export_over(const Db& db, const ProjectRow& project, const fs::path& export_dir,
-                     const std::string& name) {
+ExportDone export_over(const Db& db, const ProjectRow& project, const fs::path& export_dir,
+                       const std::string& name) {
   const Place place = root_place(export_dir, name);
   clear_killed_exports(place.parent, place.name);
   std::optional<Folder> earlier;
@@ -179,10 +185,11 @@ fs::path export_over(const Db& db, const ProjectRow& project, const fs::path& ex
     if (made) discard(place, *earlier);
     throw told;
   }
-  if (!exchanged) return place.path;
+  if (!exchanged) return {place.path, ""};
   // The earlier folder now has the name the new one was written under.
+  KeptOwnFiles kept;
   try {
-    carry_over_own_files(*earlier, fresh);
+    kept = carry_over_own_files(*earlier, fresh);
   } catch (const Error& e) {
     throw Error(wv::format(
         "The export is complete, but files of your own in the earlier export could not be moved "
@@ -198,13 +205,13 @@ fs::path export_over(const Db& db, const ProjectRow& project, const fs::path& ex
   }
   earlier_lock.reset();
   discard(beside, *earlier);
-  return place.path;
+  return {place.path, kept_files_note(kept)};
 }
 
 }  // namespace
 
-fs::path write_project_export(const Db& db, const std::string& project_id,
-                              const fs::path& export_dir, bool overwrite) {
+ExportDone write_project_export(const Db& db, const std::string& project_id,
+                                const fs::path& export_dir, bool overwrite) {
   const ProjectRow project = read_project(db, project_id);
   const std::string name = plain_root_name(sanitize_file_name(project.name));
   create_folder_inside(export_dir, "");
@@ -212,8 +219,8 @@ fs::path write_project_export(const Db& db, const std::string& project_id,
                    : export_new(db, project, export_dir, name);
 }
 
-void write_function_export(const Db& db, const std::string& function_id,
-                           const fs::path& export_dir) {
+std::string write_function_export(const Db& db, const std::string& function_id,
+                                  const fs::path& export_dir) {
   std::string name, blueprint_id, project_id, project;
   FunctionFlags flags;
   std::optional<std::string> notes;
@@ -244,12 +251,27 @@ void write_function_export(const Db& db, const std::string& function_id,
   const Folder root = Folder::open(root_path);
   clear_killed_exports(Folder::open(export_dir), root_path.filename().native());
   const ExportLock lock(root, root_path);
-  ExportOutput out(root);
-  const fs::path folder = out.create_folder(fs::path("blueprints") / place.folder);
-  out.write_text(folder / (place.stem + ".md"), notes.value_or(""));
-  out.write_json(folder / (place.stem + ".json"),
-                 function_document(function_id, name, flags, function_graph_json(db, function_id)));
-  out.add_to_record();
+  // Each file is written whole in a work folder of its own first, which a killed export leaves
+  // for the next one to remove.
+  const std::string work_name = new_partial_file_name();
+  const Place work{root.copy(), work_name, root_path / work_name};
+  const Folder work_folder = root.make_folder(work_name);
+  const ExportLock work_lock(work_folder, work.path, kExportWorkLockName);
+  try {
+    ExportOutput out(root);
+    out.write_in_place(work_folder);
+    const fs::path folder = out.create_folder(fs::path("blueprints") / place.folder);
+    out.write_text(folder / (place.stem + ".md"), notes.value_or(""));
+    out.write_json(
+        folder / (place.stem + ".json"),
+        function_document(function_id, name, flags, function_graph_json(db, function_id)));
+    out.add_to_record();
+    discard(work, work_folder);
+    return kept_files_note(out.kept());
+  } catch (const Error&) {
+    discard(work, work_folder);
+    throw;
+  }
 }
 
 }  // namespace wv

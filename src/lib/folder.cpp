@@ -50,15 +50,18 @@ const dirent* next_entry(DIR* dir) {
   }
 }
 
-// Renames unless the new name is taken; a file system that cannot refuse at once is asked first.
-void rename_no_replace(int from_fd, const std::string& from, int to_fd, const std::string& to) {
-  if (::renameat2(from_fd, from.c_str(), to_fd, to.c_str(), RENAME_NOREPLACE) == 0) return;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) throw Error(os_error_text(errno));
+// Renames unless the new name is taken, answering 0 or the system's error number; a file system
+// that cannot refuse at once is asked first.
+int rename_no_replace(int from_fd, const std::string& from, int to_fd, const std::string& to) {
+  if (::renameat2(from_fd, from.c_str(), to_fd, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
   struct stat info {};
-  if (::fstatat(to_fd, to.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-    throw Error(os_error_text(EEXIST));
-  }
-  if (::renameat(from_fd, from.c_str(), to_fd, to.c_str()) != 0) throw Error(os_error_text(errno));
+  if (::fstatat(to_fd, to.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+  return ::renameat(from_fd, from.c_str(), to_fd, to.c_str()) == 0 ? 0 : errno;
+}
+
+void throw_on(int code) {
+  if (code != 0) throw Error(os_error_text(code));
 }
 
 // What an open that found something other than what was looked at says.
@@ -153,12 +156,6 @@ Folder Folder::make_folder(std::string_view name) const {
   return Folder(FileDescriptor(fd), path_ / name);
 }
 
-bool Folder::make_new_folder(std::string_view name) const {
-  if (::mkdirat(fd_.get(), std::string(name).c_str(), 0777) == 0) return true;
-  if (errno == EEXIST) return false;
-  throw Error(os_error_text(errno));
-}
-
 void Folder::write(std::string_view name, std::string_view bytes) const {
   const std::string part = new_partial_file_name();
   const int fd =
@@ -180,11 +177,27 @@ void Folder::write(std::string_view name, std::string_view bytes) const {
 
 void Folder::move(std::string_view name, const Folder& to) const {
   const std::string entry(name);
-  rename_no_replace(fd_.get(), entry, to.fd_.get(), entry);
+  throw_on(rename_no_replace(fd_.get(), entry, to.fd_.get(), entry));
+}
+
+bool Folder::move_if_free(std::string_view name, const Folder& to,
+                          std::string_view new_name) const {
+  const int code =
+      rename_no_replace(fd_.get(), std::string(name), to.fd_.get(), std::string(new_name));
+  if (code == EEXIST) return false;
+  throw_on(code);
+  return true;
+}
+
+void Folder::move_over(std::string_view name, const Folder& to, std::string_view new_name) const {
+  if (::renameat(fd_.get(), std::string(name).c_str(), to.fd_.get(),
+                 std::string(new_name).c_str()) != 0) {
+    throw Error(os_error_text(errno));
+  }
 }
 
 void Folder::rename(std::string_view from, std::string_view to) const {
-  rename_no_replace(fd_.get(), std::string(from), fd_.get(), std::string(to));
+  throw_on(rename_no_replace(fd_.get(), std::string(from), fd_.get(), std::string(to)));
 }
 
 void Folder::remove(std::string_view name) const {

@@ -50,14 +50,17 @@ class Folder {
   // Makes the folder of that name, when it is not there: a link in its place goes first, what
   // it leads to left as it is. Answers it opened.
   Folder make_folder(std::string_view name) const;
-  // Makes a new folder of that name; false when anything at all has the name.
-  bool make_new_folder(std::string_view name) const;
   // Writes the bytes to a new file beside the name and renames it to the name, so the name ends
   // up naming a file of its own; a half-written file goes when the write fails.
   void write(std::string_view name, std::string_view bytes) const;
   // Moves the entry of that name into `to`, under the same name; refused when `to` has an entry
   // of that name.
   void move(std::string_view name, const Folder& to) const;
+  // Moves the entry of that name into `to` under `new_name`; false, and nothing moved, when
+  // anything at all has that name there.
+  bool move_if_free(std::string_view name, const Folder& to, std::string_view new_name) const;
+  // Moves the file of that name into `to` under `new_name`, in one step replacing a file there.
+  void move_over(std::string_view name, const Folder& to, std::string_view new_name) const;
   // Gives the entry `from` the name `to`; refused when anything has that name.
   void rename(std::string_view from, std::string_view to) const;
   // Removes the entry of that name, a folder with everything in it; one that is not there is

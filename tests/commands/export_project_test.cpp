@@ -517,12 +517,11 @@ TEST_F(ExportProject, AFolderTakenAwayWhileTheExportWritesIsNeverMarkedComplete)
       const FileHook take([&](const fs::path& path) {
         if (!taken.empty() || !path.string().starts_with("cards/")) return;
         taken = root;
-        if (c.take != Take::earlier && c.overwrite) {
+        // Both kinds of export write into a hidden folder beside the earlier one.
+        if (c.take != Take::earlier) {
           for (const auto& entry : fs::directory_iterator(base())) {
             if (entry.path().filename().string().ends_with(".part")) taken = entry.path();
           }
-        } else if (c.take != Take::earlier) {
-          taken = base() / "My Game (2)";
         }
         if (c.take == Take::inner) taken /= "blueprints";
         if (c.move) {
@@ -746,45 +745,48 @@ TEST_F(ExportProject, PathsMustBeAbsolute) {
   EXPECT_EQ(f.db().one("SELECT COUNT(*) FROM projects").integer(0), 1);
 }
 
-// A killed export leaves the new files it had not yet renamed into place.
-TEST_F(ExportProject, RemovesTheHalfWrittenFilesOfAKilledExport) {
+// No export leaves a half-written file in a folder that shows: it writes in a hidden work folder
+// that goes as a whole. So a file named like one, in the export's folders or beside them, is the
+// user's, and stays through every kind of export.
+TEST_F(ExportProject, KeepsTheUsersFilesNamedLikeHalfWrittenOnes) {
   const fs::path root = exported(true);
   const std::string part = "." + new_uuid() + ".part";
-  std::string upper = new_uuid();
-  std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
-  struct Case {
-    std::string path;
-    bool removed;
+  const std::string paths[] = {
+      part,
+      "blueprints/" + part,
+      "blueprints/BP_Hero/" + part,
+      "blueprints/BP_Gone/" + part,
+      "cards/" + part,
+      "cards/Bugs/" + part,
+      "designs/" + part,
+      "cpp/" + part,
+      "dependency_map/" + part,
+      "snapshot/" + part,
+      "blueprints/BP_Hero/.draft.part",
+      "notes/" + part,
+      "../" + part,
   };
-  const Case cases[] = {
-      {part, true},
-      {"blueprints/" + part, true},
-      {"blueprints/BP_Hero/" + part, true},
-      {"blueprints/BP_Gone/" + part, true},
-      {"cards/" + part, true},
-      {"cards/Bugs/" + part, true},
-      {"designs/" + part, true},
-      {"cpp/" + part, true},
-      {"dependency_map/" + part, true},
-      {"snapshot/" + part, true},
-      {"blueprints/BP_Hero/.draft.part", false},
-      {"blueprints/BP_Hero/" + part.substr(1), false},
-      {"blueprints/BP_Hero/." + upper + ".part", false},
-      {"notes/" + part, false},
-  };
-  for (const Case& c : cases) put_file(root / c.path, std::string(1 << 20, 'x'));
-  EXPECT_EQ(f.ok("import_project", json{{"importDir", root.string()}}.dump()).is_string(), true);
+  for (const std::string& path : paths) put_file(root / path, std::string(1 << 20, 'x') + path);
+  EXPECT_TRUE(f.ok("import_project", json{{"importDir", root.string()}}.dump()).is_string());
 
   EXPECT_EQ(exported(true), root);
-  for (const Case& c : cases) EXPECT_EQ(!fs::exists(root / c.path), c.removed) << c.path;
-  // A folder that held nothing else goes with them.
-  EXPECT_FALSE(fs::exists(root / "blueprints/BP_Gone"));
+  EXPECT_TRUE(f.invoke("auto_export_function",
+                       json{{"functionId", "f1"}, {"exportDir", base().string()}}.dump())
+                  .ok);
+  EXPECT_EQ(exported(false), base() / "My Game (2)");
+  for (const std::string& path : paths) {
+    EXPECT_EQ(read_file(root / path), std::string(1 << 20, 'x') + path) << path;
+  }
 }
 
-// Runs an overwrite export of the database's project in a child process that is killed, as
-// kill -9 kills it, just before it writes the first file whose path starts with `at`. The child
-// opens the database anew, as a connection is not to be shared across a fork.
-void kill_export_at(const fs::path& database, const fs::path& dir, const std::string& at) {
+enum class Kill { overwrite, plain, automatic };
+
+// Runs an export of the database's project, or the automatic export of function f1, in a child
+// process that is killed, as kill -9 kills it, just before it writes the first file whose path
+// starts with `at`. The child opens the database anew, as a connection is not to be shared across
+// a fork.
+void kill_export_at(const fs::path& database, const fs::path& dir, const std::string& at,
+                    Kill kill) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -792,7 +794,12 @@ void kill_export_at(const fs::path& database, const fs::path& dir, const std::st
       if (path.string().starts_with(at)) ::raise(SIGKILL);
     });
     try {
-      write_project_export(open_database(database.string()), "p1", dir, true);
+      const Db db = open_database(database.string());
+      if (kill == Kill::automatic) {
+        write_function_export(db, "f1", dir);
+      } else {
+        write_project_export(db, "p1", dir, kill == Kill::overwrite);
+      }
     } catch (const Error&) {
     }
     ::_exit(0);
@@ -815,9 +822,9 @@ std::map<std::string, std::string> hidden_entries(const fs::path& folder) {
   return found;
 }
 
-// Overwrite exports killed at a point, then the next export beside them: it leaves no hidden
-// folder and no lock behind, and keeps every hidden folder that is not provably a killed
-// export's work folder.
+// Exports killed at a point, then the next export beside them: it leaves no hidden folder and no
+// lock behind, keeps every hidden folder that is not provably a killed export's work folder, and
+// every folder that shows is a whole export.
 TEST_F(ExportProject, AKilledExportLeavesNothingOnceTheNextHasRun) {
   enum class Next { overwrite, new_folder, automatic };
   struct Case {
@@ -826,6 +833,7 @@ TEST_F(ExportProject, AKilledExportLeavesNothingOnceTheNextHasRun) {
     Next next;
     // Makes a hidden entry beside the export that must stay as it is.
     std::function<void(const fs::path& beside)> hand_made;
+    Kill killed = Kill::overwrite;
   };
   std::optional<ExportLock> live;
   const fs::path outside = f.dir() / "outside";
@@ -891,6 +899,31 @@ TEST_F(ExportProject, AKilledExportLeavesNothingOnceTheNextHasRun) {
        [&](const fs::path& beside) {
          folder_with(beside / ".draft.part", {kExportWorkLockName, "mine.txt"});
        }},
+      {"a plain export killed at the first file, then an overwrite",
+       {"blueprints/"},
+       Next::overwrite,
+       nullptr,
+       Kill::plain},
+      {"a plain export killed at a card, then a plain export",
+       {"cards/"},
+       Next::new_folder,
+       nullptr,
+       Kill::plain},
+      {"an automatic export killed at its document, then an overwrite",
+       {"blueprints/BP_Hero/Fire.json"},
+       Next::overwrite,
+       nullptr,
+       Kill::automatic},
+      {"a plain export killed at its list, then an automatic export",
+       {std::string(kExportRecordName)},
+       Next::automatic,
+       nullptr,
+       Kill::plain},
+      {"plain exports killed at the mark of completion and at a card, then a plain export",
+       {"_project.json", "cards/"},
+       Next::new_folder,
+       nullptr,
+       Kill::plain},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -903,7 +936,7 @@ TEST_F(ExportProject, AKilledExportLeavesNothingOnceTheNextHasRun) {
     const auto outside_before = fs::exists(outside) ? everything(outside) : decltype(kept){};
 
     for (const std::string& at : c.kills) {
-      ASSERT_NO_FATAL_FAILURE(kill_export_at(f.dir() / "wirevane.db", base(), at));
+      ASSERT_NO_FATAL_FAILURE(kill_export_at(f.dir() / "wirevane.db", base(), at, c.killed));
     }
     ASSERT_NE(hidden_entries(base()), kept);
 
@@ -921,7 +954,15 @@ TEST_F(ExportProject, AKilledExportLeavesNothingOnceTheNextHasRun) {
         break;
     }
     EXPECT_TRUE(outcome.ok) << outcome.body;
+    // A new folder takes the first free name.
+    if (c.next == Next::new_folder) {
+      EXPECT_EQ(parse_json(outcome.body), (base() / "My Game (2)").string());
+    }
     EXPECT_EQ(hidden_entries(base()), kept);
+    for (const auto& entry : fs::directory_iterator(base())) {
+      const std::string name = entry.path().filename().string();
+      if (!name.starts_with('.')) EXPECT_TRUE(fs::exists(entry.path() / "_project.json")) << name;
+    }
     if (fs::exists(outside)) EXPECT_EQ(everything(outside), outside_before);
     EXPECT_EQ(read_text(root / "mine.txt"), "keep");
     EXPECT_TRUE(f.invoke("import_project", json{{"importDir", root.string()}}.dump()).ok);
@@ -931,13 +972,16 @@ TEST_F(ExportProject, AKilledExportLeavesNothingOnceTheNextHasRun) {
 
 // A file of the user's stays through the next export however much it looks like one an export
 // writes, in every folder an export writes; what an earlier export wrote goes. An export of an
-// older version kept no record of its files, so its files are told by their look.
+// older version kept no record of its files, so its files are told by their look; a record that
+// cannot be read whole removes nothing. A file of the user's where a new item's file goes is kept
+// beside it, and the answer says where.
 TEST_F(ExportProject, AnExportRemovesOnlyWhatAnExportWrote) {
   struct Case {
     std::string path;
     std::string text;
     const char* copy_of;  // a file of the earlier export the user copied, when not null
     bool kept_without_record;
+    const char* kept_as = nullptr;  // where the file is after the export, when not at its path
   };
   const std::string card_like = "---\nid: x\nkind: note\n---\nmy own card";
   const std::string copied_card =
@@ -960,11 +1004,59 @@ TEST_F(ExportProject, AnExportRemovesOnlyWhatAnExportWrote) {
       {"blueprints/BP_Hero/Gone (2).json", R"({"name": "Gone", "wirevane_export": "1.0"})", nullptr,
        false},
       {"blueprints/BP_Hero/Gone (2).md", "gone", nullptr, false},
+      // Where the files of a function and a card made after the earlier export go.
+      {"blueprints/BP_Hero/NewFn.md", "my own notes", nullptr, true,
+       "blueprints/BP_Hero/NewFn (yours).md"},
+      {"blueprints/BP_Hero/NewFn.json", R"({"mine": true})", nullptr, true,
+       "blueprints/BP_Hero/NewFn (yours).json"},
+      {"cards/Notes/New_5e5e5e5e.md", card_like, nullptr, true,
+       "cards/Notes/New_5e5e5e5e (yours).md"},
   };
-  for (const bool with_record : {true, false}) {
-    SCOPED_TRACE(with_record ? "with a record" : "an older version's export");
+  enum class Record { whole, none, unreadable };
+  struct List {
+    const char* what;
+    Record record;
+    std::function<void(const fs::path& list)> change;
+  };
+  const fs::path outside = f.dir() / "outside";
+  const auto append = [](std::string_view bytes) {
+    return [bytes](const fs::path& list) { put_file(list, read_text(list) + std::string(bytes)); };
+  };
+  const List lists[] = {
+      {"with a record", Record::whole, nullptr},
+      {"an older version's export", Record::none, [](const fs::path& list) { fs::remove(list); }},
+      {"a record with a byte that is not UTF-8", Record::unreadable, append("\"\xff\"\n")},
+      {"a record with a NUL", Record::unreadable, append(std::string_view("\"a\"\0\n", 5))},
+      {"a record without its final line feed", Record::unreadable,
+       [](const fs::path& list) {
+         const std::string text = read_text(list);
+         put_file(list, text.substr(0, text.size() - 1));
+       }},
+      {"a record that is a folder", Record::unreadable,
+       [](const fs::path& list) {
+         fs::remove(list);
+         put_file(list / "mine.txt", "mine");
+       }},
+      {"a record that is a link", Record::unreadable,
+       [&](const fs::path& list) {
+         put_file(outside / "list.txt", read_text(list));
+         fs::remove(list);
+         fs::create_symlink(outside / "list.txt", list);
+       }},
+  };
+  for (const List& list : lists) {
+    SCOPED_TRACE(list.what);
+    const bool with_record = list.record != Record::none;
     fs::remove_all(base());
+    fs::remove_all(outside);
+    f.db().exec(
+        "DELETE FROM functions WHERE id = 'f-new';"
+        "DELETE FROM cards WHERE id = '5e5e5e5e-5555-4555-8555-555555555555';");
     const fs::path root = exported(true);
+    f.db().exec(
+        "INSERT INTO functions (id, blueprint_id, name) VALUES ('f-new', 'b1', 'NewFn');"
+        "INSERT INTO cards (id, project_id, kind, status, title, created_by, order_index) VALUES "
+        "('5e5e5e5e-5555-4555-8555-555555555555', 'p1', 'note', 'open', 'New', 'user', 3);");
     // A function's files written by the automatic export under a name the next export drops.
     f.db().exec("UPDATE functions SET name = 'Assist' WHERE id = 'f3'");
     f.ok("auto_export_function", json{{"functionId", "f3"}, {"exportDir", base().string()}}.dump());
@@ -976,18 +1068,35 @@ TEST_F(ExportProject, AnExportRemovesOnlyWhatAnExportWrote) {
       texts[c.path] = c.copy_of ? read_text(root / c.copy_of) : c.text;
       put_file(root / c.path, texts[c.path]);
     }
-    if (!with_record) fs::remove(root / kExportRecordName);
+    if (list.change) list.change(root / kExportRecordName);
 
-    EXPECT_EQ(exported(true), root);
+    const Outcome outcome = run("p1", true);
+    ASSERT_TRUE(outcome.ok) << outcome.body;
+    const std::string answer = parse_json(outcome.body).get<std::string>();
+    EXPECT_TRUE(answer.starts_with(root.string() + "\n")) << answer;
     for (const Case& c : cases) {
       if (with_record || c.kept_without_record) {
-        EXPECT_EQ(read_file(root / c.path), texts[c.path]) << c.path;
+        EXPECT_EQ(read_file(root / (c.kept_as ? c.kept_as : c.path)), texts[c.path]) << c.path;
       } else {
         EXPECT_FALSE(fs::exists(root / c.path)) << c.path;
       }
+      if (c.kept_as) {
+        EXPECT_NE(answer.find(wv::format("The export writes its own {}; yours is kept as {}.",
+                                         c.path, c.kept_as)),
+                  std::string::npos)
+            << answer;
+      }
     }
-    EXPECT_FALSE(fs::exists(root / "blueprints/BP_Util/Assist.json"));
-    EXPECT_FALSE(fs::exists(root / "blueprints/BP_Util/Assist.md"));
+    // Files of an item that is gone go when a record proves them the export's.
+    EXPECT_EQ(fs::exists(root / "blueprints/BP_Util/Assist.json"),
+              list.record == Record::unreadable);
+    EXPECT_EQ(fs::exists(root / "blueprints/BP_Util/Assist.md"), list.record == Record::unreadable);
+    EXPECT_EQ(answer.find("could not be read whole") != std::string::npos,
+              list.record == Record::unreadable)
+        << answer;
+    if (list.record == Record::unreadable) {
+      EXPECT_TRUE(fs::exists(fs::symlink_status(root / "_export_files (yours).txt")));
+    }
     EXPECT_EQ(read_text(root / "cards/Notes/Plain_9c00bb22.md").find("draft"), std::string::npos);
   }
 }
@@ -1071,6 +1180,70 @@ TEST_F(AutoExport, NamesFilesAsTheFullExportDoes) {
     EXPECT_EQ(read_text(file.string() + ".md"), c.notes) << c.function_id;
   }
   EXPECT_EQ(read_text(root / "blueprints/BP_Hero (2)/_blueprint.json"), blueprint_doc);
+}
+
+// An entry of the user's where the automatic export writes a file is kept beside it under a name
+// that says whose it is, and the answer says so; the export's own files it replaces.
+TEST_F(AutoExport, KeepsTheUsersFileInItsWay) {
+  const fs::path folder = base() / "My Game/blueprints/BP_Hero";
+  struct Case {
+    const char* what;
+    const char* function_id;
+    bool earlier_export;
+    std::function<void()> prepare;
+    const char* file;  // the function's file that the user's entry stands in the way of
+  };
+  const Case cases[] = {
+      {"never exported", "f1", false, [&] { put_file(folder / "Fire.md", "mine"); }, "Fire.md"},
+      {"a function made since the export", "f-new", true,
+       [&] {
+         f.db().exec(
+             "INSERT INTO functions (id, blueprint_id, name) VALUES ('f-new', 'b1', "
+             "'NewFn')");
+         put_file(folder / "NewFn.json", "mine");
+       },
+       "NewFn.json"},
+      {"a record that cannot be read whole", "f1", true,
+       [&] {
+         put_file(base() / "My Game" / kExportRecordName, "\"blueprints/BP_Hero/Fire.md\"");
+         f.db().exec("UPDATE functions SET notes = 'changed' WHERE id = 'f1'");
+       },
+       "Fire.md"},
+      {"a link of the user's", "f1", true,
+       [&] {
+         fs::remove(folder / "Fire.md");
+         fs::create_symlink(f.dir() / "elsewhere.md", folder / "Fire.md");
+       },
+       "Fire.md"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(base());
+    f.db().exec(
+        "DELETE FROM functions WHERE id = 'f-new';"
+        "UPDATE functions SET notes = 'Shoots\nfast' WHERE id = 'f1'");
+    if (c.earlier_export) exported(true);
+    c.prepare();
+    const fs::path mine = folder / c.file;
+    const std::string link = fs::is_symlink(mine) ? fs::read_symlink(mine).string() : "";
+    const std::string text = link.empty() ? read_text(mine) : "";
+
+    const Outcome outcome = run_auto(c.function_id);
+    ASSERT_TRUE(outcome.ok) << outcome.body;
+    const fs::path stem = fs::path(c.file).stem();
+    const std::string aside = stem.string() + " (yours)" + fs::path(c.file).extension().string();
+    EXPECT_EQ(parse_json(outcome.body),
+              wv::format("The export writes its own blueprints/BP_Hero/{}; yours is kept as "
+                         "blueprints/BP_Hero/{}.",
+                         c.file, aside));
+    if (link.empty()) {
+      EXPECT_EQ(read_file(folder / aside), text);
+    } else {
+      EXPECT_EQ(fs::read_symlink(folder / aside).string(), link);
+    }
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(mine)));
+    EXPECT_TRUE(fs::is_regular_file(folder / (stem.string() + ".json")));
+  }
 }
 
 TEST_F(AutoExport, UnknownFunctionWritesNothing) {

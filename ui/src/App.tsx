@@ -13,6 +13,7 @@ import { Sidebar } from "./sidebar/Sidebar";
 import { TitleBar } from "./shell/TitleBar";
 import { UpdateGate } from "./shell/UpdateGate";
 import { useGlobalShortcuts } from "./shell/shortcuts";
+import { useUnloadWarning } from "./shell/unloadWarning";
 import { useSidebarWidth } from "./shell/sidebarWidth";
 
 // The tab overlaps the rail's edge by 4 pixels and the sidebar's by 8.
@@ -45,6 +46,7 @@ export function App() {
   const refused = useAppStore((s) => s.addressRefused);
   const [width, startResize] = useSidebarWidth();
   useGlobalShortcuts();
+  useUnloadWarning();
 
   return (
     <UpdateGate>

@@ -223,8 +223,9 @@ export const deleteCppClass = (id: string) =>
   invoke<null>("delete_cpp_class", { id });
 
 // Export
+/** Null, or what the export tells of a file of the user's it kept aside. */
 export const autoExportFunction = (functionId: string, exportDir: string) =>
-  invoke<null>("auto_export_function", { functionId, exportDir });
+  invoke<string | null>("auto_export_function", { functionId, exportDir });
 
 /** A data asset (table, structure, enumeration, ...) rather than a Blueprint with graphs. */
 export function isDataAsset(bp: { asset_type?: string | null }): boolean {

@@ -12,6 +12,7 @@ import {
 } from "./importFlow";
 import { LazyBlock } from "./LazyBlock";
 import { Isolated } from "../shared/Isolated";
+import { useUnsavedField } from "../shared/unsavedText";
 
 type Step = "paste" | "preview" | "importing";
 
@@ -235,6 +236,10 @@ export function ImportCppClassDialog({
   const [cppText, setCppText] = useState("");
   const [parsed, setParsed] = useState<ParsedCppFile | null>(null);
   const [error, setError] = useState("");
+  useUnsavedField({
+    holdsText: () =>
+      [headerPath, headerText, cppPath, cppText].some((text) => text !== ""),
+  });
 
   const parse = async () => {
     setError("");

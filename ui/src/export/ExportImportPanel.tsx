@@ -160,7 +160,7 @@ export function ExportImportPanel({
         <div
           ref={statusLine}
           role="status"
-          className={`tx-sm ${
+          className={`tx-sm whitespace-pre-line ${
             progress ? "text-fg2" : status?.ok ? "text-green" : "text-red"
           }`}
         >

@@ -33,13 +33,14 @@ async function exportInto(
       setWork({ exportProgress: preparingText(done, total) }),
     );
     setWork({ exportProgress: null });
-    const root = await invoke<string>("export_project", {
+    // The root's path, then a line for each thing it tells of the user's files it kept.
+    const answer = await invoke<string>("export_project", {
       projectId,
       exportDir: baseDir,
       overwrite,
     });
     writeStored(lastExportKey(projectId), baseDir);
-    showStatus(`Exported to: ${root}`, true);
+    showStatus(`Exported to: ${answer}`, true);
   } catch (err) {
     showStatus(String(err), false);
   } finally {

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useState, type ReactNode } from "react";
 import { useAppStore, type AppState } from "../store";
-import { ImportTool } from "./ImportTool";
+import { isTextField } from "../shared/textField";
+import { IMPORT_NAME_DRAFT, IMPORT_TEXT_DRAFT, ImportTool } from "./ImportTool";
 import { NodeSearchPanel } from "./NodeSearchPanel";
 import {
   ClearWaypointsIcon,
@@ -14,6 +15,12 @@ import {
 } from "../shared/icons";
 
 type PanelId = "import" | "bgl-library";
+
+function dropImportText() {
+  const { setDraft } = useAppStore.getState();
+  setDraft(IMPORT_TEXT_DRAFT, undefined);
+  setDraft(IMPORT_NAME_DRAFT, undefined);
+}
 
 const PANELS: { id: PanelId; label: string; icon: ReactNode }[] = [
   { id: "import", label: "Import BGL", icon: <ImportIcon /> },
@@ -133,12 +140,12 @@ function Panel({ id, onClose }: { id: PanelId; onClose: () => void }) {
   );
 }
 
-/** Closes the open panel on Escape. */
+/** Closes the open panel on Escape, unless it was pressed in a text box: that is the box's. */
 function useEscape(open: boolean, close: () => void) {
   useEffect(() => {
     if (!open) return;
     const onKey = (e: KeyboardEvent) => {
-      if (e.key === "Escape") close();
+      if (e.key === "Escape" && !isTextField(e.target)) close();
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
@@ -154,14 +161,24 @@ export function CanvasToolbar() {
   const [open, setOpen] = useState<PanelId | null>(null);
   const section = useAppStore((s) => s.activeRailSection);
   const [panelSection, setPanelSection] = useState(section);
-  // A panel belongs to the section it was opened in.
+  const importHeld = useAppStore(
+    (s) => IMPORT_TEXT_DRAFT in s.drafts || IMPORT_NAME_DRAFT in s.drafts,
+  );
+  // A panel belongs to the section it was opened in; the import panel holding typed text waits
+  // for the user's return.
   if (section !== panelSection) {
     setPanelSection(section);
-    setOpen(null);
+    if (!(open === "import" && importHeld)) setOpen(null);
   }
-  const close = useCallback(() => setOpen(null), []);
-  useEscape(open !== null, close);
-  if (section !== "blueprints") return null;
+  // Closing the import panel is the user's discarding of its text.
+  const close = useCallback(() => {
+    if (open === "import") dropImportText();
+    setOpen(null);
+  }, [open]);
+  const shown = section === "blueprints";
+  // A panel waiting in another section is not shown, so Escape there is not about it.
+  useEscape(open !== null && shown, close);
+  if (!shown) return null;
 
   return (
     <>
@@ -183,7 +200,7 @@ export function CanvasToolbar() {
               title={p.label}
               aria-label={p.label}
               aria-pressed={open === p.id}
-              onClick={() => setOpen(open === p.id ? null : p.id)}
+              onClick={() => (open === p.id ? close() : setOpen(p.id))}
               className={`flex h-10 w-10 items-center justify-center rounded-lg ${
                 open === p.id
                   ? "bg-accent/20 text-accent"

@@ -3,6 +3,7 @@ import { listBlueprints, listFunctions } from "../api/commands";
 import { unreadNote } from "../bgl/bglFormat";
 import { Isolated } from "../shared/Isolated";
 import { useAppStore } from "../store";
+import { useTextDraft } from "../shared/unsavedText";
 import type { Blueprint } from "../types/catalog";
 import {
   DEFAULT_FUNCTION_NAME,
@@ -14,6 +15,9 @@ import {
   suggestFunctionName,
   type ImportFormat,
 } from "./importText";
+
+export const IMPORT_TEXT_DRAFT = "import-bgl:text";
+export const IMPORT_NAME_DRAFT = "import-bgl:name";
 
 const PLACEHOLDER = [
   "Paste here:",
@@ -76,8 +80,9 @@ export function ImportTool() {
   const projectId = useAppStore((s) => s.activeProjectId);
   const { blueprints, targetId, setTargetId, error } =
     useTargetBlueprint(projectId);
-  const [text, setText] = useState("");
-  const [name, setName] = useState("");
+  // Kept in the store: leaving the section keeps what was pasted and named.
+  const [text, setText] = useTextDraft(IMPORT_TEXT_DRAFT);
+  const [name, setName] = useTextDraft(IMPORT_NAME_DRAFT);
   const [status, setStatus] = useState<Status | null>(null);
   const [busy, setBusy] = useState(false);
 

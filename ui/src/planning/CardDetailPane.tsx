@@ -6,7 +6,14 @@ import {
   type ReactNode,
 } from "react";
 import type { Card, CardStatus, UpdateCardInput } from "../types/planning";
-import { cardChanges, withStoredCard, type PaneForms } from "./cardChanges";
+import {
+  cardChanges,
+  cardDraftKey,
+  formChanged,
+  formTouched,
+  withStoredCard,
+  type PaneForms,
+} from "./cardChanges";
 import { KindButtons, LinkSelects } from "./CardFields";
 import {
   CARD_KIND_STYLES,
@@ -25,6 +32,7 @@ import {
 } from "./planningStorage";
 import { CARD_KIND_ICONS } from "./planningIcons";
 import { Isolated } from "../shared/Isolated";
+import { useAppStore } from "../store";
 
 function formOfCard(card: Card): CardForm {
   return {
@@ -103,18 +111,28 @@ export function CardDetailPane({
   onClose: () => void;
 }) {
   // What the form was filled with: a save sends only what differs from it, and a newer stored
-  // card shows in the fields the user has not touched.
+  // card shows in the fields the user has not touched. While the form holds changes it is kept
+  // in the store as the card's draft, so leaving the pane in any way keeps them for the next
+  // opening of the card; a save or "Discard" ends the draft.
   const stored = useMemo(() => formOfCard(card), [card]);
-  const [panes, setPanes] = useState<PaneForms>(() => ({
-    base: stored,
-    form: stored,
-  }));
-  const current = withStoredCard(panes, stored);
-  if (current !== panes) setPanes(current);
+  const draftKey = cardDraftKey(card.id);
+  const draft = useAppStore((s) => s.drafts[draftKey]) as PaneForms | undefined;
+  const current = withStoredCard(
+    draft ?? { base: stored, form: stored },
+    stored,
+  );
   const { form } = current;
+  const unsaved = formChanged(current);
   // The form as last drawn, which a save reads after the editor's unsent keys reached it.
   const drawn = useRef(current);
   drawn.current = current;
+  const setPanes = (change: (p: PaneForms) => PaneForms) => {
+    const { drafts, setDraft } = useAppStore.getState();
+    const kept = drafts[draftKey] as PaneForms | undefined;
+    const next = change(withStoredCard(kept ?? drawn.current, stored));
+    drawn.current = next;
+    setDraft(draftKey, formTouched(next) ? next : undefined);
+  };
   const setForm = (form: CardForm) => setPanes((p) => ({ ...p, form }));
   const [saving, setSaving] = useState(false);
   const { blueprint, fn } = useCardLink(card);
@@ -245,6 +263,21 @@ export function CardDetailPane({
           <p>Updated {localDate(card.updated_at)}</p>
         </div>
       </div>
+      {unsaved && (
+        <div
+          role="note"
+          className="flex items-center gap-2 border-t border-border px-4 py-2 tx-sm text-orange"
+        >
+          <span className="flex-1">Unsaved changes</span>
+          <button
+            type="button"
+            onClick={() => useAppStore.getState().setDraft(draftKey, undefined)}
+            className={BUTTON}
+          >
+            Discard
+          </button>
+        </div>
+      )}
       <footer className="flex justify-between gap-2 border-t border-border px-4 py-3">
         <button
           type="button"

@@ -5,6 +5,7 @@ import { FindText } from "./findText";
 import { LinkChips } from "./LinkChips";
 import { ChevronRight, PlusIcon, TrashIcon } from "./planningIcons";
 import { useLoadedText } from "./useLoadedText";
+import { useWrittenWhenLeft } from "../shared/unsavedText";
 import { Isolated } from "../shared/Isolated";
 
 export const COMPONENT_KIND_LABELS: {
@@ -152,17 +153,16 @@ function NameBox({
   onRename: (component: DesignComponent, name: string) => Promise<boolean>;
 }) {
   const { text, setText, changed, stored } = useLoadedText(component.name);
+  const leave = useWrittenWhenLeft(text, changed, (sent) =>
+    onRename(component, sent).then((ok) => ok && stored(sent)),
+  );
   return (
     <input
       aria-label="Component name"
       dir="auto"
       value={text}
       onChange={(e) => setText(e.target.value)}
-      onBlur={() => {
-        if (!changed) return;
-        const sent = text;
-        void onRename(component, sent).then((ok) => ok && stored(sent));
-      }}
+      onBlur={leave}
       className="rounded border border-transparent bg-transparent px-1 font-mono tx-base text-fg outline-none focus:border-accent focus:bg-bg3"
     />
   );

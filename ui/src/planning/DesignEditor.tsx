@@ -21,6 +21,7 @@ import { designLists } from "./sharedLists";
 import { savedRecord, type TextSave } from "./textSave";
 import { StepTreeItem, type StepActions } from "./StepTreeItem";
 import { useLoadedText } from "./useLoadedText";
+import { useWrittenWhenLeft } from "../shared/unsavedText";
 import { Isolated } from "../shared/Isolated";
 
 function StepProgressBar({ steps }: { steps: DesignStep[] }) {
@@ -56,6 +57,9 @@ function OverviewBox({
   onSave: (text: string, base: string) => Promise<string | null>;
 }) {
   const { text, base, setText, changed, stored } = useLoadedText(loaded);
+  const leave = useWrittenWhenLeft(text, changed, (sent) =>
+    onSave(sent, base).then((next) => next !== null && stored(next)),
+  );
   return (
     <LongTextArea
       id="design-overview"
@@ -65,10 +69,7 @@ function OverviewBox({
       value={text}
       placeholder="Describe what this feature/system does…"
       onChange={setText}
-      onBlur={() => {
-        if (!changed) return;
-        void onSave(text, base).then((next) => next !== null && stored(next));
-      }}
+      onBlur={leave}
       className="min-h-14 w-full resize-y rounded-md border border-border2 bg-bg3 px-2 py-1.5 tx-base text-fg outline-none placeholder:text-fg3 focus-within:border-accent"
       longHeight={240}
     />

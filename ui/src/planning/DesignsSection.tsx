@@ -39,6 +39,11 @@ export function DesignsSection({ searchQuery }: { searchQuery?: string }) {
 }
 
 type Template = "blank" | "gdd";
+interface NewDesignDraft {
+  title: string;
+  template: Template;
+}
+const NEW_DESIGN_DRAFT = "new-design";
 
 export function DesignsView({
   projectId,
@@ -55,9 +60,21 @@ export function DesignsView({
   const designs = useProjectDesigns(projectId);
   const loaded = useDesignsLoaded(projectId);
   const [openId, setOpenIdState] = useState(() => readOpenDesign(projectId));
-  const [formOpen, setFormOpen] = useState(false);
-  const [newTitle, setNewTitle] = useState("");
-  const [template, setTemplate] = useState<Template>("blank");
+  // A half-typed new design is kept in the store while its form is open, so it survives the
+  // view (another section, another project) and shows again here.
+  const [kept] = useState(
+    () =>
+      useAppStore.getState().drafts[NEW_DESIGN_DRAFT] as
+        NewDesignDraft | undefined,
+  );
+  const [formOpen, setFormOpen] = useState(kept !== undefined);
+  const [newTitle, setNewTitle] = useState(kept?.title ?? "");
+  const [template, setTemplate] = useState<Template>(kept?.template ?? "blank");
+  useEffect(() => {
+    const draft: NewDesignDraft | undefined =
+      formOpen && newTitle !== "" ? { title: newTitle, template } : undefined;
+    useAppStore.getState().setDraft(NEW_DESIGN_DRAFT, draft);
+  }, [formOpen, newTitle, template]);
   const [createError, setCreateError] = useState<string | null>(null);
   const alive = useRef(true);
 

@@ -1,8 +1,10 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
+import { useUnsavedField } from "../shared/unsavedText";
 
 /**
  * A focused one-line box for renaming. Enter and leaving the box commit; Escape cancels. Only the
  * first of these counts, so the blur that follows Escape as the box goes away never saves. A
+ * box taken away without a blur (a shortcut, another section) commits a changed text too. A
  * commit that fails leaves the box open for another try; the caller reports the failure.
  */
 export function EditBox({
@@ -26,15 +28,23 @@ export function EditBox({
     input.current?.focus();
   }, []);
 
+  // The typed text is the user's until it is stored or the rename is cancelled.
+  const settled = useRef(false);
+
   const commit = async () => {
     if (ended.current) return;
     ended.current = true;
     try {
       await onCommit(text);
+      settled.current = true;
     } catch {
       ended.current = false;
     }
   };
+  useUnsavedField({
+    holdsText: () => !settled.current && text !== initial,
+    save: () => void commit(),
+  });
 
   const onKeyDown = (e: KeyboardEvent<HTMLInputElement>) => {
     if (e.key === "Enter") {
@@ -45,6 +55,7 @@ export function EditBox({
       e.stopPropagation();
       if (ended.current) return;
       ended.current = true;
+      settled.current = true;
       onCancel();
     }
   };

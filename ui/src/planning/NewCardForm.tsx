@@ -2,6 +2,7 @@ import { useRef, useState, type KeyboardEvent } from "react";
 import { KindButtons, LinkSelects } from "./CardFields";
 import type { CardForm } from "./cardStyles";
 import { failureText } from "../shared/failure";
+import { useUnsavedField } from "../shared/unsavedText";
 import {
   BUTTON,
   ErrorLine,
@@ -32,6 +33,9 @@ export function NewCardForm({
   const [error, setError] = useState<string | null>(null);
   const running = useRef(false);
   const canCreate = form.title.trim() !== "" && !saving;
+  useUnsavedField({
+    holdsText: () => form.title !== initial.title || form.body !== initial.body,
+  });
 
   const create = async () => {
     if (running.current || form.title.trim() === "") return;

@@ -16,6 +16,7 @@ import {
 } from "./planningIcons";
 import { StepLinkDialog } from "./StepLinkDialog";
 import { useLoadedText } from "./useLoadedText";
+import { useWrittenWhenLeft } from "../shared/unsavedText";
 import { Isolated } from "../shared/Isolated";
 
 export interface StepActions {
@@ -90,15 +91,25 @@ export function StepTreeItem({
   const hasInstructions = instructions.text !== "";
   // Leaving a box writes its text only when it differs from what was loaded; a failed write
   // keeps the text in the box and shows why.
-  const saveText = (
-    box: ReturnType<typeof useLoadedText>,
-    write: StepActions["setPseudocode"],
-  ) => {
-    if (!box.changed) return;
-    void write(step, box.text, box.base).then(
-      (base) => base !== null && box.stored(base),
-    );
-  };
+  const writer =
+    (
+      box: ReturnType<typeof useLoadedText>,
+      write: StepActions["setPseudocode"],
+    ) =>
+    (text: string) =>
+      write(step, text, box.base).then(
+        (base) => base !== null && box.stored(base),
+      );
+  const leavePseudocode = useWrittenWhenLeft(
+    pseudocode.text,
+    pseudocode.changed,
+    writer(pseudocode, actions.setPseudocode),
+  );
+  const leaveInstructions = useWrittenWhenLeft(
+    instructions.text,
+    instructions.changed,
+    writer(instructions, actions.setInstructions),
+  );
   const linked = step.blueprint_id !== null && step.blueprint_id !== "";
 
   return (
@@ -210,7 +221,7 @@ export function StepTreeItem({
                   blurOnEscape
                   onBlur={() => {
                     setEditingInstructions(false);
-                    saveText(instructions, actions.setInstructions);
+                    leaveInstructions();
                   }}
                   className="w-full resize-none bg-transparent tx-base text-fg outline-none placeholder:text-fg3"
                 />
@@ -252,7 +263,7 @@ export function StepTreeItem({
               placeholder="// pseudocode or logic for this step…"
               value={pseudocode.text}
               onChange={pseudocode.setText}
-              onBlur={() => saveText(pseudocode, actions.setPseudocode)}
+              onBlur={leavePseudocode}
               className="w-full resize-none rounded-md border border-border2 bg-bg3 p-2 font-mono tx-sm text-fg outline-none placeholder:text-fg3 focus-within:border-accent"
             />
           )}

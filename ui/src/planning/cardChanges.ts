@@ -45,3 +45,16 @@ export function withStoredCard(state: PaneForms, stored: CardForm): PaneForms {
   }
   return next;
 }
+
+/** Where the store keeps a card's pane forms while the user's changes are not saved. */
+export const cardDraftKey = (cardId: string) => `card:${cardId}`;
+
+/** Whether the form differs from the one it was filled with in any way. */
+export const formTouched = ({ base, form }: PaneForms) =>
+  (Object.keys(base) as (keyof CardForm)[]).some(
+    (key) => form[key] !== base[key],
+  );
+
+/** Whether the form holds a change that a save would write (a title is stored trimmed). */
+export const formChanged = ({ base, form }: PaneForms) =>
+  Object.keys(cardChanges(base, form)).length > 0;

@@ -3,6 +3,7 @@ import { deleteCard, reorderCards, updateCard } from "../api";
 import { useAppStore } from "../store";
 import type { Card, UpdateCardInput } from "../types/planning";
 import { saveTextOffThread } from "./offThread";
+import { cardDraftKey } from "./cardChanges";
 import { cardLists } from "./sharedLists";
 import {
   isGone,
@@ -85,6 +86,7 @@ export async function removeCard(card: Card) {
   cardLists.changed(card.project_id);
   const store = useAppStore.getState();
   store.removeCard(card.id);
+  store.setDraft(cardDraftKey(card.id), undefined);
   if (store.detailCardId === card.id) store.setDetailCardId(null);
 }
 

@@ -1,7 +1,9 @@
 import { useEffect, useRef } from "react";
-import { useAppStore, type RailSection } from "../store";
+import { dialogHoldsText, useAppStore, type RailSection } from "../store";
 import { goBack, goForward } from "./navigation";
 import { SHORTCUT_SECTIONS } from "./sections";
+
+const SECTION_KEY = /^Digit[1-6]$/;
 
 /** The page-wide keyboard shortcuts, listened for on the window; keys by their physical code. */
 export function useGlobalShortcuts(): void {
@@ -27,6 +29,18 @@ export function useGlobalShortcuts(): void {
     const onKeyDown = (e: KeyboardEvent) => {
       const store = useAppStore.getState();
       const ctrl = e.ctrlKey || e.metaKey;
+      const sectionKey =
+        ctrl && !e.shiftKey && !e.altKey && SECTION_KEY.test(e.code);
+      const historyKey =
+        e.altKey && (e.code === "ArrowLeft" || e.code === "ArrowRight");
+      // A dialog holding typed text stays until its own buttons end it.
+      if (
+        ((e.ctrlKey && e.code === "Tab") || sectionKey || historyKey) &&
+        dialogHoldsText()
+      ) {
+        e.preventDefault();
+        return;
+      }
 
       if (e.ctrlKey && e.code === "Tab") {
         e.preventDefault();
@@ -43,12 +57,7 @@ export function useGlobalShortcuts(): void {
       } else if (ctrl && e.code === "KeyB") {
         e.preventDefault();
         store.toggleSidebar();
-      } else if (
-        ctrl &&
-        !e.shiftKey &&
-        !e.altKey &&
-        /^Digit[1-6]$/.test(e.code)
-      ) {
+      } else if (sectionKey) {
         e.preventDefault();
         store.setActiveRailSection(
           SHORTCUT_SECTIONS[Number(e.code.slice(5)) - 1],

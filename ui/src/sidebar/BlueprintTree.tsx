@@ -335,6 +335,7 @@ function ProjectTree({ projectId }: { projectId: string }) {
       </div>
       {ui.blueprintInputShown && (
         <InlineCreate
+          draftKey="new-blueprint"
           placeholder="Blueprint name…"
           onCreate={(text) =>
             createBlueprintNamed(text, tree).then((created) => {

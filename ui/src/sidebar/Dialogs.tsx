@@ -22,6 +22,7 @@ import {
   type NamedTarget,
 } from "./sidebarUi";
 import { Isolated } from "../shared/Isolated";
+import { useUnsavedField } from "../shared/unsavedText";
 
 const KIND_TITLES = {
   project: "Project",
@@ -38,6 +39,7 @@ export function NewFunctionDialog({
   onClose: () => void;
 }) {
   const [name, setName] = useState("");
+  useUnsavedField({ holdsText: () => name !== "" });
   const { error, run } = useActionError();
   const create = () =>
     run(() => createFunctionNamed(blueprintId, name), onClose, name.trim());
@@ -66,6 +68,7 @@ export function NewFunctionDialog({
 export function NewGroupDialog({ onClose }: { onClose: () => void }) {
   const [name, setName] = useState("");
   const [prefix, setPrefix] = useState("");
+  useUnsavedField({ holdsText: () => name !== "" || prefix !== "" });
   const { error, run } = useActionError();
   const create = () =>
     run(() => createGroupNamed(name, prefix), onClose, name.trim());
@@ -118,6 +121,7 @@ export function RenameDialog({
   onClose: () => void;
 }) {
   const [name, setName] = useState(target.name);
+  useUnsavedField({ holdsText: () => name !== target.name });
   const { error, run } = useActionError();
   // The dialog stays open on a failure, with the typed name and what went wrong.
   const rename = () => {

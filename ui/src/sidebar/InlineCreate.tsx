@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useTextDraft } from "../shared/unsavedText";
 import { useActionError } from "./sidebarUi";
 
 /**
@@ -6,16 +6,19 @@ import { useActionError } from "./sidebarUi";
  * failed creation keeps the text and shows why under the input.
  */
 export function InlineCreate({
+  draftKey,
   placeholder,
   onCreate,
   onHide,
 }: {
+  /** Where the typed text is kept, so the box shows it again after its view ended. */
+  draftKey: string;
   placeholder: string;
   /** Resolves true when created, false when nothing was sent; rejects with the failure. */
   onCreate: (text: string) => Promise<boolean>;
   onHide: () => void;
 }) {
-  const [text, setText] = useState("");
+  const [text, setText] = useTextDraft(draftKey);
   const { error, run, clearError } = useActionError();
   const create = () =>
     run(

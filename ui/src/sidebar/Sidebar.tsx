@@ -132,6 +132,7 @@ export function Sidebar() {
         </header>
         {projectInputShown && (
           <InlineCreate
+            draftKey="new-project"
             placeholder="Project name…"
             onCreate={createProject}
             onHide={() => setProjectInputShown(false)}

@@ -1,4 +1,6 @@
 import { useEffect, useRef } from "react";
+import { dialogHoldsText } from "../store";
+import { isTextField } from "../shared/textField";
 import type { Overlay, SidebarUi } from "./sidebarUi";
 
 /** Ctrl+O or Cmd+O, also where that key gives the Greek omicron. */
@@ -31,10 +33,13 @@ export function useSidebarKeys(ui: SidebarUi): void {
       const { overlay, setOverlay, setBlueprintInputShown } = current.current;
       if (isQuickOpenKey(e)) {
         e.preventDefault();
+        // The palette would take the place of a dialog holding typed text.
+        if (dialogHoldsText()) return;
         setOverlay({ kind: "quickOpen", opened: performance.now() });
       } else if (e.key === "Escape") {
         if (overlay && CLOSED_BY_ESCAPE.has(overlay.kind)) setOverlay(null);
-        setBlueprintInputShown(false);
+        // Escape in another text box is that box's; the Blueprint box hides on its own.
+        if (!isTextField(e.target)) setBlueprintInputShown(false);
       }
     };
     window.addEventListener("keydown", onKey);

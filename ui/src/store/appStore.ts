@@ -5,6 +5,7 @@ import type { NodeTooltipInfo } from "../types/canvas";
 import { readStored, writeStored } from "./storage";
 import { recordRecentFunction } from "./recent";
 import { planningLists, type PlanningLists } from "./planningLists";
+import { draftsSlice, type DraftsSlice } from "./unsavedText";
 
 export const RAIL_SECTIONS = [
   "home",
@@ -52,7 +53,7 @@ export interface ExportWork {
   exportStatus: ExportStatus | null;
 }
 
-export interface AppState extends ExportWork, PlanningLists {
+export interface AppState extends ExportWork, PlanningLists, DraftsSlice {
   activeProjectId: string | null;
   activeBlueprintId: string | null;
   activeFunctionId: string | null;
@@ -311,6 +312,7 @@ export const useAppStore = create<AppState>()((set, get) => ({
   bumpGraphRevision: () => set((s) => ({ graphRevision: s.graphRevision + 1 })),
   setExportWork: (work) => set(work),
   ...planningLists(set),
+  ...draftsSlice(set),
 }));
 
 /** The open function's record, when it is loaded. */

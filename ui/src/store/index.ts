@@ -25,3 +25,10 @@ export {
 export type { RecentFunction } from "./recent";
 export { saveLastSelection, loadLastSelection } from "./lastSelection";
 export { sharedUiFlags } from "./sharedUiFlags";
+export {
+  addUnsavedField,
+  dialogHoldsText,
+  flushUnsavedText,
+  hasUnsavedText,
+} from "./unsavedText";
+export type { UnsavedField } from "./unsavedText";

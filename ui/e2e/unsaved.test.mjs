@@ -1,0 +1,446 @@
+// Text typed in the page and not stored yet, against every ordinary way of leaving its field:
+// what is written when left is written, a card's unsaved edits come back as its draft, a dialog
+// holding text outlives shortcuts, and a reload asks first.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { invoke, openProject, planningSession } from "./planning.mjs";
+import { eventually, settled, toastWhile } from "./waits.mjs";
+
+const session = planningSession();
+
+const HOME = "Home";
+const BLUEPRINTS = "Blueprints (Ctrl+1)";
+const CARDS = "Cards (Ctrl+2)";
+const DESIGNS = "Designs (Ctrl+3)";
+const CPP = "C++ (Ctrl+4)";
+
+const rail = (page, section) =>
+  page.getByRole("button", { name: section, exact: true }).first();
+
+/** Replaces the text of the focused box by typing, as a user does. */
+async function typeOver(page, text) {
+  await page.keyboard.press("Control+a");
+  await page.keyboard.type(text);
+}
+
+async function withBlueprint(project, name = "BP_Door") {
+  return {
+    blueprint: await invoke(session, "create_blueprint", {
+      input: { project_id: project.id, name, bp_class: null, ue_path: null },
+    }),
+  };
+}
+
+// ---- the card pane: unsaved edits stay as the card's draft -------------------------------
+
+const CARD_MOVES = [
+  {
+    move: "opening another card",
+    leave: (page) => page.getByRole("article", { name: "Second" }).click(),
+  },
+  {
+    move: "the pane's ✕",
+    leave: (page) =>
+      page
+        .getByRole("complementary", { name: "Card details" })
+        .getByLabel("Close details")
+        .click(),
+  },
+  {
+    move: "a click on another section",
+    leave: async (page) => {
+      await rail(page, DESIGNS).click();
+      await rail(page, CARDS).click();
+    },
+  },
+  {
+    move: "a section shortcut",
+    leave: async (page) => {
+      await page.keyboard.press("Control+3");
+      await page.getByRole("button", { name: "New Design" }).waitFor();
+      await page.keyboard.press("Control+2");
+    },
+  },
+];
+
+test("a card's unsaved title and description come back as its draft, however the pane was left", async () => {
+  const { page, project } = await openProject(session, {
+    section: CARDS,
+    setup: async (project) => {
+      for (const title of ["First", "Second"])
+        await invoke(session, "create_card", {
+          input: { project_id: project.id, kind: "note", title, body: "old" },
+        });
+      return {};
+    },
+  });
+  const pane = page.getByRole("complementary", { name: "Card details" });
+  const [first] = (
+    await invoke(session, "list_cards", { projectId: project.id })
+  ).filter((c) => c.title === "First");
+
+  for (const { move, leave } of CARD_MOVES) {
+    const title = `First — ${move} ✓`;
+    const body = `Body typed before ${move}\nsecond line 🙂`;
+    await page.getByRole("article", { name: "First" }).click();
+    await pane.getByLabel("Card title").click();
+    await typeOver(page, title);
+    await pane.getByLabel("Card description").click();
+    await typeOver(page, body);
+    await leave(page);
+
+    await page.getByRole("article", { name: "First" }).click();
+    assert.equal(await pane.getByLabel("Card title").inputValue(), title, move);
+    assert.equal(
+      await pane.getByLabel("Card description").inputValue(),
+      body,
+      move,
+    );
+    await pane.getByRole("note").getByText("Unsaved changes").waitFor();
+    // Nothing is stored until the user saves.
+    const stored = await invoke(session, "list_cards", {
+      projectId: project.id,
+    });
+    assert.equal(stored.find((c) => c.id === first.id).title, "First", move);
+  }
+
+  await toastWhile(page, "Card saved", () =>
+    pane.getByRole("button", { name: "Save" }).click(),
+  );
+  await pane.getByRole("note").waitFor({ state: "detached" });
+  const saved = (
+    await invoke(session, "list_cards", { projectId: project.id })
+  ).find((c) => c.id === first.id);
+  assert.equal(saved.title, `First — ${CARD_MOVES.at(-1).move} ✓`);
+  assert.equal(
+    saved.body,
+    `Body typed before ${CARD_MOVES.at(-1).move}\nsecond line 🙂`,
+  );
+  await page.close();
+});
+
+// ---- fields written when left: every way of leaving writes them -------------------------
+
+const designSetup = async (project) => {
+  const design = await invoke(session, "create_design", {
+    input: { project_id: project.id, title: "Movement" },
+  });
+  await invoke(session, "create_design_step", {
+    input: { design_id: design.id, title: "Walk" },
+  });
+  await invoke(session, "create_design_component", {
+    input: { design_id: design.id, kind: "variable", name: "Speed" },
+  });
+  return { design };
+};
+
+const step = (page) => page.getByRole("treeitem").first();
+const designRow = (page) =>
+  page.getByRole("list", { name: "Designs" }).getByRole("listitem").first();
+
+/** The editor of the design, from the list or as the section reopened it. */
+async function openDesign(page) {
+  const back = page.getByRole("button", { name: "All Designs" });
+  await back.or(designRow(page)).first().waitFor();
+  if (await designRow(page).isVisible()) await designRow(page).click();
+  await step(page).waitFor();
+}
+const fullOf = (design) =>
+  invoke(session, "get_design_full", { id: design.id });
+
+// Each field: how the user reaches and focuses it, and where its stored text is read.
+const LEFT_FIELDS = [
+  {
+    field: "a design's overview",
+    focus: async (page) => {
+      await openDesign(page);
+      await page.locator("#design-overview").click();
+    },
+    stored: async (design) => (await fullOf(design)).design.overview,
+  },
+  {
+    field: "a step's pseudocode",
+    focus: async (page) => {
+      await openDesign(page);
+      await step(page).getByRole("button", { name: "▶ pseudocode" }).click();
+      await step(page).getByLabel("Pseudocode").click();
+    },
+    stored: async (design) => (await fullOf(design)).steps[0].pseudocode,
+  },
+  {
+    field: "a step's instructions",
+    focus: async (page) => {
+      await openDesign(page);
+      // The panel starts open once the step has instructions.
+      const toggle = step(page).getByRole("button", { name: "▶ instructions" });
+      if (await toggle.count()) await toggle.click();
+      await step(page).getByText("click to edit").click();
+    },
+    stored: async (design) => (await fullOf(design)).steps[0].instructions,
+  },
+  {
+    field: "a component's name",
+    focus: async (page) => {
+      await openDesign(page);
+      await page.getByRole("tab", { name: /^Components/ }).click();
+      await page.getByLabel("Component name").click();
+    },
+    stored: async (design) => (await fullOf(design)).components[0].name,
+  },
+  {
+    field: "the step title box",
+    focus: async (page) => {
+      await openDesign(page);
+      await step(page)
+        .getByText(/^(Walk|typed before .*)$/)
+        .dblclick();
+    },
+    stored: async (design) => (await fullOf(design)).steps[0].title,
+  },
+  {
+    field: "the design rename box",
+    focus: async (page) => {
+      await designRow(page).click({ button: "right" });
+      await page.getByRole("menuitem", { name: "✎ Rename" }).click();
+    },
+    stored: async (design) => (await fullOf(design)).design.title,
+  },
+];
+
+const SHORTCUTS = ["Control+1", "Control+Tab"];
+
+for (const { field, focus, stored } of LEFT_FIELDS)
+  test(`${field} is written when a section shortcut takes it away`, async () => {
+    const { page, design } = await openProject(session, {
+      section: DESIGNS,
+      setup: designSetup,
+    });
+    for (const key of SHORTCUTS) {
+      const text = `typed before ${key} ✓`;
+      await focus(page);
+      await typeOver(page, text);
+      await page.keyboard.press(key);
+      assert.equal(
+        await rail(page, BLUEPRINTS).getAttribute("aria-current"),
+        "page",
+      );
+      await eventually(async () => (await stored(design)) === text, {
+        what: `${field} stored after ${key}`,
+      });
+      await rail(page, DESIGNS).click();
+    }
+    await page.close();
+  });
+
+test("a click elsewhere writes the overview, and Escape in a rename box cancels it whatever follows", async () => {
+  const { page, design } = await openProject(session, {
+    section: DESIGNS,
+    setup: designSetup,
+  });
+  await openDesign(page);
+  await page.locator("#design-overview").click();
+  await page.keyboard.type("written by a click on Home");
+  await rail(page, HOME).click();
+  await eventually(
+    async () =>
+      (await fullOf(design)).design.overview === "written by a click on Home",
+    { what: "the overview stored after a click on Home" },
+  );
+
+  await rail(page, DESIGNS).click();
+  await step(page).getByText("Walk").dblclick();
+  await typeOver(page, "Run");
+  await page.keyboard.press("Escape");
+  await page.getByLabel("Step title").waitFor({ state: "detached" });
+  await page.keyboard.press("Control+1");
+  await rail(page, DESIGNS).click();
+  await step(page).getByText("Walk").waitFor();
+  await settled(page);
+  assert.equal((await fullOf(design)).steps[0].title, "Walk");
+  await page.close();
+});
+
+// ---- dialogs holding typed text outlive shortcuts and quick open -------------------------
+
+const DIALOGS = [
+  {
+    dialog: "the board's New Card",
+    section: CARDS,
+    open: (page) => page.getByRole("button", { name: "+ New" }).click(),
+    name: "New Card",
+    box: "Title",
+    key: "Control+1",
+  },
+  {
+    dialog: "the C++ import",
+    section: CPP,
+    open: (page) =>
+      page.getByRole("button", { name: "Import .h file" }).click(),
+    name: "Import C++ Class",
+    box: "Header content (.h) *",
+    key: "Control+1",
+  },
+  {
+    dialog: "Rename",
+    section: BLUEPRINTS,
+    open: async (page) => {
+      await page
+        .getByText("BP_Door", { exact: true })
+        .click({ button: "right" });
+      await page.getByRole("menuitem", { name: "Rename…" }).click();
+    },
+    name: "Rename Blueprint",
+    box: "New name",
+    key: "Control+o",
+  },
+  {
+    dialog: "New Function",
+    section: BLUEPRINTS,
+    open: async (page) => {
+      await page
+        .getByText("BP_Door", { exact: true })
+        .click({ button: "right" });
+      await page.getByRole("menuitem", { name: "New function…" }).click();
+    },
+    name: "New Function",
+    box: "Function name",
+    key: "Control+o",
+  },
+  {
+    dialog: "New Group",
+    section: BLUEPRINTS,
+    open: (page) => page.getByTitle("New group").click(),
+    name: "New Group",
+    box: "Group name",
+    key: "Control+o",
+  },
+];
+
+for (const { dialog, section, open, name, box, key } of DIALOGS)
+  test(`${dialog} dialog holding typed text stays open under ${key}`, async () => {
+    const { page } = await openProject(session, {
+      section,
+      setup: withBlueprint,
+    });
+    await open(page);
+    const shown = page.getByRole("dialog", { name });
+    await shown.getByLabel(box).click();
+    await typeOver(page, "half typed ✓");
+    await page.keyboard.press(key);
+    // The shortcut's own signs, had it acted: another section, or the palette.
+    assert.equal(
+      await rail(page, section).getAttribute("aria-current"),
+      "page",
+    );
+    assert.equal(await shown.getByLabel(box).inputValue(), "half typed ✓");
+    assert.equal(
+      await page.getByRole("dialog", { name: "Quick open" }).count(),
+      0,
+    );
+    // Cancel stays the user's way out.
+    await shown.getByRole("button", { name: "Cancel" }).click();
+    await shown.waitFor({ state: "detached" });
+    await page.close();
+  });
+
+// ---- the Import BGL panel ----------------------------------------------------------------
+
+const BGL = '# BGL v2.0\n[E] FEntry "Open Door"\n  out exec "then"';
+
+test("Escape in the Import BGL box stays in the box, and leaving the section keeps the panel's text", async () => {
+  const { page } = await openProject(session, {
+    section: BLUEPRINTS,
+    setup: withBlueprint,
+  });
+  await page
+    .getByRole("toolbar", { name: "Canvas toolbar" })
+    .getByRole("button", { name: "Import BGL", exact: true })
+    .click();
+  const panel = page.getByRole("dialog", { name: "Import BGL" });
+  await panel.getByLabel("Text to import").click();
+  await page.keyboard.type(BGL);
+  await page.keyboard.press("Escape");
+  assert.equal(await panel.getByLabel("Text to import").inputValue(), BGL);
+
+  await page.keyboard.press("Control+2");
+  await panel.waitFor({ state: "detached" });
+  await rail(page, BLUEPRINTS).click();
+  assert.equal(await panel.getByLabel("Text to import").inputValue(), BGL);
+  assert.equal(
+    await panel.getByLabel("Function name").inputValue(),
+    "Open Door",
+  );
+  await page.close();
+});
+
+// ---- half-typed names: the New Design form and the New Blueprint box ---------------------
+
+test("half-typed names survive a click on Home and a project switch", async () => {
+  const { page, project, other } = await openProject(session, {
+    section: DESIGNS,
+    setup: async () => ({
+      other: await invoke(session, "create_project", {
+        input: { name: "Other", directory: `/tmp/Other-${Date.now()}` },
+      }),
+    }),
+  });
+  const projects = page.getByRole("list", { name: "Projects" });
+  const title = page.getByRole("textbox", { name: "Design title" });
+  const gdd = page.getByRole("button", { name: "🎮 Game Design Document" });
+  await page.getByRole("button", { name: "New Design" }).click();
+  await title.click();
+  await page.keyboard.type("Half a design ✓");
+  await gdd.click();
+
+  await rail(page, HOME).click();
+  await rail(page, DESIGNS).click();
+  assert.equal(await title.inputValue(), "Half a design ✓");
+  assert.equal(await gdd.getAttribute("aria-pressed"), "true");
+  await projects.getByText(other.name, { exact: true }).click();
+  assert.equal(await title.inputValue(), "Half a design ✓");
+  assert.equal(await gdd.getAttribute("aria-pressed"), "true");
+
+  await rail(page, BLUEPRINTS).click();
+  await page.getByTitle("New blueprint folder").click();
+  const blueprintBox = page.getByRole("textbox", { name: "Blueprint name…" });
+  await blueprintBox.click();
+  await page.keyboard.type("BP_Half");
+  await rail(page, HOME).click();
+  await rail(page, BLUEPRINTS).click();
+  assert.equal(await blueprintBox.inputValue(), "BP_Half");
+  await projects.getByText(project.name, { exact: true }).click();
+  assert.equal(await blueprintBox.inputValue(), "BP_Half");
+  await page.close();
+});
+
+// ---- a reload, and the chat input ---------------------------------------------------------
+
+test("a reload with typed text not stored asks first; the chat input survives its panel", async () => {
+  const { page } = await openProject(session, { section: CARDS });
+  await page.getByRole("button", { name: "AI Chat", exact: true }).click();
+  const chat = page.getByRole("complementary", { name: "AI Chat" });
+  await chat.getByRole("textbox", { name: "Message" }).click();
+  await page.keyboard.type("a question kept ✓");
+  await chat.getByLabel("Close chat").click();
+  await chat.waitFor({ state: "detached" });
+  await page.getByRole("button", { name: "AI Chat", exact: true }).click();
+  assert.equal(
+    await chat.getByRole("textbox", { name: "Message" }).inputValue(),
+    "a question kept ✓",
+  );
+
+  await page.getByRole("button", { name: "+ New" }).click();
+  const dialog = page.getByRole("dialog", { name: "New Card" });
+  await dialog.getByLabel("Title").click();
+  await page.keyboard.type("Not created yet");
+  const asked = new Promise((resolve) => {
+    page.once("dialog", (d) => {
+      resolve(d.type());
+      void d.accept();
+    });
+    page.once("load", () => resolve("reloaded without asking"));
+  });
+  const [answer] = await Promise.all([asked, page.reload()]);
+  assert.equal(answer, "beforeunload");
+  await page.close();
+});

@@ -1,0 +1,56 @@
+import { useEffect, useRef } from "react";
+import { addUnsavedField, useAppStore, type UnsavedField } from "../store";
+
+/**
+ * Counts a field's typed text as unsaved for as long as the field is shown. A field written when
+ * left is also saved when its view ends without a blur: a section shortcut, quick open or a
+ * project switch takes the field away without one.
+ */
+export function useUnsavedField(field: UnsavedField): void {
+  const latest = useRef(field);
+  latest.current = field;
+  const writtenWhenLeft = field.save !== undefined;
+  useEffect(() => {
+    const shown: UnsavedField = {
+      holdsText: () => latest.current.holdsText(),
+      ...(writtenWhenLeft && { save: () => latest.current.save?.() }),
+    };
+    const remove = addUnsavedField(shown);
+    return () => {
+      remove();
+      if (shown.save && shown.holdsText()) shown.save();
+    };
+  }, [writtenWhenLeft]);
+}
+
+/**
+ * A box written when it is left, however it is left. Its text counts as unsaved until the store
+ * holds it; a second leaving while the same text is being written writes nothing.
+ */
+export function useWrittenWhenLeft(
+  text: string,
+  changed: boolean,
+  write: (text: string) => Promise<unknown>,
+): () => void {
+  const writing = useRef<string | null>(null);
+  const leave = () => {
+    if (!changed || writing.current === text) return;
+    const sent = text;
+    writing.current = sent;
+    void write(sent).finally(() => {
+      if (writing.current === sent) writing.current = null;
+    });
+  };
+  useUnsavedField({ holdsText: () => changed, save: leave });
+  return leave;
+}
+
+/** A text kept in the store under the key, so it outlives the view that shows it. */
+export function useTextDraft(key: string): [string, (text: string) => void] {
+  const kept = useAppStore((s) => s.drafts[key]);
+  const setDraft = useAppStore((s) => s.setDraft);
+  return [
+    typeof kept === "string" ? kept : "",
+    (text) => setDraft(key, text === "" ? undefined : text),
+  ];
+}
