@@ -300,6 +300,17 @@ test("a name used twice gets (2); text without nodes and unknown text write noth
   await status
     .getByText("No nodes found in the pasted text — nothing imported")
     .waitFor();
+  // A node line that cannot be read is named under the refusal.
+  await importText(panel, '# BGL v2.0\n[Bad_1] Fn "Oops" @ left,1', "Bad");
+  await status
+    .getByText("No nodes found in the pasted text — nothing imported", {
+      exact: true,
+    })
+    .waitFor();
+  await panel
+    .getByRole("alert")
+    .getByText('line 2: [Bad_1] Fn "Oops" @ left,1')
+    .waitFor();
   await panel.getByLabel("Text to import").fill("just some words");
   await panel.getByText("Unknown format").waitFor();
   assert.equal(

@@ -69,16 +69,16 @@ describe("parseAiBgl reads pins and links", () => {
       pins: ["Print_1__execute input S exec"],
     },
     {
-      name: "an execution line with two targets connects only the first",
+      name: "an execution line with two targets connects both",
       lines: [
         '[A_1] F "A"',
-        '  out exec "then" -> B_1.execute, C_1.execute',
+        '  out exec "then" -> B_1.execute, -> C_1.execute',
         '[B_1] F "B"',
         '  in exec "execute"',
         '[C_1] F "C"',
         '  in exec "execute"',
       ],
-      edges: ["A_1__then -> B_1__execute"],
+      edges: ["A_1__then -> B_1__execute", "A_1__then -> C_1__execute"],
     },
     {
       name: "a target on an execution input is ignored",
@@ -143,7 +143,7 @@ describe("parseAiBgl reads pins and links", () => {
       edges: ["Get_1__X -> Set_1__Value"],
     },
     {
-      name: "a repeated link line is kept once",
+      name: "a repeated link line is kept once, its pin too",
       lines: [
         '[A_1] F "A"',
         '  out exec "then" -> B_1.execute',
@@ -151,11 +151,7 @@ describe("parseAiBgl reads pins and links", () => {
         '[B_1] F "B"',
         '  in exec "execute"',
       ],
-      pins: [
-        "A_1__then output S exec",
-        "A_1__then output S exec",
-        "B_1__execute input S exec",
-      ],
+      pins: ["A_1__then output S exec", "B_1__execute input S exec"],
       edges: ["A_1__then -> B_1__execute"],
     },
   ];

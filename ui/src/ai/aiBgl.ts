@@ -1,6 +1,12 @@
 // BGL written by the assistant: finding it in an answer, reading it into nodes and edges, and
 // laying those out. Positions in the text are never used; the layout always decides.
 import { readableArrows, unreadLine } from "../bgl/bglFormat";
+import {
+  readNodeLine,
+  readPinLine,
+  type PinLine,
+  type PinLink,
+} from "../bgl/bglLines";
 import type { ApplyEdge, ApplyNode } from "../types/graph";
 
 export interface AiPin {
@@ -41,119 +47,117 @@ export function extractBglBlock(answer: string): string | null {
   return at < 0 ? null : answer.slice(at).trim();
 }
 
-const NODE_LINE = /^\[(\w+)\]\s+(\w+)\s+"([^"]*)"/;
-const EXEC_PIN = /^\s+(in|out)\s+exec\s+"([^"]*)"(.*)$/;
-const DATA_PIN = /^\s+(in|out)\s+(S|A|Map|St)\s+(\S+)\s+"([^"]*)"(.*)$/;
-const OUT_LINK = /^->\s*(\w+)\.(\w+)/;
-const IN_LINK = /^<-\s*(\w+)\.(\w+)/;
-
-// Whether the rest of a pin line was read whole: nothing, one link and no more, or a default. Only
-// the first of several targets is read.
-const readWhole = (
-  rest: string,
-  link: RegExpExecArray | false | null,
-  takesDefault: boolean,
-) =>
-  rest === "" ||
-  (link ? link[0] === rest : takesDefault && rest.startsWith("="));
+// The assistant's own forms, narrower than the import tool's: node lines at the first column
+// with ids and types of word characters, indented pin lines, an execution pin or a container
+// code before a data type, and links only in the direction of the line's pin.
+const WORD = /^\w+$/;
+const CONTAINERS = new Set(["S", "A", "Map", "St"]);
 
 const pinId = (nodeId: string, pinName: string) => `${nodeId}__${pinName}`;
-const direction = (word: string) => (word === "in" ? "input" : "output");
+
+function aiNode(raw: string, line: string): AiNode | null {
+  const read = raw.startsWith("[") ? readNodeLine(line) : undefined;
+  if (!read || !WORD.test(read.id) || !WORD.test(read.type)) return null;
+  // Whatever follows the name, a position included, is left to the layout.
+  return {
+    bglId: read.id,
+    nodeType: read.type,
+    name: read.name,
+    x: 0,
+    y: 0,
+    pins: [],
+  };
+}
+
+function aiPin(nodeId: string, read: PinLine): AiPin | null {
+  const exec = read.container === undefined && read.type === "exec";
+  if (!exec && !CONTAINERS.has(read.container ?? "")) return null;
+  const pin: AiPin = {
+    bglId: pinId(nodeId, read.name),
+    name: read.name,
+    direction: read.direction,
+    pinType: exec ? "exec" : read.type === "float" ? "real" : read.type,
+    container: read.container ?? "S",
+  };
+  if (!exec && read.defaultValue !== undefined)
+    pin.defaultValue = read.defaultValue;
+  return pin;
+}
+
+/** The edge a link of the pin's line stands for, when it runs the way such a pin may link. */
+function linkEdge(pin: AiPin, { arrow, other }: PinLink): AiEdge | null {
+  if (arrow === "->" && pin.direction === "output")
+    return { fromBglId: pin.bglId, toBglId: pinId(other.node, other.pin) };
+  if (arrow === "<-" && pin.direction === "input" && pin.pinType !== "exec")
+    return { fromBglId: pinId(other.node, other.pin), toBglId: pin.bglId };
+  return null;
+}
 
 export const parseAiBgl = (text: string): AiGraph => readAiBgl(text).graph;
 
 /** The graph, and every line or link of the text that it does not hold, named. */
 export function readAiBgl(text: string): { graph: AiGraph; unread: string[] } {
   const nodes: AiNode[] = [];
-  const edges: AiEdge[] = [];
-  // The line that wrote each edge, to name it when it is dropped.
-  const edgeLines: string[] = [];
+  // Each edge with the line that wrote it, to name it when it is dropped.
+  const links: { edge: AiEdge; line: string }[] = [];
   const unread: string[] = [];
-  let current: AiNode | null = null;
+  let current: { node: AiNode; pins: Set<string> } | null = null;
 
   for (const [index, raw] of text.split("\n").entries()) {
-    const line = readableArrows(raw.trimEnd());
-    const body = line.trimStart();
-    if (body === "" || body.startsWith("#")) continue;
-    const link = (edge: AiEdge) => {
-      edges.push(edge);
-      edgeLines.push(unreadLine(index, line));
-    };
-    const node = NODE_LINE.exec(line);
-    if (node) {
-      current = {
-        bglId: node[1],
-        nodeType: node[2],
-        name: node[3],
-        x: 0,
-        y: 0,
-        pins: [],
-      };
-      nodes.push(current);
+    const trimmed = raw.trim();
+    if (trimmed === "" || trimmed.startsWith("#")) continue;
+    if (trimmed.startsWith("[")) {
+      // A node line is read as written: the BGL tab draws no arrows in it. Pins after a node
+      // line that cannot be read land nowhere else.
+      const node = aiNode(raw, trimmed);
+      current = node && { node, pins: new Set() };
+      if (node) nodes.push(node);
+      else unread.push(unreadLine(index, trimmed));
       continue;
     }
-    if (!current) {
+    const line = readableArrows(trimmed);
+    const read = current && /^\s/.test(raw) ? readPinLine(line) : undefined;
+    const pin = current && read ? aiPin(current.node.bglId, read) : null;
+    if (!current || !read || !pin) {
       unread.push(unreadLine(index, line));
       continue;
     }
-    const exec = EXEC_PIN.exec(line);
-    if (exec) {
-      const [, dir, name, restText] = exec;
-      const rest = restText.trim();
-      const target = dir === "out" && OUT_LINK.exec(rest);
-      const id = pinId(current.bglId, name);
-      current.pins.push({
-        bglId: id,
-        name,
-        direction: direction(dir),
-        pinType: "exec",
-        container: "S",
-      });
-      if (target) link({ fromBglId: id, toBglId: pinId(target[1], target[2]) });
-      if (!readWhole(rest, target, false)) unread.push(unreadLine(index, line));
-      continue;
+    // A pin written once per target is one pin with each of its links.
+    if (!current.pins.has(pin.name)) {
+      current.pins.add(pin.name);
+      current.node.pins.push(pin);
     }
-    const data = DATA_PIN.exec(line);
-    if (!data) {
-      unread.push(unreadLine(index, line));
-      continue;
+    const source = unreadLine(index, line);
+    let whole =
+      read.whole && (pin.pinType !== "exec" || read.defaultValue === undefined);
+    for (const link of read.links) {
+      const edge = linkEdge(pin, link);
+      if (edge) links.push({ edge, line: source });
+      else whole = false;
     }
-    const [, dir, container, type, name, restText] = data;
-    const id = pinId(current.bglId, name);
-    const pin: AiPin = {
-      bglId: id,
-      name,
-      direction: direction(dir),
-      pinType: type === "float" ? "real" : type,
-      container,
-    };
-    current.pins.push(pin);
-    const rest = restText.trim();
-    const out = dir === "out" && OUT_LINK.exec(rest);
-    const into = dir === "in" && IN_LINK.exec(rest);
-    if (out) link({ fromBglId: id, toBglId: pinId(out[1], out[2]) });
-    else if (into) link({ fromBglId: pinId(into[1], into[2]), toBglId: id });
-    else if (rest.startsWith("=")) pin.defaultValue = rest.slice(1).trim();
-    if (!readWhole(rest, out || into, true))
-      unread.push(unreadLine(index, line));
+    if (!whole) unread.push(source);
   }
 
-  layoutAiGraph(nodes, edges);
+  layoutAiGraph(
+    nodes,
+    links.map((l) => l.edge),
+  );
   const pinIds = new Set(nodes.flatMap((n) => n.pins.map((p) => p.bglId)));
   // A link may be written at both of its ends, or twice at one: storing it twice would break
   // the edges' uniqueness and fail the whole apply.
   const seen = new Set<string>();
-  const kept = edges.filter((e, i) => {
-    const key = `${e.fromBglId}\n${e.toBglId}`;
-    if (!pinIds.has(e.fromBglId) || !pinIds.has(e.toBglId)) {
-      unread.push(edgeLines[i]);
-      return false;
+  const edges: AiEdge[] = [];
+  for (const { edge, line } of links) {
+    if (!pinIds.has(edge.fromBglId) || !pinIds.has(edge.toBglId)) {
+      unread.push(line);
+      continue;
     }
-    if (seen.has(key)) return false;
+    const key = `${edge.fromBglId}\n${edge.toBglId}`;
+    if (seen.has(key)) continue;
     seen.add(key);
-    return true;
-  });
-  return { graph: { nodes, edges: kept }, unread: [...new Set(unread)] };
+    edges.push(edge);
+  }
+  return { graph: { nodes, edges }, unread: [...new Set(unread)] };
 }
 
 const CHAIN_STEP = 340;

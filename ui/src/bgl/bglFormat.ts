@@ -1,4 +1,6 @@
-// Pieces of the BGL text form shared by its writers.
+// Pieces of the BGL text form shared by its writers and readers.
+
+import { cutText } from "./text";
 
 export const BGL_HEADER = "# BGL v2.0";
 
@@ -18,8 +20,11 @@ export function positionText(x: number, y: number): string {
   return ` @ ${Math.round(x) + 0},${Math.round(y) + 0}`;
 }
 
+// The editor breaks long titles over lines; a node line holds the whole title on one.
+const LINE_BREAKS = /\r\n|[\r\n]/g;
+
 export function nodeLine(id: string, type: string, name: string): string {
-  return `[${id}] ${type} "${name}"`;
+  return `[${id}] ${type} "${name.replace(LINE_BREAKS, " ")}"`;
 }
 
 const CONTAINER_CODES: ReadonlyMap<string, string> = new Map([
@@ -38,9 +43,12 @@ const SHOWN_ARROW = /→/g;
 
 export const readableArrows = (line: string) => line.replace(SHOWN_ARROW, "->");
 
+// A named line shows enough to find it; a pasted megabyte on one line is not repeated whole.
+const NAMED_LINE_LENGTH = 200;
+
 /** A line a reader could not take in whole, named for the user: "line 7: …". */
 export const unreadLine = (index: number, line: string) =>
-  `line ${index + 1}: ${line.trim()}`;
+  `line ${index + 1}: ${cutText(line.trim(), NAMED_LINE_LENGTH)}`;
 
 const NAMED_AT_MOST = 20;
 

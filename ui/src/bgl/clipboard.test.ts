@@ -1,6 +1,17 @@
 import { describe, expect, test } from "vitest";
 import { parseClipboardNode, parseClipboardText } from "./clipboard";
 import { parseClipboardPin } from "./clipboardPin";
+import { clipboardPseudocode } from "./clipboardPseudocode";
+import {
+  macroCopy,
+  quotedBreakStruct,
+  quotedByteEquals,
+  quotedCall,
+  quotedDelegateCall,
+  quotedGetter,
+  quotedWithSubObject,
+  withProperty,
+} from "./testEditorCopies";
 import {
   clipboardText,
   dataIn,
@@ -229,7 +240,7 @@ describe("parseClipboardNode", () => {
     [
       "K2Node_DynamicCast",
       ["TargetType=Class'\"/Script/Engine.Character\"'"],
-      "Cast To Object",
+      "Cast To Character",
     ],
     [
       "K2Node_BreakStruct",
@@ -392,4 +403,155 @@ test("a hidden pin output stays out of the node but can feed another", () => {
   const graph = parseClipboardText(text);
   expect(graph.nodes[0].pins).toEqual([]);
   expect(graph.edges.map((e) => e.id)).toEqual(["Self:A1→Call:B1"]);
+});
+
+describe("property names in quotes", () => {
+  test.each([
+    {
+      name: "an operator",
+      block: quotedByteEquals(),
+      title: "Equal Equal Byte Byte",
+      at: [-256, 128],
+      pins: ["A", "B", "ReturnValue"],
+    },
+    {
+      name: "a call",
+      block: quotedCall,
+      title: "Print String",
+      at: [400, -96],
+      pins: ["execute", "InString"],
+    },
+    {
+      name: "a variable get with quoted pin keys",
+      block: quotedGetter,
+      title: "Get DoorLevel",
+      at: [-512, 160],
+      pins: ["DoorLevel"],
+    },
+    {
+      name: "a delegate call",
+      block: quotedDelegateCall,
+      title: "Call On Door Opened (Local)",
+      at: [720, 32],
+      pins: ["execute"],
+    },
+    {
+      name: "a struct",
+      block: quotedBreakStruct,
+      title: "Break Vector",
+      at: [96, 288],
+      pins: ["Vector"],
+    },
+    {
+      name: "a node whose sub-object has a place of its own",
+      block: quotedWithSubObject,
+      title: "a + b",
+      at: [64, -32],
+      pins: ["a"],
+    },
+  ])("$name reads its place, title and pins", ({ block, title, at, pins }) => {
+    const parsed = parseClipboardNode(block);
+    expect(parsed && [parsed.displayName, [parsed.x, parsed.y]]).toEqual([
+      title,
+      at,
+    ]);
+    expect(parsed?.pins.map((p) => p.name)).toEqual(pins);
+  });
+
+  test("quoted pin keys carry their links and defaults", () => {
+    const graph = parseClipboardText(
+      [
+        quotedGetter,
+        quotedByteEquals(undefined, { a: "K2Node_VariableGet_2 0C11" }),
+      ].join("\n"),
+    );
+    expect(graph.edges.map((e) => e.id)).toEqual([
+      "K2Node_VariableGet_2:0C11→K2Node_PromotableOperator_0:0A11",
+    ]);
+    expect(graph.nodes[0].pins[0]).toMatchObject({
+      direction: "output",
+      pinType: "enum",
+    });
+    expect(graph.nodes[1].pins[1].defaultValue).toBe("3");
+  });
+});
+
+describe("object references in the editor's path forms", () => {
+  const standardMacro = (graph: string) =>
+    `/Script/Engine.EdGraph'"/Engine/EditorBlueprintResources/StandardMacros.StandardMacros:${graph}"'`;
+
+  test.each([
+    ["a macro", macroCopy(standardMacro("ForEachLoop")), "For Each Loop"],
+    [
+      "a macro in the older form",
+      macroCopy(
+        "EdGraph'/Engine/EditorBlueprintResources/StandardMacros.StandardMacros:ForEachLoopWithBreak'",
+      ),
+      "For Each Loop With Break",
+    ],
+    [
+      "a macro of the project whose name has blanks",
+      macroCopy(
+        `/Script/Engine.EdGraph'"/Game/Tools/M_DoorTools.M_DoorTools:Open Door Twice"'`,
+      ),
+      "Open Door Twice",
+    ],
+    [
+      "a cast to a class",
+      withProperty(
+        "K2Node_DynamicCast",
+        `TargetType=/Script/CoreUObject.Class'"/Script/Engine.Character"'`,
+      ),
+      "Cast To Character",
+    ],
+    [
+      "a cast to a Blueprint",
+      withProperty(
+        "K2Node_DynamicCast",
+        `TargetType=/Script/Engine.BlueprintGeneratedClass'"/Game/AI/BP_Guard.BP_Guard_C"'`,
+      ),
+      "Cast To BP_Guard",
+    ],
+    [
+      "a cast in the older form",
+      withProperty(
+        "K2Node_DynamicCast",
+        "TargetType=Class'/Script/Engine.Pawn'",
+      ),
+      "Cast To Pawn",
+    ],
+    [
+      "a struct of the project",
+      withProperty(
+        "K2Node_MakeStruct",
+        `StructType=/Script/Engine.UserDefinedStruct'"/Game/Data/S_Item.S_Item"'`,
+      ),
+      "Make S_Item",
+    ],
+    [
+      "a struct in the older form",
+      withProperty(
+        "K2Node_SetFieldsInStruct",
+        "StructType=ScriptStruct'/Script/Engine.HitResult'",
+      ),
+      "Set members in HitResult",
+    ],
+  ])("%s is titled after the object", (_, block, title) => {
+    expect(parseClipboardNode(block)?.displayName).toBe(title);
+  });
+
+  test("a macro's pseudocode names its graph", () => {
+    const graph = parseClipboardText(
+      clipboardText(
+        node("K2Node_Event", "Ev", [
+          event("ReceiveBeginPlay"),
+          execOut("E0", "K2Node_MacroInstance_0 1A11"),
+        ]),
+        macroCopy(standardMacro("DoOnce")),
+      ),
+    );
+    expect(clipboardPseudocode(graph.nodes, graph.edges)).toBe(
+      "fn Receive Begin Play()\n  Do Once()",
+    );
+  });
 });

@@ -3,6 +3,7 @@
 
 import { parseClipboardPin } from "./clipboardPin";
 import { readExtra } from "./clipboardProps";
+import { unquotePropertyNames } from "./scan";
 import { clipboardNodeTitle } from "./titles";
 import { humanizeName, isWordChar } from "./text";
 import type {
@@ -49,9 +50,9 @@ function* objectBlocks(text: string): Generator<string> {
 
 /** Parses one object block; nothing when its class is not a graph node class. */
 export function parseClipboardNode(blockText: string): ClipboardNode | null {
-  const block = blockText.includes("\r")
-    ? blockText.replaceAll("\r\n", "\n")
-    : blockText;
+  const block = unquotePropertyNames(
+    blockText.includes("\r") ? blockText.replaceAll("\r\n", "\n") : blockText,
+  );
   const newline = block.indexOf("\n");
   const header = readHeader(newline < 0 ? block : block.slice(0, newline));
   if (!header) return null;

@@ -8,6 +8,7 @@ import {
   positionText,
 } from "./bglFormat";
 import { bglPinLabel, cutText, roundLongDecimals } from "./text";
+import { classTitle } from "./titles";
 import type {
   ClipboardEdge,
   ClipboardNode,
@@ -72,7 +73,8 @@ export function renderBGL(
       nodeLine(
         graph.idOf(node),
         bglTypeOfNodeClass(node.nodeClass),
-        node.displayName,
+        // A node with nothing to title it by (an operator without its function) says what it is.
+        node.displayName || classTitle(node.nodeClass),
       ) + positionText(node.x, node.y),
     );
     for (const pin of node.pins)

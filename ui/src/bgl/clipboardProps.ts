@@ -3,6 +3,9 @@
 import {
   Occurrences,
   firstQuoted,
+  kindName,
+  objectName,
+  objectPathAt,
   quotedAt,
   readLocText,
   startsWord,
@@ -28,8 +31,11 @@ export function readExtra(block: string): ClipboardExtra {
     ["MacroGraphReference.MacroGraph", macroGraph(block)],
     ["CustomFunctionName", firstQuoted(block, "CustomFunctionName")],
     ["SelectedFunctionName", firstQuoted(block, "SelectedFunctionName")],
-    ["TargetType", classPathName(block, "TargetType=", ["Class", "Blueprint"])],
-    ["StructType", classPathName(block, "StructType=", ["ScriptStruct"])],
+    ["TargetType", targetType(block)],
+    [
+      "StructType",
+      referencedName(block, "StructType=", (kind) => kind.endsWith("Struct")),
+    ],
     ["InputActionName", firstQuoted(block, "InputActionName")],
     ["InputAxisName", firstQuoted(block, "InputAxisName")],
     ["InputAction", inputAction(block)],
@@ -82,9 +88,19 @@ function memberInParens(
   return inParens(text, key, member, (start) => quotedAt(text, start));
 }
 
-/** The MacroGraph value runs to white space, a comma or a closing parenthesis. */
+/**
+ * The MacroGraph value: a whole object reference in the editor's forms (graph names may hold
+ * blanks), else the text up to white space, a comma or a closing parenthesis.
+ */
 function macroGraph(text: string): string | undefined {
   return inParens(text, "MacroGraphReference", "MacroGraph", (start) => {
+    const reference = objectPathAt(
+      text,
+      start,
+      new Occurrences(text, "'"),
+      new Occurrences(text, '"'),
+    );
+    if (reference) return text.slice(start, reference.end);
     let end = start;
     while (end < text.length && !/[\s,)]/.test(text[end])) end++;
     return text.slice(start, end);
@@ -92,36 +108,40 @@ function macroGraph(text: string): string | undefined {
 }
 
 /**
- * `<prefix><kind>'"<path>.<name>'"` with the path running to its first point and the name
- * to the next quote of either kind, which must open the closing `'"`.
+ * The name the editor shows for the first `<prefix><kind>'…'` reference whose kind is accepted
+ * (`StructType=/Script/CoreUObject.ScriptStruct'"/Script/Engine.HitResult"'` gives HitResult).
  */
-function classPathName(
+function referencedName(
   text: string,
   prefix: string,
-  kinds: string[],
+  acceptKind: (kind: string) => boolean,
   accept: (name: string, at: number) => boolean = () => true,
 ): string | undefined {
   const prefixes = new Occurrences(text, prefix);
-  const points = new Occurrences(text, ".");
   const apostrophes = new Occurrences(text, "'");
   const quotes = new Occurrences(text, '"');
   for (let from = 0; ;) {
     const at = prefixes.from(from);
     if (at < 0) return undefined;
-    from = at + 1;
-    const after = at + prefix.length;
-    const kind = kinds.find((k) => text.startsWith(`${k}'"`, after));
-    if (kind === undefined) continue;
-    const point = points.from(after + kind.length + 2);
-    if (point < 0) return undefined;
-    const a = apostrophes.from(point + 1);
-    const q = quotes.from(point + 1);
-    const end = a < 0 ? q : q < 0 ? a : Math.min(a, q);
-    if (end > point + 1 && text.startsWith(`'"`, end)) {
-      const name = text.slice(point + 1, end);
-      if (accept(name, at)) return name;
-    }
+    const start = at + prefix.length;
+    const reference = objectPathAt(text, start, apostrophes, quotes);
+    from = reference ? reference.end : start;
+    if (!reference || !acceptKind(kindName(reference.kind))) continue;
+    const name = objectName(reference.path);
+    if (name !== "" && accept(name, at)) return name;
   }
+}
+
+/** A cast names a Blueprint class by its Blueprint, without the generated class's "_C". */
+function targetType(text: string): string | undefined {
+  const name = referencedName(
+    text,
+    "TargetType=",
+    (kind) => kind === "Blueprint" || kind.endsWith("Class"),
+  );
+  return name !== undefined && name.length > 2 && name.endsWith("_C")
+    ? name.slice(0, -2)
+    : name;
 }
 
 /** `InputAction=` as a whole word: the rest of its line. */
@@ -173,10 +193,10 @@ function cachedNodeTitle(text: string): string | undefined {
  * its "_C"; else from a line ending in `Class="<path>"`, the path's last "/" segment.
  */
 function nodeClass(text: string): string | undefined {
-  const generated = classPathName(
+  const generated = referencedName(
     text,
     "Class=",
-    ["BlueprintGeneratedClass", "Class"],
+    (kind) => kind === "BlueprintGeneratedClass" || kind === "Class",
     (name, at) =>
       startsWord(text, at) && name.length > 2 && name.endsWith("_C"),
   );

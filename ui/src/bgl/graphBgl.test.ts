@@ -64,7 +64,7 @@ test("ids, names, types, pins and connections", () => {
       '  out A int "Items"',
       '  out S delegate "OnHit"',
       '  out S object "Odd"',
-      '  out S int "then"',
+      '  out S int "ReturnValue"',
     ].join("\n"),
   );
 });

@@ -17,8 +17,11 @@ function idBase(node: GraphNode): string {
   return words.join("_") || "Node";
 }
 
+/** A nameless pin is written, and referred to, by the name its kind has in the editor. */
 function pinName(pin: GraphPin): string {
-  return pin.name || (pin.direction === "input" ? "execute" : "then");
+  if (pin.name) return pin.name;
+  if (pin.direction === "input") return "execute";
+  return pin.pin_type === "exec" ? "then" : "ReturnValue";
 }
 
 function typeWord(pin: GraphPin): string {
@@ -54,13 +57,10 @@ export function graphToBgl(graph: FunctionGraph, functionName: string): string {
     if (!fromPin || !toPin) continue;
     if (fromPin.pin_type === "exec") {
       const list = execTargets.get(fromPin) ?? [];
-      list.push(`${idOf.get(edge.to_node)}.${toPin.name || "execute"}`);
+      list.push(`${idOf.get(edge.to_node)}.${pinName(toPin)}`);
       execTargets.set(fromPin, list);
     } else {
-      sources.set(
-        toPin,
-        `${idOf.get(edge.from_node)}.${fromPin.name || "ReturnValue"}`,
-      );
+      sources.set(toPin, `${idOf.get(edge.from_node)}.${pinName(fromPin)}`);
     }
   }
 
@@ -71,8 +71,11 @@ export function graphToBgl(graph: FunctionGraph, functionName: string): string {
         ? positionText(node.x, node.y)
         : "";
     lines.push(
-      nodeLine(nodeIds[i], node.node_type || "F", node.name || functionName) +
-        position,
+      nodeLine(
+        nodeIds[i],
+        node.node_type || "F",
+        node.name || functionName || node.node_type || "F",
+      ) + position,
     );
     for (const pin of node.pins)
       lines.push(pinLine(pin, execTargets.get(pin), sources.get(pin)));

@@ -172,7 +172,7 @@ describe("parseImportBgl", () => {
     expect(links(text)).toEqual(["B::Y > A::X"]);
   });
 
-  test("two execution targets on one line connect neither", () => {
+  test("two execution targets on one line connect both", () => {
     const graph = storedGraph(
       [
         stored("S", "F", "Start", [["out", "exec", "then"]]),
@@ -181,7 +181,10 @@ describe("parseImportBgl", () => {
       ],
       [wire("S:then", "A:execute"), wire("S:then", "B:execute")],
     );
-    expect(parseImportBgl(graphToBgl(graph, "F")).edges).toEqual([]);
+    expect(links(graphToBgl(graph, "F"))).toEqual([
+      "Start_1::then > A_1::execute",
+      "Start_1::then > B_1::execute",
+    ]);
   });
 
   test("without positions the execution chain is laid out in a row with pure nodes above", () => {

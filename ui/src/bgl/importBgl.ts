@@ -3,14 +3,10 @@
 
 import type { ApplyEdge, ApplyNode, ApplyPin } from "../types/graph";
 import { readableArrows, unreadLine } from "./bglFormat";
+import { readNodeLine, readPinLine, readReference } from "./bglLines";
 import type { ApplyGraph, ReadGraph } from "./types";
 
-// Each pattern is anchored and its parts cannot overlap, so a line is matched in one pass.
-const NODE_LINE =
-  /^\[([^\]]+)\]\s+(\S+)\s+"([^"]+)"(?:\s*@\s*([-\d.]+)\s*,\s*([-\d.]+))?/;
-const PIN_LINE = /^(in|out)\s+([^\s"]+)(?:\s+([^\s"]+))?\s+"([^"]+)"([\s\S]*)$/;
-const LINK = /^(->|<-)\s*([^.\s][^.]*)\.([\s\S]+)$/;
-const REFERENCE = /^(\w+)\.([\s\S]+)$/;
+const POSITION = /^@\s*([-\d.]+)\s*,\s*([-\d.]+)$/;
 
 const STEP_X = 300;
 const CHAIN_Y = 250;
@@ -44,91 +40,82 @@ export function readImportBgl(text: string): ReadGraph {
   let positioned = false;
 
   for (const [index, raw] of text.split("\n").entries()) {
-    const line = readableArrows(raw.trim());
-    if (line === "" || line.startsWith("#")) continue;
-    const nodeMatch = NODE_LINE.exec(line);
-    if (nodeMatch) {
-      const [, id, type, name, x, y] = nodeMatch;
-      if (x !== undefined) positioned = true;
-      const node: ApplyNode = {
-        bgl_id: id,
-        node_type: type,
-        name,
-        x: coordinate(x),
-        y: coordinate(y),
-        pins: [],
-      };
-      current = { node, pins: new Map() };
-      nodes.push(node);
-      nodeById.set(id, node);
-      pinsByNode.set(id, current.pins);
+    const trimmed = raw.trim();
+    if (trimmed === "" || trimmed.startsWith("#")) continue;
+    if (trimmed.startsWith("[")) {
+      // A node line is read as written: the BGL tab draws no arrows in it.
+      const node = placedNode(trimmed);
+      // A node that cannot be read whole is left out, and its pins with it rather than
+      // landing on the node before it.
+      if (!node) {
+        current = undefined;
+        unread.push(unreadLine(index, trimmed));
+        continue;
+      }
+      current = { node: node.node, pins: new Map() };
+      if (node.positioned) positioned = true;
+      nodes.push(node.node);
+      nodeById.set(node.node.bgl_id, node.node);
+      pinsByNode.set(node.node.bgl_id, current.pins);
       continue;
     }
-    const pinMatch = current && PIN_LINE.exec(line);
-    if (!current || !pinMatch) {
+    const line = readableArrows(trimmed);
+    const read = current && readPinLine(line);
+    if (!current || !read) {
       unread.push(unreadLine(index, line));
       continue;
     }
-    const [, direction, first, second, name, restText] = pinMatch;
-    const rest = restText.trim();
     const nodeId = current.node.bgl_id;
-    const id = pinId(nodeId, name);
-    if (!current.pins.has(name)) {
+    const id = pinId(nodeId, read.name);
+    if (!current.pins.has(read.name)) {
       const pin: ApplyPin = {
         bgl_id: id,
-        name,
-        direction: direction === "in" ? "input" : "output",
-        pin_type: second ?? first,
-        container: second === undefined ? "S" : first,
-        default_value: rest.startsWith("=") ? rest.slice(1).trim() : null,
+        name: read.name,
+        direction: read.direction,
+        pin_type: read.type,
+        container: read.container ?? "S",
+        default_value: read.defaultValue ?? null,
       };
       current.node.pins.push(pin);
-      current.pins.set(name, pin);
+      current.pins.set(read.name, pin);
     }
-    const link = LINK.exec(rest);
-    if (!link) {
-      if (rest !== "" && !rest.startsWith("="))
-        unread.push(unreadLine(index, line));
-      continue;
-    }
-    const [, arrow, otherNode, otherPinText] = link;
-    const otherPin = otherPinText.trim();
     const source = unreadLine(index, line);
-    links.push(
-      arrow === "->"
-        ? {
-            line: source,
-            fromPinId: id,
-            fromNodeId: nodeId,
-            fromPinName: name,
-            toNodeId: otherNode,
-            toPinName: otherPin,
-          }
-        : {
-            line: source,
-            fromPinId: pinId(otherNode, otherPin),
-            fromNodeId: otherNode,
-            fromPinName: otherPin,
-            toNodeId: nodeId,
-            toPinName: name,
-          },
-    );
+    if (!read.whole) unread.push(source);
+    for (const { arrow, other } of read.links) {
+      links.push(
+        arrow === "->"
+          ? {
+              line: source,
+              fromPinId: id,
+              fromNodeId: nodeId,
+              fromPinName: read.name,
+              toNodeId: other.node,
+              toPinName: other.pin,
+            }
+          : {
+              line: source,
+              fromPinId: pinId(other.node, other.pin),
+              fromNodeId: other.node,
+              fromPinName: other.pin,
+              toNodeId: nodeId,
+              toPinName: read.name,
+            },
+      );
+    }
   }
 
   // A default that names a pin of the text ("= GetHealth_1.Health") is a link written as a reference.
   for (const node of nodes) {
     for (const pin of node.pins) {
-      const reference =
+      const source =
         typeof pin.default_value === "string"
-          ? REFERENCE.exec(pin.default_value)
-          : null;
-      if (!reference || !pinsByNode.get(reference[1])?.has(reference[2]))
-        continue;
-      const [, sourceNode, sourcePin] = reference;
+          ? readReference(pin.default_value)
+          : undefined;
+      if (!source || !pinsByNode.get(source.node)?.has(source.pin)) continue;
       links.push({
-        fromPinId: pinId(sourceNode, sourcePin),
-        fromNodeId: sourceNode,
-        fromPinName: sourcePin,
+        fromPinId: pinId(source.node, source.pin),
+        fromNodeId: source.node,
+        fromPinName: source.pin,
         toNodeId: node.bgl_id,
         toPinName: pin.name,
       });
@@ -154,9 +141,28 @@ export function readImportBgl(text: string): ReadGraph {
   return { graph: { nodes, edges }, unread: [...new Set(unread)] };
 }
 
-function coordinate(text: string | undefined): number {
-  const value = text === undefined ? 0 : Number.parseFloat(text);
-  return Number.isFinite(value) ? value : 0;
+/** A node line read whole: its name and, when it gives one, a position of two numbers. */
+function placedNode(
+  line: string,
+): { node: ApplyNode; positioned: boolean } | undefined {
+  const read = readNodeLine(line);
+  if (!read) return undefined;
+  const node: ApplyNode = {
+    bgl_id: read.id,
+    node_type: read.type,
+    name: read.name,
+    x: 0,
+    y: 0,
+    pins: [],
+  };
+  if (read.after === "") return { node, positioned: false };
+  const position = POSITION.exec(read.after);
+  if (!position) return undefined;
+  // "+ 0" turns a written -0 into 0.
+  node.x = Number(position[1]) + 0;
+  node.y = Number(position[2]) + 0;
+  if (!Number.isFinite(node.x) || !Number.isFinite(node.y)) return undefined;
+  return { node, positioned: true };
 }
 
 /**

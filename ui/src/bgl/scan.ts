@@ -71,3 +71,62 @@ export function readLocText(
     i = skipBlanks(text, i + 1);
   }
 }
+
+// `"NodePosX"=-256`: a property name in quotes, at the start of a line or of an entry in
+// parentheses. Escaped quotes inside a quoted value are preceded by a backslash, so never match.
+const QUOTED_NAME = /(^[ \t]*|[(,][ \t]*)"([\w.]+)"=/gm;
+
+/** The text with every quoted property name written bare, so each reads like the usual form. */
+export function unquotePropertyNames(text: string): string {
+  return text.includes('"=') ? text.replace(QUOTED_NAME, "$1$2=") : text;
+}
+
+export interface ObjectPath {
+  /** The object's class as written before the apostrophe, package path included. */
+  kind: string;
+  path: string;
+  /** Index just after the closing apostrophe or quote. */
+  end: number;
+}
+
+const isPathChar = (c: number) =>
+  isWordChar(c) || c === 47 /* / */ || c === 46; /* . */
+
+/**
+ * Reads an object reference at `start` in the editor's forms: `Kind'"/Path/Asset.Asset:Sub"'`,
+ * the older `Kind'/Path/Asset.Asset:Sub'`, and `Kind'"/Path/Asset.Name'"`; the kind may carry
+ * its package (`/Script/CoreUObject.Class'…'`). `apostrophes` and `quotes` find the closing
+ * marks; callers reading several references ask at increasing positions.
+ */
+export function objectPathAt(
+  text: string,
+  start: number,
+  apostrophes: Occurrences,
+  quotes: Occurrences,
+): ObjectPath | undefined {
+  let open = start;
+  while (open < text.length && isPathChar(text.charCodeAt(open))) open++;
+  if (open === start || text[open] !== "'") return undefined;
+  const kind = text.slice(start, open);
+  if (text[open + 1] !== '"') {
+    const close = apostrophes.from(open + 1);
+    if (close <= open + 1) return undefined;
+    return { kind, path: text.slice(open + 1, close), end: close + 1 };
+  }
+  const from = open + 2;
+  const a = apostrophes.from(from);
+  const q = quotes.from(from);
+  const close = a < 0 ? q : q < 0 ? a : Math.min(a, q);
+  const closing = close === q ? `"'` : `'"`;
+  if (close <= from || !text.startsWith(closing, close)) return undefined;
+  return { kind, path: text.slice(from, close), end: close + 2 };
+}
+
+/** The name the editor shows for an object path: after its last ":", else after its last ".". */
+export function objectName(path: string): string {
+  const colon = path.lastIndexOf(":");
+  return path.slice((colon >= 0 ? colon : path.lastIndexOf(".")) + 1);
+}
+
+/** The kind's class name without its package: `/Script/CoreUObject.Class` gives Class. */
+export const kindName = (kind: string) => kind.slice(kind.lastIndexOf(".") + 1);

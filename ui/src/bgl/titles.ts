@@ -1,5 +1,6 @@
 // Readable titles of editor nodes, as the editor itself would show them.
 
+import { Occurrences, objectName, objectPathAt } from "./scan";
 import { humanizeName } from "./text";
 import type { ClipboardExtra } from "./types";
 
@@ -140,6 +141,11 @@ export function clipboardNodeTitle(
     case "K2Node_MathExpression":
       return extra.CachedNodeTitle || "Math Expression";
   }
+  return classTitle(nodeClass);
+}
+
+/** A node titled by its class: "K2Node_PromotableOperator" gives "Promotable Operator". */
+export function classTitle(nodeClass: string): string {
   return humanizeName(
     nodeClass.startsWith("K2Node_")
       ? nodeClass.slice("K2Node_".length)
@@ -147,11 +153,15 @@ export function clipboardNodeTitle(
   );
 }
 
-/** `…'/Path/Asset.Graph'` gives Graph; otherwise the text after the last point. */
+/** A macro is titled after its graph, however the editor wrote the reference to it. */
 function macroName(value: string): string {
-  const word = /'[^']*\.(\w+)'$/.exec(value);
-  if (word) return word[1];
-  return value.slice(value.lastIndexOf(".") + 1);
+  const reference = objectPathAt(
+    value,
+    0,
+    new Occurrences(value, "'"),
+    new Occurrences(value, '"'),
+  );
+  return objectName(reference ? reference.path : value);
 }
 
 function enhancedActionName(value: string): string {

@@ -134,7 +134,9 @@ export function ImportTool() {
       setText("");
       setName("");
     } catch (err) {
-      setStatus({ text: String(err), ok: false });
+      // A refusal's first line is the status; the lines it names follow in the note.
+      const [first, ...rest] = String(err).split("\n");
+      setStatus({ text: first, ok: false, note: rest.join("\n") || undefined });
     } finally {
       setBusy(false);
     }

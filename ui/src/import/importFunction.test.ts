@@ -106,6 +106,32 @@ test.each<[string, string]>([
   expect(triggerAutoExport).not.toHaveBeenCalled();
 });
 
+test.each<{ name: string; text: string; named: string[] }>([
+  {
+    name: "node lines it cannot read are named, and the pins under them",
+    text: '# BGL v2.0\n[Op_1] Op @ 0,0\n  in exec "execute"\n[Add_1] Op "Add" at 1,2',
+    named: [
+      "3 lines not read, so their wires are not on the canvas:",
+      "line 2: [Op_1] Op @ 0,0",
+      'line 3: in exec "execute"',
+      'line 4: [Add_1] Op "Add" at 1,2',
+    ],
+  },
+  {
+    name: "a megabyte line is named by its start",
+    text: "# BGL v2.0\n[" + "[".repeat(1_000_000),
+    named: [
+      "1 line not read, so their wires are not on the canvas:",
+      `line 2: ${"[".repeat(200)}…`,
+    ],
+  },
+])("BGL without a node it can read: $name", async ({ text, named }) => {
+  await expect(importFunction("bp", "Jump", text)).rejects.toBe(
+    [NO_NODES_MESSAGE, ...named].join("\n"),
+  );
+  expect(invoke).not.toHaveBeenCalled();
+});
+
 test("a stored import sends the graph with its text and starts the automatic export", async () => {
   const done = await importFunction("bp", "Jump", BGL);
   expect(done.nodeCount).toBe(1);

@@ -7,6 +7,7 @@ import {
   createFunction,
   deleteFunction,
 } from "../api/commands";
+import { unreadNote } from "../bgl/bglFormat";
 import { triggerAutoExport } from "../export/autoExport";
 import type { BpFunction } from "../types/catalog";
 import { planImportOffThread } from "./planOffThread";
@@ -47,7 +48,11 @@ export async function importFunction(
   text: string,
 ): Promise<ImportedFunction> {
   const plan = await planImportOffThread(text);
-  if (!plan || plan.nodes.length === 0) throw NO_NODES_MESSAGE;
+  if (!plan || plan.nodes.length === 0)
+    // Node lines the reader could not take are named, so the user sees what to mend.
+    throw plan && plan.unread.length > 0
+      ? `${NO_NODES_MESSAGE}\n${unreadNote(plan.unread)}`
+      : NO_NODES_MESSAGE;
   const fn = await createNumberedFunction(blueprintId, name);
   try {
     await applyBglToCanvas(fn.id, plan.nodes, plan.edges, plan.bglText);

@@ -63,6 +63,11 @@ test.each<[string, string, string | null]>([
   ],
   ["BGL without an entry", '# BGL v2.0\n[Call_1] F "X"', null],
   [
+    "BGL: an entry's title with quotes, whole",
+    '# BGL v2.0\n[Entry_1] FEntry "Say "Hi"" @ 0,0',
+    'Say "Hi"',
+  ],
+  [
     "clipboard: FunctionName",
     'Begin Object Class=K2Node_X\n  FunctionName="Jump"',
     "Jump",
@@ -75,6 +80,16 @@ test.each<[string, string, string | null]>([
   [
     "clipboard: an event's member name",
     `Begin Object Class=K2Node_Event\n  ${event("K2_On_Begin_Play")}`,
+    "On Begin Play",
+  ],
+  [
+    "clipboard: a function name in quotes",
+    'Begin Object Class=K2Node_FunctionEntry\n  "CustomGeneratedFunctionName"="OpenDoor"',
+    "OpenDoor",
+  ],
+  [
+    "clipboard: an event reference in quotes",
+    'Begin Object Class=K2Node_Event\n  "EventReference"=(MemberParent="/Script/Engine.Actor",MemberName="K2_On_Begin_Play")',
     "On Begin Play",
   ],
   [

@@ -4,7 +4,9 @@
 import { parseClipboardText } from "../bgl/clipboard";
 import { clipboardGraphToApply } from "../bgl/clipboardApply";
 import { renderBGL } from "../bgl/clipboardBgl";
+import { readNodeLine } from "../bgl/bglLines";
 import { readImportBgl } from "../bgl/importBgl";
+import { firstQuoted, unquotePropertyNames } from "../bgl/scan";
 import type { ApplyGraph, ClipboardGraph } from "../bgl/types";
 
 export type ImportFormat = "bgl" | "clipboard" | "unknown";
@@ -31,39 +33,37 @@ export function detectImportFormat(text: string): ImportFormat {
   return "unknown";
 }
 
-const BGL_ENTRY = /^\s*\[\w+\]\s+FEntry\s+"([^"]+)"/;
+const BGL_ENTRY = /^\s*\[\w+\]\s+FEntry\s/;
 
 function bglEntryName(text: string): string | null {
   for (let pos = 0; pos < text.length;) {
     const newline = text.indexOf("\n", pos);
     const end = newline < 0 ? text.length : newline;
-    const match = BGL_ENTRY.exec(text.slice(pos, end));
-    if (match) return match[1];
+    const line = text.slice(pos, end);
+    // Only an entry's line is read whole; its title runs to the line's last quote.
+    const entry = BGL_ENTRY.test(line) ? readNodeLine(line.trim()) : undefined;
+    if (entry?.name) return entry.name;
     pos = end + 1;
   }
   return null;
 }
 
-// The quoted value after a key ending in "=" (also as the tail of a longer key).
-function quotedAfter(text: string, key: string): string | null {
-  const at = text.indexOf(`${key}="`);
-  if (at < 0) return null;
-  const start = at + key.length + 2;
-  const end = text.indexOf('"', start);
-  return end < 0 ? null : text.slice(start, end);
-}
-
-function clipboardName(text: string): string | null {
-  const functionName = quotedAfter(text, "FunctionName");
-  if (functionName !== null) return functionName;
+function clipboardName(copy: string): string | null {
+  // Property names in quotes read as the usual bare names.
+  const text = unquotePropertyNames(copy);
+  // The first quoted "…FunctionName=" value, also as the tail of a longer key.
+  const functionName = firstQuoted(text, "FunctionName");
+  if (functionName !== undefined) return functionName;
   const reference = text.indexOf("EventReference=(");
   if (reference < 0) return null;
   const close = text.indexOf(")", reference);
-  const member = quotedAfter(
+  const member = firstQuoted(
     text.slice(reference, close < 0 ? text.length : close),
     "MemberName",
   );
-  return member === null ? null : member.replace(/^K2_/, "").replace(/_/g, " ");
+  return member === undefined
+    ? null
+    : member.replace(/^K2_/, "").replace(/_/g, " ");
 }
 
 /** A name for the new function read from the text, or null when it offers none. */
