@@ -176,17 +176,6 @@ std::optional<std::string_view> class_head_name(std::string_view head) {
   return is_class ? name : std::nullopt;
 }
 
-// The head of a function-try-block without its "try": "void A::Run()" for "void A::Run() try".
-std::string_view without_try(std::string_view head) {
-  const std::size_t end = head.find_last_not_of(" \t\r\n");
-  if (end == kNone || end < 2 || head.substr(end - 2, 3) != "try" ||
-      (end >= 3 && is_word_byte(head[end - 3]))) {
-    return head;
-  }
-  const std::size_t kept = head.find_last_not_of(" \t\r\n", end - 3);
-  return kept == kNone ? head : head.substr(0, kept + 1);
-}
-
 bool is_blank_block(std::string_view block) {
   return block.size() >= 2 &&
          block.substr(1, block.size() - 2).find_first_not_of(" \t\r\n") == kNone;
@@ -200,6 +189,9 @@ struct Pending {
   bool list_closed = false;
   // A ":" after a parameter list: a constructor's member initialisers follow.
   bool initialisers = false;
+  // Where the "try" of a function-try-block stands: after the parameter list, before any
+  // initialisers.
+  std::size_t try_at = kNone;
   // A "{" in it opened no body: it declares no function.
   bool variable = false;
   std::size_t angles = 0;
@@ -277,6 +269,10 @@ class Reader {
         return;
       }
       pending_.start = pos_;
+    }
+    if (word == "try" && pending_.list_closed && !pending_.initialisers && pending_.angles == 0 &&
+        pending_.try_at == kNone) {
+      pending_.try_at = pos_;
     }
     pending_.last_word = word;
     pending_.last_word_end = end;
@@ -362,12 +358,16 @@ class Reader {
       return;
     }
     if (!pending_.variable) {
-      const std::string_view head =
-          without_try(code_.substr(pending_.start, pos_ - pending_.start));
+      // A function-try-block's body is all that follows its head: its "try", the initialisers
+      // of a constructor, its block and its handlers.
+      const bool tried = pending_.try_at != kNone;
+      const std::size_t body_start = tried ? pending_.try_at : pos_;
+      std::string_view head = code_.substr(pending_.start, body_start - pending_.start);
+      if (tried) head = head.substr(0, head.find_last_not_of(" \t\r\n") + 1);
       if (const auto name = function_name(head)) {
         const std::size_t end = close == kNone ? kNone : last_handler_end(close);
         std::optional<std::string_view> body;
-        if (end != kNone) body = code_.substr(pos_, end - pos_ + 1);
+        if (end != kNone) body = code_.substr(body_start, end - body_start + 1);
         if (!is_macro_block(head, *name, body)) visit({head, *name, true, body, ufunction_, {}});
         forget();
         // A body that never closes is read on as a level of its own.

@@ -46,7 +46,8 @@ struct Declaration {
   std::string_view name;
   // The head ends at a body's "{".
   bool has_body = false;
-  // The body's block, braces included; none when it never closes.
+  // The body's block, braces included, and for a function-try-block its "try" before and its
+  // handlers after; none when it never closes.
   std::optional<std::string_view> body;
   // A UFUNCTION(...) stands right before it.
   bool ufunction = false;

@@ -11,7 +11,8 @@
 
 namespace wv {
 
-// One method of a parsed class; the body keeps its braces and is absent when none was found.
+// One method of a parsed class; the body keeps its braces (a function-try-block's runs from its
+// "try" through its last handler) and is absent when none was found.
 struct ParsedMethod {
   std::string name;
   std::string signature;

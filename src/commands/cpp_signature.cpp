@@ -44,8 +44,9 @@ struct Token {
 };
 
 // Visits the parameters of a list's inside, split at the commas outside every bracket. A "<" opens
-// template arguments only right after a word, and in a default value only when a ">" follows
-// somewhere, so a comparison such as "B = X<Y" splits nothing and joins nothing.
+// template arguments after a word ("TMap <int32, FString>"); in a default value only right after
+// one and when a ">" follows somewhere, so a comparison such as "B = X<Y" or "B = X < Y" splits
+// nothing and joins nothing.
 template <class Visit>
 void for_each_parameter(std::string_view list, const Visit& visit) {
   const std::size_t last_close = list.rfind('>');
@@ -53,14 +54,18 @@ void for_each_parameter(std::string_view list, const Visit& visit) {
   std::size_t angles = 0;
   std::size_t start = 0;
   bool in_default = false;
+  const auto opens_arguments = [&](std::size_t pos) {
+    if (in_default && (last_close == kNone || last_close < pos)) return false;
+    const std::size_t word = in_default ? pos : before_blanks(list, pos);
+    return word > 0 && is_word_start(list, word - 1);
+  };
   for (std::size_t pos = 0; pos < list.size(); ++pos) {
     const char c = list[pos];
     if (c == '(' || c == '[' || c == '{') {
       ++depth;
     } else if ((c == ')' || c == ']' || c == '}') && depth > 0) {
       --depth;
-    } else if (c == '<' && pos > 0 && is_word_start(list, pos - 1) &&
-               (!in_default || (last_close != kNone && last_close > pos))) {
+    } else if (c == '<' && opens_arguments(pos)) {
       ++angles;
     } else if (c == '>' && angles > 0 && list[pos - 1] != '-') {
       --angles;
@@ -163,13 +168,18 @@ void arrays_as_pointers(std::vector<Token>& tokens) {
   }
 }
 
-// Drops a leading "::", which names the same type as none: "::FMyData", "TArray<::FMyData>".
+// Drops a "::" that opens a type's name, which names the same type as none: "::FMyData",
+// "const ::FMyData&", "TArray<const ::FMyData*>". One after a name or a template's ">" qualifies.
 void drop_global_qualifiers(std::vector<Token>& tokens) {
   std::size_t kept = 0;
+  const auto opens_name = [&] {
+    if (kept == 0) return true;
+    const Token& prev = tokens[kept - 1];
+    return prev.word ? is_cv(prev.text) : prev.text != ">";
+  };
   for (std::size_t i = 0; i < tokens.size(); ++i) {
-    const bool global = tokens[i].text == ":" && i + 1 < tokens.size() &&
-                        tokens[i + 1].text == ":" &&
-                        (kept == 0 || (!tokens[kept - 1].word && tokens[kept - 1].text != ">"));
+    const bool global =
+        tokens[i].text == ":" && i + 1 < tokens.size() && tokens[i + 1].text == ":" && opens_name();
     if (global) {
       ++i;
       continue;
@@ -252,26 +262,42 @@ void spell_integers(std::vector<Token>& tokens) {
 }
 
 // Puts each const and volatile first in its part of the type, so "FVector const&" reads as
-// "const FVector&". Parts end at pointers, references and brackets, outside template arguments.
+// "const FVector&" and "TArray<FVector const*>" as "TArray<const FVector*>". Parts end at pointers,
+// references, brackets and commas; each template argument is a part of its own, and what stands in
+// one never leaves it, so "TArray<const FVector*>" stays apart from "const TArray<FVector*>".
 void cv_first(std::vector<Token>& tokens) {
-  std::size_t angles = 0;
-  std::size_t part = 0;
-  const auto order = [&](std::size_t end) {
-    const auto first = tokens.begin() + static_cast<long>(part);
-    const auto cv_end =
-        std::stable_partition(first, tokens.begin() + static_cast<long>(end),
-                              [](const Token& t) { return t.word && is_cv(t.text); });
-    std::sort(first, cv_end, [](const Token& a, const Token& b) { return a.text < b.text; });
+  struct Part {
+    std::size_t start;
+    // Where its next const or volatile goes: after those put first already.
+    std::size_t cv_end;
+  };
+  // The part being read at each open level of template arguments, the outermost first.
+  std::vector<Part> parts{{0, 0}};
+  const auto order = [&](const Part& part) {
+    std::sort(tokens.begin() + static_cast<long>(part.start),
+              tokens.begin() + static_cast<long>(part.cv_end),
+              [](const Token& a, const Token& b) { return a.text < b.text; });
   };
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const std::string_view t = tokens[i].text;
-    if (t == "<") ++angles;
-    if (t == ">" && angles > 0) --angles;
-    if (angles > 0 || tokens[i].word || t == "<" || t == ">" || t == ":") continue;
-    order(i);
-    part = i + 1;
+    if (tokens[i].word) {
+      if (!is_cv(t)) continue;
+      // Only what stands between the part's start and here moves: nested arguments are closed.
+      Part& part = parts.back();
+      std::rotate(tokens.begin() + static_cast<long>(part.cv_end),
+                  tokens.begin() + static_cast<long>(i), tokens.begin() + static_cast<long>(i) + 1);
+      ++part.cv_end;
+    } else if (t == "<") {
+      parts.push_back({i + 1, i + 1});
+    } else if (t == ">" && parts.size() > 1) {
+      order(parts.back());
+      parts.pop_back();
+    } else if (t != ":") {
+      order(parts.back());
+      parts.back() = {i + 1, i + 1};
+    }
   }
-  order(tokens.size());
+  for (const Part& part : parts) order(part);
 }
 
 void append_spelled(const std::vector<Token>& tokens, std::string& out) {

@@ -28,9 +28,10 @@ std::string declared_owner(const Declaration& d);
 bool is_owned_by(const Declaration& d, std::string_view owner);
 
 // What tells overloads apart: the parameter types, each without its name, default value,
-// attributes, UPARAM(...), "class"/"struct" before it, top-level const and a leading "::", with
-// const and volatile first, an array as a pointer, integer types spelled one way and blanks only
-// between words; and whether the function itself is const.
+// attributes, UPARAM(...), "class"/"struct" before it, top-level const and any "::" that opens a
+// name ("const ::FVector&"), with const and volatile first in their part of the type, an array as
+// a pointer, integer types spelled one way and blanks only between words; and whether the
+// function itself is const.
 struct Overload {
   std::vector<std::string> parameters;
   bool is_const = false;

@@ -587,7 +587,7 @@ TEST(CppHeaderParse, GivesADefinitionAfterTheClassWhateverItsSpelling) {
       {"a function-try-block in the class",
        "class FZ { void Run() try { Go(); } catch (const FError& E) { Log(E); } catch (...) {} "
        "virtual void Stop(); };",
-       {"FZ | Run | void Run() | { Go(); } catch (const FError& E) { Log(E); } catch (...) {}",
+       {"FZ | Run | void Run() | try { Go(); } catch (const FError& E) { Log(E); } catch (...) {}",
         "FZ | Stop | virtual void Stop() | -"}},
   };
   test::CommandFixture f;

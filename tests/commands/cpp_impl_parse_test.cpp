@@ -102,6 +102,10 @@ TEST(CppImplParse, TakesTheBlockOfTheMethodsDefinition) {
        {method("AMyActor")},
        "AMyActor::AMyActor()\n\t: Super()\n\t, Speed(1.f)\n{\n\tTick();\n}",
        {"{\n\tTick();\n}"}},
+      {"a constructor's function-try-block keeps its initialisers",
+       {method("AProbe")},
+       "AProbe::AProbe(int32 N)\ntry : Super(), Count{N}\n{\n\tGo();\n}\ncatch (...)\n{\n}",
+       {"try : Super(), Count{N}\n{\n\tGo();\n}\ncatch (...)\n{\n}"}},
       {"destructors and operators",
        {method("~AMy"), method("operator=="), method("AMy")},
        "AMy::AMy() : Ids{1} { Make(); }\nAMy::~AMy() { Clean(); }\n"
@@ -428,9 +432,16 @@ FSavedMovePtr FMyPredictionData::AllocateNewMove() { return MakeShared<FMySavedM
   }
 }
 
+struct Spelling {
+  // The declaration in the class, then the definition that spells it another way.
+  const char* declaration;
+  const char* definition;
+  // The types differ indeed: only a name declared once takes the definition.
+  bool declared_once_only = false;
+};
+
 TEST(CppImplParse, FindsTheDefinitionWhateverTheSpellingOfItsParameterTypes) {
-  // Each pair: the declaration in the class, then the definition that spells it another way.
-  const std::pair<const char*, const char*> spellings[] = {
+  const Spelling spellings[] = {
       {"virtual void Aim(const FVector& Target);", "void AProbe::Aim(FVector const& Target)"},
       {"virtual void Load(FMyData Data);", "void AProbe::Load(::FMyData Data)"},
       {"virtual void Load(const FMyData& Data);", "void AProbe::Load(const MyNs::FMyData& Data)"},
@@ -439,17 +450,35 @@ TEST(CppImplParse, FindsTheDefinitionWhateverTheSpellingOfItsParameterTypes) {
       {"virtual void Count(unsigned N);", "void AProbe::Count(unsigned int N)"},
       {"virtual void Fill(float Arr[]);", "void AProbe::Fill(float* Arr)"},
       {"virtual void Pick(bool B = X<Y, int32 N = 0);", "void AProbe::Pick(bool B, int32 N)"},
-      {"virtual void Move(float Speed);", "void AProbe::Move(double Speed)"},
+      {"virtual void Move(float Speed);", "void AProbe::Move(double Speed)", true},
+      {"virtual void Aim(const FVector& Target);", "void AProbe::Aim(const ::FVector& Target)"},
+      {"virtual void Aim(const FVector* Target);", "void AProbe::Aim(const ::FVector* Target)"},
+      {"virtual void Aim(volatile ::FVector* Target);", "void AProbe::Aim(volatile FVector* T)"},
+      {"virtual void Fill(const TArray<const ::FVector*>& Points);",
+       "void AProbe::Fill(const TArray<const FVector*>& Points)"},
+      {"virtual void Fill(const TMap<int32, FString>& Names);",
+       "void AProbe::Fill(const TMap <int32, FString>& Names)"},
+      {"virtual void Fill(const TMap<int32, TArray<FString>>& Names);",
+       "void AProbe::Fill(const TMap <int32 , TArray <FString> > & Names)"},
   };
   test::CommandFixture f;
-  for (const auto& [declaration, definition] : spellings) {
-    const std::string header = std::string("class AProbe {\n  ") + declaration + "\n};";
-    const std::string content = std::string(definition) + " { Done(); }";
-    const std::string_view after = std::string_view(definition).substr(13);
+  for (const Spelling& s : spellings) {
+    const std::string_view after = std::string_view(s.definition).substr(13);
     const std::string name(after.substr(0, after.find('(')));
-    EXPECT_EQ(imported(f, header, content),
-              std::vector<std::string>{"AProbe::" + name + " | { Done(); }"})
-        << declaration << " / " << definition;
+    const std::vector<std::string> found{"AProbe::" + name + " | { Done(); }"};
+    const std::string definition = std::string(s.definition) + " { Done(); }";
+    EXPECT_EQ(imported(f, std::string("class AProbe {\n  ") + s.declaration + "\n};", definition),
+              found)
+        << s.declaration << " / " << s.definition;
+    if (s.declared_once_only) continue;
+    // Overloaded, the types alone decide, and the other overload's definition comes first.
+    const std::string sibling = "void " + name + "(FSibling* Other)";
+    EXPECT_EQ(imported(f,
+                       std::string("class AProbe {\n  ") + s.declaration + "\n  virtual " +
+                           sibling + ";\n};",
+                       "void AProbe::" + sibling.substr(5) + " { Sibling(); }\n" + definition),
+              found)
+        << "overloaded: " << s.declaration << " / " << s.definition;
   }
 
   const FlowCase cases[] = {
@@ -472,7 +501,7 @@ TEST(CppImplParse, FindsTheDefinitionWhateverTheSpellingOfItsParameterTypes) {
        "class AProbe { virtual void Run(); virtual void Stop(); };",
        "void AProbe::Run() try { Go(); } catch (const FError& E) { Log(E); } catch (...) { }\n"
        "void AProbe::Stop() { Halt(); }",
-       {"AProbe::Run | { Go(); } catch (const FError& E) { Log(E); } catch (...) { }",
+       {"AProbe::Run | try { Go(); } catch (const FError& E) { Log(E); } catch (...) { }",
         "AProbe::Stop | { Halt(); }"}},
   };
   for (const auto& c : cases) {
@@ -566,9 +595,12 @@ TEST(CppImplParse, ComparesParameterTypesWithoutNamesDefaultsOrWhiteSpace) {
        "void A::F(int A, unsigned char B, unsigned long long C)", true},
       {"void F(float Arr[], const float C[])", "void A::F(float* Arr, const float* C)", true},
       {"void F(bool B = X<Y, int32 N = 0)", "void A::F(bool B, int32 N)", true},
+      {"void F(bool B = X < Y, const TMap <int32, FString>& M)",
+       "void A::F(bool B, const TMap<int32, FString>& M)", true},
       {"void F(MyNs::FMyData, int32)", "void A::F(MyNs::FMyData Data, int32 N)", true},
       {"void F(int8 A)", "void A::F(uint8 A)", false},
       {"void F(const float* A)", "void A::F(float* A)", false},
+      {"void F(const TArray<FVector*>& P)", "void A::F(TArray<const FVector*>& P)", false},
   };
   for (const auto& c : cases) {
     const ParsedMethod m{"F", c.signature, std::nullopt, "A", std::nullopt};
