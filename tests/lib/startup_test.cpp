@@ -155,12 +155,12 @@ TEST_F(StartupTest, APagePortNamingThePluginServersPortIsLeftToTheServer) {
   const auto page = page_port(program);
   ASSERT_NE(page, 0) << program.stderr_text();
   EXPECT_NE(page, server);
-  EXPECT_NE(program.stderr_text().find(" (" + file.string() + " holds port " +
-                                       std::to_string(server) +
-                                       ", the plug-in server's: the page takes a free port, "
-                                       "without its stored settings, until the file holds "
-                                       "another port or is removed)"),
-            std::string::npos)
+  EXPECT_NE(
+      program.stderr_text().find(" (" + file.string() + " holds port " + std::to_string(server) +
+                                 ", the plug-in server's: the page takes a free port, "
+                                 "without its stored settings, until the file holds "
+                                 "another port or is removed)"),
+      std::string::npos)
       << program.stderr_text();
   // Both servers run: the plug-in's on its port, the page on the free one.
   ASSERT_TRUE(program.wait_for("HTTP server listening on 127.0.0.1:" + std::to_string(server)))
