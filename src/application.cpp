@@ -46,8 +46,10 @@ AppConfig build_config() {
 
 // Serves the page on the port of its first start, kept in the data directory, whenever that port
 // is free, so the page keeps its origin and with it the browser's storage of its settings. A port
-// taken for one start is never kept: the next start tries the first one again. The printed
-// address says why it is new when the kept port was taken or could not be read.
+// taken for one start is never kept: the next start tries the first one again. The kept port is
+// never asked for when it is the plug-in server's: the page binds first and would leave the
+// server without its port. The printed address says why it is new when the kept port was taken,
+// is the server's or could not be read.
 void bind_page(BrowserHost& host) {
   std::optional<std::filesystem::path> dir;
   try {
@@ -58,7 +60,9 @@ void bind_page(BrowserHost& host) {
     dir.reset();
   }
   const KeptPagePort kept = dir ? read_page_port(*dir) : KeptPagePort{};
-  if (!host.bind(kept.port.value_or(0)))
+  const std::uint16_t server_port = dir ? read_server_port(*dir) : DEFAULT_SERVER_PORT;
+  const bool servers_port = kept.port == server_port;
+  if (!host.bind(servers_port ? 0 : kept.port.value_or(0)))
     fatal("failed to start the page server", "no free loopback port");
   const auto port = static_cast<std::uint16_t>(host.port());
   if (dir && !kept.port && !kept.unreadable) {
@@ -71,7 +75,12 @@ void bind_page(BrowserHost& host) {
   }
   std::string line =
       wv::format("[Wirevane] page at http://127.0.0.1:{}/#token={}", port, host.token());
-  if (kept.port && kept.port != port) {
+  if (servers_port) {
+    line += wv::format(
+        " ({} holds port {}, the plug-in server's: the page takes a free port, without its "
+        "stored settings, until the file holds another port or is removed)",
+        page_port_file(*dir).string(), server_port);
+  } else if (kept.port && kept.port != port) {
     line += wv::format(
         " (port {} of the first start is in use: at this new address the page starts without its "
         "stored settings until that port is free again)",

@@ -145,6 +145,36 @@ TEST_F(StartupTest, APagePortFileThatCannotBeReadIsNamedAndLeftAsItIs) {
   EXPECT_EQ(program.stderr_text().find("cannot be read"), std::string::npos);
 }
 
+TEST_F(StartupTest, APagePortNamingThePluginServersPortIsLeftToTheServer) {
+  std::filesystem::create_directories(data_dir());
+  const auto server = test::free_port();
+  std::ofstream(data_dir() / "config.json") << "{\"server_port\": " << server << "}";
+  const auto file = data_dir() / "page_port";
+  std::ofstream(file) << server << "\n";
+  test::Program program(env());
+  const auto page = page_port(program);
+  ASSERT_NE(page, 0) << program.stderr_text();
+  EXPECT_NE(page, server);
+  EXPECT_NE(
+      program.stderr_text().find(" (" + file.string() + " holds port " + std::to_string(server) +
+                                 ", the plug-in server's: the page takes a free port, "
+                                 "without its stored settings, until the file holds "
+                                 "another port or is removed)"),
+      std::string::npos)
+      << program.stderr_text();
+  // Both servers run: the plug-in's on its port, the page on the free one.
+  ASSERT_TRUE(program.wait_for("HTTP server listening on 127.0.0.1:" + std::to_string(server)))
+      << program.stderr_text();
+  const auto ping = httplib::Client("127.0.0.1", server).Get("/ping");
+  ASSERT_TRUE(ping);
+  EXPECT_EQ(ping->status, 200);
+  const auto index = httplib::Client("127.0.0.1", page).Get("/");
+  ASSERT_TRUE(index);
+  EXPECT_EQ(index->status, 200);
+  std::ifstream in(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::to_string(server) + "\n");
+}
+
 struct FatalCase {
   const char* name;
   std::function<void(const std::filesystem::path& data_dir, std::uint16_t port)> prepare;

@@ -1,6 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
+import { readFileSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { createServer } from "node:net";
 import { programPerFile, startProgram } from "./program.mjs";
@@ -260,7 +260,9 @@ for (const { name, clash } of restartCases) {
   test(name, async () => {
     const first = await startProgram();
     let running = first;
-    const holder = createServer();
+    // Another program on the port: it drops what reaches it, the old tab's calls among them,
+    // so closing it waits for no connection.
+    const holder = createServer((socket) => socket.destroy());
     const context = await session.browser.newContext();
     try {
       await context.route("**/version.json", (route) => route.abort());
@@ -343,5 +345,151 @@ test("a tab left open across a restart says its address is from an earlier start
   } finally {
     await context.close();
     await running.stop();
+  }
+});
+
+// Texts that claim the program holds nothing: "No projects yet", "No project", "No project
+// open", "Select a project to start", "No blueprints imported yet", and a tile counting 0.
+// Recorded by the page itself from its first frame on, however briefly they were drawn.
+function watchEmptyClaims() {
+  const seen = (window.__emptyClaims = []);
+  const claims = ["No project", "Select a project to start", "No blueprints"];
+  const check = () => {
+    const text = document.body?.textContent ?? "";
+    for (const claim of claims)
+      if (text.includes(claim) && !seen.includes(claim)) seen.push(claim);
+    const tiles = document.querySelectorAll(
+      'section[aria-label="Project Stats"] button',
+    );
+    for (const tile of tiles) {
+      const zero = `0 ${tile.getAttribute("aria-label")}`;
+      if (/→0\D/.test(tile.textContent) && !seen.includes(zero))
+        seen.push(zero);
+    }
+  };
+  new MutationObserver(check).observe(document, {
+    childList: true,
+    subtree: true,
+    characterData: true,
+  });
+}
+
+test("a tab left open across a restart and reloaded draws no empty list and no zero before its notice", async () => {
+  const first = await startProgram();
+  let running = first;
+  const context = await session.browser.newContext();
+  try {
+    await context.route("**/version.json", (route) => route.abort());
+    const project = await command(first, "create_project", {
+      input: { name: "Kept Project", directory: "Kept" },
+    });
+    await command(first, "create_card", {
+      input: { project_id: project.id, kind: "bug", title: "Crash" },
+    });
+    await context.addInitScript(watchEmptyClaims);
+    const page = await context.newPage();
+    await page.goto(first.url);
+    await page
+      .getByRole("list", { name: "Projects" })
+      .getByText("Kept Project")
+      .click();
+    await page.getByTitle("Home", { exact: true }).click();
+    await page
+      .getByRole("button", { name: "Open Cards" })
+      .getByText("1 bug · 0 features")
+      .waitFor();
+    await first.stop({ keepHome: true });
+    // A program is stopped once: its home goes with the next start's stop, or here.
+    running = null;
+    running = await startProgram({ home: first.home });
+
+    await page.reload();
+    await page
+      .getByRole("alert")
+      .getByText("This address is from an earlier start of Wirevane")
+      .waitFor();
+    assert.deepEqual(
+      await page.evaluate(() => window.__emptyClaims),
+      [],
+      "drawn before the notice",
+    );
+  } finally {
+    await context.close();
+    if (running) await running.stop();
+    else rmSync(first.home, { recursive: true, force: true });
+  }
+});
+
+test("Home under a program that has stopped says its counts cannot be read and why, and the rail's dot turns red", async () => {
+  const first = await startProgram();
+  let running = first;
+  const context = await session.browser.newContext({
+    viewport: { width: 1100, height: 700 },
+  });
+  try {
+    await context.route("**/version.json", (route) => route.abort());
+    const project = await command(first, "create_project", {
+      input: { name: "Counted", directory: "Counted" },
+    });
+    await command(first, "create_card", {
+      input: { project_id: project.id, kind: "bug", title: "Crash" },
+    });
+    const page = await context.newPage();
+    await page.goto(first.url);
+    await page
+      .getByRole("list", { name: "Projects" })
+      .getByText("Counted")
+      .click();
+    await page.getByTitle("Home", { exact: true }).click();
+    const stats = page.getByRole("region", { name: "Project Stats" });
+    const openCards = stats.getByRole("button", { name: "Open Cards" });
+    await openCards.getByText("1 bug · 0 features").waitFor();
+    await page.getByTitle("UE5 Connected").waitFor();
+
+    await first.stop({ keepHome: true });
+    // A program is stopped once: its home goes with the next start's stop, or here.
+    running = null;
+    const port = new URL(first.url).port;
+    await stats
+      .getByRole("alert")
+      .getByText(
+        `The counts cannot be read: Wirevane cannot be reached: no answer from 127.0.0.1:${port}`,
+      )
+      .waitFor();
+    for (const label of [
+      "Blueprints",
+      "Functions",
+      "Open Cards",
+      "Done Cards",
+      "C++ Classes",
+      "Designs",
+    ]) {
+      const tile = stats.getByRole("button", { name: label });
+      assert.match(await tile.innerText(), /^—$/m, label);
+      assert.doesNotMatch(await tile.innerText(), /^\d+$/m, label);
+    }
+    const dot = page.getByRole("status", {
+      name: /^Wirevane cannot be reached: /,
+    });
+    await dot.waitFor();
+    assert.equal(await page.getByTitle("UE5 Connected").count(), 0);
+    assert.notEqual(
+      await dot.evaluate((el) => getComputedStyle(el).backgroundColor),
+      "rgb(74, 222, 128)",
+    );
+
+    // Started again, it answers the tab once more: the old address is refused, and the new one
+    // brings the counts and the green dot back.
+    running = await startProgram({ home: first.home });
+    await page
+      .getByText("This address is from an earlier start of Wirevane")
+      .waitFor();
+    await page.goto(running.url);
+    await openCards.getByText("1 bug · 0 features").waitFor();
+    await page.getByTitle("UE5 Connected").waitFor();
+  } finally {
+    await context.close();
+    if (running) await running.stop();
+    else rmSync(first.home, { recursive: true, force: true });
   }
 });

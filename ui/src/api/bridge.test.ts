@@ -78,6 +78,28 @@ describe("browser transport", () => {
     },
   );
 
+  test("a call that gets no answer at all says the program cannot be reached, until one is answered", async () => {
+    vi.stubGlobal("location", { host: "127.0.0.1:4321" });
+    const fetchMock = vi.fn(async (): Promise<Response> => {
+      throw new TypeError("Failed to fetch");
+    });
+    vi.stubGlobal("fetch", fetchMock);
+    const { invoke, onReachability } = await freshBridge();
+    const seen: (string | null)[] = [];
+    onReachability((why) => seen.push(why));
+    const why =
+      "Wirevane cannot be reached: no answer from 127.0.0.1:4321 (Failed to fetch)";
+    await expect(invoke("list_projects")).rejects.toBe(why);
+    expect(seen).toEqual([why]);
+
+    // Any answer, a refusal too, means the program is there again.
+    fetchMock.mockImplementation(
+      async () => new Response('"no"', { status: 400 }),
+    );
+    await expect(invoke("list_projects")).rejects.toBe("no");
+    expect(seen).toEqual([why, null]);
+  });
+
   test("a worker given the page's key calls commands the same way", async () => {
     const fetchMock = vi.fn(async () => new Response('{"id":"f"}'));
     vi.stubGlobal("fetch", fetchMock);

@@ -76,6 +76,30 @@ export function onAddressRefused(cb: () => void): Unlisten {
   return () => refusedWatchers.delete(cb);
 }
 
+/** Why the program cannot be reached, or null when it answers: what the page is told of it. */
+export type Reachability = string | null;
+
+const reachWatchers = new Set<(why: Reachability) => void>();
+
+/**
+ * Calls `cb` with why the program cannot be reached each time a request of the page gets no
+ * answer at all, and with null each time one is answered (refusals included).
+ */
+export function onReachability(cb: (why: Reachability) => void): Unlisten {
+  reachWatchers.add(cb);
+  return () => reachWatchers.delete(cb);
+}
+
+const reportReach = (why: Reachability) => {
+  for (const cb of reachWatchers) cb(why);
+};
+
+/** What a call that got no answer at all is rejected with, and the page shows. */
+export function unreachableText(error: unknown): string {
+  const detail = error instanceof Error ? error.message : String(error);
+  return `Wirevane cannot be reached: no answer from ${globalThis.location?.host ?? "its address"} (${detail})`;
+}
+
 /** The browser host's token in the page's address; empty when it holds none. */
 export function tokenFromLocation(): string {
   const match = /(?:^#|&)token=([0-9a-f]{64})/.exec(window.location.hash);
@@ -187,15 +211,25 @@ function packedApart(args: Record<string, unknown>): Promise<RequestBody> {
 function httpCommands(token: string): Commands {
   const post = async (name: string, request: Promise<RequestBody>) => {
     const { body, encoding } = await request;
-    return fetch(`/ipc/${encodeURIComponent(name)}`, {
-      method: "POST",
-      headers: {
-        Authorization: `Bearer ${token}`,
-        "Content-Type": "application/json",
-        ...(encoding && { "Content-Encoding": encoding }),
-      },
-      body,
-    });
+    let response: Response;
+    try {
+      response = await fetch(`/ipc/${encodeURIComponent(name)}`, {
+        method: "POST",
+        headers: {
+          Authorization: `Bearer ${token}`,
+          "Content-Type": "application/json",
+          ...(encoding && { "Content-Encoding": encoding }),
+        },
+        body,
+      });
+    } catch (error) {
+      // No answer at all: the program has stopped, or never ran at this address.
+      const why = unreachableText(error);
+      reportReach(why);
+      throw why;
+    }
+    reportReach(null);
+    return response;
   };
   const refusal = async (response: Response) => {
     if (response.status === 400) return JSON.parse(await response.text());
@@ -227,11 +261,26 @@ function httpCommands(token: string): Commands {
   };
 }
 
+// The program's events arrive only while its stream is open, so a dropped stream is the first
+// sign that the program has stopped, even on a page that sends nothing. The browser retries the
+// stream by itself; each drop or failed retry is checked with a call, whose answer (none, a
+// refused token, or the program's) tells the page where it stands.
+const PROBE = "list_projects";
+
 function browserTransport(token: string): Transport {
+  const commands = httpCommands(token);
   let source: EventSource | null = null;
-  const events = () => (source ??= new EventSource(`/events?token=${token}`));
+  const events = () => {
+    if (source) return source;
+    source = new EventSource(`/events?token=${token}`);
+    source.addEventListener("open", () => reportReach(null));
+    source.addEventListener("error", () => {
+      commands.invoke(PROBE, {}).catch(() => {});
+    });
+    return source;
+  };
   return {
-    ...httpCommands(token),
+    ...commands,
     listen(event, cb) {
       const handler = (e: MessageEvent<string>) => cb(JSON.parse(e.data));
       events().addEventListener(event, handler);

@@ -4,9 +4,15 @@ export {
   invokeUnparsed,
   listen,
   onAddressRefused,
+  onReachability,
   tokenFromLocation,
 } from "./bridge";
-export type { Unlisten, EventHandler, UnparsedAnswer } from "./bridge";
+export type {
+  Unlisten,
+  EventHandler,
+  Reachability,
+  UnparsedAnswer,
+} from "./bridge";
 export * from "./commands";
 export * from "./window";
 export {

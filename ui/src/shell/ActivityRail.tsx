@@ -62,6 +62,7 @@ export function ActivityRail() {
   const setSection = useAppStore((s) => s.setActiveRailSection);
   const toggleProjectList = useAppStore((s) => s.toggleProjectList);
   const toggleSettings = useAppStore((s) => s.toggleSettings);
+  const unreachable = useAppStore((s) => s.unreachable);
 
   return (
     <nav
@@ -101,10 +102,19 @@ export function ActivityRail() {
       <RailButton label="Settings" onClick={toggleSettings}>
         <SettingsIcon />
       </RailButton>
-      <span
-        title="UE5 Connected"
-        className="mt-2 mb-1 h-2 w-2 rounded-full bg-green shadow-[0_0_6px_rgba(74,222,128,0.7)]"
-      />
+      {unreachable === null ? (
+        <span
+          title="UE5 Connected"
+          className="mt-2 mb-1 h-2 w-2 rounded-full bg-green shadow-[0_0_6px_rgba(74,222,128,0.7)]"
+        />
+      ) : (
+        <span
+          role="status"
+          title={unreachable}
+          aria-label={unreachable}
+          className="mt-2 mb-1 h-2 w-2 rounded-full bg-red shadow-[0_0_6px_rgba(248,113,113,0.7)]"
+        />
+      )}
     </nav>
   );
 }

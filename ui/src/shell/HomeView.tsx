@@ -5,9 +5,11 @@ import {
   forgetRecentFunctions,
   loadRecentFunctions,
   useAppStore,
+  type ListLoad,
   type RailSection,
   type RecentFunction,
 } from "../store";
+import { failureText } from "../shared/failure";
 import type { Card } from "../types/planning";
 import {
   BlueprintIcon,
@@ -22,9 +24,11 @@ import {
   PROMPT_GROUPS,
   SHORTCUT_ROWS,
   TIPS,
+  bothLoads,
   homeCounts,
   promptText,
   tileSubtitles,
+  tileText,
 } from "./homeContent";
 import {
   listRecentHomes,
@@ -64,17 +68,30 @@ function Section({
 
 interface Tile {
   label: string;
+  load: ListLoad;
   value: number;
   action: string;
   section: RailSection;
   icon: ReactNode;
 }
 
-/** The project's lists that Home only counts, reloaded when the active project changes. */
-function useProjectLists(projectId: string | null) {
-  const [cards, setCards] = useState<Pick<Card, "kind" | "status">[]>([]);
-  const [classes, setClasses] = useState(0);
-  const [designs, setDesigns] = useState(0);
+/** A list that Home counts, with where its load stands. */
+interface Counted<T> {
+  load: ListLoad;
+  list: T[];
+}
+
+const AWAITED: Counted<never> = { load: { state: "loading" }, list: [] };
+
+/**
+ * The project's lists that Home only counts, reloaded when the active project changes and when
+ * the program answers again after it could not be reached.
+ */
+function useProjectLists(projectId: string | null, reachable: boolean) {
+  const [cards, setCards] =
+    useState<Counted<Pick<Card, "kind" | "status">>>(AWAITED);
+  const [classes, setClasses] = useState<Counted<unknown>>(AWAITED);
+  const [designs, setDesigns] = useState<Counted<unknown>>(AWAITED);
   const [recent, setRecent] = useState<RecentFunction[]>([]);
   const [found, setFound] = useState<ListedFunctions>(NOTHING_LISTED);
 
@@ -86,16 +103,25 @@ function useProjectLists(projectId: string | null) {
       (value: T) => {
         if (live) apply(value);
       };
-    // A failed load leaves the previous count.
-    listCards(projectId).then(keep(setCards), () => {});
-    listCppClasses(projectId).then(
-      keep((list) => setClasses(list.length)),
-      () => {},
-    );
-    listDesigns(projectId).then(
-      keep((list) => setDesigns(list.length)),
-      () => {},
-    );
+    // Counted only once its answer is in: a list of another project, or none, counts nothing.
+    const count = <T,>(
+      load: Promise<T[]>,
+      apply: (counted: Counted<T>) => void,
+    ) => {
+      apply(AWAITED);
+      load.then(
+        keep((list) => apply({ load: { state: "loaded" }, list })),
+        keep((error) =>
+          apply({
+            load: { state: "failed", why: failureText(error) },
+            list: [],
+          }),
+        ),
+      );
+    };
+    count(listCards(projectId), setCards);
+    count(listCppClasses(projectId), setClasses);
+    count(listDesigns(projectId), setDesigns);
     const entries = loadRecentFunctions(projectId);
     setRecent(entries);
     setFound(NOTHING_LISTED);
@@ -103,7 +129,7 @@ function useProjectLists(projectId: string | null) {
     return () => {
       live = false;
     };
-  }, [projectId]);
+  }, [projectId, reachable]);
 
   return { cards, classes, designs, recent, setRecent, found };
 }
@@ -116,8 +142,14 @@ export function HomeView() {
     (s) => s.blueprints.find((b) => b.id === s.activeBlueprintId) ?? null,
   );
   const setSection = useAppStore((s) => s.setActiveRailSection);
-  const { cards, classes, designs, recent, setRecent, found } =
-    useProjectLists(projectId);
+  const projectsLoad = useAppStore((s) => s.projectsLoad);
+  const blueprintsLoad = useAppStore((s) => s.blueprintsLoad);
+  const functionsLoad = useAppStore((s) => s.functionsLoad);
+  const unreachable = useAppStore((s) => s.unreachable);
+  const { cards, classes, designs, recent, setRecent, found } = useProjectLists(
+    projectId,
+    unreachable === null,
+  );
   const toast = useToast();
   const { rows: recentList, gone } = useMemo(
     () => recentRows(recent, found, functions, blueprints),
@@ -142,14 +174,15 @@ export function HomeView() {
   const counts = homeCounts(
     blueprints.length,
     functions.length,
-    cards,
-    classes,
-    designs,
+    cards.list,
+    classes.list.length,
+    designs.list.length,
   );
   const subtitles = tileSubtitles(counts);
   const tiles: Tile[] = [
     {
       label: "Blueprints",
+      load: blueprintsLoad,
       value: counts.blueprints,
       action: "Browse",
       section: "blueprints",
@@ -157,6 +190,7 @@ export function HomeView() {
     },
     {
       label: "Functions",
+      load: bothLoads(blueprintsLoad, functionsLoad),
       value: counts.functions,
       action: "Browse",
       section: "blueprints",
@@ -164,6 +198,7 @@ export function HomeView() {
     },
     {
       label: "Open Cards",
+      load: cards.load,
       value: counts.openCards,
       action: "View cards",
       section: "cards",
@@ -171,6 +206,7 @@ export function HomeView() {
     },
     {
       label: "Done Cards",
+      load: cards.load,
       value: counts.doneCards,
       action: "View cards",
       section: "cards",
@@ -178,6 +214,7 @@ export function HomeView() {
     },
     {
       label: "C++ Classes",
+      load: classes.load,
       value: counts.classes,
       action: "Browse",
       section: "cpp",
@@ -185,12 +222,37 @@ export function HomeView() {
     },
     {
       label: "Designs",
+      load: designs.load,
       value: counts.designs,
       action: "Browse",
       section: "designs",
       icon: <DesignIcon />,
     },
   ];
+
+  // Counts read before the program stopped may be out of date: none is shown as if it held.
+  const loadOf = (tile: Tile): ListLoad =>
+    unreachable === null ? tile.load : { state: "failed", why: unreachable };
+  const unread = [
+    ...new Set(
+      tiles.flatMap((tile) => {
+        const load = loadOf(tile);
+        return load.state === "failed" ? [load.why] : [];
+      }),
+    ),
+  ];
+  const projectHint =
+    projectsLoad.state === "loading"
+      ? { text: "Loading projects…", tone: "text-fg2" }
+      : projectsLoad.state === "failed"
+        ? {
+            text: `The projects cannot be read: ${projectsLoad.why}`,
+            tone: "text-red",
+          }
+        : {
+            text: "No project open — select one from the Projects panel on the left",
+            tone: "text-orange",
+          };
 
   // The function is looked up once more: it may have gone since the list was shown.
   const openRecent = ({ fn }: RecentRow) => {
@@ -224,36 +286,51 @@ export function HomeView() {
     <div className="h-full overflow-y-auto">
       <div className="mx-auto max-w-[860px] px-6 py-8">
         <h1 className="text-[22px] font-bold text-fg">Wirevane</h1>
-        <p className={`mb-8 tx-md ${projectId ? "text-fg2" : "text-orange"}`}>
+        <p
+          className={`mb-8 tx-md ${projectId ? "text-fg2" : projectHint.tone}`}
+        >
           {projectId
             ? "Project overview — quick stats and shortcuts"
-            : "No project open — select one from the Projects panel on the left"}
+            : projectHint.text}
         </p>
 
         {projectId && (
           <Section title="Project Stats">
+            {unread.length > 0 && (
+              <div role="alert" className="mb-3 space-y-1 tx-base text-red">
+                {unread.map((why) => (
+                  <p key={why}>The counts cannot be read: {why}</p>
+                ))}
+                {unreachable !== null && (
+                  <p>Start Wirevane again, then open the address it prints.</p>
+                )}
+              </div>
+            )}
             <div className="grid grid-cols-2 gap-3 md:grid-cols-3">
-              {tiles.map((tile, i) => (
-                <button
-                  key={tile.label}
-                  type="button"
-                  aria-label={tile.label}
-                  onClick={() => setSection(tile.section)}
-                  className="rounded-lg border border-border bg-bg2 p-4 text-left hover:border-border2 hover:bg-bg3"
-                >
-                  <div className="mb-2 flex items-center justify-between text-fg3">
-                    {tile.icon}
-                    <span className="tx-xs text-accent">{tile.action} →</span>
-                  </div>
-                  <div className="text-[28px] leading-tight font-bold text-fg">
-                    {tile.value}
-                  </div>
-                  <div className="tx-base font-medium text-fg">
-                    {tile.label}
-                  </div>
-                  <div className="tx-sm text-fg3">{subtitles[i]}</div>
-                </button>
-              ))}
+              {tiles.map((tile, i) => {
+                const shown = tileText(loadOf(tile), tile.value, subtitles[i]);
+                return (
+                  <button
+                    key={tile.label}
+                    type="button"
+                    aria-label={tile.label}
+                    onClick={() => setSection(tile.section)}
+                    className="rounded-lg border border-border bg-bg2 p-4 text-left hover:border-border2 hover:bg-bg3"
+                  >
+                    <div className="mb-2 flex items-center justify-between text-fg3">
+                      {tile.icon}
+                      <span className="tx-xs text-accent">{tile.action} →</span>
+                    </div>
+                    <div className="text-[28px] leading-tight font-bold text-fg">
+                      {shown.value}
+                    </div>
+                    <div className="tx-base font-medium text-fg">
+                      {tile.label}
+                    </div>
+                    <div className="tx-sm text-fg3">{shown.subtitle}</div>
+                  </button>
+                );
+              })}
             </div>
           </Section>
         )}

@@ -1,4 +1,5 @@
 import type { Card } from "../types/planning";
+import type { ListLoad } from "../store";
 
 // The fixed texts of the Home view: shortcuts, tips, the MCP description and the prompt
 // catalogue. "{blueprint}" in a prompt stands for the active Blueprint's name.
@@ -228,4 +229,28 @@ export function tileSubtitles(c: HomeCounts): string[] {
       : `${c.classes} ${c.classes === 1 ? "class" : "classes"} imported`,
     c.designs === 0 ? "no designs yet" : plural(c.designs, "design"),
   ];
+}
+
+/** A tile as its lists stand: a count only once every list it counts is in. */
+export interface TileText {
+  value: string;
+  subtitle: string;
+}
+
+export function tileText(
+  load: ListLoad,
+  count: number,
+  subtitle: string,
+): TileText {
+  if (load.state === "loading") return { value: "…", subtitle: "Loading…" };
+  if (load.state === "failed")
+    return { value: "—", subtitle: "cannot be read" };
+  return { value: String(count), subtitle };
+}
+
+/** Two lists counted together: failed when either failed, else loading until both are in. */
+export function bothLoads(a: ListLoad, b: ListLoad): ListLoad {
+  if (a.state === "failed") return a;
+  if (b.state === "failed") return b;
+  return a.state === "loading" ? a : b;
 }

@@ -3,6 +3,7 @@
 import {
   insideProgramWindow,
   onAddressRefused,
+  onReachability,
   tokenFromLocation,
 } from "../api";
 import { useAppStore } from "../store";
@@ -10,6 +11,8 @@ import { useAppStore } from "../store";
 export function watchPageAddress(): void {
   if (insideProgramWindow()) return;
   onAddressRefused(() => useAppStore.getState().refuseAddress());
+  // Whether the program at this address answers at all.
+  onReachability((why) => useAppStore.getState().setUnreachable(why));
   const token = tokenFromLocation();
   window.addEventListener("hashchange", () => {
     if (tokenFromLocation() !== token) window.location.reload();

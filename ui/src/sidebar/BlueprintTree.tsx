@@ -68,9 +68,12 @@ async function loadMissingFunctions(ids: readonly string[]) {
 
 export function BlueprintTree() {
   const activeProjectId = useAppStore((s) => s.activeProjectId);
+  const projectsIn = useAppStore((s) => s.projectsLoad.state === "loaded");
   if (activeProjectId === null)
     return (
-      <p className="px-3 py-2 tx-sm text-fg3">Select a project to start</p>
+      <p className="px-3 py-2 tx-sm text-fg3">
+        {projectsIn ? "Select a project to start" : "Loading…"}
+      </p>
     );
   return <ProjectTree projectId={activeProjectId} />;
 }
@@ -81,6 +84,7 @@ function ProjectTree({ projectId }: { projectId: string }) {
   const { tree, setOverlay } = ui;
   const snap = useSyncExternalStore(tree.subscribe, tree.snapshot);
   const blueprints = useAppStore((s) => s.blueprints);
+  const load = useAppStore((s) => s.blueprintsLoad);
   const groups = useAppStore((s) => s.groups);
   const functions = useAppStore((s) => s.functions);
   const hideCompleted = useAppStore((s) => s.hideCompleted);
@@ -365,7 +369,15 @@ function ProjectTree({ projectId }: { projectId: string }) {
           </button>
         )}
       </div>
-      {view.empty && (
+      {load.state === "loading" && (
+        <p className="px-3 py-2 tx-sm text-fg3">Loading…</p>
+      )}
+      {load.state === "failed" && (
+        <p role="alert" className="px-3 py-2 tx-sm text-red">
+          The blueprints cannot be read: {load.why}
+        </p>
+      )}
+      {load.state === "loaded" && view.empty && (
         <p className="px-3 py-2 tx-sm text-fg3">No blueprints imported yet</p>
       )}
       <VirtualRows

@@ -5,6 +5,7 @@ import { Isolated } from "../shared/Isolated";
 
 export function ProjectList() {
   const projects = useAppStore((s) => s.projects);
+  const load = useAppStore((s) => s.projectsLoad);
   const activeProjectId = useAppStore((s) => s.activeProjectId);
   const setActiveProject = useAppStore((s) => s.setActiveProject);
   const { setOverlay } = useSidebarUi();
@@ -17,7 +18,15 @@ export function ProjectList() {
         style={{ height }}
         className="shrink-0 overflow-y-auto px-1.5"
       >
-        {projects.length === 0 && (
+        {load.state === "loading" && (
+          <li className="px-2 py-1 tx-sm text-fg3">Loading projects…</li>
+        )}
+        {load.state === "failed" && (
+          <li role="alert" className="px-2 py-1 tx-sm text-red">
+            The projects cannot be read: {load.why}
+          </li>
+        )}
+        {load.state === "loaded" && projects.length === 0 && (
           <li className="px-2 py-1 tx-sm text-fg3">No projects yet</li>
         )}
         {projects.map((p) => (

@@ -1,6 +1,6 @@
 import { useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { listen } from "../api";
-import { saveLastSelection, useAppStore } from "../store";
+import { saveLastSelection, useAppStore, type ListLoad } from "../store";
 import {
   activateProject,
   onBlueprintReceived,
@@ -44,7 +44,9 @@ function HeaderButton({
 function useCatalogSync(tree: TreeState) {
   const activeProjectId = useAppStore((s) => s.activeProjectId);
   const activeFunctionId = useAppStore((s) => s.activeFunctionId);
+  const reachable = useAppStore((s) => s.unreachable === null);
   const restore = useRef({ started: false });
+  const wasReachable = useRef(reachable);
 
   useEffect(() => {
     restoreSelection(tree, restore.current).catch(logFailure());
@@ -66,11 +68,28 @@ function useCatalogSync(tree: TreeState) {
       activateProject(activeProjectId, tree).catch(logFailure());
   }, [activeProjectId, tree]);
 
+  // Back after the program could not be reached: what failed to load meanwhile loads again.
+  useEffect(() => {
+    if (reachable && !wasReachable.current)
+      (restore.current.started
+        ? refresh(tree)
+        : restoreSelection(tree, restore.current)
+      ).catch(logFailure());
+    wasReachable.current = reachable;
+  }, [reachable, tree]);
+
   useEffect(() => {
     if (restore.current.started)
       saveLastSelection(activeProjectId, activeFunctionId);
   }, [activeProjectId, activeFunctionId]);
 }
+
+// The header without an active project: "No project" only once the list says so.
+const PROJECTS_HEADER: Record<ListLoad["state"], string> = {
+  loading: "Loading…",
+  loaded: "No project",
+  failed: "Projects cannot be read",
+};
 
 /** The catalogue browser in the left column. */
 export function Sidebar() {
@@ -81,6 +100,7 @@ export function Sidebar() {
   const projectName = useAppStore(
     (s) => s.projects.find((p) => p.id === s.activeProjectId)?.name,
   );
+  const projectsLoad = useAppStore((s) => s.projectsLoad.state);
   const listOpen = useAppStore((s) => !s.projectListCollapsed);
   const section = useAppStore((s) => s.activeRailSection);
   useCatalogSync(tree);
@@ -108,7 +128,7 @@ export function Sidebar() {
         <header className="flex shrink-0 items-center gap-1 px-3 pt-2.5 pb-1.5">
           {projectName === undefined ? (
             <span className="min-w-0 flex-1 truncate tx-md font-semibold text-fg">
-              No project
+              {PROJECTS_HEADER[projectsLoad]}
             </span>
           ) : (
             <Isolated

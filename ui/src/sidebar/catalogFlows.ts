@@ -22,17 +22,25 @@ import type { TreeState } from "./treeState";
 
 const store = () => useAppStore.getState();
 
-/** Lists the projects; the first call only then reopens the last project and function. */
+type LastSelection = ReturnType<typeof loadLastSelection>;
+
+/** Lists the projects; the first list stored only then reopens the last project and function. */
 export async function restoreSelection(
   tree: TreeState,
   restore: { started: boolean },
 ): Promise<void> {
-  const projects = await loadProjects();
-  if (restore.started) return;
-  restore.started = true;
-  const { projectId, functionId } = loadLastSelection();
-  if (projectId === null || !projects.some((p) => p.id === projectId)) return;
-  store().setActiveProject(projectId);
+  let reopened = null as LastSelection | null;
+  // The last project is made active with the list itself: no frame shows the list without it.
+  await loadProjects((projects) => {
+    if (restore.started) return;
+    restore.started = true;
+    const last = loadLastSelection();
+    if (!projects.some((p) => p.id === last.projectId)) return;
+    reopened = last;
+    store().setActiveProject(last.projectId);
+  });
+  if (reopened === null || reopened.projectId === null) return;
+  const { projectId, functionId } = reopened;
   if (functionId === null) {
     await loadBlueprints(projectId);
     return;

@@ -108,6 +108,62 @@ describe("the latest request for a list wins", () => {
   });
 });
 
+describe("a list's load says where it stands", () => {
+  test.each([
+    {
+      list: "projects",
+      load: () => loads.loadProjects(),
+      name: "list_projects",
+    },
+    {
+      list: "blueprints",
+      load: () => loads.loadBlueprints("p1"),
+      name: "list_blueprints",
+    },
+    {
+      list: "functions",
+      load: () => loads.replaceFunctions(["A"], false),
+      name: "list_functions",
+    },
+  ] as const)(
+    "$list: loading until answered, then loaded or failed with why",
+    async ({ list, load, name }) => {
+      const field = `${list}Load` as const;
+      useAppStore.setState({ [field]: { state: "loading" } });
+      const failing = load();
+      call(name).fail("database is locked");
+      await expect(failing).rejects.toBe("database is locked");
+      expect(store()[field]).toEqual({
+        state: "failed",
+        why: "database is locked",
+      });
+      const answered = load();
+      call(name).answer([]);
+      await answered;
+      expect(store()[field]).toEqual({ state: "loaded" });
+    },
+  );
+
+  test("a failure of a load that would not have landed marks nothing", async () => {
+    const older = loads.loadBlueprints("p1");
+    const newer = loads.loadBlueprints("p1");
+    const [first, second] = [call("list_blueprints"), call("list_blueprints")];
+    second.answer([bp("new")]);
+    await newer;
+    first.fail("database is locked");
+    await expect(older).rejects.toBe("database is locked");
+    expect(store().blueprintsLoad).toEqual({ state: "loaded" });
+  });
+
+  test("a project's lists are loading again once another project is made active", () => {
+    store().setBlueprints([]);
+    store().setFunctions([]);
+    store().setActiveProject("p2");
+    expect(store().blueprintsLoad).toEqual({ state: "loading" });
+    expect(store().functionsLoad).toEqual({ state: "loading" });
+  });
+});
+
 describe("deleting a Blueprint", () => {
   test.each([
     { open: "a1", closes: true },

@@ -6,7 +6,8 @@ import {
   listGroups,
   listProjects,
 } from "../api";
-import { useAppStore } from "../store";
+import { useAppStore, type LoadedList } from "../store";
+import { failureText } from "../shared/failure";
 import type { Project } from "../types/project";
 import type { Blueprint, BpFunction, BpGroup } from "../types/catalog";
 import { RequestGate } from "../shared/requestGate";
@@ -16,16 +17,46 @@ const ALL_FUNCTIONS = "functions";
 const functionsOf = (blueprintId: string) => `functions:${blueprintId}`;
 const store = () => useAppStore.getState();
 
-export async function loadProjects(): Promise<Project[]> {
+/** Awaits a list's load; a failure that would have landed marks the list failed, and goes on. */
+async function marked<T>(
+  list: LoadedList,
+  load: Promise<T>,
+  lands: () => boolean,
+): Promise<T> {
+  try {
+    return await load;
+  } catch (error) {
+    if (lands()) store().failLoad(list, failureText(error));
+    throw error;
+  }
+}
+
+/**
+ * Loads the project list; `landed` runs with it in the same turn as it is stored, so a choice
+ * made from it shows in the same frame as the list.
+ */
+export async function loadProjects(
+  landed?: (projects: Project[]) => void,
+): Promise<Project[]> {
   const ticket = gate.begin("projects");
-  const projects = await listProjects();
-  if (gate.isLatest("projects", ticket)) store().setProjects(projects);
+  const latest = () => gate.isLatest("projects", ticket);
+  const projects = await marked("projects", listProjects(), latest);
+  if (latest()) {
+    store().setProjects(projects);
+    landed?.(projects);
+  }
   return projects;
 }
 
 export async function loadBlueprints(projectId: string): Promise<Blueprint[]> {
   const ticket = gate.begin("blueprints");
-  const blueprints = await listBlueprints(projectId);
+  const blueprints = await marked(
+    "blueprints",
+    listBlueprints(projectId),
+    () =>
+      gate.isLatest("blueprints", ticket) &&
+      store().activeProjectId === projectId,
+  );
   if (
     gate.isLatest("blueprints", ticket) &&
     store().activeProjectId === projectId
@@ -107,13 +138,20 @@ export async function replaceFunctions(
 ): Promise<BpFunction[]> {
   const projectId = store().activeProjectId;
   const ticket = gate.begin(ALL_FUNCTIONS);
-  let lists: BpFunction[][];
-  if (oneByOne) {
-    lists = [];
+  const listAll = async () => {
+    if (!oneByOne)
+      return Promise.all(blueprintIds.map((id) => listFunctions(id)));
+    const lists: BpFunction[][] = [];
     for (const id of blueprintIds) lists.push(await listFunctions(id));
-  } else {
-    lists = await Promise.all(blueprintIds.map((id) => listFunctions(id)));
-  }
+    return lists;
+  };
+  const lists = await marked(
+    "functions",
+    listAll(),
+    () =>
+      gate.isLatest(ALL_FUNCTIONS, ticket) &&
+      store().activeProjectId === projectId,
+  );
   const listed = lists.flat();
   if (
     !gate.isLatest(ALL_FUNCTIONS, ticket) ||

@@ -36,6 +36,14 @@ export interface NewCardPrefill {
 
 const HISTORY_LIMIT = 10;
 
+/** Where a list loaded from the program stands: its answer awaited, in, or failed and why. */
+export type ListLoad =
+  { state: "loading" } | { state: "loaded" } | { state: "failed"; why: string };
+export type LoadedList = "projects" | "blueprints" | "functions";
+
+const LOADING: ListLoad = { state: "loading" };
+const LOADED: ListLoad = { state: "loaded" };
+
 /** A line of the export panel: green when ok, red otherwise. */
 export interface ExportStatus {
   text: string;
@@ -68,7 +76,13 @@ export interface AppState extends ExportWork, PlanningLists, DraftsSlice {
   activeDesignId: string | null;
   /** The browser host refused the page's token: its address is from an earlier start. */
   addressRefused: boolean;
+  /** Why the program cannot be reached; null while it answers. */
+  unreachable: string | null;
   projects: Project[];
+  /** The project list's load, then the active project's Blueprints and functions. */
+  projectsLoad: ListLoad;
+  blueprintsLoad: ListLoad;
+  functionsLoad: ListLoad;
   blueprints: Blueprint[];
   groups: BpGroup[];
   functions: BpFunction[];
@@ -96,6 +110,9 @@ export interface AppState extends ExportWork, PlanningLists, DraftsSlice {
   navGoBack: () => NavEntry | null;
   navGoForward: () => NavEntry | null;
   refuseAddress: () => void;
+  setUnreachable: (why: string | null) => void;
+  /** Marks a list whose load failed; the list itself stays as it was. */
+  failLoad: (list: LoadedList, why: string) => void;
   setProjects: (projects: Project[]) => void;
   setBlueprints: (blueprints: Blueprint[]) => void;
   setGroups: (groups: BpGroup[]) => void;
@@ -156,7 +173,11 @@ export const useAppStore = create<AppState>()((set, get) => ({
   cardRefreshTick: 0,
   activeDesignId: null,
   addressRefused: false,
+  unreachable: null,
   projects: [],
+  projectsLoad: LOADING,
+  blueprintsLoad: LOADING,
+  functionsLoad: LOADING,
   blueprints: [],
   groups: [],
   functions: [],
@@ -208,10 +229,14 @@ export const useAppStore = create<AppState>()((set, get) => ({
   },
 
   refuseAddress: () => set({ addressRefused: true }),
-  setProjects: (projects) => set({ projects }),
-  setBlueprints: (blueprints) => set({ blueprints }),
+  setUnreachable: (why) => {
+    if (get().unreachable !== why) set({ unreachable: why });
+  },
+  failLoad: (list, why) => set({ [`${list}Load`]: { state: "failed", why } }),
+  setProjects: (projects) => set({ projects, projectsLoad: LOADED }),
+  setBlueprints: (blueprints) => set({ blueprints, blueprintsLoad: LOADED }),
   setGroups: (groups) => set({ groups }),
-  setFunctions: (functions) => set({ functions }),
+  setFunctions: (functions) => set({ functions, functionsLoad: LOADED }),
   toggleHideCompleted: () => set((s) => ({ hideCompleted: !s.hideCompleted })),
 
   setActiveProject: (id) =>
@@ -222,6 +247,8 @@ export const useAppStore = create<AppState>()((set, get) => ({
       blueprints: [],
       groups: [],
       functions: [],
+      blueprintsLoad: LOADING,
+      functionsLoad: LOADING,
     }),
   setActiveBlueprint: (id) => set({ activeBlueprintId: id }),
 

@@ -9,6 +9,8 @@ export type {
   CardKindFilter,
   ExportStatus,
   ExportWork,
+  ListLoad,
+  LoadedList,
   NavEntry,
   NewCardPrefill,
   RailSection,
