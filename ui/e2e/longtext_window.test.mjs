@@ -121,6 +121,11 @@ async function openCard(title) {
     await until(() => !editor() && !document.querySelector('[role="status"]') &&
       document.querySelector('article[aria-label="${title}"]'));
     document.querySelector('article[aria-label="${title}"]').click();
+    // The last test's edits stay as the card's draft: dropped, so the stored text shows.
+    const discard = () =>
+      [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Discard");
+    await until(() => editor() || discard());
+    discard()?.click();
     ${boxOf("editor()")}
   `);
 }
