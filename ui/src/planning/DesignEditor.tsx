@@ -56,9 +56,9 @@ function OverviewBox({
   loaded: string;
   onSave: (text: string, base: string) => Promise<string | null>;
 }) {
-  const { text, base, setText, changed, stored } = useLoadedText(loaded);
-  const leave = useWrittenWhenLeft(text, changed, (sent) =>
-    onSave(sent, base).then((next) => next !== null && stored(next)),
+  const box = useLoadedText(loaded);
+  const leave = useWrittenWhenLeft(box, (sent, base) =>
+    onSave(sent, base).then((next) => next !== null && box.stored(next)),
   );
   return (
     <LongTextArea
@@ -66,9 +66,9 @@ function OverviewBox({
       dir="auto"
       spellCheck={false}
       rows={2}
-      value={text}
+      value={box.text}
       placeholder="Describe what this feature/system does…"
-      onChange={setText}
+      onChange={box.setText}
       onBlur={leave}
       className="min-h-14 w-full resize-y rounded-md border border-border2 bg-bg3 px-2 py-1.5 tx-base text-fg outline-none placeholder:text-fg3 focus-within:border-accent"
       longHeight={240}

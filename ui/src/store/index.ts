@@ -29,6 +29,7 @@ export {
   addUnsavedField,
   dialogHoldsText,
   flushUnsavedText,
+  handOnTypedText,
   hasUnsavedText,
 } from "./unsavedText";
 export type { UnsavedField } from "./unsavedText";
