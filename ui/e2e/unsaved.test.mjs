@@ -284,6 +284,40 @@ test("a click elsewhere writes the overview, and Escape in a rename box cancels 
   await page.close();
 });
 
+test("an overview refused on leaving is written to its own design once another design replaces it", async () => {
+  const { page, design, other } = await openProject(session, {
+    section: DESIGNS,
+    setup: async (project) => ({
+      ...(await designSetup(project)),
+      other: await invoke(session, "create_design", {
+        input: { project_id: project.id, title: "Combat", overview: "theirs" },
+      }),
+    }),
+  });
+  await openDesign(page);
+  await page.locator("#design-overview").click();
+  await page.keyboard.type("mine ✓");
+  await invoke(session, "update_design", {
+    id: design.id,
+    input: { overview: "changed elsewhere" },
+  });
+  // Refused: the typed text stays in the box, to replace the other text when left again.
+  await toastWhile(page, "changed elsewhere", () =>
+    page.locator("#design-overview").blur(),
+  );
+  await page
+    .getByRole("list", { name: "Design titles" })
+    .getByText("Combat", { exact: true })
+    .click();
+  await eventually(
+    async () => (await fullOf(design)).design.overview === "mine ✓",
+    { what: "the typed overview stored in its own design" },
+  );
+  await settled(page);
+  assert.equal((await fullOf(other)).design.overview, "theirs");
+  await page.close();
+});
+
 // ---- long texts: the editor's last keys go with the text, however it is left ------------
 
 // Long enough for the editor that hands its text on after a pause in typing.

@@ -225,11 +225,12 @@ export function DesignEditor({
     [run, addStep, saveText, designId],
   );
 
-  const saveOverview = (text: string, base: string) =>
+  // Bound to the design the box shows: a box replaced by another design's writes to its own.
+  const saveOverview = (id: string) => (text: string, base: string) =>
     saveText("Could not save the overview", {
       field: "overview",
-      id: designId,
-      ownerId: designId,
+      id,
+      ownerId: id,
       base,
       text,
     });
@@ -271,7 +272,7 @@ export function DesignEditor({
         <OverviewBox
           key={design.id}
           loaded={design.overview ?? ""}
-          onSave={saveOverview}
+          onSave={saveOverview(design.id)}
         />
       </div>
       {full ? (
