@@ -374,16 +374,17 @@ for (const { field, focus, stored } of LONG_FIELDS)
 test("a card's long description keeps the keys typed just before a section shortcut as its draft, and a reload with them asks first", async () => {
   const { page, project } = await openProject(session, {
     section: CARDS,
-    setup: async (project) => ({
-      card: await invoke(session, "create_card", {
+    setup: async (project) => {
+      await invoke(session, "create_card", {
         input: {
           project_id: project.id,
           kind: "note",
           title: "Long",
           body: LONG,
         },
-      }),
-    }),
+      });
+      return {};
+    },
   });
   const pane = page.getByRole("complementary", { name: "Card details" });
   await page.getByRole("article", { name: "Long" }).click();
