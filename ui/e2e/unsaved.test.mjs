@@ -5,6 +5,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { invoke, openProject, planningSession } from "./planning.mjs";
 import { eventually, settled, toastWhile } from "./waits.mjs";
+import { seedFunction } from "./exportClient.mjs";
 
 const session = planningSession();
 
@@ -29,6 +30,29 @@ async function withBlueprint(project, name = "BP_Door") {
       input: { project_id: project.id, name, bp_class: null, ue_path: null },
     }),
   };
+}
+
+async function withFunction(project) {
+  const { blueprint } = await withBlueprint(project);
+  await seedFunction(
+    (name, args) => invoke(session, name, args),
+    blueprint.id,
+    "OpenDoor",
+    ["Print String"],
+  );
+  return { blueprint };
+}
+
+/** The function of `withFunction` open in the workspace. */
+async function openFunction(page) {
+  const tree = page.getByRole("tree", { name: "Blueprints" });
+  const blueprint = tree.getByRole("treeitem", {
+    name: "BP_Door",
+    exact: true,
+  });
+  if ((await blueprint.getAttribute("aria-expanded")) !== "true")
+    await blueprint.click();
+  await tree.getByRole("treeitem", { name: "OpenDoor", exact: true }).click();
 }
 
 // ---- the card pane: unsaved edits stay as the card's draft -------------------------------
@@ -260,6 +284,141 @@ test("a click elsewhere writes the overview, and Escape in a rename box cancels 
   await page.close();
 });
 
+test("an overview refused on leaving is written to its own design once another design replaces it", async () => {
+  const { page, design, other } = await openProject(session, {
+    section: DESIGNS,
+    setup: async (project) => ({
+      ...(await designSetup(project)),
+      other: await invoke(session, "create_design", {
+        input: { project_id: project.id, title: "Combat", overview: "theirs" },
+      }),
+    }),
+  });
+  await openDesign(page);
+  await page.locator("#design-overview").click();
+  await page.keyboard.type("mine ✓");
+  await invoke(session, "update_design", {
+    id: design.id,
+    input: { overview: "changed elsewhere" },
+  });
+  // Refused: the typed text stays in the box, to replace the other text when left again.
+  await toastWhile(page, "changed elsewhere", () =>
+    page.locator("#design-overview").blur(),
+  );
+  await page
+    .getByRole("list", { name: "Design titles" })
+    .getByText("Combat", { exact: true })
+    .click();
+  await eventually(
+    async () => (await fullOf(design)).design.overview === "mine ✓",
+    { what: "the typed overview stored in its own design" },
+  );
+  await settled(page);
+  assert.equal((await fullOf(other)).design.overview, "theirs");
+  await page.close();
+});
+
+// ---- long texts: the editor's last keys go with the text, however it is left ------------
+
+// Long enough for the editor that hands its text on after a pause in typing.
+const LONG = Array.from({ length: 5_001 }, (_, i) => `line ${i}`).join("\n");
+
+const longDesignSetup = async (project) => {
+  const design = await invoke(session, "create_design", {
+    input: { project_id: project.id, title: "Movement", overview: LONG },
+  });
+  const step = await invoke(session, "create_design_step", {
+    input: { design_id: design.id, title: "Walk" },
+  });
+  await invoke(session, "update_design_step", {
+    id: step.id,
+    input: { pseudocode: LONG, instructions: LONG },
+  });
+  return { design };
+};
+
+const LONG_FIELDS = LEFT_FIELDS.filter(({ field }) =>
+  [
+    "a design's overview",
+    "a step's pseudocode",
+    "a step's instructions",
+  ].includes(field),
+);
+
+for (const { field, focus, stored } of LONG_FIELDS)
+  test(`${field} of 5,001 lines is written with the keys typed just before a section shortcut`, async () => {
+    const { page, design } = await openProject(session, {
+      section: DESIGNS,
+      setup: longDesignSetup,
+    });
+    let expected = LONG;
+    for (const key of SHORTCUTS) {
+      const typed = `${key} ✓ `;
+      expected = typed + expected;
+      await focus(page);
+      await page.keyboard.press("Control+Home");
+      await page.keyboard.type(typed);
+      await page.keyboard.press(key);
+      assert.equal(
+        await rail(page, BLUEPRINTS).getAttribute("aria-current"),
+        "page",
+      );
+      await eventually(async () => (await stored(design)) === expected, {
+        what: `${field} stored with the keys typed before ${key}`,
+      });
+      await rail(page, DESIGNS).click();
+    }
+    await page.close();
+  });
+
+test("a card's long description keeps the keys typed just before a section shortcut as its draft, and a reload with them asks first", async () => {
+  const { page, project } = await openProject(session, {
+    section: CARDS,
+    setup: async (project) => {
+      await invoke(session, "create_card", {
+        input: {
+          project_id: project.id,
+          kind: "note",
+          title: "Long",
+          body: LONG,
+        },
+      });
+      return {};
+    },
+  });
+  const pane = page.getByRole("complementary", { name: "Card details" });
+  await page.getByRole("article", { name: "Long" }).click();
+  await pane.getByLabel("Card description").click();
+  await page.keyboard.press("Control+Home");
+  await page.keyboard.type("typed ✓ ");
+  await page.keyboard.press("Control+1");
+  await rail(page, CARDS).click();
+  await page.getByRole("article", { name: "Long" }).click();
+  await pane.getByRole("note").getByText("Unsaved changes").waitFor();
+  await toastWhile(page, "Card saved", () =>
+    pane.getByRole("button", { name: "Save" }).click(),
+  );
+  const [saved] = await invoke(session, "list_cards", {
+    projectId: project.id,
+  });
+  assert.equal(saved.body, `typed ✓ ${LONG}`);
+
+  // Keys not handed on yet are unsaved text too.
+  await pane.getByLabel("Card description").click();
+  await page.keyboard.press("Control+Home");
+  await page.keyboard.type("more ");
+  const asked = new Promise((resolve) => {
+    page.once("dialog", (d) => {
+      resolve(d.type());
+      void d.accept();
+    });
+    page.once("load", () => resolve("reloaded without asking"));
+  });
+  const [answer] = await Promise.all([asked, page.reload()]);
+  assert.equal(answer, "beforeunload");
+  await page.close();
+});
+
 // ---- dialogs holding typed text outlive shortcuts and quick open -------------------------
 
 const DIALOGS = [
@@ -314,31 +473,90 @@ const DIALOGS = [
     box: "Group name",
     key: "Control+o",
   },
+  {
+    dialog: "Ask AI",
+    section: BLUEPRINTS,
+    open: async (page) => {
+      await page
+        .getByText("BP_Door", { exact: true })
+        .click({ button: "right" });
+      await page.getByRole("menuitem", { name: "Ask AI…" }).click();
+    },
+    name: "Ask AI",
+    box: "Question",
+    // The question box keeps its keys from the window; a click on the dialog's ground does not.
+    away: (shown) => shown.getByRole("heading", { name: "Ask AI" }).click(),
+    key: "Control+o",
+    cancel: "Close",
+  },
+  {
+    dialog: "the Apply to UE5",
+    section: BLUEPRINTS,
+    setup: withFunction,
+    open: async (page) => {
+      await openFunction(page);
+      await page
+        .getByRole("region", { name: "Blueprints" })
+        .getByRole("button", { name: "Apply to UE5" })
+        .click();
+    },
+    name: "Apply to UE5",
+    box: "Function",
+    key: "Control+2",
+  },
+  {
+    dialog: "a canvas node's",
+    section: BLUEPRINTS,
+    setup: withFunction,
+    open: async (page) => {
+      await openFunction(page);
+      await page
+        .locator(".react-flow")
+        .getByText("Print String")
+        .click({ button: "right" });
+    },
+    name: "Node menu",
+    box: (shown) => shown.getByPlaceholder("Ask a question about this node..."),
+    // The question box keeps its keys from the window; the menu's mode buttons do not.
+    away: (shown) =>
+      shown.getByRole("button", { name: "This node only" }).click(),
+    key: "Control+2",
+    cancel: "Close menu",
+  },
 ];
 
-for (const { dialog, section, open, name, box, key } of DIALOGS)
+for (const {
+  dialog,
+  section,
+  setup = withBlueprint,
+  open,
+  name,
+  box,
+  away,
+  key,
+  cancel = "Cancel",
+} of DIALOGS)
   test(`${dialog} dialog holding typed text stays open under ${key}`, async () => {
-    const { page } = await openProject(session, {
-      section,
-      setup: withBlueprint,
-    });
+    const { page } = await openProject(session, { section, setup });
     await open(page);
     const shown = page.getByRole("dialog", { name });
-    await shown.getByLabel(box).click();
+    const field = typeof box === "string" ? shown.getByLabel(box) : box(shown);
+    await field.click();
     await typeOver(page, "half typed ✓");
+    if (away) await away(shown);
     await page.keyboard.press(key);
     // The shortcut's own signs, had it acted: another section, or the palette.
     assert.equal(
       await rail(page, section).getAttribute("aria-current"),
       "page",
     );
-    assert.equal(await shown.getByLabel(box).inputValue(), "half typed ✓");
+    assert.equal(await field.inputValue(), "half typed ✓");
     assert.equal(
       await page.getByRole("dialog", { name: "Quick open" }).count(),
       0,
     );
     // Cancel stays the user's way out.
-    await shown.getByRole("button", { name: "Cancel" }).click();
+    await shown.getByRole("button", { name: cancel }).click();
     await shown.waitFor({ state: "detached" });
     await page.close();
   });

@@ -15,6 +15,7 @@ import {
 import { COPIED_MS, useCopied } from "../shared/useCopied";
 import { copyText } from "./copyText";
 import { CopyOrChat } from "./CopyOrChat";
+import { useUnsavedField } from "../shared/unsavedText";
 
 const FOCUS_DELAY_MS = 60;
 
@@ -69,6 +70,7 @@ export function AskAI({
     designer: true,
   });
   const [question, setQuestion] = useState("");
+  useUnsavedField({ holdsText: () => question !== "" });
   const [copied, copy] = useCopied(COPIED_MS, copyText);
   const field = useRef<HTMLTextAreaElement>(null);
 

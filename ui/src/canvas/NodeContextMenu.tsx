@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from "react";
 import { CopyOrChat } from "../ai/CopyOrChat";
 import { useCopied } from "../shared/useCopied";
+import { useUnsavedField } from "../shared/unsavedText";
 import { nodeAiContext, type AiContextMode } from "./nodeAiContext";
 import type { CanvasEdge, CanvasNode } from "./types";
 
@@ -30,6 +31,7 @@ export function NodeContextMenu({
 }) {
   const [mode, setMode] = useState<AiContextMode>("direct");
   const [question, setQuestion] = useState("");
+  useUnsavedField({ holdsText: () => question !== "" });
   const [copied, copy] = useCopied();
   const panel = useRef<HTMLDivElement>(null);
   const close = useRef(onClose);

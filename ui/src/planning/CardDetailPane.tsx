@@ -22,7 +22,6 @@ import {
 } from "./cardStyles";
 import { useCardLink } from "./CardTile";
 import { LongTextArea } from "./LongTextArea";
-import { sendUnsentEdits } from "./TextEditor";
 import { BUTTON, INPUT, PRIMARY_BUTTON } from "./Modal";
 import {
   clampDetailWidth,
@@ -32,7 +31,7 @@ import {
 } from "./planningStorage";
 import { CARD_KIND_ICONS } from "./planningIcons";
 import { Isolated } from "../shared/Isolated";
-import { useAppStore } from "../store";
+import { handOnTypedText, useAppStore } from "../store";
 
 function formOfCard(card: Card): CardForm {
   return {
@@ -142,7 +141,7 @@ export function CardDetailPane({
     CARD_STATUS_STYLES[card.status as CardStatus] ?? CARD_STATUS_STYLES.open;
 
   const save = async () => {
-    sendUnsentEdits();
+    handOnTypedText();
     const { base, form } = drawn.current;
     if (saving || form.title.trim() === "") return;
     setSaving(true);

@@ -152,16 +152,16 @@ function NameBox({
   component: DesignComponent;
   onRename: (component: DesignComponent, name: string) => Promise<boolean>;
 }) {
-  const { text, setText, changed, stored } = useLoadedText(component.name);
-  const leave = useWrittenWhenLeft(text, changed, (sent) =>
-    onRename(component, sent).then((ok) => ok && stored(sent)),
+  const box = useLoadedText(component.name);
+  const leave = useWrittenWhenLeft(box, (sent) =>
+    onRename(component, sent).then((ok) => ok && box.stored(sent)),
   );
   return (
     <input
       aria-label="Component name"
       dir="auto"
-      value={text}
-      onChange={(e) => setText(e.target.value)}
+      value={box.text}
+      onChange={(e) => box.setText(e.target.value)}
       onBlur={leave}
       className="rounded border border-transparent bg-transparent px-1 font-mono tx-base text-fg outline-none focus:border-accent focus:bg-bg3"
     />

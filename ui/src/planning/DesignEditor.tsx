@@ -56,9 +56,9 @@ function OverviewBox({
   loaded: string;
   onSave: (text: string, base: string) => Promise<string | null>;
 }) {
-  const { text, base, setText, changed, stored } = useLoadedText(loaded);
-  const leave = useWrittenWhenLeft(text, changed, (sent) =>
-    onSave(sent, base).then((next) => next !== null && stored(next)),
+  const box = useLoadedText(loaded);
+  const leave = useWrittenWhenLeft(box, (sent, base) =>
+    onSave(sent, base).then((next) => next !== null && box.stored(next)),
   );
   return (
     <LongTextArea
@@ -66,9 +66,9 @@ function OverviewBox({
       dir="auto"
       spellCheck={false}
       rows={2}
-      value={text}
+      value={box.text}
       placeholder="Describe what this feature/system does…"
-      onChange={setText}
+      onChange={box.setText}
       onBlur={leave}
       className="min-h-14 w-full resize-y rounded-md border border-border2 bg-bg3 px-2 py-1.5 tx-base text-fg outline-none placeholder:text-fg3 focus-within:border-accent"
       longHeight={240}
@@ -225,11 +225,12 @@ export function DesignEditor({
     [run, addStep, saveText, designId],
   );
 
-  const saveOverview = (text: string, base: string) =>
+  // Bound to the design the box shows: a box replaced by another design's writes to its own.
+  const saveOverview = (id: string) => (text: string, base: string) =>
     saveText("Could not save the overview", {
       field: "overview",
-      id: designId,
-      ownerId: designId,
+      id,
+      ownerId: id,
       base,
       text,
     });
@@ -271,7 +272,7 @@ export function DesignEditor({
         <OverviewBox
           key={design.id}
           loaded={design.overview ?? ""}
-          onSave={saveOverview}
+          onSave={saveOverview(design.id)}
         />
       </div>
       {full ? (

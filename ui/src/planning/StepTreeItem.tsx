@@ -96,18 +96,14 @@ export function StepTreeItem({
       box: ReturnType<typeof useLoadedText>,
       write: StepActions["setPseudocode"],
     ) =>
-    (text: string) =>
-      write(step, text, box.base).then(
-        (base) => base !== null && box.stored(base),
-      );
+    (text: string, base: string) =>
+      write(step, text, base).then((next) => next !== null && box.stored(next));
   const leavePseudocode = useWrittenWhenLeft(
-    pseudocode.text,
-    pseudocode.changed,
+    pseudocode,
     writer(pseudocode, actions.setPseudocode),
   );
   const leaveInstructions = useWrittenWhenLeft(
-    instructions.text,
-    instructions.changed,
+    instructions,
     writer(instructions, actions.setInstructions),
   );
   const linked = step.blueprint_id !== null && step.blueprint_id !== "";

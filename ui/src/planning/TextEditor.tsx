@@ -36,6 +36,7 @@ import {
   selectCharForwardLogical,
   standardKeymap,
 } from "@codemirror/commands";
+import { addUnsavedField } from "../store";
 import { matchPattern } from "./findText";
 import { pastingAside, primaryPaste } from "./primaryPaste";
 import { primarySelection } from "./primarySelection";
@@ -339,17 +340,6 @@ function paddingInside(dom: HTMLElement): Extension {
 // The pause in typing after which the whole text goes to the box's owner.
 const SEND_PAUSE_MS = 300;
 
-// Each editor's sending of its edits not sent yet.
-const unsentSends = new Set<() => void>();
-
-/**
- * Sends every editor's edits not sent yet to its owner, and has the owners take them before this
- * returns: an owner calls it before it reads its text (a save).
- */
-export function sendUnsentEdits() {
-  flushSync(() => unsentSends.forEach((send) => send()));
-}
-
 export function TextEditor(props: TextEditorProps) {
   const host = useRef<HTMLDivElement>(null);
   const view = useRef<EditorView | null>(null);
@@ -426,11 +416,10 @@ export function TextEditor(props: TextEditorProps) {
   const unsent = useRef<ChangeSet | null>(null);
   const sendTimer = useRef(0);
 
-  // One function for the editor's life, so that the set of unsent sends holds it once.
+  // One function for the editor's life.
   const send = useRef(function send() {
     const changes = unsent.current;
     window.clearTimeout(sendTimer.current);
-    unsentSends.delete(send);
     if (!changes) return;
     unsent.current = null;
     const edits: TextChange[] = [];
@@ -451,7 +440,6 @@ export function TextEditor(props: TextEditorProps) {
     // Drawn at once, so that an owner that reads its drawn text (a save) never reads it without
     // the keys just sent.
     sendTimer.current = window.setTimeout(() => flushSync(send), SEND_PAUSE_MS);
-    unsentSends.add(send);
   };
 
   // What the box's owner does when it is left (a save) reads the text it was just sent. A focus
@@ -472,7 +460,14 @@ export function TextEditor(props: TextEditorProps) {
     editor.dispatch({ effects: padding.current.reconfigure(inside.current) });
     view.current = editor;
     if (props.autoFocus) editor.focus();
+    // Keys not sent yet are typed text the owner does not hold: whatever reads or saves the
+    // owner's text first has them sent, and has the owner take them.
+    const removeUnsent = addUnsavedField({
+      holdsText: () => unsent.current !== null,
+      handOn: () => flushSync(send),
+    });
     return () => {
+      removeUnsent();
       // A box closed or replaced while typing pauses still gives its owner every key.
       send();
       editor.destroy();
@@ -489,7 +484,6 @@ export function TextEditor(props: TextEditorProps) {
     given.current = props.text;
     unsent.current = null;
     window.clearTimeout(sendTimer.current);
-    unsentSends.delete(send);
     plain.current = plainLineEnds(props.text);
     const { anchor, head } = editor.state.selection.main;
     const next = stateFor(plain.current);

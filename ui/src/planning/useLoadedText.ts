@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useRef, useState } from "react";
 
 export interface LoadedText {
   /** The text last loaded from the store. */
@@ -29,16 +29,25 @@ export function withLoad(state: LoadedText, loaded: string): LoadedText {
  * A box's text beside the text it was loaded with. A save is due only when they differ, so
  * leaving a box untouched never writes its (possibly stale) text back. A newer load replaces
  * the text while the user has not changed it; `stored` moves the base to what was written.
+ * `present` answers the state with every change made so far, drawn or not: a box taken away
+ * gets its last keys after its last drawing (an editor hands them on as it goes).
  */
 export function useLoadedText(loaded: string) {
   const [state, setState] = useState(() => loadedText(loaded));
+  const present = useRef(state);
+  present.current = withLoad(present.current, loaded);
   const current = withLoad(state, loaded);
   if (current !== state) setState(current);
+  const change = (next: (s: LoadedText) => LoadedText) => {
+    present.current = next(present.current);
+    setState(next);
+  };
   return {
     text: current.text,
     base: current.base,
     changed: current.text !== current.base,
-    setText: (text: string) => setState((s) => ({ ...s, text })),
-    stored: (text: string) => setState((s) => ({ ...s, base: text })),
+    present: () => present.current,
+    setText: (text: string) => change((s) => ({ ...s, text })),
+    stored: (text: string) => change((s) => ({ ...s, base: text })),
   };
 }

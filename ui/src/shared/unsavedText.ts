@@ -24,24 +24,28 @@ export function useUnsavedField(field: UnsavedField): void {
 }
 
 /**
- * A box written when it is left, however it is left. Its text counts as unsaved until the store
- * holds it; a second leaving while the same text is being written writes nothing.
+ * A box written when it is left, however it is left: `write` gets its text and the text the store
+ * holds as far as the box knows. The box's present text counts as unsaved until the store holds
+ * it; a second leaving while the same text is being written writes nothing.
  */
 export function useWrittenWhenLeft(
-  text: string,
-  changed: boolean,
-  write: (text: string) => Promise<unknown>,
+  box: { present: () => { text: string; base: string } },
+  write: (text: string, base: string) => Promise<unknown>,
 ): () => void {
   const writing = useRef<string | null>(null);
+  const holdsText = () => {
+    const { text, base } = box.present();
+    return text !== base;
+  };
   const leave = () => {
-    if (!changed || writing.current === text) return;
-    const sent = text;
-    writing.current = sent;
-    void write(sent).finally(() => {
-      if (writing.current === sent) writing.current = null;
+    const { text, base } = box.present();
+    if (text === base || writing.current === text) return;
+    writing.current = text;
+    void write(text, base).finally(() => {
+      if (writing.current === text) writing.current = null;
     });
   };
-  useUnsavedField({ holdsText: () => changed, save: leave });
+  useUnsavedField({ holdsText, save: leave });
   return leave;
 }
 

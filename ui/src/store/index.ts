@@ -31,6 +31,7 @@ export {
   addUnsavedField,
   dialogHoldsText,
   flushUnsavedText,
+  handOnTypedText,
   hasUnsavedText,
 } from "./unsavedText";
 export type { UnsavedField } from "./unsavedText";

@@ -29,11 +29,14 @@ export const draftsSlice = (set: Set): DraftsSlice => ({
 
 /**
  * A field on screen that holds text of its own. One written when left has `save`, which every
- * way of leaving it runs; one without is part of a dialog, which its own buttons end.
+ * way of leaving it runs; an editor that gives its text to its box only after a pause in typing
+ * has `handOn`, which gives the keys typed so far at once; one with neither is part of a dialog,
+ * which its own buttons end.
  */
 export interface UnsavedField {
   holdsText: () => boolean;
   save?: () => void;
+  handOn?: () => void;
 }
 
 const fields = new Set<UnsavedField>();
@@ -45,14 +48,22 @@ export function addUnsavedField(field: UnsavedField): () => void {
   };
 }
 
-/** Saves every field written when left that holds text not stored yet. */
+/** Has every editor give its box the keys typed so far, so that what reads a box reads them. */
+export function handOnTypedText(): void {
+  for (const field of fields)
+    if (field.handOn && field.holdsText()) field.handOn();
+}
+
+/** Saves every field written when left that holds text not stored yet, with every key typed. */
 export function flushUnsavedText(): void {
-  for (const field of fields) if (field.holdsText()) field.save?.();
+  handOnTypedText();
+  for (const field of fields) if (field.save && field.holdsText()) field.save();
 }
 
 /** Whether an open dialog holds typed text, which a shortcut must not close. */
 export function dialogHoldsText(): boolean {
-  for (const field of fields) if (!field.save && field.holdsText()) return true;
+  for (const field of fields)
+    if (!field.save && !field.handOn && field.holdsText()) return true;
   return false;
 }
 

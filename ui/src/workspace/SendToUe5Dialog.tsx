@@ -2,6 +2,7 @@ import { useEffect, useRef, useState, type RefObject } from "react";
 import { sendFunctionToUe5 } from "../api";
 import type { SendResult } from "../types/plugin";
 import { storedPluginPort } from "./pluginPort";
+import { useUnsavedField } from "../shared/unsavedText";
 
 type Outcome = { ok: true } | { ok: false; error: string };
 
@@ -76,7 +77,14 @@ export function SendToUe5Dialog({
   const [blueprintName, setBlueprintName] = useState(initialBlueprint);
   const [functionName, setFunctionName] = useState(initialFunction);
   // The port as the settings hold it when the dialog opens.
-  const [port, setPort] = useState(storedPluginPort);
+  const [initialPort] = useState(storedPluginPort);
+  const [port, setPort] = useState(initialPort);
+  useUnsavedField({
+    holdsText: () =>
+      blueprintName !== initialBlueprint ||
+      functionName !== initialFunction ||
+      port !== initialPort,
+  });
   const [sending, setSending] = useState(false);
   const [shown, setShown] = useState<Shown | null>(null);
   const portRef = useRef<HTMLInputElement>(null);
