@@ -140,12 +140,17 @@ function Panel({ id, onClose }: { id: PanelId; onClose: () => void }) {
   );
 }
 
-/** Closes the open panel on Escape, unless it was pressed in a text box: that is the box's. */
-function useEscape(open: boolean, close: () => void) {
+/**
+ * Closes the open panel on Escape. In the import panel's text boxes Escape is the box's: the
+ * panel holds the user's pasted text, where the search panel's box holds only a query.
+ */
+function useEscape(open: PanelId | null, close: () => void) {
   useEffect(() => {
-    if (!open) return;
+    if (open === null) return;
     const onKey = (e: KeyboardEvent) => {
-      if (e.key === "Escape" && !isTextField(e.target)) close();
+      if (e.key !== "Escape") return;
+      if (open === "import" && isTextField(e.target)) return;
+      close();
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
@@ -177,7 +182,7 @@ export function CanvasToolbar() {
   }, [open]);
   const shown = section === "blueprints";
   // A panel waiting in another section is not shown, so Escape there is not about it.
-  useEscape(open !== null && shown, close);
+  useEscape(shown ? open : null, close);
   if (!shown) return null;
 
   return (
