@@ -70,10 +70,6 @@ function inWorker<T>(
         passOnRefusal(answer.error);
         return reject(answer.error);
       }
-      const { value } = answer as {
-        value?: { outcome?: string; error?: unknown };
-      };
-      if (value?.outcome === "failed") passOnRefusal(value.error);
       kept(answer.value as T, id);
       resolve(answer.value as T);
     });
@@ -95,6 +91,7 @@ export function readOffThread<T>(
 
 function sendSave(job: TextSave, sent: SentSave) {
   return inWorker<WorkerSaveOutcome>({ save: sent }, (outcome, version) => {
+    if (outcome.outcome === "failed") passOnRefusal(outcome.error);
     if (outcome.outcome !== UNKNOWN_BASE)
       keepOutcome(versions, job, job.text, outcome, version);
   });
