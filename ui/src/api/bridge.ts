@@ -1,6 +1,7 @@
 // The one road between the page and the back end. The page is either inside the program's own
 // window (a script message handler answers) or in a browser opened on the browser host (HTTP).
 import { jsonBytes, textUnits } from "./jsonBytes";
+import { ADDRESS_REFUSED } from "./refusal";
 
 export type Unlisten = () => void;
 export type EventHandler<T> = (payload: T) => void;
@@ -65,8 +66,7 @@ function windowTransport(bridge: WindowBridge): Transport {
   };
 }
 
-/** The browser host's answer to a token that is not the program's: one of an earlier start. */
-export const ADDRESS_REFUSED = "401 Unauthorized";
+export { ADDRESS_REFUSED };
 
 const refusedWatchers = new Set<() => void>();
 

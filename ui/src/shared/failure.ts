@@ -1,5 +1,5 @@
 import { useCallback } from "react";
-import { ADDRESS_REFUSED } from "../api/bridge";
+import { ADDRESS_REFUSED } from "../api/refusal";
 import { useToast } from "../shell/ToastProvider";
 
 /** What the caller knows of a failed action: its words for it, and the name it gave. */
