@@ -324,10 +324,11 @@ test("a tab left open across a restart says its address is from an earlier start
     running = await startProgram({ home: first.home });
 
     await page.reload();
-    const refused = page.getByRole("alert");
-    await refused
-      .getByText("This address is from an earlier start of Wirevane")
-      .waitFor();
+    // The views stay under the notice, and may say what they cannot read.
+    const refused = page
+      .getByRole("alert")
+      .filter({ hasText: "This address is from an earlier start of Wirevane" });
+    await refused.waitFor();
     assert.match(
       await refused.innerText(),
       /open the address it printed when it started, the line that begins "\[Wirevane\] page at http:\/\/127\.0\.0\.1:"/,

@@ -53,36 +53,34 @@ export function App() {
       <GlobalContextMenu />
       <div className="flex h-full w-full flex-col">
         <TitleBar />
-        {refused ? (
-          <RefusedAddress />
-        ) : (
-          <div className="relative flex min-h-0 flex-1">
-            <ActivityRail />
-            <aside
-              aria-label="Sidebar"
-              hidden={collapsed}
-              style={{ width: collapsed ? 0 : width }}
-              className="relative shrink-0 border-r border-border bg-bg2"
-            >
-              <Sidebar />
-              <div
-                role="separator"
-                aria-orientation="vertical"
-                aria-label="Resize sidebar"
-                onMouseDown={startResize}
-                className="absolute top-0 right-0 h-full w-1 cursor-col-resize hover:bg-accent/40"
-              />
-            </aside>
-            <SidebarToggle width={width} />
-            <main className="grid min-w-0 flex-1 grid-cols-1 grid-rows-[minmax(0,1fr)_auto] bg-bg">
-              <div className="relative col-start-1 row-start-1 min-h-0">
-                <MainArea />
-              </div>
-              <CanvasToolbar />
-            </main>
-            <AiChatPanel />
-          </div>
-        )}
+        {/* Above the views, which stay as they are: what they hold is saved once the new address is in. */}
+        {refused && <RefusedAddress />}
+        <div className="relative flex min-h-0 flex-1">
+          <ActivityRail />
+          <aside
+            aria-label="Sidebar"
+            hidden={collapsed}
+            style={{ width: collapsed ? 0 : width }}
+            className="relative shrink-0 border-r border-border bg-bg2"
+          >
+            <Sidebar />
+            <div
+              role="separator"
+              aria-orientation="vertical"
+              aria-label="Resize sidebar"
+              onMouseDown={startResize}
+              className="absolute top-0 right-0 h-full w-1 cursor-col-resize hover:bg-accent/40"
+            />
+          </aside>
+          <SidebarToggle width={width} />
+          <main className="grid min-w-0 flex-1 grid-cols-1 grid-rows-[minmax(0,1fr)_auto] bg-bg">
+            <div className="relative col-start-1 row-start-1 min-h-0">
+              <MainArea />
+            </div>
+            <CanvasToolbar />
+          </main>
+          <AiChatPanel />
+        </div>
       </div>
       <SettingsDrawer />
       <NewCardDialog />

@@ -241,6 +241,97 @@ describe("browser transport", () => {
   });
 });
 
+// The browser's stream of events, as far as the bridge uses it.
+class FakeStream {
+  static CLOSED = 2;
+  static opened: FakeStream[] = [];
+  readyState = 0;
+  closed = false;
+  listeners = new Map<string, Set<(e: { data?: string }) => void>>();
+  constructor(readonly url: string) {
+    FakeStream.opened.push(this);
+  }
+  addEventListener(event: string, cb: (e: { data?: string }) => void) {
+    if (!this.listeners.has(event)) this.listeners.set(event, new Set());
+    this.listeners.get(event)!.add(cb);
+  }
+  removeEventListener(event: string, cb: (e: { data?: string }) => void) {
+    this.listeners.get(event)?.delete(cb);
+  }
+  emit(event: string, data?: string) {
+    for (const cb of this.listeners.get(event) ?? []) cb({ data });
+  }
+  close() {
+    this.closed = true;
+  }
+}
+
+describe("the browser host's address taken up in place", () => {
+  const NEW_TOKEN = "cd".repeat(32);
+  const location = { hash: `#token=${TOKEN}` };
+  beforeEach(() => {
+    location.hash = `#token=${TOKEN}`;
+    FakeStream.opened = [];
+    vi.stubGlobal("window", { location });
+    vi.stubGlobal("EventSource", FakeStream);
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+    vi.unstubAllGlobals();
+  });
+
+  test("a new address pasted into the tab gives its token to calls, workers and the stream of events, whose listeners stay", async () => {
+    const fetchMock = vi.fn(async () => new Response("[]"));
+    vi.stubGlobal("fetch", fetchMock);
+    const { invoke, listen, takeUpAddress, workerCommandKey } =
+      await freshBridge();
+    const seen: unknown[] = [];
+    await listen("functions-changed", (p) => seen.push(p));
+    expect(takeUpAddress()).toBe(false);
+
+    location.hash = `#token=${NEW_TOKEN}`;
+    expect(takeUpAddress()).toBe(true);
+    expect(takeUpAddress()).toBe(false);
+    const [old, reopened] = FakeStream.opened;
+    expect(old.closed).toBe(true);
+    expect(reopened.url).toBe(`/events?token=${NEW_TOKEN}`);
+    reopened.emit("functions-changed", '{"id":"f"}');
+    expect(seen).toEqual([{ id: "f" }]);
+
+    await invoke("list_projects");
+    const [, init] = fetchMock.mock.calls[0] as unknown as [
+      string,
+      RequestInit,
+    ];
+    expect((init.headers as Record<string, string>).Authorization).toBe(
+      `Bearer ${NEW_TOKEN}`,
+    );
+    expect(workerCommandKey()).toBe(NEW_TOKEN);
+  });
+
+  test.each([
+    { status: 200, reopened: true },
+    { status: 401, reopened: false },
+  ])(
+    "a stream the host closed is opened again once a call is answered: $status",
+    async ({ status, reopened }) => {
+      vi.useFakeTimers();
+      vi.stubGlobal(
+        "fetch",
+        vi.fn(async () => new Response("[]", { status })),
+      );
+      const { listen } = await freshBridge();
+      await listen("functions-changed", () => {});
+      const [stream] = FakeStream.opened;
+      stream.readyState = FakeStream.CLOSED;
+      stream.emit("error");
+      await vi.runAllTimersAsync();
+      expect(FakeStream.opened.length).toBe(reopened ? 2 : 1);
+      expect(stream.closed).toBe(reopened);
+    },
+  );
+});
+
 describe("window transport", () => {
   afterEach(() => vi.unstubAllGlobals());
 

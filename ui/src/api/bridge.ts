@@ -1,6 +1,7 @@
 // The one road between the page and the back end. The page is either inside the program's own
 // window (a script message handler answers) or in a browser opened on the browser host (HTTP).
 import { jsonBytes, textUnits } from "./jsonBytes";
+import { ADDRESS_REFUSED } from "./refusal";
 
 export type Unlisten = () => void;
 export type EventHandler<T> = (payload: T) => void;
@@ -65,8 +66,7 @@ function windowTransport(bridge: WindowBridge): Transport {
   };
 }
 
-/** The browser host's answer to a token that is not the program's: one of an earlier start. */
-export const ADDRESS_REFUSED = "401 Unauthorized";
+export { ADDRESS_REFUSED };
 
 const refusedWatchers = new Set<() => void>();
 
@@ -74,6 +74,14 @@ const refusedWatchers = new Set<() => void>();
 export function onAddressRefused(cb: () => void): Unlisten {
   refusedWatchers.add(cb);
   return () => refusedWatchers.delete(cb);
+}
+
+/**
+ * Tells the page of a refused token met where its watchers do not run (in a worker), when
+ * `error` is that refusal.
+ */
+export function passOnRefusal(error: unknown): void {
+  if (error === ADDRESS_REFUSED) for (const cb of refusedWatchers) cb();
 }
 
 /** Why the program cannot be reached, or null when it answers: what the page is told of it. */
@@ -234,7 +242,7 @@ function httpCommands(token: string): Commands {
   const refusal = async (response: Response) => {
     if (response.status === 400) return JSON.parse(await response.text());
     if (response.status === 401) {
-      for (const cb of refusedWatchers) cb();
+      passOnRefusal(ADDRESS_REFUSED);
       return ADDRESS_REFUSED;
     }
     return `${response.status} ${response.statusText}`;
@@ -262,29 +270,74 @@ function httpCommands(token: string): Commands {
 }
 
 // The program's events arrive only while its stream is open, so a dropped stream is the first
-// sign that the program has stopped, even on a page that sends nothing. The browser retries the
-// stream by itself; each drop or failed retry is checked with a call, whose answer (none, a
-// refused token, or the program's) tells the page where it stands.
+// sign that the program has stopped, even on a page that sends nothing. The browser retries a
+// dropped stream by itself; each drop or failed retry is checked with a call, whose answer (none,
+// a refused token, or the program's) tells the page where it stands. A stream the host ended
+// with a status (a refused token among them) the browser gives up: it is opened again once the
+// program answers the page, or with the new token.
 const PROBE = "list_projects";
+// As long as the browser waits before it retries a dropped stream.
+const REOPEN_MS = 3000;
 
-function browserTransport(token: string): Transport {
-  const commands = httpCommands(token);
+type Handler = (e: MessageEvent<string>) => void;
+
+interface BrowserTransport extends Transport {
+  /** Calls with the token from now on, and opens the stream again with it. */
+  retoken(token: string): void;
+}
+
+function browserTransport(first: string): BrowserTransport {
+  let token = first;
+  let commands = httpCommands(token);
+  const handlers = new Map<string, Set<Handler>>();
   let source: EventSource | null = null;
-  const events = () => {
-    if (source) return source;
-    source = new EventSource(`/events?token=${token}`);
-    source.addEventListener("open", () => reportReach(null));
-    source.addEventListener("error", () => {
-      commands.invoke(PROBE, {}).catch(() => {});
+  let reopening: ReturnType<typeof setTimeout> | undefined;
+  const opened = () => {
+    const stream = new EventSource(`/events?token=${token}`);
+    stream.addEventListener("open", () => reportReach(null));
+    stream.addEventListener("error", () => {
+      if (stream !== source) return;
+      commands.invoke(PROBE, {}).then(
+        () => {
+          if (stream !== source || stream.readyState !== EventSource.CLOSED)
+            return;
+          clearTimeout(reopening);
+          reopening = setTimeout(() => {
+            if (stream === source) reopen();
+          }, REOPEN_MS);
+        },
+        () => {},
+      );
     });
-    return source;
+    for (const [event, set] of handlers)
+      for (const handler of set) stream.addEventListener(event, handler);
+    return stream;
   };
+  const reopen = () => {
+    clearTimeout(reopening);
+    source?.close();
+    source = opened();
+  };
+  const events = () => (source ??= opened());
   return {
-    ...commands,
+    invoke: (name, args) => commands.invoke(name, args),
+    invokeUnparsed: (name, args) => commands.invokeUnparsed(name, args),
+    prepare: (name, args) => commands.prepare(name, args),
     listen(event, cb) {
-      const handler = (e: MessageEvent<string>) => cb(JSON.parse(e.data));
+      const handler: Handler = (e) => cb(JSON.parse(e.data));
+      let set = handlers.get(event);
+      if (!set) handlers.set(event, (set = new Set()));
+      set.add(handler);
       events().addEventListener(event, handler);
-      return () => events().removeEventListener(event, handler);
+      return () => {
+        set.delete(handler);
+        events().removeEventListener(event, handler);
+      };
+    },
+    retoken(next) {
+      token = next;
+      commands = httpCommands(next);
+      if (source) reopen();
     },
   };
 }
@@ -294,12 +347,29 @@ export const insideProgramWindow = () =>
   typeof window !== "undefined" && window.__wirevane !== undefined;
 
 let transport: Transport | null = null;
+let browser: BrowserTransport | null = null;
+let pageToken = "";
 
 function current(): Transport {
-  transport ??= window.__wirevane
-    ? windowTransport(window.__wirevane)
-    : browserTransport(tokenFromLocation());
-  return transport;
+  if (transport) return transport;
+  if (window.__wirevane)
+    return (transport = windowTransport(window.__wirevane));
+  pageToken = tokenFromLocation();
+  return (transport = browser = browserTransport(pageToken));
+}
+
+/**
+ * Takes up the token in the page's address when it is not the one the page calls with: a new
+ * address of the browser host pasted into the tab. The page's calls, its workers' and its
+ * stream of events use it from now on; nothing on the page is reloaded. True when taken up.
+ */
+export function takeUpAddress(): boolean {
+  current();
+  const token = tokenFromLocation();
+  if (!browser || token === "" || token === pageToken) return false;
+  pageToken = token;
+  browser.retoken(token);
+  return true;
 }
 
 /** Calls a back-end command; rejects with the command's error text. */
@@ -334,7 +404,9 @@ export function invokeUnparsed(
  * program's window its key for the app's own scheme, which answers the same requests.
  */
 export function workerCommandKey(): string {
-  return window.__wirevane?.commandKey ?? tokenFromLocation();
+  if (window.__wirevane) return window.__wirevane.commandKey;
+  current();
+  return pageToken;
 }
 
 /** Inside a worker: commands with the page's key, answered and refused as `invoke` is. */

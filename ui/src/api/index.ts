@@ -5,7 +5,7 @@ export {
   listen,
   onAddressRefused,
   onReachability,
-  tokenFromLocation,
+  takeUpAddress,
 } from "./bridge";
 export type {
   Unlisten,

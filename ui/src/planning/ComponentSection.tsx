@@ -4,7 +4,7 @@ import type { DesignComponent } from "../types/planning";
 import { FindText } from "./findText";
 import { LinkChips } from "./LinkChips";
 import { ChevronRight, PlusIcon, TrashIcon } from "./planningIcons";
-import { useLoadedText } from "./useLoadedText";
+import { textDraftKey, useLoadedText } from "./useLoadedText";
 import { useWrittenWhenLeft } from "../shared/unsavedText";
 import { Isolated } from "../shared/Isolated";
 
@@ -152,7 +152,10 @@ function NameBox({
   component: DesignComponent;
   onRename: (component: DesignComponent, name: string) => Promise<boolean>;
 }) {
-  const box = useLoadedText(component.name);
+  const box = useLoadedText(
+    component.name,
+    textDraftKey("component", component.id),
+  );
   const leave = useWrittenWhenLeft(box, (sent) =>
     onRename(component, sent).then((ok) => ok && box.stored(sent)),
   );

@@ -20,7 +20,7 @@ import { readOffThread, saveTextOffThread } from "./offThread";
 import { designLists } from "./sharedLists";
 import { savedRecord, type TextSave } from "./textSave";
 import { StepTreeItem, type StepActions } from "./StepTreeItem";
-import { useLoadedText } from "./useLoadedText";
+import { textDraftKey, useLoadedText } from "./useLoadedText";
 import { useWrittenWhenLeft } from "../shared/unsavedText";
 import { Isolated } from "../shared/Isolated";
 
@@ -50,13 +50,15 @@ function StepProgressBar({ steps }: { steps: DesignStep[] }) {
 
 /** The overview box: written when left, only when its text differs from what was loaded. */
 function OverviewBox({
+  designId,
   loaded,
   onSave,
 }: {
+  designId: string;
   loaded: string;
   onSave: (text: string, base: string) => Promise<string | null>;
 }) {
-  const box = useLoadedText(loaded);
+  const box = useLoadedText(loaded, textDraftKey("overview", designId));
   const leave = useWrittenWhenLeft(box, (sent, base) =>
     onSave(sent, base).then((next) => next !== null && box.stored(next)),
   );
@@ -271,6 +273,7 @@ export function DesignEditor({
         </label>
         <OverviewBox
           key={design.id}
+          designId={design.id}
           loaded={design.overview ?? ""}
           onSave={saveOverview(design.id)}
         />

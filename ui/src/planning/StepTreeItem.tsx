@@ -15,7 +15,7 @@ import {
   TrashIcon,
 } from "./planningIcons";
 import { StepLinkDialog } from "./StepLinkDialog";
-import { useLoadedText } from "./useLoadedText";
+import { textDraftKey, useLoadedText } from "./useLoadedText";
 import { useWrittenWhenLeft } from "../shared/unsavedText";
 import { Isolated } from "../shared/Isolated";
 
@@ -74,8 +74,14 @@ export function StepTreeItem({
     null,
   );
   const [pseudoOpen, setPseudoOpen] = useState(false);
-  const pseudocode = useLoadedText(step.pseudocode ?? "");
-  const instructions = useLoadedText(step.instructions ?? "");
+  const pseudocode = useLoadedText(
+    step.pseudocode ?? "",
+    textDraftKey("pseudocode", step.id),
+  );
+  const instructions = useLoadedText(
+    step.instructions ?? "",
+    textDraftKey("instructions", step.id),
+  );
   const [instructionsOpen, setInstructionsOpen] = useState(
     instructions.text !== "",
   );

@@ -1,5 +1,10 @@
 // The planning views' reads and text saves go through a worker, which calls commands itself.
-import { invoke, prepare, workerCommandKey } from "../api/bridge";
+import {
+  invoke,
+  passOnRefusal,
+  prepare,
+  workerCommandKey,
+} from "../api/bridge";
 import { changeOf, type Change } from "./textMerge";
 import { runTextSave, type SaveOutcome, type TextSave } from "./textSave";
 import { keepOutcome, LONG_TEXT, TextVersions } from "./textVersions";
@@ -60,7 +65,11 @@ function inWorker<T>(
   const id = ++seq;
   return new Promise<T>((resolve, reject) => {
     waiting.set(id, (answer) => {
-      if (!answer.ok) return reject(answer.error);
+      // A refused token reaches the page's notice from here: the worker's calls have no watchers.
+      if (!answer.ok) {
+        passOnRefusal(answer.error);
+        return reject(answer.error);
+      }
       kept(answer.value as T, id);
       resolve(answer.value as T);
     });
@@ -82,6 +91,7 @@ export function readOffThread<T>(
 
 function sendSave(job: TextSave, sent: SentSave) {
   return inWorker<WorkerSaveOutcome>({ save: sent }, (outcome, version) => {
+    if (outcome.outcome === "failed") passOnRefusal(outcome.error);
     if (outcome.outcome !== UNKNOWN_BASE)
       keepOutcome(versions, job, job.text, outcome, version);
   });

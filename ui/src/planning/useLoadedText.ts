@@ -1,4 +1,5 @@
-import { useRef, useState } from "react";
+import { useEffect, useRef, useState } from "react";
+import { useAppStore } from "../store";
 
 export interface LoadedText {
   /** The text last loaded from the store. */
@@ -25,29 +26,54 @@ export function withLoad(state: LoadedText, loaded: string): LoadedText {
   };
 }
 
+/** The draft key of a box's text: its field and the id of its record. */
+export const textDraftKey = (field: string, id: string) => `${field}:${id}`;
+
+const typedOnly = (state: LoadedText) =>
+  state.text !== state.base ? state : undefined;
+
 /**
  * A box's text beside the text it was loaded with. A save is due only when they differ, so
  * leaving a box untouched never writes its (possibly stale) text back. A newer load replaces
  * the text while the user has not changed it; `stored` moves the base to what was written.
  * `present` answers the state with every change made so far, drawn or not: a box taken away
  * gets its last keys after its last drawing (an editor hands them on as it goes).
+ * Typed text not stored yet is kept as the draft under `draftKey`, so a box whose write failed
+ * as it was left (the program stopped, or refused the page's address) shows it again.
  */
-export function useLoadedText(loaded: string) {
-  const [state, setState] = useState(() => loadedText(loaded));
+export function useLoadedText(loaded: string, draftKey: string) {
+  const [state, setState] = useState(() => {
+    const kept = useAppStore.getState().drafts[draftKey] as
+      LoadedText | undefined;
+    return kept ?? loadedText(loaded);
+  });
   const present = useRef(state);
   present.current = withLoad(present.current, loaded);
   const current = withLoad(state, loaded);
   if (current !== state) setState(current);
-  const change = (next: (s: LoadedText) => LoadedText) => {
-    present.current = next(present.current);
-    setState(next);
-  };
+  const typed = current.text !== current.base;
+  // A load that brought the typed text itself ends its draft.
+  useEffect(() => {
+    const { drafts, setDraft } = useAppStore.getState();
+    if (!typed && draftKey in drafts) setDraft(draftKey, undefined);
+  }, [typed, draftKey]);
   return {
     text: current.text,
     base: current.base,
-    changed: current.text !== current.base,
+    changed: typed,
     present: () => present.current,
-    setText: (text: string) => change((s) => ({ ...s, text })),
-    stored: (text: string) => change((s) => ({ ...s, base: text })),
+    setText: (text: string) => {
+      present.current = { ...present.current, text };
+      setState((s) => ({ ...s, text }));
+      useAppStore.getState().setDraft(draftKey, typedOnly(present.current));
+    },
+    // Runs after the box may have ended: the kept draft is the one brought up to date.
+    stored: (text: string) => {
+      const { drafts, setDraft } = useAppStore.getState();
+      const kept = drafts[draftKey] as LoadedText | undefined;
+      if (kept) setDraft(draftKey, typedOnly({ ...kept, base: text }));
+      present.current = { ...present.current, base: text };
+      setState((s) => ({ ...s, base: text }));
+    },
   };
 }

@@ -28,6 +28,12 @@ describe("failureText", () => {
       "Could not create card: disk I/O error",
     ],
     [
+      "a token the browser host refuses",
+      "401 Unauthorized",
+      { action: "Could not save the overview" },
+      "Could not save the overview: this page's address is from an earlier start of Wirevane",
+    ],
+    [
       "a deleted item in an action",
       gone,
       { action: "Could not save the step" },

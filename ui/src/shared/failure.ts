@@ -1,4 +1,5 @@
 import { useCallback } from "react";
+import { ADDRESS_REFUSED } from "../api/refusal";
 import { useToast } from "../shell/ToastProvider";
 
 /** What the caller knows of a failed action: its words for it, and the name it gave. */
@@ -17,7 +18,9 @@ export function failureText(
 ): string {
   const raw = error instanceof Error ? error.message : String(error);
   let reason = raw;
-  if (name !== undefined && raw.includes("UNIQUE"))
+  if (raw === ADDRESS_REFUSED)
+    reason = "this page's address is from an earlier start of Wirevane";
+  else if (name !== undefined && raw.includes("UNIQUE"))
     reason = `The name "${isolated(name)}" is already in use.`;
   // The store's answer when the item was deleted, in this page or another; said as the end of
   // the action's sentence, so without one the store's own text stands.

@@ -4,6 +4,7 @@ import { loadFunctionHome } from "../sidebar/catalogFlows";
 import {
   forgetRecentFunctions,
   loadRecentFunctions,
+  selectAnswering,
   useAppStore,
   type ListLoad,
   type RailSection,
@@ -146,9 +147,10 @@ export function HomeView() {
   const blueprintsLoad = useAppStore((s) => s.blueprintsLoad);
   const functionsLoad = useAppStore((s) => s.functionsLoad);
   const unreachable = useAppStore((s) => s.unreachable);
+  const answering = useAppStore(selectAnswering);
   const { cards, classes, designs, recent, setRecent, found } = useProjectLists(
     projectId,
-    unreachable === null,
+    answering,
   );
   const toast = useToast();
   const { rows: recentList, gone } = useMemo(

@@ -1,20 +1,20 @@
 // The page's address in a browser: the browser host refuses the token of an earlier start, and
-// a new address pasted into the tab changes only its hash, which reloads nothing by itself.
+// a new address pasted into the tab changes only its hash, which reloads nothing: the page takes
+// up its token in place, keeping every text typed into it.
 import {
   insideProgramWindow,
   onAddressRefused,
   onReachability,
-  tokenFromLocation,
+  takeUpAddress,
 } from "../api";
 import { useAppStore } from "../store";
 
 export function watchPageAddress(): void {
   if (insideProgramWindow()) return;
-  onAddressRefused(() => useAppStore.getState().refuseAddress());
+  onAddressRefused(() => useAppStore.getState().setAddressRefused(true));
   // Whether the program at this address answers at all.
   onReachability((why) => useAppStore.getState().setUnreachable(why));
-  const token = tokenFromLocation();
   window.addEventListener("hashchange", () => {
-    if (tokenFromLocation() !== token) window.location.reload();
+    if (takeUpAddress()) useAppStore.getState().setAddressRefused(false);
   });
 }

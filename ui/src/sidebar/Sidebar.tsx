@@ -1,6 +1,11 @@
 import { useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { listen } from "../api";
-import { saveLastSelection, useAppStore, type ListLoad } from "../store";
+import {
+  saveLastSelection,
+  selectAnswering,
+  useAppStore,
+  type ListLoad,
+} from "../store";
 import {
   activateProject,
   onBlueprintReceived,
@@ -44,7 +49,7 @@ function HeaderButton({
 function useCatalogSync(tree: TreeState) {
   const activeProjectId = useAppStore((s) => s.activeProjectId);
   const activeFunctionId = useAppStore((s) => s.activeFunctionId);
-  const reachable = useAppStore((s) => s.unreachable === null);
+  const reachable = useAppStore(selectAnswering);
   const restore = useRef({ started: false });
   const wasReachable = useRef(reachable);
 

@@ -109,7 +109,7 @@ export interface AppState extends ExportWork, PlanningLists, DraftsSlice {
 
   navGoBack: () => NavEntry | null;
   navGoForward: () => NavEntry | null;
-  refuseAddress: () => void;
+  setAddressRefused: (refused: boolean) => void;
   setUnreachable: (why: string | null) => void;
   /** Marks a list whose load failed; the list itself stays as it was. */
   failLoad: (list: LoadedList, why: string) => void;
@@ -228,7 +228,9 @@ export const useAppStore = create<AppState>()((set, get) => ({
     return next;
   },
 
-  refuseAddress: () => set({ addressRefused: true }),
+  setAddressRefused: (refused) => {
+    if (get().addressRefused !== refused) set({ addressRefused: refused });
+  },
   setUnreachable: (why) => {
     if (get().unreachable !== why) set({ unreachable: why });
   },
@@ -358,3 +360,10 @@ export const selectOpenFunctionBlueprint = (
   const fn = selectOpenFunction(s);
   return fn && s.blueprints.find((b) => b.id === fn.blueprint_id);
 };
+
+/**
+ * Whether the program answers the page's calls: it can be reached and takes the page's token.
+ * Views load again what failed meanwhile when it turns true.
+ */
+export const selectAnswering = (s: AppState): boolean =>
+  s.unreachable === null && !s.addressRefused;

@@ -3,6 +3,7 @@ export {
   RAIL_SECTIONS,
   selectOpenFunction,
   selectOpenFunctionBlueprint,
+  selectAnswering,
 } from "./appStore";
 export type {
   AppState,
