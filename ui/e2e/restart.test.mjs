@@ -20,6 +20,7 @@ after(() => browser.close());
 const CARDS = "Cards (Ctrl+2)";
 const DESIGNS = "Designs (Ctrl+3)";
 const NOTICE = "This address is from an earlier start of Wirevane";
+const REFUSED_DOT = "This page's address is from an earlier start of Wirevane";
 // The long text goes through the long-text editor and is saved away from the page's thread.
 const LONG_BODY = Array.from(
   { length: 4_000 },
@@ -126,6 +127,8 @@ for (const { name, body } of BODIES) {
       await page.keyboard.type(" and after 🙂");
       await cardPane(page).getByRole("button", { name: "Save" }).click();
       await notice(page).waitFor({ timeout: LONG_SAVE_LIMIT_MS });
+      // The rail's dot says why no answer comes, until the new address is in.
+      await page.getByRole("status", { name: REFUSED_DOT }).waitFor();
       // The pane is still there, holding the text.
       await cardPane(page)
         .getByRole("note")
@@ -133,6 +136,7 @@ for (const { name, body } of BODIES) {
         .waitFor();
 
       await run.pasteAddress();
+      await page.getByTitle("UE5 Connected").waitFor();
       await saveCard(page);
       assert.equal(
         await storedBody(run),

@@ -1,4 +1,6 @@
 import type { ReactNode } from "react";
+import { ADDRESS_REFUSED } from "../api/refusal";
+import { failureText } from "../shared/failure";
 import { useAppStore, type RailSection } from "../store";
 import { RAIL_SECTION_INFO } from "./sections";
 import appIcon from "./wirevane.svg";
@@ -56,13 +58,20 @@ function RailButton({
   );
 }
 
+// The refusal in the words the failures use, as a sentence of its own.
+const refused = failureText(ADDRESS_REFUSED);
+const REFUSED_DOT = refused[0].toUpperCase() + refused.slice(1);
+
 export function ActivityRail() {
   const section = useAppStore((s) => s.activeRailSection);
   const projectListOpen = useAppStore((s) => !s.projectListCollapsed);
   const setSection = useAppStore((s) => s.setActiveRailSection);
   const toggleProjectList = useAppStore((s) => s.toggleProjectList);
   const toggleSettings = useAppStore((s) => s.toggleSettings);
-  const unreachable = useAppStore((s) => s.unreachable);
+  // What keeps the page from the program's answers, if anything: the dot says it.
+  const cut = useAppStore(
+    (s) => s.unreachable ?? (s.addressRefused ? REFUSED_DOT : null),
+  );
 
   return (
     <nav
@@ -102,7 +111,7 @@ export function ActivityRail() {
       <RailButton label="Settings" onClick={toggleSettings}>
         <SettingsIcon />
       </RailButton>
-      {unreachable === null ? (
+      {cut === null ? (
         <span
           title="UE5 Connected"
           className="mt-2 mb-1 h-2 w-2 rounded-full bg-green shadow-[0_0_6px_rgba(74,222,128,0.7)]"
@@ -110,8 +119,8 @@ export function ActivityRail() {
       ) : (
         <span
           role="status"
-          title={unreachable}
-          aria-label={unreachable}
+          title={cut}
+          aria-label={cut}
           className="mt-2 mb-1 h-2 w-2 rounded-full bg-red shadow-[0_0_6px_rgba(248,113,113,0.7)]"
         />
       )}
