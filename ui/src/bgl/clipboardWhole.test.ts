@@ -7,7 +7,7 @@ import { parseClipboardText } from "./clipboard";
 import { renderBGL } from "./clipboardBgl";
 import { graphToBgl } from "./graphBgl";
 import { readImportBgl } from "./importBgl";
-import { editorPin, macroCopy, withProperty } from "./testEditorCopies";
+import { macroCopy, withProperty } from "./testEditorCopies";
 import {
   clipboardText,
   dataIn,
