@@ -178,6 +178,23 @@ describe("an object path reads the same in every editor's form", () => {
       expect(graph.nodes[0].pins[0].defaultValue).toBe("BP Guard");
     }
   });
+
+  test("a class of the engine makes no Class pin default in either form", () => {
+    for (const form of [
+      `Class=/Script/CoreUObject.Class'"/Script/Engine.Actor"'`,
+      `Class="/Script/CoreUObject.Class'/Script/Engine.Actor'"`,
+    ]) {
+      const graph = parseClipboardText(
+        clipboardText(
+          node("K2Node_SpawnActorFromClass", "Spawn", [
+            form,
+            pin("B1", "Class", "class"),
+          ]),
+        ),
+      );
+      expect(graph.nodes[0].pins[0].defaultValue).toBeUndefined();
+    }
+  });
 });
 
 describe("a quoted value holds brackets, commas and escaped quotes whole", () => {
