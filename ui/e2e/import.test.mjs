@@ -213,6 +213,37 @@ test("editor clipboard text is imported with a BGL cache written from it, rerout
   assert.equal(await page.locator(".react-flow__node").count(), 3);
 });
 
+// The same copy with a comment box among its nodes, cut short before its last "End Object".
+const CLIPBOARD_CUT = CLIPBOARD.replace(
+  "Begin Object Class=/Script/BlueprintGraph.K2Node_Knot",
+  [
+    'Begin Object Class=/Script/UnrealEd.EdGraphNode_Comment Name="EdGraphNode_Comment_0"',
+    '   NodeComment="Start up"',
+    "End Object",
+    "Begin Object Class=/Script/BlueprintGraph.K2Node_Knot",
+  ].join("\n"),
+).slice(0, CLIPBOARD.lastIndexOf("End Object"));
+
+test("an import of editor text names what it could not read, and where the text was cut", async () => {
+  await seedBlueprint(call, "Harbour", "BP_Crane");
+  const page = await openPage(session.browser, session.program.url);
+  await openProject(page, "Harbour");
+  const panel = await openPanel(page, "Import BGL");
+
+  await importText(panel, CLIPBOARD_CUT, "Lift");
+  await panel
+    .getByRole("status")
+    .getByText('⚠ "Lift" imported to BP_Crane (3 nodes, UE5)')
+    .waitFor();
+  assert.equal(
+    await panel.getByRole("alert").innerText(),
+    [
+      '1 node not read: comment box "Start up"',
+      "the text ends inside a node: K2Node_CallFunction_0 lacks what followed the cut",
+    ].join("\n"),
+  );
+});
+
 // A getter feeding two reroute nodes copied together, which carry the same two pin ids, each on
 // to its own Print String.
 const pinLine = (id, name, category, more = "") =>

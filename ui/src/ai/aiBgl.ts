@@ -73,7 +73,7 @@ function aiPin(nodeId: string, read: PinLine): AiPin | null {
   const exec = read.container === undefined && read.type === "exec";
   if (!exec && !CONTAINERS.has(read.container ?? "")) return null;
   const pin: AiPin = {
-    bglId: pinId(nodeId, read.name),
+    bglId: pinId(nodeId, read.refName),
     name: read.name,
     direction: read.direction,
     pinType: exec ? "exec" : read.type === "float" ? "real" : read.type,
@@ -123,8 +123,8 @@ export function readAiBgl(text: string): { graph: AiGraph; unread: string[] } {
       continue;
     }
     // A pin written once per target is one pin with each of its links.
-    if (!current.pins.has(pin.name)) {
-      current.pins.add(pin.name);
+    if (!current.pins.has(pin.bglId)) {
+      current.pins.add(pin.bglId);
       current.node.pins.push(pin);
     }
     const source = unreadLine(index, line);

@@ -46,7 +46,7 @@ export function functionTexts(
   const bgl = cache?.bgl_text
     ? cache.bgl_text
     : clipboard
-      ? renderBGL(clipboard.nodes, clipboard.edges)
+      ? renderBGL(clipboard.nodes, clipboard.edges, clipboard.leftOut)
       : hasNodes
         ? graphToBgl(graph, name)
         : null;

@@ -20,12 +20,45 @@ export function positionText(x: number, y: number): string {
   return ` @ ${Math.round(x) + 0},${Math.round(y) + 0}`;
 }
 
-// The editor breaks long titles over lines; a node line holds the whole title on one.
+// The editor breaks long titles over lines, and a text value may hold line breaks; a BGL line
+// holds each of them on one.
 const LINE_BREAKS = /\r\n|[\r\n]/g;
 
+export const oneLine = (text: string) => text.replace(LINE_BREAKS, " ");
+
 export function nodeLine(id: string, type: string, name: string): string {
-  return `[${id}] ${type} "${name.replace(LINE_BREAKS, " ")}"`;
+  return `[${id}] ${type} "${oneLine(name)}"`;
 }
+
+/** A pin as a writer names it: its label and which pin of that label on its node it is. */
+export interface WrittenPin {
+  label: string;
+  /** 1 for the first pin of its label on the node, 2 for the next, and so on. */
+  ordinal: number;
+}
+
+/**
+ * The pins of one node as written. Pins may share a label (an exec and an integer "Error");
+ * the second is written `"Error" #2` and referred to as `Node_1.Error #2`, so each reads back
+ * to its own pin.
+ */
+export function writtenPins(labels: string[]): WrittenPin[] {
+  const seen = new Map<string, number>();
+  return labels.map((raw) => {
+    const label = oneLine(raw);
+    const ordinal = (seen.get(label) ?? 0) + 1;
+    seen.set(label, ordinal);
+    return { label, ordinal };
+  });
+}
+
+/** How a pin line names its pin: the quoted label, and its count when not the first. */
+export const pinLineName = ({ label, ordinal }: WrittenPin) =>
+  ordinal > 1 ? `"${label}" #${ordinal}` : `"${label}"`;
+
+/** How a link names a pin after its node's id and the point; readers look pins up by it. */
+export const pinRefName = ({ label, ordinal }: WrittenPin) =>
+  ordinal > 1 ? `${label} #${ordinal}` : label;
 
 const CONTAINER_CODES: ReadonlyMap<string, string> = new Map([
   ["array", "A"],

@@ -1,12 +1,17 @@
 // One line of BGL text read as its writers write it. Both readers, the import tool's and the
 // assistant's, read lines here and differ only in what they make of them.
 
+import { pinRefName } from "./bglFormat";
+
 // Each pattern is anchored and its parts cannot overlap, so a line is matched in one pass.
 // A node's name runs to the last quote of its line, so it may hold quotes.
 const NODE_LINE = /^\[([^\]]+)\]\s+(\S+)\s+"([\s\S]*)"([\s\S]*)$/;
-const PIN_LINE = /^(in|out)\s+([^\s"]+)(?:\s+([^\s"]+))?\s+"([^"]+)"([\s\S]*)$/;
-const LINK = /^(->|<-)\s*([^.\s][^.]*)\.([\s\S]+)$/;
-const REFERENCE = /^(\w+)\.([\s\S]+)$/;
+// A pin's name may be empty (the editor leaves some pins unlabelled), and a pin that shares its
+// name with an earlier pin of the node carries its count after the name: "Error" #2.
+const PIN_LINE =
+  /^(in|out)\s+([^\s"]+)(?:\s+([^\s"]+))?\s+"([^"]*)"(?:\s+#([1-9]\d*)(?!\S))?([\s\S]*)$/;
+const LINK = /^(->|<-)\s*([^.\s][^.]*)\.([\s\S]*)$/;
+const REFERENCE = /^(\w+)\.([\s\S]*)$/;
 // An execution output may list its targets on one line: "-> A_1.execute, -> B_1.execute".
 const NEXT_TARGET = /\s*,\s*(?=->)/;
 
@@ -44,6 +49,10 @@ export interface PinLine {
   container?: string;
   type: string;
   name: string;
+  /** Which pin of this name on the node the line is: 1 unless the line counts it. */
+  ordinal: number;
+  /** What a link names the pin by: its name, with its count when not the first. */
+  refName: string;
   /** The text after "=", when the line gives a default. */
   defaultValue?: string;
   links: PinLink[];
@@ -55,12 +64,15 @@ export interface PinLine {
 export function readPinLine(line: string): PinLine | undefined {
   const match = PIN_LINE.exec(line);
   if (!match) return undefined;
-  const [, direction, first, second, name, restText] = match;
+  const [, direction, first, second, name, count, restText] = match;
+  const ordinal = count === undefined ? 1 : Number(count);
   const pin: PinLine = {
     direction: direction === "in" ? "input" : "output",
     container: second === undefined ? undefined : first,
     type: second ?? first,
     name,
+    ordinal,
+    refName: pinRefName({ label: name, ordinal }),
     links: [],
     whole: true,
   };

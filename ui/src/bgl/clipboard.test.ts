@@ -31,12 +31,12 @@ describe("parseClipboardText", () => {
     ["absent", undefined],
     ["empty", ""],
     ["BGL text", '# BGL v2.0\n\n[A_1] F "A"\n'],
-    [
-      "only an unterminated block",
-      'Begin Object Class=/Script/BlueprintGraph.K2Node_Knot Name="K"\n   NodePosX=1\n',
-    ],
   ])("%s gives no nodes and no edges", (_, text) => {
-    expect(parseClipboardText(text)).toEqual({ nodes: [], edges: [] });
+    expect(parseClipboardText(text)).toEqual({
+      nodes: [],
+      edges: [],
+      leftOut: [],
+    });
   });
 
   test("a block of another class vanishes and its neighbours keep their edge", () => {
@@ -167,32 +167,6 @@ describe("parseClipboardText", () => {
     expect(parseClipboardText(text.replaceAll("\n", "\r\n"))).toEqual(
       parseClipboardText(text),
     );
-  });
-
-  test("an unbalanced parenthesis in a value cuts the pin or swallows the block's later pins", () => {
-    const early = parseClipboardText(
-      clipboardText(
-        printString("Call", [
-          dataIn(
-            "B1",
-            "InString",
-            "string",
-            "Other C1",
-            'DefaultValue="a)b",',
-          ).replace("LinkedTo", "X=1,LinkedTo"),
-        ]),
-      ),
-    );
-    expect(early.nodes[0].pins[0].linkedTo).toEqual([]);
-    const swallowing = parseClipboardText(
-      clipboardText(
-        printString("Call", [
-          dataIn("B1", "InString", "string", undefined, 'DefaultValue="(",'),
-          execIn("B2"),
-        ]),
-      ),
-    );
-    expect(swallowing.nodes[0].pins.map((p) => p.id)).toEqual(["B1"]);
   });
 
   test("a Class pin without a default shows the class the node makes", () => {

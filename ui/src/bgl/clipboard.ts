@@ -1,11 +1,11 @@
-// Parser of the Unreal Editor's clipboard text of graph nodes. Pure: text in, graph out;
-// whatever it cannot read is dropped.
+// Parser of the Unreal Editor's clipboard text of graph nodes. Pure: text in, graph out; what it
+// cannot read is named in the graph's `leftOut`, never dropped without a word.
 
 import { parseClipboardPin } from "./clipboardPin";
 import { readExtra } from "./clipboardProps";
-import { unquotePropertyNames } from "./scan";
+import { closingQuote, escapedQuotedAt, unquotePropertyNames } from "./scan";
 import { clipboardNodeTitle } from "./titles";
-import { humanizeName, isWordChar } from "./text";
+import { cutText, humanizeName, isWordChar } from "./text";
 import type {
   ClipboardEdge,
   ClipboardGraph,
@@ -13,27 +13,54 @@ import type {
   ClipboardPin,
 } from "./types";
 
-const NODE_CLASS_PREFIXES = [
-  "K2Node_",
-  "AnimGraphNode_",
-  "AnimStateNode",
-  "MaterialGraphNode",
-];
-
 export function parseClipboardText(
   text: string | null | undefined,
 ): ClipboardGraph {
-  if (!text || !text.includes("Begin Object")) return { nodes: [], edges: [] };
+  if (!text || !text.includes("Begin Object"))
+    return { nodes: [], edges: [], leftOut: [] };
   const nodes: ClipboardNode[] = [];
-  for (const block of objectBlocks(text)) {
-    const node = parseClipboardNode(block);
-    if (node) nodes.push(node);
+  const notRead: string[] = [];
+  let cutNode: string | undefined;
+  for (const { text: blockText, whole } of objectBlocks(text)) {
+    const read = readBlock(blockText, whole);
+    if (read.node) nodes.push(read.node);
+    else notRead.push(read.notRead);
+    if (!whole) cutNode = read.node?.id ?? read.notRead;
   }
-  return { nodes, edges: clipboardEdges(nodes) };
+  return {
+    nodes,
+    edges: clipboardEdges(nodes),
+    leftOut: leftOutLines(notRead, cutNode),
+  };
 }
 
-/** Runs from a "Begin Object Class=" line to the next "End Object" line, both at column 0. */
-function* objectBlocks(text: string): Generator<string> {
+// A long list of what was left out names the first few; the count says the rest.
+const NAMED_AT_MOST = 10;
+
+function leftOutLines(notRead: string[], cutNode: string | undefined) {
+  const lines: string[] = [];
+  if (notRead.length > 0) {
+    const more = notRead.length - NAMED_AT_MOST;
+    lines.push(
+      `${notRead.length === 1 ? "1 node" : `${notRead.length} nodes`} not read: ` +
+        notRead.slice(0, NAMED_AT_MOST).join(", ") +
+        (more > 0 ? ` and ${more} more` : ""),
+    );
+  }
+  if (cutNode !== undefined)
+    lines.push(
+      `the text ends inside a node: ${cutNode} lacks what followed the cut`,
+    );
+  return lines;
+}
+
+/**
+ * Runs from a "Begin Object Class=" line to the next "End Object" line, both at column 0; a
+ * run the text ends inside is given too, marked as not whole.
+ */
+function* objectBlocks(
+  text: string,
+): Generator<{ text: string; whole: boolean }> {
   let start = -1;
   for (let pos = 0; pos <= text.length;) {
     const newline = text.indexOf("\n", pos);
@@ -41,21 +68,43 @@ function* objectBlocks(text: string): Generator<string> {
     if (start < 0) {
       if (text.startsWith("Begin Object Class=", pos)) start = pos;
     } else if (text.startsWith("End Object", pos)) {
-      yield text.slice(start, end);
+      yield { text: text.slice(start, end), whole: true };
       start = -1;
     }
     pos = end + 1;
   }
+  if (start >= 0) yield { text: text.slice(start).trimEnd(), whole: false };
 }
 
-/** Parses one object block; nothing when its class is not a graph node class. */
+/** Parses one object block; nothing when it is not a node of the graph. */
 export function parseClipboardNode(blockText: string): ClipboardNode | null {
+  return readBlock(blockText, true).node ?? null;
+}
+
+type BlockRead =
+  | { node: ClipboardNode; notRead?: undefined }
+  | { node?: undefined; notRead: string };
+
+// How far a block's first line is quoted when it cannot be read.
+const HEADER_SHOWN = 80;
+
+/**
+ * A node of any class is read: a plug-in's own nodes keep their pins and wires under a title
+ * made from the class. Comment boxes, other editor objects and blocks without a readable header
+ * stay out, named.
+ */
+function readBlock(blockText: string, whole: boolean): BlockRead {
   const block = unquotePropertyNames(
     blockText.includes("\r") ? blockText.replaceAll("\r\n", "\n") : blockText,
   );
   const newline = block.indexOf("\n");
-  const header = readHeader(newline < 0 ? block : block.slice(0, newline));
-  if (!header) return null;
+  const headerLine = newline < 0 ? block : block.slice(0, newline);
+  const header = readHeader(headerLine);
+  if (!header) return { notRead: cutText(headerLine.trim(), HEADER_SHOWN) };
+  if (header.nodeClass.endsWith("Comment"))
+    return { notRead: commentBox(block, header.name) };
+  if (!isGraphNode(header.nodeClass, block))
+    return { notRead: `${header.name} (${header.nodeClass})` };
   const extra = readExtra(block);
   const { x, y } = readPosition(block);
   const node: ClipboardNode = {
@@ -64,7 +113,7 @@ export function parseClipboardNode(blockText: string): ClipboardNode | null {
     displayName: clipboardNodeTitle(header.nodeClass, extra),
     x,
     y,
-    pins: readPins(block),
+    pins: readPins(block, whole),
     extra,
   };
   if (extra.NodeClass !== undefined) {
@@ -78,7 +127,42 @@ export function parseClipboardNode(blockText: string): ClipboardNode | null {
       if (value) classPin.defaultValue = value;
     }
   }
-  return node;
+  return { node };
+}
+
+const NODE_CLASS_PREFIXES = [
+  "K2Node_",
+  "AnimGraphNode_",
+  "AnimStateNode",
+  "MaterialGraphNode",
+];
+// Every graph node writes some of these; another editor object copied with the nodes does not.
+const NODE_MARKS = [
+  "CustomProperties Pin (",
+  "NodeGuid=",
+  "NodePosX=",
+  "NodePosY=",
+];
+
+/** The editor's own node classes, and a plug-in's nodes by the properties every node has. */
+function isGraphNode(nodeClass: string, block: string): boolean {
+  return (
+    NODE_CLASS_PREFIXES.some((p) => nodeClass.startsWith(p)) ||
+    NODE_MARKS.some((mark) => block.includes(mark))
+  );
+}
+
+const COMMENT_SHOWN = 40;
+
+/** A comment box is named by its text, which says more to the user than its object name. */
+function commentBox(block: string, name: string): string {
+  const key = "NodeComment=";
+  const at = block.indexOf(key);
+  const comment = at < 0 ? undefined : escapedQuotedAt(block, at + key.length);
+  const shown = comment?.replace(/\s+/g, " ").trim();
+  return shown
+    ? `comment box "${cutText(shown, COMMENT_SHOWN)}"`
+    : `comment box ${name}`;
 }
 
 /**
@@ -91,14 +175,14 @@ function readHeader(line: string): { nodeClass: string; name: string } | null {
   const path = headerValue(line, head.length);
   if (!path) return null;
   const nodeClass = path.value.slice(path.value.lastIndexOf(".") + 1);
-  if (!NODE_CLASS_PREFIXES.some((p) => nodeClass.startsWith(p))) return null;
+  if (nodeClass === "") return null;
   for (let i = 0; i < nodeClass.length; i++)
     if (!isWordChar(nodeClass.charCodeAt(i))) return null;
   let at = path.end;
   while (at < line.length && /\s/.test(line[at])) at++;
   if (at === path.end || !line.startsWith("Name=", at)) return null;
   const name = headerValue(line, at + 5);
-  return name && { nodeClass, name: name.value };
+  return name && name.value !== "" ? { nodeClass, name: name.value } : null;
 }
 
 /** A quoted value up to its closing quote, or a bare one up to white space. */
@@ -152,28 +236,38 @@ function coordinate(line: string, pattern: RegExp): number | undefined {
 
 /**
  * Every "CustomProperties Pin (" entry: its text runs to the parenthesis that balances the
- * opening one (quotes are not special), or to the end of the block.
+ * opening one, quoted values passed over whole (they may hold brackets and escaped quotes).
+ * An entry that never closes runs to the end of the block, or, where the text was cut inside
+ * it, is not read.
  */
-function readPins(block: string): ClipboardPin[] {
+function readPins(block: string, whole: boolean): ClipboardPin[] {
   const marker = "CustomProperties Pin (";
   const pins: ClipboardPin[] = [];
   for (let at = block.indexOf(marker); at >= 0;) {
     const open = at + marker.length - 1;
-    let depth = 0;
-    let close = block.length;
-    for (let i = open; i < block.length; i++) {
-      const c = block.charCodeAt(i);
-      if (c === 40) depth++;
-      else if (c === 41 && --depth === 0) {
-        close = i;
-        break;
-      }
-    }
-    const pin = parseClipboardPin(block.slice(open + 1, close));
+    const close = balancingParen(block, open);
+    if (close < 0 && !whole) break;
+    const pin = parseClipboardPin(
+      block.slice(open + 1, close < 0 ? block.length : close),
+    );
     if (pin && !pin.hidden) pins.push(pin);
-    at = close >= block.length ? -1 : block.indexOf(marker, close + 1);
+    at = close < 0 ? -1 : block.indexOf(marker, close + 1);
   }
   return pins;
+}
+
+/** The ")" that balances the "(" at `open`, outside quoted values; -1 when there is none. */
+function balancingParen(text: string, open: number): number {
+  let depth = 0;
+  for (let i = open; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (c === 34 /* " */) {
+      i = closingQuote(text, i);
+      if (i < 0) return -1;
+    } else if (c === 40) depth++;
+    else if (c === 41 && --depth === 0) return i;
+  }
+  return -1;
 }
 
 /**

@@ -5,7 +5,12 @@ import {
   NodeIds,
   containerCode,
   nodeLine,
+  oneLine,
+  pinLineName,
+  pinRefName,
   positionText,
+  writtenPins,
+  type WrittenPin,
 } from "./bglFormat";
 import { bglPinLabel, cutText, roundLongDecimals } from "./text";
 import { classTitle } from "./titles";
@@ -60,13 +65,20 @@ function camelBase(title: string): string {
 const isReroute = (node: ClipboardNode) => node.nodeClass === "K2Node_Knot";
 const pinKey = (nodeId: string, pinId: string) => `${nodeId}\n${pinId}`;
 
+/**
+ * The BGL text of a parsed graph. `leftOut`, what the parser could not read, is said in comment
+ * lines after the header, so the text never passes for the whole copy when it is not.
+ */
 export function renderBGL(
   nodes: ClipboardNode[],
   edges: ClipboardEdge[],
+  leftOut: readonly string[] = [],
 ): string {
-  if (nodes.length === 0) return `${BGL_HEADER}\n\n# (empty graph)`;
+  const notes = leftOut.map((line) => `# (${oneLine(line)})`);
+  if (nodes.length === 0)
+    return [BGL_HEADER, "", ...notes, "# (empty graph)"].join("\n");
   const graph = new RenderIndex(nodes, edges);
-  const lines = [BGL_HEADER, ""];
+  const lines = [BGL_HEADER, "", ...(notes.length > 0 ? [...notes, ""] : [])];
   for (const node of graph.sorted) {
     if (isReroute(node)) continue;
     lines.push(
@@ -91,6 +103,7 @@ class RenderIndex {
   private readonly ids = new Map<ClipboardNode, string>();
   private readonly byId = new Map<string, ClipboardNode>();
   private readonly pinsByKey = new Map<string, ClipboardPin>();
+  private readonly written = new Map<ClipboardPin, WrittenPin>();
   private readonly leaving = new Map<string, ClipboardEdge[]>();
   private readonly firstEntering = new Map<string, ClipboardEdge>();
   private readonly targets = new Map<string, string[]>();
@@ -108,6 +121,8 @@ class RenderIndex {
       );
     }
     for (const node of nodes) {
+      const names = writtenPins(node.pins.map(bglPinLabel));
+      node.pins.forEach((pin, i) => this.written.set(pin, names[i]));
       if (this.byId.has(node.id)) continue;
       this.byId.set(node.id, node);
       // Wide nodes (a Make Array of thousands) must not be searched once per wire.
@@ -148,7 +163,7 @@ class RenderIndex {
       pin.pinType === "exec"
         ? "exec"
         : `${containerCode(pin.container)} ${typeWord(pin)}`;
-    const head = `  ${pin.direction === "output" ? "out" : "in"} ${type} "${bglPinLabel(pin)}"`;
+    const head = `  ${pin.direction === "output" ? "out" : "in"} ${type} ${pinLineName(this.written.get(pin)!)}`;
     if (pin.direction === "output") {
       const targets = this.targets.get(pinKey(node.id, pin.id)) ?? [];
       return targets.length > 0
@@ -162,13 +177,15 @@ class RenderIndex {
       return [source ? `${head} = ${source}` : head];
     }
     if (pin.defaultValue)
-      return [`${head} = ${cutText(roundLongDecimals(pin.defaultValue), 50)}`];
+      return [
+        `${head} = ${cutText(roundLongDecimals(oneLine(pin.defaultValue)), 50)}`,
+      ];
     return [head];
   }
 
   private ref(node: ClipboardNode, pinId: string): string {
     const pin = this.pinsByKey.get(pinKey(node.id, pinId));
-    return `${this.idOf(node)}.${pin ? bglPinLabel(pin) : pinId}`;
+    return `${this.idOf(node)}.${pin ? pinRefName(this.written.get(pin)!) : pinId}`;
   }
 
   private addTarget(edge: ClipboardEdge, refs: string[]): void {

@@ -1,6 +1,12 @@
 // One "CustomProperties Pin (…)" entry of the editor's clipboard text.
 
-import { firstQuoted, quotedAt, readLocText } from "./scan";
+import {
+  Occurrences,
+  escapedQuotedAt,
+  indexOutsideQuotes,
+  objectPathAt,
+  readLocText,
+} from "./scan";
 import { humanizeName, isWordChar } from "./text";
 import type { ClipboardLink, ClipboardPin } from "./types";
 
@@ -35,14 +41,15 @@ const CONTAINERS: Readonly<Record<string, ClipboardPin["container"]>> = {
 };
 
 /**
- * The value of the first `key=` in the pin text, also where the key ends a longer one:
- * quoted, or up to a comma, a closing parenthesis or white space. "" when absent.
+ * The value of the first `key=` in the pin text outside quoted values, also where the key ends
+ * a longer one: quoted (escapes read back), or up to a comma, a closing parenthesis or white
+ * space. "" when absent.
  */
 function pinValue(text: string, key: string): string {
-  const at = text.indexOf(`${key}=`);
+  const at = indexOutsideQuotes(text, `${key}=`);
   if (at < 0) return "";
   const start = at + key.length + 1;
-  const quoted = quotedAt(text, start);
+  const quoted = escapedQuotedAt(text, start);
   if (quoted !== undefined) return quoted;
   let end = start;
   while (end < text.length && !/[,)\s]/.test(text[end])) end++;
@@ -66,7 +73,7 @@ export function parseClipboardPin(text: string): ClipboardPin | null {
         : Object.hasOwn(PIN_CATEGORY_MAP, category)
           ? PIN_CATEGORY_MAP[category]
           : category,
-    hidden: text.includes("bHidden=True"),
+    hidden: indexOutsideQuotes(text, "bHidden=True") >= 0,
     linkedTo: linkedTo(text),
   };
   const containerType = pinValue(text, "PinType.ContainerType");
@@ -79,12 +86,12 @@ export function parseClipboardPin(text: string): ClipboardPin | null {
 
 function friendlyName(text: string): string {
   const key = "PinFriendlyName=";
-  const at = text.indexOf(key);
+  const at = indexOutsideQuotes(text, key);
   if (at < 0) return "";
   const start = at + key.length;
   const { form } = readLocText(text, start);
   if (form) return form.args.length === 3 ? form.args[2] : "";
-  return quotedAt(text, start) ?? "";
+  return escapedQuotedAt(text, start) ?? "";
 }
 
 function pinDefault(text: string): string | undefined {
@@ -101,15 +108,19 @@ function pinDefault(text: string): string | undefined {
   return undefined;
 }
 
-/** A quoted DefaultTextValue with \" unescaped and its first NSLOCTEXT form reduced to its text. */
+/**
+ * A DefaultTextValue: quoted, with its escapes read back and its first NSLOCTEXT form reduced to
+ * its text; or a bare NSLOCTEXT form, its text.
+ */
 function defaultText(text: string): string | undefined {
-  const key = 'DefaultTextValue="';
-  const at = text.indexOf(key);
+  const key = "DefaultTextValue=";
+  const at = indexOutsideQuotes(text, key);
   if (at < 0) return undefined;
-  let i = at + key.length;
-  while (i < text.length && text[i] !== '"') i += text[i] === "\\" ? 2 : 1;
-  if (i >= text.length) return undefined;
-  const value = text.slice(at + key.length, i).replaceAll('\\"', '"');
+  const value = escapedQuotedAt(text, at + key.length);
+  if (value === undefined) {
+    const { form } = readLocText(text, at + key.length);
+    return form?.args[form.args.length - 1];
+  }
   const loc = value.indexOf("NSLOCTEXT(");
   if (loc < 0) return value;
   const { form } = readLocText(value, loc);
@@ -120,9 +131,22 @@ function defaultText(text: string): string | undefined {
     : value;
 }
 
-/** "/Game/AI/BP_Guard.BP_Guard_C" gives "BP Guard". */
+/**
+ * "/Game/AI/BP_Guard.BP_Guard_C" gives "BP Guard", as a quoted path or as an object reference
+ * in any of the editor's forms.
+ */
 function defaultObject(text: string): string | undefined {
-  const path = firstQuoted(text, "DefaultObject");
+  const key = "DefaultObject=";
+  const at = indexOutsideQuotes(text, key);
+  if (at < 0) return undefined;
+  const start = at + key.length;
+  const reference = objectPathAt(
+    text,
+    start,
+    new Occurrences(text, "'"),
+    new Occurrences(text, '"'),
+  );
+  const path = reference ? reference.path : escapedQuotedAt(text, start);
   if (path === undefined) return undefined;
   const segment = path.slice(path.lastIndexOf("/") + 1);
   return humanizeName(
@@ -133,7 +157,7 @@ function defaultObject(text: string): string | undefined {
 /** Pairs of a node name and a pin id inside the first `LinkedTo=(…)`. */
 function linkedTo(text: string): ClipboardLink[] {
   const key = "LinkedTo=(";
-  const at = text.indexOf(key);
+  const at = indexOutsideQuotes(text, key);
   if (at < 0) return [];
   const start = at + key.length;
   const close = text.indexOf(")", start);

@@ -220,5 +220,7 @@ function lineEndingClassPath(line: string): string | undefined {
     !line.startsWith("Class=", open - 6)
   )
     return undefined;
-  return line.slice(open + 1, -1);
+  const path = line.slice(open + 1, -1);
+  // An object reference in the quoted form is read above, as in its older forms.
+  return path.includes("'") ? undefined : path;
 }

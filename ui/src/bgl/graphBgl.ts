@@ -5,7 +5,12 @@ import {
   NodeIds,
   containerCode,
   nodeLine,
+  oneLine,
+  pinLineName,
+  pinRefName,
   positionText,
+  writtenPins,
+  type WrittenPin,
 } from "./bglFormat";
 import type { FunctionGraph, GraphNode, GraphPin } from "../types/graph";
 
@@ -39,8 +44,11 @@ export function graphToBgl(graph: FunctionGraph, functionName: string): string {
   const idOf = new Map<string, string>();
   // Pins by node and pin id, so a node with thousands of pins is not searched once per edge.
   const pinOf = new Map<string, GraphPin>();
+  const written = new Map<GraphPin, WrittenPin>();
   const pinKey = (nodeId: string, pinId: string) => `${nodeId}\n${pinId}`;
   graph.nodes.forEach((node, i) => {
+    const names = writtenPins(node.pins.map(pinName));
+    node.pins.forEach((pin, k) => written.set(pin, names[k]));
     if (idOf.has(node.id)) return;
     idOf.set(node.id, nodeIds[i]);
     for (const pin of node.pins) {
@@ -57,10 +65,13 @@ export function graphToBgl(graph: FunctionGraph, functionName: string): string {
     if (!fromPin || !toPin) continue;
     if (fromPin.pin_type === "exec") {
       const list = execTargets.get(fromPin) ?? [];
-      list.push(`${idOf.get(edge.to_node)}.${pinName(toPin)}`);
+      list.push(`${idOf.get(edge.to_node)}.${pinRefName(written.get(toPin)!)}`);
       execTargets.set(fromPin, list);
     } else {
-      sources.set(toPin, `${idOf.get(edge.from_node)}.${pinName(fromPin)}`);
+      sources.set(
+        toPin,
+        `${idOf.get(edge.from_node)}.${pinRefName(written.get(fromPin)!)}`,
+      );
     }
   }
 
@@ -78,7 +89,9 @@ export function graphToBgl(graph: FunctionGraph, functionName: string): string {
       ) + position,
     );
     for (const pin of node.pins)
-      lines.push(pinLine(pin, execTargets.get(pin), sources.get(pin)));
+      lines.push(
+        pinLine(pin, written.get(pin)!, execTargets.get(pin), sources.get(pin)),
+      );
     lines.push("");
   });
   return lines.join("\n").trimEnd();
@@ -86,10 +99,11 @@ export function graphToBgl(graph: FunctionGraph, functionName: string): string {
 
 function pinLine(
   pin: GraphPin,
+  written: WrittenPin,
   targets: string[] | undefined,
   source: string | undefined,
 ): string {
-  const name = `"${pinName(pin)}"`;
+  const name = pinLineName(written);
   if (pin.pin_type === "exec") {
     if (pin.direction === "input") return `  in  exec ${name}`;
     return targets
@@ -99,6 +113,7 @@ function pinLine(
   const type = `${containerCode(pin.pin_type)} ${typeWord(pin)}`;
   if (pin.direction === "output") return `  out ${type} ${name}`;
   if (source !== undefined) return `  in  ${type} ${name} <- ${source}`;
-  if (pin.default_value) return `  in  ${type} ${name} =${pin.default_value}`;
+  if (pin.default_value)
+    return `  in  ${type} ${name} =${oneLine(pin.default_value)}`;
   return `  in  ${type} ${name}`;
 }

@@ -37,6 +37,7 @@ export function readImportBgl(text: string): ReadGraph {
   const pinsByNode = new Map<string, Map<string, ApplyPin>>();
   const nodeById = new Map<string, ApplyNode>();
   let current: { node: ApplyNode; pins: Map<string, ApplyPin> } | undefined;
+  const refNames = new Map<ApplyPin, string>();
   let positioned = false;
 
   for (const [index, raw] of text.split("\n").entries()) {
@@ -66,21 +67,32 @@ export function readImportBgl(text: string): ReadGraph {
       continue;
     }
     const nodeId = current.node.bgl_id;
-    const id = pinId(nodeId, read.name);
-    if (!current.pins.has(read.name)) {
+    // Links name a pin as the writers do: by its name, and its count when it shares the name.
+    const id = pinId(nodeId, read.refName);
+    const container = read.container ?? "S";
+    const known = current.pins.get(read.refName);
+    if (!known) {
       const pin: ApplyPin = {
         bgl_id: id,
         name: read.name,
         direction: read.direction,
         pin_type: read.type,
-        container: read.container ?? "S",
+        container,
         default_value: read.defaultValue ?? null,
       };
       current.node.pins.push(pin);
-      current.pins.set(read.name, pin);
+      current.pins.set(read.refName, pin);
+      refNames.set(pin, read.refName);
     }
     const source = unreadLine(index, line);
-    if (!read.whole) unread.push(source);
+    // A line repeating a pin's name for another kind of pin is read as that pin: said, as the
+    // second pin it may have meant is not made.
+    const merged =
+      known !== undefined &&
+      (known.direction !== read.direction ||
+        known.pin_type !== read.type ||
+        known.container !== container);
+    if (!read.whole || merged) unread.push(source);
     for (const { arrow, other } of read.links) {
       links.push(
         arrow === "->"
@@ -98,7 +110,7 @@ export function readImportBgl(text: string): ReadGraph {
               fromNodeId: other.node,
               fromPinName: other.pin,
               toNodeId: nodeId,
-              toPinName: read.name,
+              toPinName: read.refName,
             },
       );
     }
@@ -117,7 +129,7 @@ export function readImportBgl(text: string): ReadGraph {
         fromNodeId: source.node,
         fromPinName: source.pin,
         toNodeId: node.bgl_id,
-        toPinName: pin.name,
+        toPinName: refNames.get(pin)!,
       });
       pin.default_value = null;
     }

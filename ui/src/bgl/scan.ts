@@ -37,6 +37,56 @@ export function quotedAt(text: string, open: number): string | undefined {
   return close < 0 ? undefined : text.slice(open + 1, close);
 }
 
+/**
+ * The index of the quote that closes a value opened by the double quote at `open`, passing over
+ * the editor's escapes (\", \\); -1 when the value never closes.
+ */
+export function closingQuote(text: string, open: number): number {
+  for (let i = open + 1; i < text.length; i++) {
+    const c = text[i];
+    if (c === "\\") i++;
+    else if (c === '"') return i;
+  }
+  return -1;
+}
+
+const ESCAPES: Readonly<Record<string, string>> = {
+  n: "\n",
+  r: "\r",
+  t: "\t",
+};
+
+/** A value as the editor escapes it, read back: \" gives ", \\ gives \, \n a line break. */
+export function unescapeValue(value: string): string {
+  if (!value.includes("\\")) return value;
+  return value.replace(/\\(.)/gs, (_, c: string) => ESCAPES[c] ?? c);
+}
+
+/** The value of an escaped quoted text at `open`, read back; nothing when unclosed. */
+export function escapedQuotedAt(
+  text: string,
+  open: number,
+): string | undefined {
+  if (text[open] !== '"') return undefined;
+  const close = closingQuote(text, open);
+  return close < 0 ? undefined : unescapeValue(text.slice(open + 1, close));
+}
+
+/**
+ * The first `needle` outside the quoted values of a property list, or -1: a value may hold any
+ * text, keys and brackets included.
+ */
+export function indexOutsideQuotes(text: string, needle: string): number {
+  for (let from = 0; ;) {
+    const at = text.indexOf(needle, from);
+    const open = text.indexOf('"', from);
+    if (at < 0 || open < 0 || open >= at) return at;
+    const close = closingQuote(text, open);
+    if (close < 0) return -1;
+    from = close + 1;
+  }
+}
+
 /** The first `key="value"` in the text: the value, or nothing. */
 export function firstQuoted(text: string, key: string): string | undefined {
   const at = text.indexOf(`${key}="`);
@@ -94,7 +144,8 @@ const isPathChar = (c: number) =>
 
 /**
  * Reads an object reference at `start` in the editor's forms: `Kind'"/Path/Asset.Asset:Sub"'`,
- * the older `Kind'/Path/Asset.Asset:Sub'`, and `Kind'"/Path/Asset.Name'"`; the kind may carry
+ * the older `Kind'/Path/Asset.Asset:Sub'`, `Kind'"/Path/Asset.Name'"`, and the whole reference
+ * quoted as the editor writes it since 5.1, `"Kind'/Path/Asset.Asset:Sub'"`; the kind may carry
  * its package (`/Script/CoreUObject.Class'…'`). `apostrophes` and `quotes` find the closing
  * marks; callers reading several references ask at increasing positions.
  */
@@ -104,6 +155,7 @@ export function objectPathAt(
   apostrophes: Occurrences,
   quotes: Occurrences,
 ): ObjectPath | undefined {
+  if (text[start] === '"') return quotedObjectPathAt(text, start, apostrophes);
   let open = start;
   while (open < text.length && isPathChar(text.charCodeAt(open))) open++;
   if (open === start || text[open] !== "'") return undefined;
@@ -120,6 +172,24 @@ export function objectPathAt(
   const closing = close === q ? `"'` : `'"`;
   if (close <= from || !text.startsWith(closing, close)) return undefined;
   return { kind, path: text.slice(from, close), end: close + 2 };
+}
+
+/** `"Kind'/Path/Asset.Asset:Sub'"`: the kind, then the path between apostrophes, all quoted. */
+function quotedObjectPathAt(
+  text: string,
+  start: number,
+  apostrophes: Occurrences,
+): ObjectPath | undefined {
+  let open = start + 1;
+  while (open < text.length && isPathChar(text.charCodeAt(open))) open++;
+  if (open === start + 1 || text[open] !== "'") return undefined;
+  const close = apostrophes.from(open + 1);
+  if (close <= open + 1 || text[close + 1] !== '"') return undefined;
+  return {
+    kind: text.slice(start + 1, open),
+    path: text.slice(open + 1, close),
+    end: close + 2,
+  };
 }
 
 /** The name the editor shows for an object path: after its last ":", else after its last ".". */

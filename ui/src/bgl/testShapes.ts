@@ -111,7 +111,7 @@ export function clipboardShape(shape: Shape, size: number): ClipboardGraph {
       toPin,
     };
   });
-  return { nodes: clipboardNodes, edges };
+  return { nodes: clipboardNodes, edges, leftOut: [] };
 }
 
 export function storedShape(shape: Shape, size: number): FunctionGraph {

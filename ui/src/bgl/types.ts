@@ -83,6 +83,8 @@ export interface ClipboardEdge {
 export interface ClipboardGraph {
   nodes: ClipboardNode[];
   edges: ClipboardEdge[];
+  /** What the text holds that the graph does not, one line each, for the user; empty when none. */
+  leftOut: string[];
 }
 
 /** A parsed graph in the form apply_bgl_to_canvas takes, without the function id. */

@@ -57,6 +57,7 @@ import { NodeContextMenu, type NodeMenuState } from "./NodeContextMenu";
 import { NodeTooltip } from "./NodeTooltip";
 import { OrthogonalEdge } from "./OrthogonalEdge";
 import { pinTypesCompatible } from "./pins";
+import { LeftOutNote } from "./LeftOutNote";
 import { PlacedPill } from "./PlacedPill";
 import { ReroutableEdge } from "./ReroutableEdge";
 import { RerouteNode } from "./RerouteNode";
@@ -129,6 +130,7 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
   const [nodes, setNodes] = useState<CanvasNode[]>([]);
   const [edges, setEdges] = useState<CanvasEdge[]>([]);
   const [placed, setPlaced] = useState<Set<string>>(new Set());
+  const [leftOut, setLeftOut] = useState<string[]>([]);
   const [focus, setFocus] = useState<Set<string> | null>(null);
   const [menu, setMenu] = useState<NodeMenuState | null>(null);
   const [searching, setSearching] = useState(false);
@@ -259,6 +261,7 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
       setNodes(built.nodes);
       setEdges(built.edges);
       setPlaced(placedIds);
+      setLeftOut(built.leftOut);
       setFocus(null);
     })();
     // A new wire style reloads too: every wire takes its type and that style's waypoints.
@@ -692,6 +695,7 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
         </ReactFlow>
       </TooltipOf.Provider>
       <PlacedPill nodes={nodes} placed={placed} />
+      <LeftOutNote lines={leftOut} />
       <NodeTooltip />
       {menu && (
         <NodeContextMenu

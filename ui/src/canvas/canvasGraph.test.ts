@@ -210,4 +210,21 @@ describe("editor text and the placeholder", () => {
     ]);
     expect(built.edges).toEqual([]);
   });
+
+  test.each([
+    {
+      name: "a drawn graph",
+      cut: text.slice(0, text.lastIndexOf("End Object")),
+    },
+    {
+      name: "the placeholder",
+      cut: 'Begin Object Class=/Script/UnrealEd.EdGraphNode_Comment Name="C"\nEnd Object',
+    },
+  ])("$name says what the editor text holds that it does not", ({ cut }) => {
+    const built = build({ nodes: [], edges: [], raw_content: cut });
+    expect(built.leftOut).toHaveLength(1);
+    expect(built.leftOut[0]).toMatch(
+      /^(the text ends inside a node: K2Node_FunctionResult_0|1 node not read: comment box C$)/,
+    );
+  });
 });

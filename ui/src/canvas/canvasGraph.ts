@@ -20,6 +20,8 @@ export interface CanvasGraph {
   storedEdgeIds: Set<string> | null;
   /** The saved positions were dropped: their node count no longer matches. */
   positionsStale: boolean;
+  /** What the editor text holds that the graph drawn from it does not, one line each. */
+  leftOut: string[];
 }
 
 export interface CanvasGraphOptions {
@@ -98,6 +100,7 @@ export function buildCanvasGraph(
       ...finish(nodes, ends, pinTypes, options),
       pinTypes,
       storedEdgeIds: new Set(graph.edges.map((e) => e.id)),
+      leftOut: [],
     };
   }
   const parsed = parseClipboardText(graph.raw_content);
@@ -120,9 +123,11 @@ export function buildCanvasGraph(
       ...finish(nodes, ends, pinTypes, options),
       pinTypes,
       storedEdgeIds: null,
+      leftOut: parsed.leftOut,
     };
   }
-  return placeholderGraph(options.functionName);
+  // Text that gave no node at all still says what it held.
+  return { ...placeholderGraph(options.functionName), leftOut: parsed.leftOut };
 }
 
 export function placeholderGraph(functionName: string): CanvasGraph {
@@ -132,5 +137,6 @@ export function placeholderGraph(functionName: string): CanvasGraph {
     pinTypes: new Map(),
     storedEdgeIds: null,
     positionsStale: false,
+    leftOut: [],
   };
 }

@@ -1,6 +1,5 @@
 import { useEffect, useState } from "react";
 import { listBlueprints, listFunctions } from "../api/commands";
-import { unreadNote } from "../bgl/bglFormat";
 import { Isolated } from "../shared/Isolated";
 import { useAppStore } from "../store";
 import { useTextDraft } from "../shared/unsavedText";
@@ -127,9 +126,9 @@ export function ImportTool() {
       const kind = format === "bgl" ? "BGL" : "UE5";
       const imported = `"${done.fn.name}" imported to ${bpName} (${done.nodeCount} nodes, ${kind})`;
       setStatus(
-        done.unread.length === 0
+        done.note === ""
           ? { text: imported, ok: true }
-          : { text: `⚠ ${imported}`, ok: false, note: unreadNote(done.unread) },
+          : { text: `⚠ ${imported}`, ok: false, note: done.note },
       );
       setText("");
       setName("");

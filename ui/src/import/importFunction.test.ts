@@ -94,16 +94,48 @@ test("any other create error ends the import at once", async () => {
 test.each<[string, string]>([
   ["unknown text", "hello"],
   ["a BGL text without nodes", "# BGL v2.0\n\n# (no nodes — graph is empty)"],
-  [
-    "clipboard text without nodes",
-    "Begin Object Class=/Script/Engine.Actor\nEnd Object",
-  ],
 ])("%s writes nothing", async (_, text) => {
   await expect(importFunction("bp", "Jump", text)).rejects.toBe(
     NO_NODES_MESSAGE,
   );
   expect(invoke).not.toHaveBeenCalled();
   expect(triggerAutoExport).not.toHaveBeenCalled();
+});
+
+test("clipboard text without nodes writes nothing and names what it holds", async () => {
+  await expect(
+    importFunction(
+      "bp",
+      "Jump",
+      "Begin Object Class=/Script/Engine.Actor\nEnd Object",
+    ),
+  ).rejects.toBe(
+    `${NO_NODES_MESSAGE}\n1 node not read: Begin Object Class=/Script/Engine.Actor`,
+  );
+  expect(invoke).not.toHaveBeenCalled();
+  expect(triggerAutoExport).not.toHaveBeenCalled();
+});
+
+test("a clipboard import names the nodes it left out and where the text was cut", async () => {
+  const text = [
+    'Begin Object Class=/Script/UnrealEd.EdGraphNode_Comment Name="EdGraphNode_Comment_0"',
+    '   NodeComment="Setup"',
+    "End Object",
+    'Begin Object Class=/Script/BlueprintGraph.K2Node_Knot Name="K2Node_Knot_0"',
+    "   NodePosX=16",
+  ].join("\n");
+  const done = await importFunction("bp", "Jump", text);
+  expect(done.nodeCount).toBe(1);
+  expect(done.note).toBe(
+    [
+      '1 node not read: comment box "Setup"',
+      "the text ends inside a node: K2Node_Knot_0 lacks what followed the cut",
+    ].join("\n"),
+  );
+  const [args] = sent("apply_bgl_to_canvas");
+  expect(String((args?.input as { bgl_text: string }).bgl_text)).toContain(
+    '# (1 node not read: comment box "Setup")',
+  );
 });
 
 test.each<{ name: string; text: string; named: string[] }>([

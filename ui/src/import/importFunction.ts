@@ -10,6 +10,7 @@ import {
 import { unreadNote } from "../bgl/bglFormat";
 import { triggerAutoExport } from "../export/autoExport";
 import type { BpFunction } from "../types/catalog";
+import type { ImportPlan } from "./importText";
 import { planImportOffThread } from "./planOffThread";
 
 export const DEFAULT_FUNCTION_NAME = "ImportedFunction";
@@ -38,8 +39,15 @@ export async function createNumberedFunction(
 export interface ImportedFunction {
   fn: BpFunction;
   nodeCount: number;
-  /** The lines or links of the text that were not imported, named. */
-  unread: string[];
+  /** What the text holds that was not imported, one line each; "" when nothing. */
+  note: string;
+}
+
+/** What a plan leaves out of the text, said one a line: "" when it holds all of it. */
+export function leftOutNote(plan: ImportPlan): string {
+  return [...plan.leftOut, unreadNote(plan.unread)]
+    .filter((line) => line !== "")
+    .join("\n");
 }
 
 export async function importFunction(
@@ -48,11 +56,11 @@ export async function importFunction(
   text: string,
 ): Promise<ImportedFunction> {
   const plan = await planImportOffThread(text);
-  if (!plan || plan.nodes.length === 0)
-    // Node lines the reader could not take are named, so the user sees what to mend.
-    throw plan && plan.unread.length > 0
-      ? `${NO_NODES_MESSAGE}\n${unreadNote(plan.unread)}`
-      : NO_NODES_MESSAGE;
+  if (!plan || plan.nodes.length === 0) {
+    // What the reader could not take is named, so the user sees what to mend.
+    const note = plan ? leftOutNote(plan) : "";
+    throw note ? `${NO_NODES_MESSAGE}\n${note}` : NO_NODES_MESSAGE;
+  }
   const fn = await createNumberedFunction(blueprintId, name);
   try {
     await applyBglToCanvas(fn.id, plan.nodes, plan.edges, plan.bglText);
@@ -62,5 +70,5 @@ export async function importFunction(
     throw err;
   }
   triggerAutoExport(fn.id);
-  return { fn, nodeCount: plan.nodes.length, unread: plan.unread };
+  return { fn, nodeCount: plan.nodes.length, note: leftOutNote(plan) };
 }

@@ -137,9 +137,9 @@ test.each<[string, string, number | null]>([
     0,
   ],
   [
-    "clipboard text that never ends its object yields no nodes",
+    "clipboard text that never ends its object yields the node it ends inside",
     'Begin Object Class=/Script/BlueprintGraph.K2Node_Knot Name="K"\n',
-    0,
+    1,
   ],
 ])("%s", (_, text, nodes) => {
   const plan = planImport(text);

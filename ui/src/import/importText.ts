@@ -15,6 +15,8 @@ export interface ImportPlan extends ApplyGraph {
   bglText: string;
   /** The lines or links of pasted BGL that the graph does not hold, named. */
   unread: string[];
+  /** What pasted clipboard text holds that the graph does not, one line each. */
+  leftOut: string[];
 }
 
 const CLIPBOARD_START = "Begin Object Class=";
@@ -83,14 +85,15 @@ export function planImport(text: string): ImportPlan | null {
   const format = detectImportFormat(text);
   if (format === "bgl") {
     const { graph, unread } = readImportBgl(text);
-    return { ...graph, bglText: text, unread };
+    return { ...graph, bglText: text, unread, leftOut: [] };
   }
   if (format !== "clipboard") return null;
   const parsed = parseClipboardText(text);
   return {
     ...ownPinIds(parsed, clipboardGraphToApply(parsed.nodes, parsed.edges)),
-    bglText: renderBGL(parsed.nodes, parsed.edges),
+    bglText: renderBGL(parsed.nodes, parsed.edges, parsed.leftOut),
     unread: [],
+    leftOut: parsed.leftOut,
   };
 }
 

@@ -22,7 +22,7 @@ export async function bglText(
     const graph = await getFunctionGraph(functionId);
     if (graph.raw_content) {
       const parsed = parseClipboardText(graph.raw_content);
-      return renderBGL(parsed.nodes, parsed.edges);
+      return renderBGL(parsed.nodes, parsed.edges, parsed.leftOut);
     }
     const cached = (await getBglCache(functionId))?.bgl_text ?? null;
     if (graph.nodes.length > 0)
