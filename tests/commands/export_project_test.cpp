@@ -321,9 +321,13 @@ TEST_F(ExportProject, RootNeverReusesAnEntryUnlessAskedTo) {
   // With overwrite the plain folder is written again; files no export writes stay.
   put_file(base() / "My Game" / "mine.txt", "keep");
   put_file(base() / "My Game" / "_project.json", "old");
-  EXPECT_EQ(exported(true), base() / "My Game");
+  // The user's "_project.json" is kept beside the export's, and the answer says so.
+  EXPECT_EQ(exported(true), (base() / "My Game").string() +
+                                "\nThe export writes its own _project.json; yours is kept as "
+                                "_project (yours).json.");
   EXPECT_EQ(read_text(base() / "My Game" / "mine.txt"), "keep");
   EXPECT_TRUE(read_text(base() / "My Game" / "_project.json").starts_with("{\n"));
+  EXPECT_EQ(read_text(base() / "My Game" / "_project (yours).json"), "old");
 }
 
 // The names of one project's items, one line each, sorted: what an import has to bring back.
@@ -1192,6 +1196,7 @@ TEST_F(AutoExport, KeepsTheUsersFileInItsWay) {
     bool earlier_export;
     std::function<void()> prepare;
     const char* file;  // the function's file that the user's entry stands in the way of
+    const char* more = "";  // what else the answer says
   };
   const Case cases[] = {
       {"never exported", "f1", false, [&] { put_file(folder / "Fire.md", "mine"); }, "Fire.md"},
@@ -1208,7 +1213,9 @@ TEST_F(AutoExport, KeepsTheUsersFileInItsWay) {
          put_file(base() / "My Game" / kExportRecordName, "\"blueprints/BP_Hero/Fire.md\"");
          f.db().exec("UPDATE functions SET notes = 'changed' WHERE id = 'f1'");
        },
-       "Fire.md"},
+       "Fire.md",
+       // The list is made anew, the user's kept beside it.
+       "\nThe export writes its own _export_files.txt; yours is kept as _export_files (yours).txt."},
       {"a link of the user's", "f1", true,
        [&] {
          fs::remove(folder / "Fire.md");
@@ -1234,8 +1241,8 @@ TEST_F(AutoExport, KeepsTheUsersFileInItsWay) {
     const std::string aside = stem.string() + " (yours)" + fs::path(c.file).extension().string();
     EXPECT_EQ(parse_json(outcome.body),
               wv::format("The export writes its own blueprints/BP_Hero/{}; yours is kept as "
-                         "blueprints/BP_Hero/{}.",
-                         c.file, aside));
+                         "blueprints/BP_Hero/{}.{}",
+                         c.file, aside, c.more));
     if (link.empty()) {
       EXPECT_EQ(read_file(folder / aside), text);
     } else {
