@@ -330,25 +330,6 @@ TEST_F(ExportProject, RootNeverReusesAnEntryUnlessAskedTo) {
   EXPECT_EQ(read_text(base() / "My Game" / "_project (yours).json"), "old");
 }
 
-// The names of one project's items, one line each, sorted: what an import has to bring back.
-std::vector<std::string> inventory(const Db& db, const std::string& project_id) {
-  std::vector<std::string> lines;
-  for (const char* sql : {
-           "SELECT 'blueprint ' || name FROM blueprints WHERE project_id = ?1",
-           "SELECT 'function ' || b.name || '.' || f.name FROM functions f JOIN blueprints b ON "
-           "b.id = f.blueprint_id WHERE b.project_id = ?1",
-           "SELECT 'card ' || kind || ' ' || title FROM cards WHERE project_id = ?1",
-           "SELECT 'design ' || title FROM designs WHERE project_id = ?1",
-           "SELECT 'class ' || name FROM cpp_classes WHERE project_id = ?1",
-       }) {
-    Statement stmt = db.prepare(sql);
-    stmt.bind(project_id);
-    while (stmt.step()) lines.push_back(stmt.text(0));
-  }
-  std::sort(lines.begin(), lines.end());
-  return lines;
-}
-
 // Items deleted, renamed or moved since the first export leave nothing behind in its folder.
 TEST_F(ExportProject, OverwritingLeavesNothingOfItemsThatAreGone) {
   const fs::path root = exported(true);
@@ -380,7 +361,7 @@ TEST_F(ExportProject, OverwritingLeavesNothingOfItemsThatAreGone) {
 
   const std::string id =
       f.ok("import_project", json{{"importDir", root.string()}}.dump()).get<std::string>();
-  EXPECT_EQ(inventory(f.db(), id), inventory(f.db(), "p1"));
+  EXPECT_EQ(test::inventory(f.db(), id), test::inventory(f.db(), "p1"));
 }
 
 TEST_F(ExportProject, NameThatSanitizesAway) {
@@ -971,6 +952,48 @@ TEST_F(ExportProject, AKilledExportLeavesNothingOnceTheNextHasRun) {
     EXPECT_EQ(read_text(root / "mine.txt"), "keep");
     EXPECT_TRUE(f.invoke("import_project", json{{"importDir", root.string()}}.dump()).ok);
     live.reset();
+  }
+}
+
+// An export killed where no file hook reaches leaves a folder that shows: a first overwrite
+// killed before its first file leaves the folder it made empty, and a plain export killed as it
+// takes its name leaves its locks in its whole folder. The next export removes them, and a plain
+// export then takes the name the killed one would have.
+TEST_F(ExportProject, TheNextExportClearsAKilledOnesFolderThatShows) {
+  struct Case {
+    const char* what;
+    std::function<void()> kill;
+    std::string next_root;
+  };
+  const Case cases[] = {
+      {"a first overwrite killed before its first file",
+       [&] {
+         fs::create_directories(base());
+         kill_export_at(f.dir() / "wirevane.db", base(), "blueprints/", Kill::overwrite);
+       },
+       "My Game"},
+      {"a plain export killed as it took its name",
+       [&] {
+         exported(false);
+         const fs::path second = exported(false);
+         for (std::string_view lock : {kExportLockName, kExportWorkLockName}) {
+           put_file(second / lock, "");
+         }
+       },
+       "My Game (3)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(base());
+    ASSERT_NO_FATAL_FAILURE(c.kill());
+    EXPECT_EQ(exported(false), base() / c.next_root);
+    for (const auto& [path, content] : everything(base())) {
+      const std::string name = fs::path(path).filename().string();
+      EXPECT_FALSE(name.starts_with('.')) << path;
+    }
+    for (const auto& entry : fs::directory_iterator(base())) {
+      EXPECT_TRUE(fs::exists(entry.path() / "_project.json")) << entry.path();
+    }
   }
 }
 
