@@ -60,7 +60,8 @@ CardStems card_file_stems(const Db& db, const std::string& project_id);
 std::string card_stem(const CardStems& stems, std::string_view title, const std::string& id);
 
 // The paths inside an export's root of the files the export wrote, kept in a record file in the
-// root, so the next export over it removes those and no other file. The import reads no such file.
+// root, so the next export over it removes those and no other file, and the import reads those
+// and no other.
 inline constexpr std::string_view kExportRecordName = "_export_files.txt";
 using ExportRecord = std::set<std::string>;
 // What a root says of the files its export wrote. An older version's export left no record; a

@@ -267,9 +267,10 @@ void carry(const EarlierFolder& earlier, FreshFolder& fresh, KeptOwnFiles& kept)
   for (const std::string& name : earlier.folder.names()) {
     const std::optional<Folder::Kind> kind = earlier.folder.kind(name);
     // A folder where the new export writes a file is the user's, kept aside as a whole.
-    const std::optional<Level> inner = kind == Folder::Kind::folder && !fresh.has_other_than_folder(name)
-                                           ? inner_level(earlier.level, name)
-                                           : std::nullopt;
+    const std::optional<Level> inner =
+        kind == Folder::Kind::folder && !fresh.has_other_than_folder(name)
+            ? inner_level(earlier.level, name)
+            : std::nullopt;
     if (inner) {
       const std::optional<Folder> from = earlier.folder.folder(name);
       if (!from) continue;

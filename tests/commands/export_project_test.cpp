@@ -1218,7 +1218,7 @@ TEST_F(AutoExport, KeepsTheUsersFileInItsWay) {
     const char* function_id;
     bool earlier_export;
     std::function<void()> prepare;
-    const char* file;  // the function's file that the user's entry stands in the way of
+    const char* file;       // the function's file that the user's entry stands in the way of
     const char* more = "";  // what else the answer says
   };
   const Case cases[] = {
@@ -1238,7 +1238,8 @@ TEST_F(AutoExport, KeepsTheUsersFileInItsWay) {
        },
        "Fire.md",
        // The list is made anew, the user's kept beside it.
-       "\nThe export writes its own _export_files.txt; yours is kept as _export_files (yours).txt."},
+       "\nThe export writes its own _export_files.txt; yours is kept as _export_files "
+       "(yours).txt."},
       {"a link of the user's", "f1", true,
        [&] {
          fs::remove(folder / "Fire.md");

@@ -208,8 +208,7 @@ TEST_F(UsersFiles, TheUsersProjectFileIsKept) {
          text.erase(text.find("\"_project.json\"\n"), std::string("\"_project.json\"\n").size());
          put_file(list(), text);
        }},
-      {"a folder of the user's without a list",
-       [&] { put_file(root() / "_project.json", mine); }},
+      {"a folder of the user's without a list", [&] { put_file(root() / "_project.json", mine); }},
       {"a list that cannot be read whole",
        [&] {
          export_project(true);
@@ -254,8 +253,8 @@ TEST_F(UsersFiles, AnEntryOfTheUsersInTheWayIsKeptAside) {
     fs::create_directory_symlink(outside() / "vault", entry);
   };
   const Case cases[] = {
-      {"a folder where a new card's file goes", Writer::full, "cards/Notes/New_5e5e5e5e.md",
-       folder, "cards/Notes/New_5e5e5e5e (yours).md"},
+      {"a folder where a new card's file goes", Writer::full, "cards/Notes/New_5e5e5e5e.md", folder,
+       "cards/Notes/New_5e5e5e5e (yours).md"},
       {"a folder where a new function's document goes", Writer::full,
        "blueprints/BP_Hero/NewFn.json", folder, "blueprints/BP_Hero/NewFn (yours).json"},
       {"automatic, a file where the Blueprint's folder goes", Writer::automatic,
@@ -271,8 +270,8 @@ TEST_F(UsersFiles, AnEntryOfTheUsersInTheWayIsKeptAside) {
     export_project(true);
     add_new_items();
     c.put(root() / c.path);
-    const auto outside_before = fs::exists(outside()) ? test::read_tree(outside())
-                                                      : std::map<std::string, std::string>{};
+    const auto outside_before =
+        fs::exists(outside()) ? test::read_tree(outside()) : std::map<std::string, std::string>{};
 
     const std::string answer = c.writer == Writer::full ? export_project(true) : auto_export();
     EXPECT_NE(answer.find(said_kept(c.path, c.aside)), std::string::npos) << answer;
