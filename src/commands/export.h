@@ -60,7 +60,8 @@ CardStems card_file_stems(const Db& db, const std::string& project_id);
 std::string card_stem(const CardStems& stems, std::string_view title, const std::string& id);
 
 // The paths inside an export's root of the files the export wrote, kept in a record file in the
-// root, so the next export over it removes those and no other file. The import reads no such file.
+// root, so the next export over it removes those and no other file, and the import reads those
+// and no other.
 inline constexpr std::string_view kExportRecordName = "_export_files.txt";
 using ExportRecord = std::set<std::string>;
 // What a root says of the files its export wrote. An older version's export left no record; a
@@ -112,11 +113,16 @@ class ExportOutput {
   // Writes the record of the files written so far and of `still_to_come`, written after it.
   void write_record(std::initializer_list<std::string_view> still_to_come);
   // Adds the files written to the record an earlier export left in the root; an export of an
-  // older version left none, and none is made, so its files keep being told by their look.
+  // older version left none, and none is made, so its files keep being told by their look. A
+  // record that does not read whole is made anew: the files that look like an export's, and
+  // those written.
   void add_to_record();
 
  private:
   const Folder& made(const std::filesystem::path& inner) const;
+  // Moves the entry of that name in a folder of the root aside unless it is of that kind.
+  void keep_aside_unless(const Folder& folder, const std::filesystem::path& inner,
+                         const std::string& name, Folder::Kind kind);
   bool in_place(const std::filesystem::path& inner) const;
   void clear_the_way(const std::filesystem::path& path, std::string_view text);
 

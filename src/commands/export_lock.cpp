@@ -67,8 +67,9 @@ std::optional<FileDescriptor> lock_left_behind(const Folder& folder, const std::
 }
 
 const std::string kWorkLockName(kExportWorkLockName);
+const std::string kRootLockName(kExportLockName);
 
-// Removes the hidden folder when it is the work folder of an overwrite whose process is gone.
+// Removes the hidden folder when it is the work folder of an export whose process is gone.
 void remove_if_killed(const Folder& parent, const std::string& name) {
   const std::optional<Folder> work = parent.folder(name);
   if (!work) return;
@@ -89,6 +90,47 @@ void clear_work_folders(const Folder& folder) {
   }
 }
 
+// Whether the folder holds nothing but an export's locks: one that a killed export made and
+// wrote nothing into.
+bool holds_only_locks(const Folder& folder) {
+  for (const std::string& name : folder.names()) {
+    if (name != kExportLockName && name != kExportWorkLockName) return false;
+  }
+  return true;
+}
+
+// Clears a folder an export shows its work under: the locks that no live export holds go, and so
+// does the folder when a killed export made it and wrote nothing into it.
+void clear_root(const Folder& parent, const std::string& name) {
+  const std::optional<Folder> root = parent.folder(name);
+  if (!root) return;
+  // Taking the root's lock and letting it go removes a lock file left behind.
+  const ExportLock held(*root, parent.path() / name);
+  if (const std::optional<FileDescriptor> work = lock_left_behind(*root, kWorkLockName)) {
+    if (holds_only_locks(*root)) {
+      root->clear();
+      if (root->is_at(parent, name)) parent.remove(name);
+      return;
+    }
+    root->remove(kWorkLockName);
+  }
+  clear_work_folders(*root);
+}
+
+// Whether the entry is a name an export of the root gives its folder: the root's own, or one an
+// export without overwrite numbers, "<name> (N)".
+bool is_root_name(std::string_view entry, std::string_view root_name) {
+  if (entry == root_name) return true;
+  const std::size_t open = entry.rfind(" (");
+  if (open == std::string_view::npos || !entry.ends_with(')')) return false;
+  const std::string_view number = entry.substr(open + 2, entry.size() - open - 3);
+  if (number.empty() || number.starts_with('0') ||
+      number.find_first_not_of("0123456789") != std::string_view::npos) {
+    return false;
+  }
+  return fit_file_name(root_name, entry.substr(open)) == entry;
+}
+
 }  // namespace
 
 ExportLock::ExportLock(const Folder& folder, const fs::path& root, std::string_view name)
@@ -99,16 +141,33 @@ ExportLock::~ExportLock() { ::unlinkat(folder_.fd(), name_.c_str(), 0); }
 
 void clear_killed_exports(const Folder& parent, std::string_view root_name) {
   try {
-    clear_work_folders(parent);
-    if (root_name.empty()) return;
-    const std::optional<Folder> root = parent.folder(root_name);
-    if (!root) return;
-    // Taking the root's lock and letting it go removes a lock file left behind.
-    const ExportLock held(*root, parent.path() / root_name);
-    if (lock_left_behind(*root, kWorkLockName)) root->remove(kWorkLockName);
-    clear_work_folders(*root);
+    for (const std::string& name : parent.names()) {
+      try {
+        if (is_partial_file_name(name)) {
+          if (parent.kind(name) == Folder::Kind::folder) remove_if_killed(parent, name);
+        } else if (is_root_name(name, root_name)) {
+          clear_root(parent, name);
+        }
+      } catch (const Error&) {
+      }
+    }
   } catch (const Error&) {
   }
+}
+
+std::vector<fs::path> stranded_exports(const Folder& parent) {
+  std::vector<fs::path> found;
+  try {
+    for (const std::string& name : parent.names()) {
+      if (!is_partial_file_name(name) || parent.kind(name) != Folder::Kind::folder) continue;
+      const std::optional<Folder> folder = parent.folder(name);
+      if (folder && !folder->has(kWorkLockName) && lock_left_behind(*folder, kRootLockName)) {
+        found.push_back(parent.path() / name);
+      }
+    }
+  } catch (const Error&) {
+  }
+  return found;
 }
 
 }  // namespace wv

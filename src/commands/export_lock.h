@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lib/files.h"
 #include "lib/folder.h"
@@ -38,9 +39,16 @@ class ExportLock {
 
 // Clears what killed exports left beside `root_name` in `parent` and in it: the hidden work
 // folders (".<uuid>.part" folders whose work lock no live export holds) go with everything in
-// them, and the locks in the root that no live export holds are removed. Nothing else is
-// removed, a regular file of such a name neither; nothing is followed through a link, and a
-// failure leaves the rest as it is.
+// them, and the locks that no live export holds are removed from the root and from the numbered
+// folders "<root_name> (N)" of exports without overwrite; a root that holds nothing but such
+// locks, one a killed export made and wrote nothing into, goes. Nothing else is removed, a
+// regular file of such a name neither; nothing is followed through a link, and a failure leaves
+// the rest as it is.
 void clear_killed_exports(const Folder& parent, std::string_view root_name);
+
+// The hidden folders in `parent` that an export stopped after it exchanged its folders left
+// holding the earlier export and the user's files not yet moved: a free lock of the root in them
+// and no work lock. They are kept; the answers name them.
+std::vector<std::filesystem::path> stranded_exports(const Folder& parent);
 
 }  // namespace wv

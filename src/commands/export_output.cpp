@@ -47,12 +47,22 @@ bool named_for_item(const std::string& file_name, std::string_view stored_name) 
   return full.starts_with(base) && fs::path(file_name).stem().native().size() + 4 > longest;
 }
 
+// The document, when it carries the export's marker; none for one that does not read.
+std::optional<json> marked_document(const Folder& folder, const std::string& name) {
+  try {
+    std::optional<json> doc = read_json(folder, name);
+    if (doc && text_member(*doc, kExportMarker)) return doc;
+  } catch (const Error&) {
+  }
+  return std::nullopt;
+}
+
 // A document an export wrote carries the marker and is named after its item (a Blueprint's
 // document is "_blueprint"); one that does not read is nobody's export.
 bool is_export_document(const Folder& folder, const std::string& name) {
   try {
-    const std::optional<json> doc = read_json(folder, name);
-    if (!doc || !text_member(*doc, kExportMarker)) return false;
+    const std::optional<json> doc = marked_document(folder, name);
+    if (!doc) return false;
     if (fs::path(name).stem() == "_blueprint") return true;
     for (const char* key : {"name", "title"}) {
       const std::optional<std::string> item = text_member(*doc, key);
@@ -98,11 +108,11 @@ bool is_export_card(const Folder& folder, const std::string& name) {
 // a folder of the user's own inside one, where none is.
 enum class Level { root, reports, documents, blueprints, cards, own };
 
-// The files of the earlier export's root that are the export's whatever it recorded: the mark
-// of completion, the locks of an export that was killed, and the record when it reads whole.
+// The files of the earlier export's root that are the export's whatever it recorded: the locks
+// of an export that was killed, and the record when it reads whole.
 bool is_export_root_file(const std::string& name, const EarlierRecord& record) {
   if (name == kExportRecordName) return record.state == EarlierRecord::State::whole;
-  return name == "_project.json" || name == kExportLockName || name == kExportWorkLockName;
+  return name == kExportLockName || name == kExportWorkLockName;
 }
 
 // Whether a file of an earlier export's folder that holds no record, an older version's, is one
@@ -110,6 +120,7 @@ bool is_export_root_file(const std::string& name, const EarlierRecord& record) {
 bool looks_written_by_export(const Folder& folder, const std::string& name, Level level) {
   switch (level) {
     case Level::root:
+      return name == "_project.json" && marked_document(folder, name).has_value();
     case Level::own:
       return false;
     case Level::reports:
@@ -163,6 +174,10 @@ class FreshFolder {
   bool has(const std::string& name) {
     const Folder* folder = existing();
     return folder && folder->has(name);
+  }
+  // Whether the new export has an entry of that name that is not a folder.
+  bool has_other_than_folder(const std::string& name) {
+    return has(name) && existing()->kind(name) != Folder::Kind::folder;
   }
   const Folder& get() {
     if (!existing()) made_ = parent_->get().make_folder(name_);
@@ -232,11 +247,30 @@ std::string move_aside(const Folder& from, const std::string& name, const Folder
   }
 }
 
+// Adds to `files` the files of the folder, and of the export's folders inside it, that look like
+// ones an export wrote.
+void add_by_look(const Folder& folder, const fs::path& path, Level level, ExportRecord& files) {
+  for (const Folder::Entry& entry : folder.entries()) {
+    if (entry.kind == Folder::Kind::file) {
+      if (looks_written_by_export(folder, entry.name, level)) {
+        files.insert((path / entry.name).generic_string());
+      }
+    } else if (const std::optional<Level> inner = inner_level(level, entry.name)) {
+      if (const std::optional<Folder> sub = folder.folder(entry.name)) {
+        add_by_look(*sub, path / entry.name, *inner, files);
+      }
+    }
+  }
+}
+
 void carry(const EarlierFolder& earlier, FreshFolder& fresh, KeptOwnFiles& kept) {
   for (const std::string& name : earlier.folder.names()) {
     const std::optional<Folder::Kind> kind = earlier.folder.kind(name);
+    // A folder where the new export writes a file is the user's, kept aside as a whole.
     const std::optional<Level> inner =
-        kind == Folder::Kind::folder ? inner_level(earlier.level, name) : std::nullopt;
+        kind == Folder::Kind::folder && !fresh.has_other_than_folder(name)
+            ? inner_level(earlier.level, name)
+            : std::nullopt;
     if (inner) {
       const std::optional<Folder> from = earlier.folder.folder(name);
       if (!from) continue;
@@ -268,11 +302,21 @@ fs::path ExportOutput::create_folder(const fs::path& inner) {
   for (const fs::path& name : inner) {
     if (name.empty()) continue;
     const fs::path next = made_path / name;
-    if (!folders_.contains(next))
-      folders_.emplace(next, made(made_path).make_folder(name.native()));
+    if (!folders_.contains(next)) {
+      const Folder& parent = made(made_path);
+      if (work_) keep_aside_unless(parent, made_path, name.native(), Folder::Kind::folder);
+      folders_.emplace(next, parent.make_folder(name.native()));
+    }
     made_path = next;
   }
   return inner;
+}
+
+void ExportOutput::keep_aside_unless(const Folder& folder, const fs::path& inner,
+                                     const std::string& name, Folder::Kind kind) {
+  if (!folder.has(name) || folder.kind(name) == kind) return;
+  const std::string aside = move_aside(folder, name, folder);
+  kept_.moved_aside.push_back({(inner / name).generic_string(), (inner / aside).generic_string()});
 }
 
 const Folder& ExportOutput::made(const fs::path& inner) const {
@@ -335,7 +379,12 @@ void ExportOutput::write_record(std::initializer_list<std::string_view> still_to
 
 void ExportOutput::add_to_record() {
   EarlierRecord record = read_export_record(root_);
-  if (record.state != EarlierRecord::State::whole) return;
+  if (record.state == EarlierRecord::State::none) return;
+  // A record that does not read whole is made anew from the files that look like an export's,
+  // as an older version's export is told, so this export's own files are its own next time.
+  if (record.state == EarlierRecord::State::unreadable) {
+    add_by_look(root_, {}, Level::root, record.files);
+  }
   record.files.insert(written_.begin(), written_.end());
   write_text(std::string(kExportRecordName), record_text(record.files));
 }

@@ -1,7 +1,10 @@
 #include <cerrno>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "commands/export.h"
@@ -96,6 +99,42 @@ Error failure(const Error& e, const Place& place, const Folder& folder) {
   return folder.is_at(place.parent, place.name) ? e : folder_gone(place.path);
 }
 
+// What the answer says of a link of the user's where the export's folder goes, which the export
+// replaces by a folder of its own; empty when there is none.
+std::string replaced_link_note(const fs::path& path) {
+  std::error_code error;
+  const fs::path target = fs::read_symlink(path, error);
+  if (error) return "";
+  return wv::format(
+      "{} was a link to {}; the export made a folder of its own in its place and left {} as it "
+      "was.",
+      path_text(path), path_text(target), path_text(target));
+}
+
+// What the answer says of the earlier exports that stopped exports left hidden beside the root.
+std::string stranded_note(const Folder& parent) {
+  std::string note;
+  for (const fs::path& folder : stranded_exports(parent)) {
+    if (!note.empty()) note += '\n';
+    note += wv::format(
+        "An export that was stopped left an earlier export and files of yours in {}; they are "
+        "kept there.",
+        path_text(folder));
+  }
+  return note;
+}
+
+// The lines of an answer after the root's path, the empty ones left out.
+std::string answer_lines(std::initializer_list<std::string_view> lines) {
+  std::string text;
+  for (const std::string_view line : lines) {
+    if (line.empty()) continue;
+    if (!text.empty()) text += '\n';
+    text += line;
+  }
+  return text;
+}
+
 // Without overwrite the export is written into a hidden folder beside the others, as an
 // overwrite's is, and takes its name only once whole: the first free one of the name,
 // "name (2)", "name (3)", ..., never reusing anything there, not even a link that leads nowhere.
@@ -105,6 +144,7 @@ ExportDone export_new(const Db& db, const ProjectRow& project, const fs::path& e
                       const std::string& name) {
   const Folder parent = Folder::open(export_dir);
   clear_killed_exports(parent, name);
+  const std::string stranded = stranded_note(parent);
   const std::string work_name = new_partial_file_name();
   const Place work{parent.copy(), work_name, export_dir / work_name};
   const Folder fresh = parent.make_folder(work_name);
@@ -124,7 +164,7 @@ ExportDone export_new(const Db& db, const ProjectRow& project, const fs::path& e
     discard(work, fresh);
     throw told;
   }
-  return {export_dir / taken, ""};
+  return {export_dir / taken, stranded};
 }
 
 // Where the overwrite's root sits. An empty name makes the export folder itself the root.
@@ -136,16 +176,43 @@ Place root_place(const fs::path& export_dir, const std::string& name) {
   return {Folder::open(folder.parent_path()), folder.filename().native(), export_dir / name};
 }
 
-// The earlier export's folder, held for the whole export; made when there is none (a link in its
-// place goes). Answers whether it was made.
-bool hold_root(const Place& place, std::optional<Folder>& root, std::optional<ExportLock>& lock) {
+// The earlier export's folder, held for the whole export, with the work lock of one the export
+// made.
+struct HeldRoot {
+  std::optional<Folder> folder;
+  std::optional<ExportLock> lock;
+  std::optional<ExportLock> made;
+};
+
+// Holds the earlier export's folder. When there is none, one is made hidden, with a work lock,
+// and takes the place in one step: an export stopped meanwhile leaves nothing that shows, or a
+// folder the next export knows as a killed one's. A link in the place goes, what it leads to left
+// as it is; a file there stays and ends the export.
+void hold_root(const Place& place, HeldRoot& held) {
   for (;;) {
-    const bool made = place.parent.kind(place.name) != Folder::Kind::folder;
-    root = place.parent.make_folder(place.name);
-    lock.emplace(*root, place.path);
-    // Another export may have put its own folder in the place meanwhile.
-    if (root->is_at(place.parent, place.name)) return made;
-    lock.reset();
+    const std::optional<Folder::Kind> kind = place.parent.kind(place.name);
+    if (kind == Folder::Kind::file) throw Error(os_error_text(EEXIST));
+    if (kind == Folder::Kind::folder) {
+      held.folder = place.parent.folder(place.name);
+      if (!held.folder) continue;
+      held.lock.emplace(*held.folder, place.path);
+      // Another export may have put its own folder in the place meanwhile.
+      if (held.folder->is_at(place.parent, place.name)) return;
+      held.lock.reset();
+      continue;
+    }
+    if (place.parent.has(place.name)) {
+      if (!fs::is_symlink(fs::symlink_status(place.path))) throw Error(os_error_text(EEXIST));
+      place.parent.remove(place.name);
+    }
+    const std::string hidden = new_partial_file_name();
+    held.folder = place.parent.make_folder(hidden);
+    held.made.emplace(*held.folder, place.path, kExportWorkLockName);
+    held.lock.emplace(*held.folder, place.path);
+    if (place.parent.move_if_free(hidden, place.parent, place.name)) return;
+    held.lock.reset();
+    held.made.reset();
+    place.parent.remove(hidden);
   }
 }
 
@@ -156,9 +223,12 @@ ExportDone export_over(const Db& db, const ProjectRow& project, const fs::path& 
                        const std::string& name) {
   const Place place = root_place(export_dir, name);
   clear_killed_exports(place.parent, place.name);
-  std::optional<Folder> earlier;
-  std::optional<ExportLock> earlier_lock;
-  const bool made = hold_root(place, earlier, earlier_lock);
+  const std::string stranded = stranded_note(place.parent);
+  const std::string link = replaced_link_note(place.path);
+  HeldRoot held;
+  hold_root(place, held);
+  const Folder& earlier = *held.folder;
+  const bool made = held.made.has_value();
   const std::string beside_name = new_partial_file_name();
   const Place beside{place.parent.copy(), beside_name, place.parent.path() / beside_name};
   const Folder fresh = place.parent.make_folder(beside.name);
@@ -171,7 +241,7 @@ ExportDone export_over(const Db& db, const ProjectRow& project, const fs::path& 
     lock.emplace(fresh, place.path);
     write_export(db, project, place.parent, beside.name, fresh, beside.path);
     // An earlier folder removed meanwhile leaves the place free.
-    exchanged = earlier->is_at(place.parent, place.name);
+    exchanged = earlier.is_at(place.parent, place.name);
     if (exchanged) {
       place.parent.exchange(beside.name, place.name);
     } else {
@@ -181,15 +251,15 @@ ExportDone export_over(const Db& db, const ProjectRow& project, const fs::path& 
     const Error told = failure(e, beside, fresh);
     lock.reset();
     discard(beside, fresh);
-    earlier_lock.reset();
-    if (made) discard(place, *earlier);
+    held.lock.reset();
+    if (made) discard(place, earlier);
     throw told;
   }
-  if (!exchanged) return {place.path, ""};
+  if (!exchanged) return {place.path, answer_lines({link, stranded})};
   // The earlier folder now has the name the new one was written under.
   KeptOwnFiles kept;
   try {
-    kept = carry_over_own_files(*earlier, fresh);
+    kept = carry_over_own_files(earlier, fresh);
   } catch (const Error& e) {
     throw Error(wv::format(
         "The export is complete, but files of your own in the earlier export could not be moved "
@@ -200,12 +270,12 @@ ExportDone export_over(const Db& db, const ProjectRow& project, const fs::path& 
   // should this one be stopped while it removes it.
   std::optional<ExportLock> removing;
   try {
-    removing.emplace(*earlier, beside.path, kExportWorkLockName);
+    if (!made) removing.emplace(earlier, beside.path, kExportWorkLockName);
   } catch (const Error&) {
   }
-  earlier_lock.reset();
-  discard(beside, *earlier);
-  return {place.path, kept_files_note(kept)};
+  held.lock.reset();
+  discard(beside, earlier);
+  return {place.path, answer_lines({link, stranded, kept_files_note(kept)})};
 }
 
 }  // namespace
@@ -246,10 +316,13 @@ std::string write_function_export(const Db& db, const std::string& function_id,
   // Always the plain project folder: the numbered folders of a full export are not followed.
   // Inside it the Blueprint's folder and the files are named as a full export names them.
   const FunctionPlace place = function_place(db, project_id, blueprint_id, function_id);
-  const fs::path root_path =
-      create_folder_inside(export_dir, plain_root_name(sanitize_file_name(project)));
+  const std::string root_name = plain_root_name(sanitize_file_name(project));
+  const std::string link = replaced_link_note(export_dir / root_name);
+  const fs::path root_path = create_folder_inside(export_dir, root_name);
   const Folder root = Folder::open(root_path);
-  clear_killed_exports(Folder::open(export_dir), root_path.filename().native());
+  const Folder parent = Folder::open(export_dir);
+  clear_killed_exports(parent, root_path.filename().native());
+  const std::string stranded = stranded_note(parent);
   const ExportLock lock(root, root_path);
   // Each file is written whole in a work folder of its own first, which a killed export leaves
   // for the next one to remove.
@@ -267,7 +340,7 @@ std::string write_function_export(const Db& db, const std::string& function_id,
         function_document(function_id, name, flags, function_graph_json(db, function_id)));
     out.add_to_record();
     discard(work, work_folder);
-    return kept_files_note(out.kept());
+    return answer_lines({link, stranded, kept_files_note(out.kept())});
   } catch (const Error&) {
     discard(work, work_folder);
     throw;

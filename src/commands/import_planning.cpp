@@ -104,7 +104,7 @@ void import_documents(const ImportTarget& target, std::string_view name, Import 
   const fs::path where = name;
   const ImportSection section = read_section(target, name);
   for (const Folder::Entry& entry : section.entries) {
-    if (!has_extension(entry.name, "json")) continue;
+    if (!has_extension(entry.name, "json") || !target.reads(where / entry.name)) continue;
     reading(where / entry.name, [&] {
       if (const std::optional<json> doc = read_json(*section.folder, entry.name)) {
         import(target, *doc);
@@ -201,6 +201,7 @@ void import_cards(const ImportTarget& target) {
   std::optional<Folder> sub_folder;
   std::int64_t order = 0;
   for (const CardFile& file : files) {
+    if (!target.reads(where / file.folder / file.name)) continue;
     reading(where / file.folder / file.name, [&] {
       const Folder* folder = &*cards;
       if (!file.folder.empty()) {

@@ -35,11 +35,14 @@ std::string free_project_name(const Db& db, const std::string& base) {
   return name;
 }
 
-// The notes of a function file come from its Markdown sibling: none when there is no such file,
-// the empty text when it cannot be read as text.
-std::optional<std::string> read_notes(const Folder& folder, const std::string& file_name) {
+// The notes of a function file come from its Markdown sibling: none when there is no such file
+// the import reads, the empty text when it cannot be read as text.
+std::optional<std::string> read_notes(const ImportTarget& target, const Folder& folder,
+                                      const fs::path& where) {
+  const fs::path sibling = fs::path(where).replace_extension("md");
+  if (!target.reads(sibling)) return std::nullopt;
   try {
-    return read_utf8(folder, fs::path(file_name).replace_extension("md").native());
+    return read_utf8(folder, sibling.filename().native());
   } catch (const Error&) {
     return std::string();
   }
@@ -114,7 +117,7 @@ void import_function(const ImportTarget& target, const std::string& blueprint_id
   const std::string name = text_member(*doc, "name").value_or("Function");
   take_name(functions, "function files of one Blueprint", name, where);
   reading(where, [&] {
-    const std::optional<std::string> notes = read_notes(folder, file_name);
+    const std::optional<std::string> notes = read_notes(target, folder, where);
     const std::string function_id = new_uuid();
     target.statements.run(
         "INSERT INTO functions (id, blueprint_id, name, is_event, archived, completed, notes, "
@@ -124,6 +127,24 @@ void import_function(const ImportTarget& target, const std::string& blueprint_id
     const json* graph = find_member(*doc, "graph");
     if (graph && graph->is_object()) import_graph(target, function_id, *graph);
   });
+}
+
+// The files the export's list names; none without a list. A list that cannot be read whole
+// cannot tell the export's files from the user's, so the import asks for it to be mended.
+std::optional<ExportRecord> files_to_read(const Folder& dir) {
+  EarlierRecord record = read_export_record(dir);
+  switch (record.state) {
+    case EarlierRecord::State::whole:
+      return std::move(record.files);
+    case EarlierRecord::State::none:
+      return std::nullopt;
+    case EarlierRecord::State::unreadable:
+      break;
+  }
+  throw Error(wv::format(
+      "{}: the list of the export's files cannot be read whole, so the import cannot tell them "
+      "from files of yours; mend the list, or remove it to import every file of the folder",
+      kExportRecordName));
 }
 
 bool is_function_file(const std::string& name) {
@@ -156,6 +177,7 @@ std::string insert_blueprint(const ImportTarget& target, const json& doc, const 
 void import_blueprint(const ImportTarget& target, const Folder& folder, const fs::path& where,
                       NamesTaken& blueprints) {
   const fs::path file = where / "_blueprint.json";
+  if (!target.reads(file)) return;
   std::optional<json> doc;
   reading(file, [&] { doc = read_json(folder, "_blueprint.json"); });
   if (!doc) return;
@@ -167,7 +189,7 @@ void import_blueprint(const ImportTarget& target, const Folder& folder, const fs
   reading(where, [&] { entries = folder.entries(); });
   NamesTaken functions;
   for (const Folder::Entry& entry : entries) {
-    if (is_function_file(entry.name)) {
+    if (is_function_file(entry.name) && target.reads(where / entry.name)) {
       import_function(target, blueprint_id, folder, entry.name, where / entry.name, functions);
     }
   }
@@ -230,11 +252,13 @@ std::string import_project_folder(const Db& db, const fs::path& import_dir) {
   std::optional<json> read;
   reading("_project.json", [&] { read = read_json(*dir, "_project.json"); });
   if (!read) throw not_an_export;
+  const std::optional<ExportRecord> listed = files_to_read(*dir);
+  if (listed && !listed->contains("_project.json")) throw not_an_export;
   const json& project = *read;
   const std::string name =
       free_project_name(db, text_member(project, "name").value_or("Imported Project"));
   PreparedStatements statements(db);
-  const ImportTarget target{db, *dir, new_uuid(), now_seconds(), statements};
+  const ImportTarget target{db, *dir, listed, new_uuid(), now_seconds(), statements};
 
   Transaction transaction(db);
   db.run(

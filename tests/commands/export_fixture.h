@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "lib/files.h"
 #include "lib/sql.h"
@@ -85,6 +87,25 @@ inline std::map<std::string, std::string> read_tree(const fs::path& root) {
     }
   }
   return files;
+}
+
+// The names of one project's items, one line each, sorted: what an import has to bring back.
+inline std::vector<std::string> inventory(const Db& db, const std::string& project_id) {
+  std::vector<std::string> lines;
+  for (const char* sql : {
+           "SELECT 'blueprint ' || name FROM blueprints WHERE project_id = ?1",
+           "SELECT 'function ' || b.name || '.' || f.name FROM functions f JOIN blueprints b ON "
+           "b.id = f.blueprint_id WHERE b.project_id = ?1",
+           "SELECT 'card ' || kind || ' ' || title FROM cards WHERE project_id = ?1",
+           "SELECT 'design ' || title FROM designs WHERE project_id = ?1",
+           "SELECT 'class ' || name FROM cpp_classes WHERE project_id = ?1",
+       }) {
+    Statement stmt = db.prepare(sql);
+    stmt.bind(project_id);
+    while (stmt.step()) lines.push_back(stmt.text(0));
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
 }
 
 inline std::string read_text(const fs::path& path) { return read_whole_file(path); }

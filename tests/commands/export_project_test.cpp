@@ -321,28 +321,13 @@ TEST_F(ExportProject, RootNeverReusesAnEntryUnlessAskedTo) {
   // With overwrite the plain folder is written again; files no export writes stay.
   put_file(base() / "My Game" / "mine.txt", "keep");
   put_file(base() / "My Game" / "_project.json", "old");
-  EXPECT_EQ(exported(true), base() / "My Game");
+  // The user's "_project.json" is kept beside the export's, and the answer says so.
+  EXPECT_EQ(exported(true), (base() / "My Game").string() +
+                                "\nThe export writes its own _project.json; yours is kept as "
+                                "_project (yours).json.");
   EXPECT_EQ(read_text(base() / "My Game" / "mine.txt"), "keep");
   EXPECT_TRUE(read_text(base() / "My Game" / "_project.json").starts_with("{\n"));
-}
-
-// The names of one project's items, one line each, sorted: what an import has to bring back.
-std::vector<std::string> inventory(const Db& db, const std::string& project_id) {
-  std::vector<std::string> lines;
-  for (const char* sql : {
-           "SELECT 'blueprint ' || name FROM blueprints WHERE project_id = ?1",
-           "SELECT 'function ' || b.name || '.' || f.name FROM functions f JOIN blueprints b ON "
-           "b.id = f.blueprint_id WHERE b.project_id = ?1",
-           "SELECT 'card ' || kind || ' ' || title FROM cards WHERE project_id = ?1",
-           "SELECT 'design ' || title FROM designs WHERE project_id = ?1",
-           "SELECT 'class ' || name FROM cpp_classes WHERE project_id = ?1",
-       }) {
-    Statement stmt = db.prepare(sql);
-    stmt.bind(project_id);
-    while (stmt.step()) lines.push_back(stmt.text(0));
-  }
-  std::sort(lines.begin(), lines.end());
-  return lines;
+  EXPECT_EQ(read_text(base() / "My Game" / "_project (yours).json"), "old");
 }
 
 // Items deleted, renamed or moved since the first export leave nothing behind in its folder.
@@ -376,7 +361,7 @@ TEST_F(ExportProject, OverwritingLeavesNothingOfItemsThatAreGone) {
 
   const std::string id =
       f.ok("import_project", json{{"importDir", root.string()}}.dump()).get<std::string>();
-  EXPECT_EQ(inventory(f.db(), id), inventory(f.db(), "p1"));
+  EXPECT_EQ(test::inventory(f.db(), id), test::inventory(f.db(), "p1"));
 }
 
 TEST_F(ExportProject, NameThatSanitizesAway) {
@@ -970,6 +955,48 @@ TEST_F(ExportProject, AKilledExportLeavesNothingOnceTheNextHasRun) {
   }
 }
 
+// An export killed where no file hook reaches leaves a folder that shows: a first overwrite
+// killed before its first file leaves the folder it made empty, and a plain export killed as it
+// takes its name leaves its locks in its whole folder. The next export removes them, and a plain
+// export then takes the name the killed one would have.
+TEST_F(ExportProject, TheNextExportClearsAKilledOnesFolderThatShows) {
+  struct Case {
+    const char* what;
+    std::function<void()> kill;
+    std::string next_root;
+  };
+  const Case cases[] = {
+      {"a first overwrite killed before its first file",
+       [&] {
+         fs::create_directories(base());
+         kill_export_at(f.dir() / "wirevane.db", base(), "blueprints/", Kill::overwrite);
+       },
+       "My Game"},
+      {"a plain export killed as it took its name",
+       [&] {
+         exported(false);
+         const fs::path second = exported(false);
+         for (std::string_view lock : {kExportLockName, kExportWorkLockName}) {
+           put_file(second / lock, "");
+         }
+       },
+       "My Game (3)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(base());
+    ASSERT_NO_FATAL_FAILURE(c.kill());
+    EXPECT_EQ(exported(false), base() / c.next_root);
+    for (const auto& [path, content] : everything(base())) {
+      const std::string name = fs::path(path).filename().string();
+      EXPECT_FALSE(name.starts_with('.')) << path;
+    }
+    for (const auto& entry : fs::directory_iterator(base())) {
+      EXPECT_TRUE(fs::exists(entry.path() / "_project.json")) << entry.path();
+    }
+  }
+}
+
 // A file of the user's stays through the next export however much it looks like one an export
 // writes, in every folder an export writes; what an earlier export wrote goes. An export of an
 // older version kept no record of its files, so its files are told by their look; a record that
@@ -1191,7 +1218,8 @@ TEST_F(AutoExport, KeepsTheUsersFileInItsWay) {
     const char* function_id;
     bool earlier_export;
     std::function<void()> prepare;
-    const char* file;  // the function's file that the user's entry stands in the way of
+    const char* file;       // the function's file that the user's entry stands in the way of
+    const char* more = "";  // what else the answer says
   };
   const Case cases[] = {
       {"never exported", "f1", false, [&] { put_file(folder / "Fire.md", "mine"); }, "Fire.md"},
@@ -1208,7 +1236,10 @@ TEST_F(AutoExport, KeepsTheUsersFileInItsWay) {
          put_file(base() / "My Game" / kExportRecordName, "\"blueprints/BP_Hero/Fire.md\"");
          f.db().exec("UPDATE functions SET notes = 'changed' WHERE id = 'f1'");
        },
-       "Fire.md"},
+       "Fire.md",
+       // The list is made anew, the user's kept beside it.
+       "\nThe export writes its own _export_files.txt; yours is kept as _export_files "
+       "(yours).txt."},
       {"a link of the user's", "f1", true,
        [&] {
          fs::remove(folder / "Fire.md");
@@ -1234,8 +1265,8 @@ TEST_F(AutoExport, KeepsTheUsersFileInItsWay) {
     const std::string aside = stem.string() + " (yours)" + fs::path(c.file).extension().string();
     EXPECT_EQ(parse_json(outcome.body),
               wv::format("The export writes its own blueprints/BP_Hero/{}; yours is kept as "
-                         "blueprints/BP_Hero/{}.",
-                         c.file, aside));
+                         "blueprints/BP_Hero/{}.{}",
+                         c.file, aside, c.more));
     if (link.empty()) {
       EXPECT_EQ(read_file(folder / aside), text);
     } else {
