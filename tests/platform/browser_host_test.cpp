@@ -155,6 +155,33 @@ TEST_F(BrowserHostTest, RefusesForeignHosts) {
   }
 }
 
+// A page tells the program's answers from those of another program that took its address since.
+TEST_F(BrowserHostTest, MarksEveryAnswerToThePage) {
+  struct Case {
+    const char* name;
+    httplib::Headers headers;
+    std::string body;
+    int status;
+  };
+  auto gzipped = auth();
+  gzipped.emplace("Content-Encoding", "br");
+  const Case cases[] = {
+      {"a result", auth(), "{}", 200},
+      {"an error text", auth(), "[]", 400},
+      {"a refused token", {}, "{}", 401},
+      {"a refused encoding", gzipped, "{}", 415},
+  };
+  for (const auto& c : cases) {
+    const auto res = client().Post("/ipc/list_projects", c.headers, c.body, "application/json");
+    ASSERT_TRUE(res) << c.name;
+    EXPECT_EQ(res->status, c.status) << c.name;
+    EXPECT_EQ(res->get_header_value(std::string(kAnswerMark)), "1") << c.name;
+  }
+  const auto refused = client().Get("/events?token=nope");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->get_header_value(std::string(kAnswerMark)), "1");
+}
+
 TEST_F(BrowserHostTest, ServesThePageForAnyPath) {
   for (const char* path : {"/", "/index.html", "/some/route"}) {
     const auto res = client().Get(path, {{"Accept-Encoding", "identity"}});
