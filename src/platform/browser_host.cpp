@@ -94,13 +94,12 @@ void BrowserHost::serve_invoke(HttpRequest request, Respond respond) {
   auto args = invoke_arguments(request.header("Content-Encoding").value_or("identity"),
                                std::move(request.body));
   if (const int* refused = std::get_if<int>(&args)) return respond(marked(HttpReply(*refused)));
-  bridge_.handle_invoke(name, std::get<std::string>(args),
-                        [respond = std::move(respond)](Outcome outcome) {
-                          auto answer = invoke_answer(std::move(outcome));
-                          respond(marked(HttpReply(answer.status,
-                                                   {{"Content-Type", "application/json"}},
-                                                   std::move(answer.body))));
-                        });
+  bridge_.handle_invoke(
+      name, std::get<std::string>(args), [respond = std::move(respond)](Outcome outcome) {
+        auto answer = invoke_answer(std::move(outcome));
+        respond(marked(HttpReply(answer.status, {{"Content-Type", "application/json"}},
+                                 std::move(answer.body))));
+      });
 }
 
 void BrowserHost::serve_events(Respond respond) {

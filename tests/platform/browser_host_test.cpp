@@ -159,20 +159,20 @@ TEST_F(BrowserHostTest, RefusesForeignHosts) {
 TEST_F(BrowserHostTest, MarksEveryAnswerToThePage) {
   struct Case {
     const char* name;
+    const char* path;
     httplib::Headers headers;
-    std::string body;
     int status;
   };
-  auto gzipped = auth();
-  gzipped.emplace("Content-Encoding", "br");
+  auto brotli = auth();
+  brotli.emplace("Content-Encoding", "br");
   const Case cases[] = {
-      {"a result", auth(), "{}", 200},
-      {"an error text", auth(), "[]", 400},
-      {"a refused token", {}, "{}", 401},
-      {"a refused encoding", gzipped, "{}", 415},
+      {"a result", "/ipc/list_projects", auth(), 200},
+      {"an error text", "/ipc/no%20such", auth(), 400},
+      {"a refused token", "/ipc/list_projects", {}, 401},
+      {"a refused encoding", "/ipc/list_projects", brotli, 415},
   };
   for (const auto& c : cases) {
-    const auto res = client().Post("/ipc/list_projects", c.headers, c.body, "application/json");
+    const auto res = client().Post(c.path, c.headers, "{}", "application/json");
     ASSERT_TRUE(res) << c.name;
     EXPECT_EQ(res->status, c.status) << c.name;
     EXPECT_EQ(res->get_header_value(std::string(kAnswerMark)), "1") << c.name;

@@ -35,7 +35,10 @@ export function useAnsweringAgain(act: () => void) {
 }
 
 /** Calls `act` with the payload of each back-end `event` while the view is shown. */
-export function useProgramEvent(event: string, act: (payload: unknown) => void) {
+export function useProgramEvent(
+  event: string,
+  act: (payload: unknown) => void,
+) {
   const latest = useRef(act);
   useEffect(() => {
     latest.current = act;
@@ -54,7 +57,7 @@ export function useProgramEvent(event: string, act: (payload: unknown) => void) 
 export function useLoad<T>(
   key: string | null,
   fetch: (key: string) => Promise<T>,
-): Loaded<T> & { reload: () => void } {
+): Loaded<T> & { reload: () => void; pending: boolean } {
   const [held, setHeld] = useState<{ key: string | null } & Loaded<T>>({
     key: null,
     ...NOTHING,
@@ -64,30 +67,37 @@ export function useLoad<T>(
     latestFetch.current = fetch;
   });
   const seq = useRef(0);
+  const [pending, setPending] = useState(false);
 
   const run = useCallback(() => {
     const ticket = ++seq.current;
-    if (key === null) return;
+    if (key === null) return setPending(false);
     const lands = () => ticket === seq.current;
-    latestFetch.current(key).then(
-      (value) => {
-        if (lands()) setHeld({ key, load: LOADED, value });
-      },
-      (error: unknown) => {
-        console.error(error);
-        if (lands())
-          setHeld((old) => ({
-            key,
-            load: failedLoad(error),
-            value: old.key === key ? old.value : undefined,
-          }));
-      },
-    );
+    setPending(true);
+    latestFetch
+      .current(key)
+      .then(
+        (value) => {
+          if (lands()) setHeld({ key, load: LOADED, value });
+        },
+        (error: unknown) => {
+          console.error(error);
+          if (lands())
+            setHeld((old) => ({
+              key,
+              load: failedLoad(error),
+              value: old.key === key ? old.value : undefined,
+            }));
+        },
+      )
+      .finally(() => {
+        if (lands()) setPending(false);
+      });
   }, [key]);
 
   useEffect(run, [run]);
   useAnsweringAgain(run);
 
   const { load, value } = held.key === key ? held : NOTHING;
-  return { load, value, reload: run };
+  return { load, value, reload: run, pending };
 }
