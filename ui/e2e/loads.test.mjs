@@ -286,16 +286,16 @@ test("the Designer, the Data Table and the dependency map follow a new post of w
     await page.getByText("1 row · 1 column").waitFor();
     await page.getByText("Bow text").waitFor();
 
-    const calls = (count) => ({
+    const calls = (callees) => ({
       project: "Posts",
       blueprint: "BP_Caller",
-      functions: Array.from({ length: count }, (_, i) => ({
-        name: `Act${i}`,
+      functions: callees.map((callee) => ({
+        name: `Call${callee}`,
         nodes: [
           {
-            id: `call${i}`,
+            id: `call-${callee}`,
             node_type: "F",
-            name: "Jump",
+            name: callee,
             x: 0,
             y: 0,
             pins: [],
@@ -307,12 +307,12 @@ test("the Designer, the Data Table and the dependency map follow a new post of w
     await post({
       project: "Posts",
       blueprint: "BP_Target",
-      functions: [{ name: "Jump" }],
+      functions: [{ name: "Jump" }, { name: "Duck" }],
     });
-    await post(calls(1));
+    await post(calls(["Jump"]));
     await rail(page, "Dependency Map (Ctrl+6)");
     await page.getByText("1 cross-blueprint call", { exact: true }).waitFor();
-    await post(calls(2));
+    await post(calls(["Jump", "Duck"]));
     await page.getByText("2 cross-blueprint calls", { exact: true }).waitFor();
   } finally {
     await run.end();

@@ -30,12 +30,11 @@ describe("browser transport", () => {
     },
     { status: 401, body: "", rejects: "401 Unauthorized" },
   ])("status $status", async ({ status, body, resolves, rejects }) => {
-    const fetchMock = vi.fn(
-      async () =>
-        marked(body, {
-          status,
-          statusText: status === 401 ? "Unauthorized" : "",
-        }),
+    const fetchMock = vi.fn(async () =>
+      marked(body, {
+        status,
+        statusText: status === 401 ? "Unauthorized" : "",
+      }),
     );
     vi.stubGlobal("fetch", fetchMock);
     const { invoke, invokeUnparsed } = await freshBridge();
@@ -100,9 +99,7 @@ describe("browser transport", () => {
     expect(seen).toEqual([why]);
 
     // Any answer, a refusal too, means the program is there again.
-    fetchMock.mockImplementation(
-      async () => marked('"no"', { status: 400 }),
-    );
+    fetchMock.mockImplementation(async () => marked('"no"', { status: 400 }));
     await expect(invoke("list_projects")).rejects.toBe("no");
     expect(seen).toEqual([why, null]);
   });
@@ -137,7 +134,10 @@ describe("browser transport", () => {
     "another program answering at the address counts as Wirevane not there: $name",
     async ({ answer, status }) => {
       vi.stubGlobal("location", { host: "127.0.0.1:4321" });
-      vi.stubGlobal("fetch", vi.fn(async () => answer()));
+      vi.stubGlobal(
+        "fetch",
+        vi.fn(async () => answer()),
+      );
       const { invoke, onReachability, onAddressRefused } = await freshBridge();
       const reach: (string | null)[] = [];
       onReachability((why) => reach.push(why));

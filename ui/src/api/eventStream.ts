@@ -1,6 +1,6 @@
 // One stream of the program's events, opened at its first event asked for, with the token given
-// last. A tab holds one itself only where the browser has no shared worker to hold it for all
-// its tabs (eventsWorker.ts).
+// last. The tab that holds the stream for all the browser's tabs opens it (sharedEvents.ts), or
+// each tab its own where the browser cannot share it.
 
 /** What a stream tells its holder. */
 export interface StreamHooks {

@@ -1,82 +1,126 @@
-// The tab's side of the event stream that a shared worker holds for every tab of the browser
-// (eventsWorker.ts). Where the browser has no shared worker, the tab holds its own stream.
+// The tab's line to the program's events. A browser opens at most six connections to one host,
+// and a stream keeps its connection for good: held by each tab, six tabs would leave no
+// connection for any call. So one tab per token holds the stream (the tab holding a lock named
+// after the token) and passes on what it gets to the browser's other tabs on that token over a
+// broadcast channel; when it goes, the next tab takes the lock and opens the stream.
 import { eventLine, type EventLine, type StreamHooks } from "./eventStream";
 
-export type FromTab =
-  | { type: "use"; token: string; events: string[] }
-  | { type: "watch"; event: string }
-  | { type: "reopen" }
-  | { type: "leave" };
-
-export type ToTab =
+type Message =
   | { type: "event"; event: string; data: string }
   | { type: "open" }
-  | { type: "error"; closed: boolean };
+  | { type: "error"; closed: boolean }
+  | { type: "watch"; event: string }
+  | { type: "reopen" }
+  | { type: "leader" };
 
-function startedWorker(): SharedWorker | null {
-  if (typeof SharedWorker === "undefined") return null;
-  try {
-    return new SharedWorker(new URL("./eventsWorker.ts", import.meta.url), {
-      type: "module",
-      name: "wirevane-events",
-    });
-  } catch {
-    return null;
-  }
+interface Membership {
+  watch(event: string): void;
+  reopen(): void;
+  leave(): void;
 }
 
-function sharedLine(
-  worker: SharedWorker,
-  first: string,
+function join(
+  token: string,
+  events: ReadonlySet<string>,
   hooks: StreamHooks,
-): EventLine {
-  const port = worker.port;
-  let token = first;
-  let joined = false;
-  const events = new Set<string>();
-  const send = (message: FromTab) => port.postMessage(message);
-  const join = () => {
-    joined = true;
-    send({ type: "use", token, events: [...events] });
+): Membership {
+  const name = `wirevane-events:${token}`;
+  const channel = new BroadcastChannel(name);
+  const post = (message: Message) => channel.postMessage(message);
+  const quit = new AbortController();
+  let own: EventLine | null = null;
+  let release = () => {};
+  const announce = () => {
+    for (const event of events) post({ type: "watch", event });
   };
-  port.onmessage = (m: MessageEvent<ToTab>) => {
-    const message = m.data;
+  channel.onmessage = (e: MessageEvent<Message>) => {
+    const message = e.data;
+    if (own) {
+      if (message.type === "watch") own.watch(message.event);
+      else if (message.type === "reopen") own.reopen();
+      return;
+    }
     if (message.type === "event") hooks.deliver(message.event, message.data);
     else if (message.type === "open") hooks.opened();
-    else hooks.failed(message.closed);
+    else if (message.type === "error") hooks.failed(message.closed);
+    else if (message.type === "leader") announce();
   };
-  port.start();
-  // A tab that is closed or put aside stops holding the stream; one brought back joins again.
+  navigator.locks
+    .request(name, { signal: quit.signal }, () => {
+      own = eventLine(token, {
+        deliver(event, data) {
+          hooks.deliver(event, data);
+          post({ type: "event", event, data });
+        },
+        opened() {
+          hooks.opened();
+          post({ type: "open" });
+        },
+        failed(closed) {
+          hooks.failed(closed);
+          post({ type: "error", closed });
+        },
+      });
+      for (const event of events) own.watch(event);
+      // The other tabs tell the new holder which events they listen to.
+      post({ type: "leader" });
+      return new Promise<void>((resolve) => (release = resolve));
+    })
+    .catch(() => {});
+  announce();
+  return {
+    watch: (event) => (own ? own.watch(event) : post({ type: "watch", event })),
+    reopen: () => (own ? own.reopen() : post({ type: "reopen" })),
+    leave() {
+      quit.abort();
+      own?.close();
+      own = null;
+      release();
+      channel.close();
+    },
+  };
+}
+
+function sharedLine(first: string, hooks: StreamHooks): EventLine {
+  let token = first;
+  const events = new Set<string>();
+  let member: Membership | null = null;
+  // A tab closed or put aside hands the stream on; one brought back joins again.
   window.addEventListener("pagehide", () => {
-    if (joined) send({ type: "leave" });
-    joined = false;
+    member?.leave();
+    member = null;
   });
   window.addEventListener("pageshow", (e) => {
-    if (e.persisted && events.size > 0) join();
+    if (e.persisted && events.size > 0 && !member)
+      member = join(token, events, hooks);
   });
   return {
     watch(event) {
       if (events.has(event)) return;
       events.add(event);
-      if (joined) send({ type: "watch", event });
-      else join();
+      if (member) member.watch(event);
+      else member = join(token, events, hooks);
     },
     use(next) {
       token = next;
-      if (joined) join();
+      if (!member) return;
+      member.leave();
+      member = join(token, events, hooks);
     },
-    reopen: () => send({ type: "reopen" }),
+    reopen: () => member?.reopen(),
     close() {
-      if (joined) send({ type: "leave" });
-      joined = false;
+      member?.leave();
+      member = null;
     },
   };
 }
 
-/** The page's line to the program's events: shared by the browser's tabs where it can be. */
+const sharable = () =>
+  typeof BroadcastChannel !== "undefined" &&
+  typeof navigator !== "undefined" &&
+  navigator.locks !== undefined;
+
+/** The page's line to the program's events: one stream for all the browser's tabs where it can. */
 export function pageEventLine(first: string, hooks: StreamHooks): EventLine {
-  const worker = startedWorker();
-  return worker
-    ? sharedLine(worker, first, hooks)
-    : eventLine(first, hooks);
+  return sharable() ? sharedLine(first, hooks) : eventLine(first, hooks);
 }
