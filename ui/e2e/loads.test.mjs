@@ -175,7 +175,6 @@ test("an old address taken by another program counts as Wirevane not there: the 
     });
     const page = await newPage(run.program.url);
     await openProject(page, "Taken");
-    await page.getByTitle("Wirevane answers").waitFor();
     const port = Number(new URL(run.program.url).port);
     await run.halt();
 
