@@ -16,6 +16,13 @@ bool is_events(const HttpRequest& request, std::string_view path) {
   return request.method == "GET" && path == "/events";
 }
 
+// Every answer to a page call or stream carries this mark: a page left open on an address that
+// another program took since tells that program's answers from ours, whatever they hold.
+HttpReply marked(HttpReply reply) {
+  reply.headers.push_back({std::string(kAnswerMark), "1"});
+  return reply;
+}
+
 }  // namespace
 
 BrowserHost::BrowserHost(App& app, Bridge& bridge)
@@ -51,7 +58,7 @@ HttpService::Screening BrowserHost::screen(const HttpRequest& head) {
   const std::string path = head.path();
   if (is_invoke(head, path)) {
     if (!bearer_matches(head.header("Authorization").value_or(""), token_)) {
-      return Screening::refuse(HttpReply::closing(401));
+      return Screening::refuse(marked(HttpReply::closing(401)));
     }
     return Screening::allow(kInvokeBodyLimit);
   }
@@ -59,7 +66,7 @@ HttpService::Screening BrowserHost::screen(const HttpRequest& head) {
     const auto query = head.query();
     const auto token = query.find("token");
     if (token == query.end() || !key_matches(token->second, token_))
-      return Screening::refuse(HttpReply::closing(401));
+      return Screening::refuse(marked(HttpReply::closing(401)));
   }
   // Nothing else takes a body.
   return Screening::allow(0);
@@ -79,20 +86,20 @@ void BrowserHost::handle(HttpRequest request, Respond respond) {
 }
 
 HttpReply BrowserHost::body_failure(int status, std::string_view) {
-  return HttpReply::closing(status);
+  return marked(HttpReply::closing(status));
 }
 
 void BrowserHost::serve_invoke(HttpRequest request, Respond respond) {
   const std::string name = request.path().substr(kInvokePrefix.size());
   auto args = invoke_arguments(request.header("Content-Encoding").value_or("identity"),
                                std::move(request.body));
-  if (const int* refused = std::get_if<int>(&args)) return respond(HttpReply(*refused));
-  bridge_.handle_invoke(name, std::get<std::string>(args),
-                        [respond = std::move(respond)](Outcome outcome) {
-                          auto answer = invoke_answer(std::move(outcome));
-                          respond(HttpReply(answer.status, {{"Content-Type", "application/json"}},
-                                            std::move(answer.body)));
-                        });
+  if (const int* refused = std::get_if<int>(&args)) return respond(marked(HttpReply(*refused)));
+  bridge_.handle_invoke(
+      name, std::get<std::string>(args), [respond = std::move(respond)](Outcome outcome) {
+        auto answer = invoke_answer(std::move(outcome));
+        respond(marked(HttpReply(answer.status, {{"Content-Type", "application/json"}},
+                                 std::move(answer.body))));
+      });
 }
 
 void BrowserHost::serve_events(Respond respond) {
@@ -104,7 +111,7 @@ void BrowserHost::serve_events(Respond respond) {
   }
   HttpReply reply(200, {{"Content-Type", "text/event-stream"}, {"Cache-Control", "no-store"}});
   reply.events = std::move(stream);
-  respond(std::move(reply));
+  respond(marked(std::move(reply)));
 }
 
 void BrowserHost::broadcast(std::string_view event, const std::string& payload) {

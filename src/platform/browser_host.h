@@ -13,6 +13,9 @@
 
 namespace wv {
 
+// The header that marks the browser host's answers to page calls and its event stream.
+inline constexpr std::string_view kAnswerMark = "X-Wirevane";
+
 // Serves the page to a browser on 127.0.0.1: the embedded assets, page calls as
 // POST /ipc/<command> and events as server-sent events on GET /events. Used when no display is
 // available and by the end-to-end tests.

@@ -155,6 +155,33 @@ TEST_F(BrowserHostTest, RefusesForeignHosts) {
   }
 }
 
+// A page tells the program's answers from those of another program that took its address since.
+TEST_F(BrowserHostTest, MarksEveryAnswerToThePage) {
+  struct Case {
+    const char* name;
+    const char* path;
+    httplib::Headers headers;
+    int status;
+  };
+  auto brotli = auth();
+  brotli.emplace("Content-Encoding", "br");
+  const Case cases[] = {
+      {"a result", "/ipc/list_projects", auth(), 200},
+      {"an error text", "/ipc/no%20such", auth(), 400},
+      {"a refused token", "/ipc/list_projects", {}, 401},
+      {"a refused encoding", "/ipc/list_projects", brotli, 415},
+  };
+  for (const auto& c : cases) {
+    const auto res = client().Post(c.path, c.headers, "{}", "application/json");
+    ASSERT_TRUE(res) << c.name;
+    EXPECT_EQ(res->status, c.status) << c.name;
+    EXPECT_EQ(res->get_header_value(std::string(kAnswerMark)), "1") << c.name;
+  }
+  const auto refused = client().Get("/events?token=nope");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->get_header_value(std::string(kAnswerMark)), "1");
+}
+
 TEST_F(BrowserHostTest, ServesThePageForAnyPath) {
   for (const char* path : {"/", "/index.html", "/some/route"}) {
     const auto res = client().Get(path, {{"Accept-Encoding", "identity"}});

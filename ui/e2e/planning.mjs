@@ -56,12 +56,16 @@ export async function openProject(session, { section, setup } = {}) {
   return { page, project, ...extra };
 }
 
-/** Makes every call of the command fail with the given error text, as the back end answers. */
+/**
+ * Makes every call of the command fail with the given error text, as the back end answers: with
+ * the mark of its answers, which tells them from another program's.
+ */
 export function failCommand(page, name, text = "disk I/O error") {
   return page.route(`**/ipc/${name}`, (route) =>
     route.fulfill({
       status: 400,
       contentType: "application/json",
+      headers: { "X-Wirevane": "1" },
       body: JSON.stringify(text),
     }),
   );

@@ -136,7 +136,7 @@ for (const { name, body } of BODIES) {
         .waitFor();
 
       await run.pasteAddress();
-      await page.getByTitle("UE5 Connected").waitFor();
+      await page.getByTitle("Wirevane answers").waitFor();
       await saveCard(page);
       assert.equal(
         await storedBody(run),

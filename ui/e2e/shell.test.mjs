@@ -445,7 +445,7 @@ test("Home under a program that has stopped says its counts cannot be read and w
     const stats = page.getByRole("region", { name: "Project Stats" });
     const openCards = stats.getByRole("button", { name: "Open Cards" });
     await openCards.getByText("1 bug · 0 features").waitFor();
-    await page.getByTitle("UE5 Connected").waitFor();
+    await page.getByTitle("Wirevane answers").waitFor();
 
     await first.stop({ keepHome: true });
     // A program is stopped once: its home goes with the next start's stop, or here.
@@ -473,7 +473,7 @@ test("Home under a program that has stopped says its counts cannot be read and w
       name: /^Wirevane cannot be reached: /,
     });
     await dot.waitFor();
-    assert.equal(await page.getByTitle("UE5 Connected").count(), 0);
+    assert.equal(await page.getByTitle("Wirevane answers").count(), 0);
     assert.notEqual(
       await dot.evaluate((el) => getComputedStyle(el).backgroundColor),
       "rgb(74, 222, 128)",
@@ -487,7 +487,7 @@ test("Home under a program that has stopped says its counts cannot be read and w
       .waitFor();
     await page.goto(running.url);
     await openCards.getByText("1 bug · 0 features").waitFor();
-    await page.getByTitle("UE5 Connected").waitFor();
+    await page.getByTitle("Wirevane answers").waitFor();
   } finally {
     await context.close();
     if (running) await running.stop();

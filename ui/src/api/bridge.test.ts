@@ -2,6 +2,13 @@ import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 
 const TOKEN = "ab".repeat(32);
 
+// The browser host's answer, marked as its own.
+const marked = (body?: BodyInit | null, init: ResponseInit = {}) =>
+  new Response(body, {
+    ...init,
+    headers: { "X-Wirevane": "1", ...init.headers },
+  });
+
 async function freshBridge() {
   vi.resetModules();
   return import("./bridge");
@@ -23,12 +30,11 @@ describe("browser transport", () => {
     },
     { status: 401, body: "", rejects: "401 Unauthorized" },
   ])("status $status", async ({ status, body, resolves, rejects }) => {
-    const fetchMock = vi.fn(
-      async () =>
-        new Response(body, {
-          status,
-          statusText: status === 401 ? "Unauthorized" : "",
-        }),
+    const fetchMock = vi.fn(async () =>
+      marked(body, {
+        status,
+        statusText: status === 401 ? "Unauthorized" : "",
+      }),
     );
     vi.stubGlobal("fetch", fetchMock);
     const { invoke, invokeUnparsed } = await freshBridge();
@@ -68,7 +74,7 @@ describe("browser transport", () => {
     async ({ status, refused }) => {
       vi.stubGlobal(
         "fetch",
-        vi.fn(async () => new Response('"no"', { status })),
+        vi.fn(async () => marked('"no"', { status })),
       );
       const { invoke, onAddressRefused } = await freshBridge();
       const seen = vi.fn();
@@ -93,15 +99,59 @@ describe("browser transport", () => {
     expect(seen).toEqual([why]);
 
     // Any answer, a refusal too, means the program is there again.
-    fetchMock.mockImplementation(
-      async () => new Response('"no"', { status: 400 }),
-    );
+    fetchMock.mockImplementation(async () => marked('"no"', { status: 400 }));
     await expect(invoke("list_projects")).rejects.toBe("no");
     expect(seen).toEqual([why, null]);
   });
 
+  test.each([
+    {
+      name: "a status of its own",
+      answer: () =>
+        new Response("<h1>501</h1>", {
+          status: 501,
+          statusText: "Unsupported method ('POST')",
+          headers: { "Content-Type": "text/html" },
+        }),
+      status: "501 Unsupported method ('POST')",
+    },
+    {
+      name: "a page",
+      answer: () => new Response("<html></html>", { status: 200 }),
+      status: "200",
+    },
+    {
+      name: "JSON of another shape",
+      answer: () => new Response('{"ok":true}', { status: 200 }),
+      status: "200",
+    },
+    {
+      name: "a refusal",
+      answer: () => new Response("", { status: 401 }),
+      status: "401",
+    },
+  ])(
+    "another program answering at the address counts as Wirevane not there: $name",
+    async ({ answer, status }) => {
+      vi.stubGlobal("location", { host: "127.0.0.1:4321" });
+      vi.stubGlobal(
+        "fetch",
+        vi.fn(async () => answer()),
+      );
+      const { invoke, onReachability, onAddressRefused } = await freshBridge();
+      const reach: (string | null)[] = [];
+      onReachability((why) => reach.push(why));
+      const refused = vi.fn();
+      onAddressRefused(refused);
+      const why = `Wirevane does not answer at 127.0.0.1:4321: another program answered there (${status})`;
+      await expect(invoke("list_projects")).rejects.toBe(why);
+      expect(reach).toEqual([why]);
+      expect(refused).toHaveBeenCalledOnce();
+    },
+  );
+
   test("a worker given the page's key calls commands the same way", async () => {
-    const fetchMock = vi.fn(async () => new Response('{"id":"f"}'));
+    const fetchMock = vi.fn(async () => marked('{"id":"f"}'));
     vi.stubGlobal("fetch", fetchMock);
     const { workerCommandKey, workerCommands } = await freshBridge();
     const key = workerCommandKey();
@@ -120,7 +170,7 @@ describe("browser transport", () => {
   });
 
   test("large arguments are sent gzip-compressed, small ones as they are", async () => {
-    const fetchMock = vi.fn(async () => new Response("null"));
+    const fetchMock = vi.fn(async () => marked("null"));
     vi.stubGlobal("fetch", fetchMock);
     const { invoke } = await freshBridge();
     const large = { id: "c", input: { body: "line ✓\n".repeat(50_000) } };
@@ -142,7 +192,7 @@ describe("browser transport", () => {
 
   test("over the window's own scheme, large arguments go as their JSON's bytes, uncompressed", async () => {
     vi.stubGlobal("location", { protocol: "app:" });
-    const fetchMock = vi.fn(async () => new Response("null"));
+    const fetchMock = vi.fn(async () => marked("null"));
     vi.stubGlobal("fetch", fetchMock);
     const { workerCommands } = await freshBridge();
     const large = { id: "c", input: { body: "line ✓ 😀\n".repeat(30_000) } };
@@ -165,7 +215,7 @@ describe("browser transport", () => {
       ).arrayBuffer();
     vi.stubGlobal(
       "fetch",
-      vi.fn(async () => new Response(await gzipped())),
+      vi.fn(async () => marked(await gzipped())),
     );
     const { invoke, invokeUnparsed } = await freshBridge();
     await expect(invoke("get_card", {})).resolves.toEqual(JSON.parse(answer));
@@ -174,7 +224,7 @@ describe("browser transport", () => {
   });
 
   test("a prepared call is sent only when called, with the arguments as they were", async () => {
-    const fetchMock = vi.fn(async () => new Response('{"id":"c"}'));
+    const fetchMock = vi.fn(async () => marked('{"id":"c"}'));
     vi.stubGlobal("fetch", fetchMock);
     const { prepare } = await freshBridge();
     const input = { body: "line\n".repeat(100_000) };
@@ -215,7 +265,7 @@ describe("browser transport", () => {
         }
       }
       vi.stubGlobal("Worker", Packer);
-      const fetchMock = vi.fn(async () => new Response("null"));
+      const fetchMock = vi.fn(async () => marked("null"));
       vi.stubGlobal("fetch", fetchMock);
       const { prepare } = await freshBridge();
       await prepare("update_card", { id: "c" })();
@@ -231,7 +281,7 @@ describe("browser transport", () => {
   );
 
   test("command names are URL-encoded", async () => {
-    const fetchMock = vi.fn(async () => new Response("null"));
+    const fetchMock = vi.fn(async () => marked("null"));
     vi.stubGlobal("fetch", fetchMock);
     const { invoke } = await freshBridge();
     await invoke("plugin:window|minimize");
@@ -281,7 +331,7 @@ describe("the browser host's address taken up in place", () => {
   });
 
   test("a new address pasted into the tab gives its token to calls, workers and the stream of events, whose listeners stay", async () => {
-    const fetchMock = vi.fn(async () => new Response("[]"));
+    const fetchMock = vi.fn(async () => marked("[]"));
     vi.stubGlobal("fetch", fetchMock);
     const { invoke, listen, takeUpAddress, workerCommandKey } =
       await freshBridge();
@@ -318,7 +368,7 @@ describe("the browser host's address taken up in place", () => {
       vi.useFakeTimers();
       vi.stubGlobal(
         "fetch",
-        vi.fn(async () => new Response("[]", { status })),
+        vi.fn(async () => marked("[]", { status })),
       );
       const { listen } = await freshBridge();
       await listen("functions-changed", () => {});

@@ -2,6 +2,7 @@
 // window (a script message handler answers) or in a browser opened on the browser host (HTTP).
 import { jsonBytes, textUnits } from "./jsonBytes";
 import { ADDRESS_REFUSED } from "./refusal";
+import { pageEventLine } from "./sharedEvents";
 
 export type Unlisten = () => void;
 export type EventHandler<T> = (payload: T) => void;
@@ -106,6 +107,19 @@ const reportReach = (why: Reachability) => {
 export function unreachableText(error: unknown): string {
   const detail = error instanceof Error ? error.message : String(error);
   return `Wirevane cannot be reached: no answer from ${globalThis.location?.host ?? "its address"} (${detail})`;
+}
+
+/** The header that marks the browser host's answers; the program's own window needs none. */
+const ANSWER_MARK = "X-Wirevane";
+
+const fromProgram = (response: Response) =>
+  globalThis.location?.protocol === "app:" ||
+  response.headers.get(ANSWER_MARK) !== null;
+
+/** What a call answered by another program than Wirevane is rejected with, and the page shows. */
+export function foreignText(response: Response): string {
+  const status = `${response.status} ${response.statusText}`.trim();
+  return `Wirevane does not answer at ${globalThis.location?.host ?? "this address"}: another program answered there (${status})`;
 }
 
 /** The browser host's token in the page's address; empty when it holds none. */
@@ -236,6 +250,13 @@ function httpCommands(token: string): Commands {
       reportReach(why);
       throw why;
     }
+    if (!fromProgram(response)) {
+      // Another program took this address since: Wirevane is not there, whatever it answers.
+      const why = foreignText(response);
+      reportReach(why);
+      passOnRefusal(ADDRESS_REFUSED);
+      throw why;
+    }
     reportReach(null);
     return response;
   };
@@ -279,65 +300,50 @@ const PROBE = "list_projects";
 // As long as the browser waits before it retries a dropped stream.
 const REOPEN_MS = 3000;
 
-type Handler = (e: MessageEvent<string>) => void;
-
 interface BrowserTransport extends Transport {
   /** Calls with the token from now on, and opens the stream again with it. */
   retoken(token: string): void;
 }
 
 function browserTransport(first: string): BrowserTransport {
-  let token = first;
-  let commands = httpCommands(token);
-  const handlers = new Map<string, Set<Handler>>();
-  let source: EventSource | null = null;
+  let commands = httpCommands(first);
+  const handlers = new Map<string, Set<EventHandler<unknown>>>();
   let reopening: ReturnType<typeof setTimeout> | undefined;
-  const opened = () => {
-    const stream = new EventSource(`/events?token=${token}`);
-    stream.addEventListener("open", () => reportReach(null));
-    stream.addEventListener("error", () => {
-      if (stream !== source) return;
-      commands.invoke(PROBE, {}).then(
+  const line = pageEventLine(first, {
+    deliver(event, data) {
+      const set = handlers.get(event);
+      if (!set) return;
+      const payload: unknown = JSON.parse(data);
+      for (const cb of set) cb(payload);
+    },
+    opened: () => reportReach(null),
+    failed(closed) {
+      const asked = commands;
+      asked.invoke(PROBE, {}).then(
         () => {
-          if (stream !== source || stream.readyState !== EventSource.CLOSED)
-            return;
+          if (!closed || asked !== commands) return;
           clearTimeout(reopening);
-          reopening = setTimeout(() => {
-            if (stream === source) reopen();
-          }, REOPEN_MS);
+          reopening = setTimeout(() => line.reopen(), REOPEN_MS);
         },
         () => {},
       );
-    });
-    for (const [event, set] of handlers)
-      for (const handler of set) stream.addEventListener(event, handler);
-    return stream;
-  };
-  const reopen = () => {
-    clearTimeout(reopening);
-    source?.close();
-    source = opened();
-  };
-  const events = () => (source ??= opened());
+    },
+  });
   return {
     invoke: (name, args) => commands.invoke(name, args),
     invokeUnparsed: (name, args) => commands.invokeUnparsed(name, args),
     prepare: (name, args) => commands.prepare(name, args),
     listen(event, cb) {
-      const handler: Handler = (e) => cb(JSON.parse(e.data));
       let set = handlers.get(event);
       if (!set) handlers.set(event, (set = new Set()));
-      set.add(handler);
-      events().addEventListener(event, handler);
-      return () => {
-        set.delete(handler);
-        events().removeEventListener(event, handler);
-      };
+      set.add(cb);
+      line.watch(event);
+      return () => set.delete(cb);
     },
     retoken(next) {
-      token = next;
       commands = httpCommands(next);
-      if (source) reopen();
+      clearTimeout(reopening);
+      line.use(next);
     },
   };
 }

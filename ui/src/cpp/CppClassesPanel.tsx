@@ -1,7 +1,8 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useState } from "react";
 import { listCppClasses } from "../api";
 import { PlusIcon } from "../shared/icons";
-import { RequestGate } from "../shared/requestGate";
+import { LoadNote, NoProject } from "../shared/LoadNote";
+import { useLoad } from "../shared/useLoad";
 import { useAppStore } from "../store";
 import type { CppClass } from "../types/cpp";
 import { CppClassRow } from "./CppClassRow";
@@ -12,32 +13,18 @@ export function CppClassesPanel() {
   const projectId = useAppStore((s) => s.activeProjectId);
   const activeId = useAppStore((s) => s.activeCppClassId);
   const setActive = useAppStore((s) => s.setActiveCppClass);
-  const [classes, setClasses] = useState<CppClass[]>([]);
   const [importOpen, setImportOpen] = useState(false);
-  const gate = useRef(new RequestGate());
-
-  // A failed load keeps the list; an answer for a project left meanwhile is dropped.
-  const reload = useCallback(() => {
-    const ticket = gate.current.begin("classes");
-    const projectId = useAppStore.getState().activeProjectId;
-    if (projectId === null) {
-      setClasses([]);
-      return;
-    }
-    listCppClasses(projectId).then(
-      (list) => gate.current.isLatest("classes", ticket) && setClasses(list),
-      (error: unknown) => console.error(error),
-    );
-  }, []);
-
-  useEffect(reload, [projectId, reload]);
+  const {
+    load,
+    value: classes,
+    reload,
+  } = useLoad<CppClass[]>(projectId, listCppClasses);
 
   let body;
-  if (projectId === null)
-    body = (
-      <p className="px-3 py-2 tx-sm text-fg3">Select a project to start</p>
-    );
-  else if (classes.length === 0)
+  if (projectId === null) body = <NoProject text="Select a project to start" />;
+  else if (classes === undefined)
+    body = <LoadNote load={load} what="The C++ classes" />;
+  else if (classes.length === 0 && load.state === "loaded")
     body = (
       <p className="px-3 py-2 tx-sm text-fg3 italic">
         No C++ classes imported yet
@@ -45,22 +32,25 @@ export function CppClassesPanel() {
     );
   else
     body = (
-      <div role="list" aria-label="C++ classes">
-        {classes.map((cls) => (
-          <CppClassRow
-            key={cls.id}
-            cls={cls}
-            active={cls.id === activeId}
-            onClick={() => setActive(cls.id === activeId ? null : cls.id)}
-            onDelete={() => {
-              if (useAppStore.getState().activeCppClassId === cls.id)
-                setActive(null);
-              reload();
-            }}
-            onResynced={reload}
-          />
-        ))}
-      </div>
+      <>
+        <LoadNote load={load} what="The C++ classes" />
+        <div role="list" aria-label="C++ classes">
+          {classes.map((cls) => (
+            <CppClassRow
+              key={cls.id}
+              cls={cls}
+              active={cls.id === activeId}
+              onClick={() => setActive(cls.id === activeId ? null : cls.id)}
+              onDelete={() => {
+                if (useAppStore.getState().activeCppClassId === cls.id)
+                  setActive(null);
+                reload();
+              }}
+              onResynced={reload}
+            />
+          ))}
+        </div>
+      </>
     );
 
   return (

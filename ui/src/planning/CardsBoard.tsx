@@ -13,6 +13,7 @@ import {
   reorder,
   saveCard,
   savePaneCard,
+  useCardsLoad,
   useProjectCards,
   useTickAfterMount,
 } from "./useCards";
@@ -36,18 +37,19 @@ import {
   type CardForm,
 } from "./cardStyles";
 import { moveAfter } from "./dragOrder";
-import { useFailureToast } from "../shared/failure";
+import { failureText, useFailureToast } from "../shared/failure";
 import { useBoxSize } from "../shared/useBoxSize";
 import { ConfirmDelete } from "./Modal";
 import { createInputOf, NewCardForm } from "./NewCardForm";
 import { AllCardsIcon, CARD_KIND_ICONS } from "./planningIcons";
+import { LoadNote, NoProject } from "../shared/LoadNote";
 
 export function CardsBoard({ searchQuery }: { searchQuery?: string }) {
   const projectId = useAppStore((s) => s.activeProjectId);
   if (!projectId)
     return (
-      <div className="flex h-full items-center justify-center tx-md text-fg3">
-        Select a project to view cards
+      <div className="flex h-full items-center justify-center">
+        <NoProject text="Select a project to view cards" className="tx-md" />
       </div>
     );
   return <Board projectId={projectId} searchQuery={searchQuery} />;
@@ -72,6 +74,9 @@ function Board({
   const toast = useToast();
   const failed = useFailureToast();
   const cards = useProjectCards(projectId);
+  const load = useCardsLoad(projectId);
+  // Counts and the empty text only for a list that holds the project's answer.
+  const held = useAppStore((s) => s.cardsProjectId === projectId);
   const [statusFilter, setStatusFilter] = useState<StatusFilter>("all");
   const [newCard, setNewCard] = useState<NewCard | null>(null);
   const [detail, setDetail] = useState<Card | null>(null);
@@ -173,7 +178,10 @@ function Board({
         return null;
       default:
         console.error(saved.error);
-        toast.show("Failed to save card", "error");
+        toast.show(
+          failureText(saved.error, { action: "Failed to save card" }),
+          "error",
+        );
         return null;
     }
   };
@@ -229,7 +237,7 @@ function Board({
                 <Icon />
                 {/* A narrow board keeps the tabs as icons; the name stays in the tooltip. */}
                 <span className="hidden @[39rem]:inline">{label}</span>
-                {counts[kind] > 0 && (
+                {held && counts[kind] > 0 && (
                   <span className="rounded-full bg-bg3 px-1.5 tx-xs text-fg2">
                     {counts[kind]}
                   </span>
@@ -262,7 +270,12 @@ function Board({
       {/* The pane sits below the filter row, so it never covers the filters or "+ New". */}
       <div ref={board} className="flex min-h-0 flex-1">
         <div className="flex min-w-0 flex-1 flex-col">
-          {visible.length === 0 ? (
+          <LoadNote
+            load={load}
+            what="The cards"
+            className={held ? "px-4 py-2 tx-base" : "m-auto tx-md"}
+          />
+          {!held ? null : visible.length === 0 ? (
             <div className="flex flex-1 flex-col items-center justify-center gap-2 tx-md text-fg3">
               <FilterIcon />
               <p>

@@ -10,7 +10,12 @@ import { GDD_SECTIONS } from "./gdd";
 import { BUTTON, ErrorLine, INPUT, PRIMARY_BUTTON } from "./Modal";
 import { designLists } from "./sharedLists";
 import { textPreview } from "./textPreview";
-import { useDesignsLoaded, useProjectDesigns } from "./useDesigns";
+import {
+  useDesignsLoad,
+  useDesignsLoaded,
+  useProjectDesigns,
+} from "./useDesigns";
+import { LoadNote, NoProject } from "../shared/LoadNote";
 import { readOpenDesign, writeOpenDesign } from "./planningStorage";
 import { DocumentIcon, PlusIcon, TrashIcon } from "./planningIcons";
 import { percent } from "./stepTree";
@@ -22,8 +27,8 @@ export function DesignsSection({ searchQuery }: { searchQuery?: string }) {
   const functions = useAppStore((s) => s.functions);
   if (!projectId)
     return (
-      <div className="flex h-full items-center justify-center tx-md text-fg3">
-        Select a project first
+      <div className="flex h-full items-center justify-center">
+        <NoProject text="Select a project first" className="tx-md" />
       </div>
     );
   // A view per project: a new project's view starts from that project's remembered design.
@@ -59,6 +64,7 @@ export function DesignsView({
   const activeDesignId = useAppStore((s) => s.activeDesignId);
   const designs = useProjectDesigns(projectId);
   const loaded = useDesignsLoaded(projectId);
+  const listLoad = useDesignsLoad(projectId);
   const [openId, setOpenIdState] = useState(() => readOpenDesign(projectId));
   // A half-typed new design is kept in the store while its form is open, so it survives the
   // view (another section, another project) and shows again here.
@@ -254,7 +260,8 @@ export function DesignsView({
             )}
           </div>
         )}
-        {designs.length === 0 && !formOpen && (
+        <LoadNote load={listLoad} what="The designs" className="pb-3 tx-base" />
+        {loaded && designs.length === 0 && !formOpen && (
           <div className="flex flex-col items-center gap-2 pt-16 text-center text-fg3">
             <DocumentIcon />
             <p className="tx-md">No designs yet.</p>

@@ -12,9 +12,11 @@ import {
   reloadCards,
   removeCard,
   saveCard,
+  useCardsLoad,
   useProjectCards,
   useTickAfterMount,
 } from "./useCards";
+import { LoadNote, NoProject } from "../shared/LoadNote";
 import { VirtualRows } from "../shared/VirtualRows";
 import { Isolated } from "../shared/Isolated";
 
@@ -35,6 +37,11 @@ export function SidebarCardList() {
   const detailCardId = useAppStore((s) => s.detailCardId);
   const cardRefreshTick = useAppStore((s) => s.cardRefreshTick);
   const cards = useProjectCards(projectId);
+  const load = useCardsLoad(projectId);
+  // Groups and counts only for a list that holds the project's answer.
+  const held = useAppStore(
+    (s) => projectId !== null && s.cardsProjectId === projectId,
+  );
   const failed = useFailureToast();
   const [expanded, setExpanded] = useState(readExpandedGroups);
   const [search, setSearch] = useState("");
@@ -221,13 +228,20 @@ export function SidebarCardList() {
           </button>
         )}
       </div>
-      <VirtualRows
-        count={rows.length}
-        rowHeight={ROW_HEIGHT}
-        label="Card groups"
-        role="list"
-        renderRow={renderRow}
-      />
+      {projectId === null ? (
+        <NoProject text="Select a project to start" />
+      ) : (
+        <LoadNote load={load} what="The cards" />
+      )}
+      {held && (
+        <VirtualRows
+          count={rows.length}
+          rowHeight={ROW_HEIGHT}
+          label="Card groups"
+          role="list"
+          renderRow={renderRow}
+        />
+      )}
       {menu && (
         <CardMenu
           {...menu}

@@ -1,6 +1,11 @@
 import { useDesignRowActions } from "./designActions";
 import { EditBox } from "./EditBox";
-import { useProjectDesigns } from "./useDesigns";
+import {
+  useDesignsLoad,
+  useDesignsLoaded,
+  useProjectDesigns,
+} from "./useDesigns";
+import { LoadNote, NoProject } from "../shared/LoadNote";
 import { useAppStore } from "../store";
 import type { Design } from "../types/planning";
 import { VirtualRows } from "../shared/VirtualRows";
@@ -13,6 +18,8 @@ export function SidebarDesignList() {
   const projectId = useAppStore((s) => s.activeProjectId);
   const openDesignId = useAppStore((s) => s.openDesignId);
   const designs = useProjectDesigns(projectId);
+  const load = useDesignsLoad(projectId);
+  const loaded = useDesignsLoaded(projectId ?? "");
 
   const { renameId, setRenameId, openMenu, rename, overlays } =
     useDesignRowActions(designs, { minWidth: 160 });
@@ -67,7 +74,12 @@ export function SidebarDesignList() {
       <h2 className="px-3 pt-2 pb-1.5 font-mono tx-xs font-semibold tracking-[0.15em] text-fg3 uppercase">
         Designs
       </h2>
-      {designs.length === 0 ? (
+      {projectId === null ? (
+        <NoProject text="No designs yet" />
+      ) : (
+        <LoadNote load={load} what="The designs" />
+      )}
+      {!loaded ? null : designs.length === 0 ? (
         <p className="px-3 py-2 tx-sm text-fg3">No designs yet</p>
       ) : (
         <VirtualRows

@@ -1,14 +1,20 @@
 // Loads of the shared card and design lists. Views mounted side by side ask at once, so a load
 // already under way for the project is shared; a local change outdates every load begun before
 // it, so an answer read before the change never puts the old record back on screen.
+import { useMemo } from "react";
 import type { Card, Design } from "../types/planning";
+import { passOnRefusal } from "../api/bridge";
+import { failureText } from "../shared/failure";
 import { RequestGate } from "../shared/requestGate";
-import { useAppStore } from "../store";
+import { LOADED, LOADING } from "../shared/useLoad";
+import { useAppStore, type AppState, type ListLoad } from "../store";
+import type { ListFailure } from "../store/planningLists";
 import { readOffThread } from "./offThread";
 
 function listLoader<T>(
   fetch: (projectId: string) => Promise<T[]>,
   store: (projectId: string, list: T[]) => void,
+  fail: (failure: ListFailure) => void,
 ) {
   const gate = new RequestGate();
   const running = new Map<string, Promise<void>>();
@@ -24,7 +30,13 @@ function listLoader<T>(
             if (active === projectId && gate.isLatest(projectId, ticket))
               store(projectId, list);
           },
-          (err) => console.error(err),
+          (err: unknown) => {
+            console.error(err);
+            passOnRefusal(err);
+            const active = useAppStore.getState().activeProjectId;
+            if (active === projectId && gate.isLatest(projectId, ticket))
+              fail({ projectId, why: failureText(err) });
+          },
         )
         .finally(() => {
           if (running.get(projectId) === request) running.delete(projectId);
@@ -43,9 +55,33 @@ function listLoader<T>(
 export const cardLists = listLoader(
   (projectId) => readOffThread<Card[]>("list_cards", { projectId }),
   (projectId, list) => useAppStore.getState().setCards(projectId, list),
+  (failure) => useAppStore.getState().failCards(failure),
 );
 
 export const designLists = listLoader(
   (projectId) => readOffThread<Design[]>("list_designs", { projectId }),
   (projectId, list) => useAppStore.getState().setDesigns(projectId, list),
+  (failure) => useAppStore.getState().failDesigns(failure),
 );
+
+/**
+ * Where a shared list stands for the project: loaded once it holds the project's answer, failed
+ * while its last load failed (what it holds stays shown beside that).
+ */
+export function useSharedLoad(
+  projectId: string | null,
+  heldFor: (s: AppState) => string | null,
+  failure: (s: AppState) => ListFailure | null,
+): ListLoad {
+  const loaded = useAppStore(
+    (s) => projectId !== null && heldFor(s) === projectId,
+  );
+  const why = useAppStore((s) => {
+    const failed = failure(s);
+    return failed && failed.projectId === projectId ? failed.why : null;
+  });
+  return useMemo(
+    () => (why !== null ? { state: "failed", why } : loaded ? LOADED : LOADING),
+    [why, loaded],
+  );
+}

@@ -4,7 +4,8 @@ import { useAppStore } from "../store";
 import type { Card, UpdateCardInput } from "../types/planning";
 import { saveTextOffThread } from "./offThread";
 import { cardDraftKey } from "./cardChanges";
-import { cardLists } from "./sharedLists";
+import { cardLists, useSharedLoad } from "./sharedLists";
+import { useAnsweringAgain } from "../shared/useLoad";
 import {
   isGone,
   savedRecord,
@@ -22,8 +23,19 @@ export function useProjectCards(projectId: string | null) {
   useEffect(() => {
     if (projectId) void cardLists.load(projectId);
   }, [projectId]);
+  useAnsweringAgain(() => {
+    if (projectId) void cardLists.load(projectId);
+  });
   return cards;
 }
+
+/** Where the project's card list stands. */
+export const useCardsLoad = (projectId: string | null) =>
+  useSharedLoad(
+    projectId,
+    (s) => s.cardsProjectId,
+    (s) => s.cardsFailure,
+  );
 
 export const reloadCards = () => {
   const projectId = useAppStore.getState().activeProjectId;

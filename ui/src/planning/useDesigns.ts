@@ -1,7 +1,8 @@
 import { useEffect } from "react";
 import { useAppStore } from "../store";
 import type { Design } from "../types/planning";
-import { designLists } from "./sharedLists";
+import { designLists, useSharedLoad } from "./sharedLists";
+import { useAnsweringAgain } from "../shared/useLoad";
 
 const NO_DESIGNS: Design[] = [];
 
@@ -15,8 +16,19 @@ export function useProjectDesigns(projectId: string | null) {
   useEffect(() => {
     if (projectId) void designLists.load(projectId);
   }, [projectId]);
+  useAnsweringAgain(() => {
+    if (projectId) void designLists.load(projectId);
+  });
   return designs;
 }
+
+/** Where the project's design list stands. */
+export const useDesignsLoad = (projectId: string | null) =>
+  useSharedLoad(
+    projectId,
+    (s) => s.designsProjectId,
+    (s) => s.designsFailure,
+  );
 
 /** True once the shared list holds a load of the project. */
 export const useDesignsLoaded = (projectId: string) =>

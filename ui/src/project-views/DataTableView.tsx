@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useMemo, useRef, useState } from "react";
 import { getBlueprintDataTable } from "../api";
 import {
   columnTypeColor,
@@ -8,7 +8,9 @@ import {
   type DataTable,
   type TableRow,
 } from "./shapes";
-import { ViewMessage } from "./ViewMessage";
+import { useBlueprintLoad } from "./useBlueprintLoad";
+import { LoadNote } from "../shared/LoadNote";
+import { ViewLoad, ViewMessage } from "./ViewMessage";
 import { Isolated } from "../shared/Isolated";
 import { useBoxSize } from "../shared/useBoxSize";
 import { visibleRange } from "../shared/visibleRange";
@@ -26,32 +28,18 @@ export function DataTableView({
   blueprintName: string;
   searchQuery?: string;
 }) {
-  const [table, setTable] = useState<DataTable | null>(null);
-  const [loading, setLoading] = useState(true);
-
-  useEffect(() => {
-    let live = true;
-    setLoading(true);
-    getBlueprintDataTable(blueprintId)
-      .then((answer) => {
-        if (live) setTable(readDataTable(answer));
-      })
-      // A failed load keeps the table shown before.
-      .catch(() => undefined)
-      .finally(() => {
-        if (live) setLoading(false);
-      });
-    return () => {
-      live = false;
-    };
-  }, [blueprintId]);
+  const { load, value } = useBlueprintLoad(blueprintId, (id: string) =>
+    getBlueprintDataTable(id).then(readDataTable),
+  );
+  const table = value ?? null;
 
   const rows = useMemo(
     () => (table ? matchingRows(table.rows, searchQuery) : []),
     [table, searchQuery],
   );
 
-  if (loading) return <ViewMessage text="Loading…" />;
+  if (value === undefined)
+    return <ViewLoad load={load} what="The data table" />;
   if (!table || table.columns.length === 0)
     return (
       <ViewMessage
@@ -63,6 +51,7 @@ export function DataTableView({
 
   return (
     <div className="flex h-full min-h-0 flex-col">
+      <LoadNote load={load} what="The data table" />
       <div className="flex shrink-0 items-center gap-2 border-b border-border px-3 py-2 tx-sm">
         <Isolated text={blueprintName} cut className="font-mono text-fg" />
         <span className="shrink-0 text-fg3">

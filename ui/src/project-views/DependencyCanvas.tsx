@@ -6,6 +6,7 @@ import {
   useRef,
   useState,
   type MouseEvent as ReactMouseEvent,
+  type ReactNode,
 } from "react";
 import { sharedUiFlags } from "../store";
 import {
@@ -111,14 +112,15 @@ export function DependencyCanvas({
   projectId,
   layout,
   activeId,
-  loading,
+  empty,
   query,
   onSelect,
 }: {
   projectId: string | null;
   layout: DependencyLayout;
   activeId: string | null;
-  loading: boolean;
+  /** What the canvas says while it draws no box; nothing while that is not yet known. */
+  empty: ReactNode;
   query: string | undefined;
   onSelect: (id: string) => void;
 }) {
@@ -301,9 +303,9 @@ export function DependencyCanvas({
           />
         </svg>
       </div>
-      {layout.nodes.length === 0 && !loading && (
-        <div className="pointer-events-none absolute inset-0 flex items-center justify-center tx-base text-fg3">
-          No blueprints
+      {layout.nodes.length === 0 && empty && (
+        <div className="pointer-events-none absolute inset-0 flex items-center justify-center p-6 text-center tx-base text-fg3">
+          {empty}
         </div>
       )}
       <span className="pointer-events-none absolute right-3 bottom-2 tx-xs text-fg3 opacity-60">

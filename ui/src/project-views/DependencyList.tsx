@@ -4,12 +4,14 @@ import { useAppStore } from "../store";
 import { connectionCounts } from "./dependencyLayout";
 import { useDependencies, useLiveBlueprints } from "./useDependencies";
 import { Isolated } from "../shared/Isolated";
+import { LoadNote, NoProject } from "../shared/LoadNote";
 
 const ROW_HEIGHT = 26;
 
 /** The sidebar of the Dependency Map section: each Blueprint with its numbers of connections. */
 export function DependencyList() {
-  const { entries, load } = useDependencies();
+  const { projectId, entries, load, reload } = useDependencies();
+  const blueprintsLoad = useAppStore((s) => s.blueprintsLoad);
   const live = useLiveBlueprints();
   const activeId = useAppStore((s) => s.activeBlueprintId);
   const [filter, setFilter] = useState("");
@@ -27,7 +29,7 @@ export function DependencyList() {
           type="button"
           title="Refresh"
           aria-label="Refresh"
-          onClick={() => void load()}
+          onClick={reload}
           className="rounded px-1 text-fg3 hover:text-fg"
         >
           ↻
@@ -54,7 +56,17 @@ export function DependencyList() {
           </button>
         )}
       </div>
-      {live.length === 0 ? (
+      {projectId === null ? (
+        <NoProject text="No blueprints" className="px-3 tx-sm" />
+      ) : (
+        <>
+          <LoadNote load={blueprintsLoad} what="The blueprints" />
+          <LoadNote load={load} what="The dependencies" />
+        </>
+      )}
+      {projectId === null ||
+      blueprintsLoad.state !== "loaded" ||
+      load.state === "loading" ? null : live.length === 0 ? (
         <p className="px-3 tx-sm text-fg3">No blueprints</p>
       ) : rows.length === 0 ? (
         <p className="px-3 tx-sm text-fg3">No results</p>

@@ -5,6 +5,7 @@ import { layoutDependencyGraph } from "./dependencyLayout";
 import { DependencySidePanel } from "./DependencySidePanel";
 import { useDependencies, useLiveBlueprints } from "./useDependencies";
 import { SIDE_DEFAULT, sideWidth } from "./viewport";
+import { LoadNote, NoProject } from "../shared/LoadNote";
 
 function useSideWidth() {
   const [width, setWidth] = useState(SIDE_DEFAULT);
@@ -25,7 +26,9 @@ function useSideWidth() {
 
 /** The Dependency Map section: the project's Blueprints with arrows from caller to callee. */
 export function DependencyMap({ searchQuery }: { searchQuery?: string }) {
-  const { projectId, entries, loading, load } = useDependencies();
+  const { projectId, entries, load, pending, reload } = useDependencies();
+  const blueprintsLoad = useAppStore((s) => s.blueprintsLoad);
+  const loading = load.state === "loading";
   const live = useLiveBlueprints();
   const activeId = useAppStore((s) => s.activeBlueprintId);
   const layout = useMemo(
@@ -40,7 +43,8 @@ export function DependencyMap({ searchQuery }: { searchQuery?: string }) {
     <div className="flex h-full min-h-0 flex-col">
       <div className="flex h-9 shrink-0 items-center gap-3 border-b border-border px-3 tx-sm">
         <span className="font-semibold text-fg">Blueprint Dependency Map</span>
-        {!loading && entries.length > 0 && (
+        <LoadNote load={load} what="The dependencies" className="truncate" />
+        {load.state === "loaded" && entries.length > 0 && (
           <span className="text-fg3">
             {entries.length} cross-blueprint call
             {entries.length === 1 ? "" : "s"}
@@ -48,11 +52,11 @@ export function DependencyMap({ searchQuery }: { searchQuery?: string }) {
         )}
         <button
           type="button"
-          disabled={loading}
-          onClick={() => void load()}
+          disabled={pending}
+          onClick={reload}
           className="ml-auto rounded border border-border px-2 py-0.5 text-fg2 hover:text-fg disabled:opacity-50"
         >
-          {loading ? "Scanning…" : "↻ Refresh"}
+          {pending ? "Scanning…" : "↻ Refresh"}
         </button>
       </div>
       <div className="flex min-h-0 flex-1">
@@ -60,7 +64,19 @@ export function DependencyMap({ searchQuery }: { searchQuery?: string }) {
           projectId={projectId}
           layout={layout}
           activeId={activeId}
-          loading={loading}
+          empty={
+            projectId === null ? (
+              <NoProject text="No blueprints" className="" />
+            ) : blueprintsLoad.state !== "loaded" ? (
+              <LoadNote
+                load={blueprintsLoad}
+                what="The blueprints"
+                className=""
+              />
+            ) : loading ? null : (
+              "No blueprints"
+            )
+          }
           query={searchQuery}
           onSelect={(id) => useAppStore.getState().setActiveBlueprint(id)}
         />

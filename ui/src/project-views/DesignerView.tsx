@@ -1,13 +1,10 @@
 import { useEffect, useMemo, useState } from "react";
 import { getBlueprintWidgetTree } from "../api";
 import { VirtualRows } from "../shared/VirtualRows";
-import {
-  matchingWidgets,
-  parseWidgetTree,
-  type WidgetNode,
-  type WidgetTree,
-} from "./shapes";
-import { ViewMessage } from "./ViewMessage";
+import { matchingWidgets, parseWidgetTree, type WidgetNode } from "./shapes";
+import { useBlueprintLoad } from "./useBlueprintLoad";
+import { LoadNote } from "../shared/LoadNote";
+import { ViewLoad, ViewMessage } from "./ViewMessage";
 import { WIDGET_ROW_HEIGHT, WidgetTreeRow } from "./WidgetTreeRow";
 import { Isolated } from "../shared/Isolated";
 
@@ -51,26 +48,15 @@ export function DesignerView({
   blueprintName: string;
   searchQuery?: string;
 }) {
-  const [stored, setStored] = useState<WidgetTree | null>(null);
-  const [loading, setLoading] = useState(true);
+  const { load, value: stored } = useBlueprintLoad(blueprintId, (id: string) =>
+    getBlueprintWidgetTree(id).then((answer) =>
+      parseWidgetTree(answer?.widget_tree),
+    ),
+  );
   const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(new Set());
 
-  useEffect(() => {
-    let live = true;
-    setLoading(true);
-    setCollapsed(new Set());
-    getBlueprintWidgetTree(blueprintId)
-      .then((answer) => parseWidgetTree(answer?.widget_tree))
-      .catch(() => null)
-      .then((parsed) => {
-        if (!live) return;
-        setStored(parsed);
-        setLoading(false);
-      });
-    return () => {
-      live = false;
-    };
-  }, [blueprintId]);
+  // Another Blueprint's rows start expanded.
+  useEffect(() => setCollapsed(new Set()), [blueprintId]);
 
   const tree = stored?.roots ?? null;
   const tops = useMemo(
@@ -86,7 +72,8 @@ export function DesignerView({
   // A new query lays out new rows, each expanded again.
   useEffect(() => setCollapsed(new Set()), [searchQuery]);
 
-  if (loading) return <ViewMessage text="Loading…" />;
+  if (stored === undefined)
+    return <ViewLoad load={load} what="The widget tree" />;
   if (!tree || tree.length === 0)
     return (
       <ViewMessage
@@ -104,6 +91,7 @@ export function DesignerView({
 
   return (
     <div className="flex h-full min-h-0 flex-col">
+      <LoadNote load={load} what="The widget tree" />
       <div className="flex shrink-0 items-center gap-2 border-b border-border px-3 py-2 tx-sm">
         <span className="shrink-0 font-semibold text-fg">Designer</span>
         <span className="shrink-0 text-fg3">·</span>

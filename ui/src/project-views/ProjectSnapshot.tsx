@@ -15,6 +15,8 @@ import {
 } from "./snapshot";
 import { ProgressBar, StatusDot, StepDots } from "./SnapshotDrawing";
 import { useSnapshot } from "./useSnapshot";
+import { LoadNote, NoProject } from "../shared/LoadNote";
+import { LOADED } from "../shared/useLoad";
 import { Isolated } from "../shared/Isolated";
 
 const capitalised = (s: string) => s.charAt(0).toUpperCase() + s.slice(1);
@@ -165,7 +167,9 @@ function DesignRow({
 
 /** The sidebar of the Project Snapshot section: progress per Blueprint and per design. */
 export function ProjectSnapshot() {
-  const { projectId, snapshot, building, build } = useSnapshot();
+  const { projectId, snapshot, building, build, load } = useSnapshot();
+  const blueprintsLoad = useAppStore((s) => s.blueprintsLoad);
+  const functionsLoad = useAppStore((s) => s.functionsLoad);
   const chosenId = useAppStore((s) => s.activeSnapshotBpId);
   const [openBps, setOpenBps] = useState<ReadonlySet<string>>(new Set());
   const [openDesigns, setOpenDesigns] = useState<ReadonlySet<string>>(
@@ -177,10 +181,14 @@ export function ProjectSnapshot() {
 
   if (projectId === null)
     return (
-      <p className="p-3 tx-sm text-fg3">
-        Select a project to see its snapshot.
-      </p>
+      <NoProject
+        text="Select a project to see its snapshot."
+        className="p-3 tx-sm"
+      />
     );
+  // Built from the sidebar's lists: counts only once they are in.
+  const catalogIn =
+    blueprintsLoad.state === "loaded" && functionsLoad.state === "loaded";
 
   const entries = snapshot?.blueprints ?? [];
   const shown = entries.filter((e) => entryShown(e, search, status));
@@ -212,7 +220,13 @@ export function ProjectSnapshot() {
           ↻
         </button>
       </header>
-      {snapshot && (
+      <LoadNote load={blueprintsLoad} what="The blueprints" />
+      <LoadNote
+        load={blueprintsLoad.state === "loaded" ? functionsLoad : LOADED}
+        what="The functions"
+      />
+      <LoadNote load={load} what="The snapshot" />
+      {catalogIn && snapshot && (
         <div className="flex shrink-0 flex-col gap-1.5 px-3 pb-2">
           <div className="relative">
             <input
@@ -252,10 +266,10 @@ export function ProjectSnapshot() {
         </div>
       )}
       <div className="min-h-0 flex-1 overflow-y-auto pb-2">
-        {building && !snapshot && (
+        {catalogIn && building && !snapshot && (
           <p className="px-3 tx-sm text-fg3">Building snapshot…</p>
         )}
-        {snapshot && (
+        {catalogIn && snapshot && (
           <>
             <div className="flex gap-1.5 px-3">
               <Figure value={entries.length} label="Blueprints" />

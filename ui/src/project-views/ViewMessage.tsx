@@ -1,3 +1,4 @@
+import type { ListLoad } from "../store";
 /** A centred message in place of a view's content, with an optional icon and second line. */
 export function ViewMessage({
   icon,
@@ -19,4 +20,18 @@ export function ViewMessage({
       {detail && <p className="tx-sm text-fg3">{detail}</p>}
     </div>
   );
+}
+
+/** A view's content while it is not in: "Loading…", or what cannot be read and why. */
+export function ViewLoad({ load, what }: { load: ListLoad; what: string }) {
+  if (load.state === "failed")
+    return (
+      <div
+        role="alert"
+        className="flex h-full items-center justify-center p-6 text-center tx-base break-words text-red"
+      >
+        {what} cannot be read: {load.why}
+      </div>
+    );
+  return <ViewMessage text="Loading…" />;
 }

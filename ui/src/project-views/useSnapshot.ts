@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { getDesignFull, listDesigns } from "../api";
-import { useAppStore } from "../store";
+import { failedLoad, LOADED, useAnsweringAgain } from "../shared/useLoad";
+import { useAppStore, type ListLoad } from "../store";
 import { blueprintEntries, designEntry, type Snapshot } from "./snapshot";
 
 /** Builds the snapshot on showing, on every change of the project or its lists, and on demand. */
@@ -10,6 +11,7 @@ export function useSnapshot() {
   const functions = useAppStore((s) => s.functions);
   const [snapshot, setSnapshot] = useState<Snapshot | null>(null);
   const [building, setBuilding] = useState(false);
+  const [load, setLoad] = useState<ListLoad>(LOADED);
   const latest = useRef(0);
 
   const build = useCallback(async () => {
@@ -24,10 +26,13 @@ export function useSnapshot() {
         designs.push(designEntry(design, full.steps));
       }
       // A later build has begun on newer lists; its answer is the one to keep.
-      if (run === latest.current)
+      if (run === latest.current) {
         setSnapshot({ blueprints: entries, designs, generatedAt: Date.now() });
+        setLoad(LOADED);
+      }
     } catch (err) {
       console.error(err);
+      if (run === latest.current) setLoad(failedLoad(err));
     } finally {
       if (run === latest.current) setBuilding(false);
     }
@@ -36,6 +41,7 @@ export function useSnapshot() {
   useEffect(() => {
     void build();
   }, [build]);
+  useAnsweringAgain(() => void build());
 
-  return { projectId, snapshot, building, build };
+  return { projectId, snapshot, building, build, load };
 }

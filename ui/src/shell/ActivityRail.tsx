@@ -61,6 +61,8 @@ function RailButton({
 // The refusal in the words the failures use, as a sentence of its own.
 const refused = failureText(ADDRESS_REFUSED);
 const REFUSED_DOT = refused[0].toUpperCase() + refused.slice(1);
+// The dot tells whether Wirevane itself answers this page; the plug-in's state is the status bar's.
+const ANSWERS = "Wirevane answers";
 
 export function ActivityRail() {
   const section = useAppStore((s) => s.activeRailSection);
@@ -113,7 +115,7 @@ export function ActivityRail() {
       </RailButton>
       {cut === null ? (
         <span
-          title="UE5 Connected"
+          title={ANSWERS}
           className="mt-2 mb-1 h-2 w-2 rounded-full bg-green shadow-[0_0_6px_rgba(74,222,128,0.7)]"
         />
       ) : (

@@ -10,7 +10,7 @@ import {
   type RailSection,
   type RecentFunction,
 } from "../store";
-import { failureText } from "../shared/failure";
+import { useLoad } from "../shared/useLoad";
 import type { Card } from "../types/planning";
 import {
   BlueprintIcon,
@@ -82,51 +82,35 @@ interface Counted<T> {
   list: T[];
 }
 
-const AWAITED: Counted<never> = { load: { state: "loading" }, list: [] };
+/** Counted only once its answer is in: a list of another project, or none, counts nothing. */
+function useCounted<T>(
+  projectId: string | null,
+  fetch: (projectId: string) => Promise<T[]>,
+): Counted<T> {
+  const { load, value } = useLoad(projectId, fetch);
+  return { load, list: load.state === "loaded" ? (value ?? []) : [] };
+}
 
 /**
- * The project's lists that Home only counts, reloaded when the active project changes and when
- * the program answers again after it could not be reached.
+ * The project's lists that Home only counts, loaded as every view loads, and the recent
+ * functions, read again when the project changes and when the program answers again.
  */
 function useProjectLists(projectId: string | null, reachable: boolean) {
-  const [cards, setCards] =
-    useState<Counted<Pick<Card, "kind" | "status">>>(AWAITED);
-  const [classes, setClasses] = useState<Counted<unknown>>(AWAITED);
-  const [designs, setDesigns] = useState<Counted<unknown>>(AWAITED);
+  const cards = useCounted<Pick<Card, "kind" | "status">>(projectId, listCards);
+  const classes = useCounted<unknown>(projectId, listCppClasses);
+  const designs = useCounted<unknown>(projectId, listDesigns);
   const [recent, setRecent] = useState<RecentFunction[]>([]);
   const [found, setFound] = useState<ListedFunctions>(NOTHING_LISTED);
 
   useEffect(() => {
     if (!projectId) return;
     let live = true;
-    const keep =
-      <T,>(apply: (value: T) => void) =>
-      (value: T) => {
-        if (live) apply(value);
-      };
-    // Counted only once its answer is in: a list of another project, or none, counts nothing.
-    const count = <T,>(
-      load: Promise<T[]>,
-      apply: (counted: Counted<T>) => void,
-    ) => {
-      apply(AWAITED);
-      load.then(
-        keep((list) => apply({ load: { state: "loaded" }, list })),
-        keep((error) =>
-          apply({
-            load: { state: "failed", why: failureText(error) },
-            list: [],
-          }),
-        ),
-      );
-    };
-    count(listCards(projectId), setCards);
-    count(listCppClasses(projectId), setClasses);
-    count(listDesigns(projectId), setDesigns);
     const entries = loadRecentFunctions(projectId);
     setRecent(entries);
     setFound(NOTHING_LISTED);
-    listRecentHomes(entries).then(keep(setFound));
+    listRecentHomes(entries).then((listed) => {
+      if (live) setFound(listed);
+    });
     return () => {
       live = false;
     };

@@ -13,6 +13,7 @@ import { moveFunctionTo } from "./catalogFlows";
 import { CollapseIcon, EyeIcon, FolderIcon, PlusIcon } from "../shared/icons";
 import { InlineCreate } from "./InlineCreate";
 import { useFailureToast } from "../shared/failure";
+import { LoadNote, NoProject } from "../shared/LoadNote";
 import { logFailure, useSidebarUi, type MenuTarget } from "./sidebarUi";
 import {
   blueprintsMatching,
@@ -68,13 +69,8 @@ async function loadMissingFunctions(ids: readonly string[]) {
 
 export function BlueprintTree() {
   const activeProjectId = useAppStore((s) => s.activeProjectId);
-  const projectsIn = useAppStore((s) => s.projectsLoad.state === "loaded");
   if (activeProjectId === null)
-    return (
-      <p className="px-3 py-2 tx-sm text-fg3">
-        {projectsIn ? "Select a project to start" : "Loading…"}
-      </p>
-    );
+    return <NoProject text="Select a project to start" />;
   return <ProjectTree projectId={activeProjectId} />;
 }
 
@@ -369,14 +365,7 @@ function ProjectTree({ projectId }: { projectId: string }) {
           </button>
         )}
       </div>
-      {load.state === "loading" && (
-        <p className="px-3 py-2 tx-sm text-fg3">Loading…</p>
-      )}
-      {load.state === "failed" && (
-        <p role="alert" className="px-3 py-2 tx-sm text-red">
-          The blueprints cannot be read: {load.why}
-        </p>
-      )}
+      <LoadNote load={load} what="The blueprints" />
       {load.state === "loaded" && view.empty && (
         <p className="px-3 py-2 tx-sm text-fg3">No blueprints imported yet</p>
       )}

@@ -1,0 +1,18 @@
+import { readBlueprintReceived } from "../sidebar/payloads";
+import { useLoad, useProgramEvent } from "../shared/useLoad";
+
+/**
+ * What a view shows of one Blueprint, loaded as every view loads, and again each time the
+ * editor posts that Blueprint anew.
+ */
+export function useBlueprintLoad<T>(
+  blueprintId: string,
+  fetch: (blueprintId: string) => Promise<T>,
+) {
+  const loaded = useLoad(blueprintId, fetch);
+  useProgramEvent("blueprint-received", (payload) => {
+    if (readBlueprintReceived(payload)?.blueprint_id === blueprintId)
+      loaded.reload();
+  });
+  return loaded;
+}
