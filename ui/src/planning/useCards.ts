@@ -3,11 +3,7 @@ import { deleteCard, reorderCards, updateCard } from "../api";
 import { useAppStore } from "../store";
 import type { Card, UpdateCardInput } from "../types/planning";
 import { saveTextOffThread } from "./offThread";
-import {
-  cardDraftKey,
-  cardIdOfDraftKey,
-  type CardDraft,
-} from "./cardChanges";
+import { cardDraftKey, cardIdOfDraftKey, type CardDraft } from "./cardChanges";
 import { cardLists } from "./sharedLists";
 import type { CardForm } from "./cardStyles";
 import {
