@@ -49,13 +49,24 @@ struct UpdateCardInput {
   }
 };
 
-// The hash of the description as the caller read it; see require_texts.
+// The hash of each field as the caller read it (a link's id, the empty text for none); see
+// require_texts. A pane that changed the title over a title since changed elsewhere is refused
+// as a description is.
 struct CardTextBases {
+  std::optional<TextHash> kind;
+  std::optional<TextHash> title;
   std::optional<TextHash> body;
+  std::optional<TextHash> blueprint_id;
+  std::optional<TextHash> function_id;
 
   static constexpr std::string_view kName = "CardTextBases";
   static constexpr bool kOnlyKnownFields = true;
-  static constexpr auto fields() { return std::tuple{field("body", &CardTextBases::body)}; }
+  static constexpr auto fields() {
+    return std::tuple{field("kind", &CardTextBases::kind), field("title", &CardTextBases::title),
+                      field("body", &CardTextBases::body),
+                      field("blueprint_id", &CardTextBases::blueprint_id),
+                      field("function_id", &CardTextBases::function_id)};
+  }
 };
 
 constexpr std::string_view kCardColumns =

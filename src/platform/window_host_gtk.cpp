@@ -1,8 +1,10 @@
 #include "platform/window_host_gtk.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -12,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "lib/fatal.h"
 #include "lib/format.h"
@@ -30,6 +33,13 @@ namespace {
 
 constexpr const char* kChannel = "wirevane";
 constexpr guint kStartTimeoutSeconds = 60;
+// A close asked of the page: it writes what the user typed and keeps the rest, then closes the
+// window itself. A page that has not closed it this long after being asked is not answering, and
+// a further close request (or, after a stop signal, this wait) closes the window all the same.
+constexpr gint64 kPageCloseAnswerMicroseconds = 5 * G_USEC_PER_SEC;
+constexpr guint kStopSignalWaitSeconds = 10;
+// Sent to the page for each request to close its window.
+constexpr const char* kCloseRequestedEvent = "window-close-requested";
 
 // Put into the app's own top frame before its scripts run, called with the window's key: the
 // page's `window.__wirevane`. Errors come back from WebKit as Error objects; the page expects the
@@ -125,6 +135,7 @@ std::optional<std::string> string_property(JSCValue* object, const char* name) {
 struct WindowHost::State {
   State(App& app, Bridge& bridge) : app(app), bridge(bridge) {}
   ~State() {
+    for (const guint source : sources) g_source_remove(source);
     if (window) gtk_widget_destroy(window);
   }
 
@@ -147,6 +158,11 @@ struct WindowHost::State {
   WebKitWebView* view = nullptr;
   GMainLoop* loop = nullptr;
   bool closed = false;
+  // Set once the page has kept what was typed (or cannot answer): the window may now close.
+  bool may_close = false;
+  std::optional<gint64> close_asked_at;
+  // The stop signals' watches and the wait after a stop signal.
+  std::vector<guint> sources;
   Start start = Start::pending;
   Press press;
   // Where the last press was; no tooltip shows until the pointer leaves it.
@@ -423,7 +439,63 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* err
 void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
   auto& state = *static_cast<State*>(data);
   if (state.start == State::Start::pending) state.start = State::Start::failed;
+  // No page is left to ask before closing.
+  state.may_close = true;
   log_line("[Wirevane] the web view's process ended");
+}
+
+// Every way of closing the window comes here (the title bar's close once the page is ready,
+// Alt+F4, the window manager's close, a stop signal): the page is asked first, so nothing typed
+// is lost with it.
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  auto& state = *static_cast<State*>(data);
+  if (state.may_close || !state.view) return FALSE;
+  const gint64 now = g_get_monotonic_time();
+  if (state.close_asked_at && now - *state.close_asked_at > kPageCloseAnswerMicroseconds) {
+    return FALSE;
+  }
+  if (!state.close_asked_at) state.close_asked_at = now;
+  deliver_event(state, kCloseRequestedEvent, "null");
+  return TRUE;
+}
+
+// Alt+F4 closes the window where no window manager takes it first.
+gboolean on_window_key(GtkWidget* window, GdkEventKey* key, gpointer) {
+  const guint held = key->state & gtk_accelerator_get_default_mod_mask();
+  if (held != GDK_MOD1_MASK || key->keyval != GDK_KEY_F4) return FALSE;
+  gtk_window_close(GTK_WINDOW(window));
+  return TRUE;
+}
+
+void close_now(State& state) {
+  state.may_close = true;
+  if (state.window) gtk_window_close(GTK_WINDOW(state.window));
+}
+
+// A stop signal (a logout's SIGTERM, a terminal's hang-up or Ctrl+C) closes the window as a close
+// request does, giving the page a while to keep what was typed.
+gboolean on_stop_signal(gpointer data) {
+  auto& state = *static_cast<State*>(data);
+  if (!state.window) return G_SOURCE_CONTINUE;
+  gtk_window_close(GTK_WINDOW(state.window));
+  if (state.window && !state.may_close) {
+    state.sources.push_back(g_timeout_add_seconds(
+        kStopSignalWaitSeconds,
+        [](gpointer held) -> gboolean {
+          auto& state = *static_cast<State*>(held);
+          std::erase(state.sources, g_source_get_id(g_main_current_source()));
+          close_now(state);
+          return G_SOURCE_REMOVE;
+        },
+        &state));
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+void watch_stop_signals(State& state) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    state.sources.push_back(g_unix_signal_add(signal, on_stop_signal, &state));
+  }
 }
 
 void on_destroy(GtkWidget*, gpointer data) {
@@ -515,6 +587,8 @@ void build_window(State& state, const WindowConfig& config) {
   g_signal_connect(state.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
                    &state);
   g_signal_connect(state.window, "destroy", G_CALLBACK(on_destroy), &state);
+  g_signal_connect(state.window, "delete-event", G_CALLBACK(on_delete), &state);
+  g_signal_connect(state.window, "key-press-event", G_CALLBACK(on_window_key), nullptr);
   bind_edit_keys(GTK_WINDOW(state.window), state.view);
   gtk_widget_show_all(state.window);
 }
@@ -570,6 +644,7 @@ std::unique_ptr<WindowHost> WindowHost::open(App& app, Bridge& bridge, const Win
   bridge.set_host(host.get());
   webkit_web_view_load_uri(state.view, app_uri(config.url).c_str());
   if (!wait_for_start(state)) return nullptr;
+  watch_stop_signals(state);
   app.set_event_sink([&state](std::string_view event, const std::string& payload) {
     dispatch([&state, event = std::string(event), payload] {
       if (state.view) deliver_event(state, event, payload);
@@ -604,7 +679,8 @@ void WindowHost::framework_operation(const Invocation& call) {
   } else if (name == "plugin:window|toggle_maximize") {
     toggle_maximize(window);
   } else if (name == "plugin:window|close") {
-    gtk_window_close(window);
+    // The page calls it once what was typed is written or kept.
+    close_now(state);
   } else if (name == "plugin:window|start_dragging") {
     start_dragging(state);
   } else if (name == "plugin:clipboard|set_primary") {

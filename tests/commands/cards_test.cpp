@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "commands/text_bases.h"
 #include "support/fixture.h"
 #include "support/updates.h"
 
@@ -216,6 +217,43 @@ TEST_F(Cards, UpdateStopsAtTheFirstFailingField) {
   EXPECT_EQ(f.error("update_card", R"({"id": "x", "input": {"title": 1}})"),
             "invalid args `input` for command `update_card`: invalid type: integer `1`, expected "
             "a string");
+}
+
+// The pane's title, kind and links are written, like its description, only over what the
+// pane read; a link read as none is read as the empty text.
+TEST_F(Cards, FieldsChangedElsewhereAreNotWrittenOver) {
+  struct Case {
+    const char* field;
+    json elsewhere;  // what another page stored after this one read the card
+    const char* read;
+    json mine;
+  };
+  const Case cases[] = {
+      {"title", "Theirs", "T", "Mine"},      {"kind", "feature", "bug", "design"},
+      {"blueprint_id", "b2", "b1", nullptr}, {"function_id", nullptr, "f1", "f2"},
+      {"blueprint_id", "b1", "", "b2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    const std::string id = create({{"project_id", "p1"}, {"kind", "bug"}, {"title", "T"}})["id"];
+    update(id, {{c.field, c.read[0] ? json(c.read) : json(nullptr)}});
+    update(id, {{c.field, c.elsewhere}});
+
+    const json args = {{"id", id},
+                       {"input", {{c.field, c.mine}, {"status", "done"}}},
+                       {"baseHashes", {{c.field, text_hash(c.read)}}}};
+    EXPECT_EQ(f.error("update_card", args.dump()), std::string("Text changed: ") + c.field);
+    const json stored = f.ok("list_cards", R"({"projectId": "p1"})").back();
+    EXPECT_EQ(stored[c.field], c.elsewhere);
+    EXPECT_EQ(stored["status"], "open");
+
+    const json again = {
+        {"id", id},
+        {"input", {{c.field, c.mine}}},
+        {"baseHashes",
+         {{c.field, text_hash(c.elsewhere.is_string() ? c.elsewhere.get<std::string>() : "")}}}};
+    EXPECT_EQ(f.ok("update_card", again.dump())[c.field], c.mine);
+  }
 }
 
 TEST_F(Cards, UnknownIdsAreNoError) {

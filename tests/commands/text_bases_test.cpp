@@ -20,7 +20,8 @@ struct GuardedText {
 void PrintTo(const GuardedText& t, std::ostream* out) { *out << t.table << "." << t.field; }
 
 constexpr GuardedText kTexts[] = {
-    {"update_card", "cards", "body", "c1", "Body", "`body`"},
+    {"update_card", "cards", "body", "c1", "Body",
+     "one of `kind`, `title`, `body`, `blueprint_id`, `function_id`"},
     {"update_design", "designs", "overview", "d1", "Overview", "`overview` or `notes`"},
     {"update_design", "designs", "notes", "d1", "note", "`overview` or `notes`"},
     {"update_design_step", "design_steps", "pseudocode", "s1", "Pseudocode",

@@ -932,6 +932,227 @@ void second_start(wv::WindowHost& host) {
   page_eval(view, "window.__wirevane.invoke('plugin:window|close', '{}'); return true;");
 }
 
+// ---- closing the window with typed text -------------------------------------------------
+//
+// A chain of starts in one home: each closes the window by another way while text is typed
+// (with the X server's own keys and pointer), and the next start finds that text stored or
+// offered back.
+
+// Runs a page script that finds one element and clicks it; the step needs it.
+void page_click(WebKitWebView* view, const std::string& element, const std::string& what) {
+  require(page_wait(view, "const el = " + element + "; el?.click(); return !!el"), what);
+}
+
+std::string by_text(const std::string& selector, const std::string& text) {
+  return "[...document.querySelectorAll(" + json_string(selector) +
+         ")].find((e) => e.textContent.trim() === " + json_string(text) + ")";
+}
+
+// The X server's keys and pointer, as a user's hand on them.
+struct Hand {
+  Display* display;
+  GtkWindow* window;
+
+  void flush() const {
+    XFlush(display);
+    pause(std::chrono::milliseconds(30));
+  }
+  void key(KeySym sym, bool down) const {
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), down ? True : False, CurrentTime);
+  }
+  void press(std::initializer_list<KeySym> chord) const {
+    for (const KeySym sym : chord) {
+      key(sym, true);
+      flush();
+    }
+    for (auto it = std::rbegin(chord); it != std::rend(chord); ++it) {
+      key(*it, false);
+      flush();
+    }
+  }
+  // Lower-case letters, digits and blanks, at a typist's pace.
+  void type(const std::string& text) const {
+    for (const char c : text) {
+      const KeySym sym = c == ' ' ? XK_space : XStringToKeysym(std::string(1, c).c_str());
+      key(sym, true);
+      key(sym, false);
+      flush();
+    }
+  }
+  void click(WebKitWebView* view, const std::string& element) const {
+    const Box box = page_box(view, element);
+    require(box.width > 0, "found on the page: " + element);
+    const Point origin = window_origin(window);
+    XTestFakeMotionEvent(display, -1, origin.x + box.x + box.width / 2,
+                         origin.y + box.y + box.height / 2, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    flush();
+  }
+  // Replaces the text of the box by typing, as a user does.
+  void type_into(WebKitWebView* view, const std::string& box, const std::string& text) const {
+    click(view, box);
+    require(page_wait(view, "return document.activeElement === " + box), "clicked into " + box);
+    press({XK_Control_L, XK_a});
+    type(text);
+    require(page_wait(view, "return " + box + "?.value === " + json_string(text)),
+            "typed into " + box, page_eval(view, "return " + box + "?.value"));
+  }
+};
+
+const std::string kOverview = "document.getElementById('design-overview')";
+
+std::string project_id(WebKitWebView* view) {
+  const std::string listed = page_invoke(view, "list_projects", "{}");
+  for (const auto& p : wv::parse_json(wv::parse_json(listed).get<std::string>())) {
+    if (p["name"] == "Closes") return p["id"];
+  }
+  return "";
+}
+
+std::string stored_overview(WebKitWebView* view) {
+  const wv::json args = {{"projectId", project_id(view)}};
+  const auto designs = wv::parse_json(
+      wv::parse_json(page_invoke(view, "list_designs", args.dump())).get<std::string>());
+  if (designs.empty()) return "";
+  const auto overview = designs[0]["overview"];
+  return overview.is_string() ? overview.get<std::string>() : "";
+}
+
+void open_project(WebKitWebView* view) {
+  page_click(view, by_text("[aria-label=\"Projects\"] button", "Closes"), "the project is listed");
+  page_wait(view,
+            "return document.querySelector('[aria-label=\"Projects\"] "
+            "[aria-current=\"true\"]')?.textContent.trim() === 'Closes'");
+}
+
+void open_design(WebKitWebView* view) {
+  page_click(view, "document.querySelector('[title=\"Designs (Ctrl+3)\"]')", "the Designs rail");
+  page_wait(view, "return !!(" + kOverview +
+                      " || document.querySelector('[aria-label=\"Designs\"] li'))");
+  page_eval(view,
+            "if (!" + kOverview +
+                ") document.querySelector('[aria-label=\"Designs\"] li')?.click(); return true;");
+  require(page_wait(view, "return !!" + kOverview), "the design's overview shows");
+}
+
+// Waits for the window to close, by whatever the step did.
+void expect_closed(wv::WindowHost& host, const std::string& how) {
+  const bool closed = spin_until([&] { return host.window() == nullptr; });
+  require(closed, how + " closes the window");
+}
+
+void close_step(wv::WindowHost& host, int step) {
+  WebKitWebView* view = host.web_view();
+  GtkWindow* window = host.window();
+  const Hand hand{GDK_WINDOW_XDISPLAY(gtk_widget_get_window(GTK_WIDGET(window))), window};
+  if (step == 1) {
+    page_invoke(view, "create_project", R"({"input":{"name":"Closes","directory":"closes"}})");
+    const wv::json card = {
+        {"input", {{"project_id", project_id(view)}, {"kind", "note"}, {"title", "Card"}}}};
+    page_invoke(view, "create_card", card.dump());
+    const wv::json design = {{"input", {{"project_id", project_id(view)}, {"title", "Plan"}}}};
+    page_invoke(view, "create_design", design.dump());
+    // The page lists what it made itself; these it reads when it starts again.
+    page_eval(view, "setTimeout(() => location.reload(), 0); return true;");
+    pause(std::chrono::milliseconds(500));
+    require(page_wait(view, "return !!" + by_text("[aria-label=\"Projects\"] button", "Closes")),
+            "the page lists the new project");
+  }
+  open_project(view);
+  const std::string kept = "document.querySelector('[aria-label=\"Kept from the last close\"]')";
+  switch (step) {
+    case 1: {
+      // A card's unsaved title, kept as its draft; then a dialog holding typed text, over which
+      // the title bar's close is pressed.
+      page_click(view, "document.querySelector('[title=\"Cards (Ctrl+2)\"]')", "the Cards rail");
+      page_click(view, "document.querySelector('article[aria-label=\"Card\"]')", "the card");
+      hand.type_into(view, "document.querySelector('input[aria-label=\"Card title\"]')",
+                     "card draft one");
+      page_click(view, "document.querySelector('[aria-label=\"Close details\"]')",
+                 "the pane's close");
+      page_click(view, "document.querySelector('[title=\"Blueprints (Ctrl+1)\"]')",
+                 "the Blueprints rail");
+      page_click(view, "document.querySelector('[title=\"New group\"]')", "New group");
+      hand.type_into(view, "document.querySelector('[role=dialog] input')", "group one");
+      hand.click(view, "document.querySelector('header button[aria-label=\"Close\"]')");
+      expect_closed(host, "the title bar's close, under a dialog,");
+      break;
+    }
+    case 2: {
+      check(page_wait(view, "return " + kept + "?.textContent.includes('Card \"card draft one\"')"),
+            "the card's draft is offered back after the title bar's close");
+      check(page_wait(view, "return [..." + kept +
+                                "?.querySelectorAll('textarea') ?? []]"
+                                ".some((t) => t.value.startsWith('group one'))"),
+            "the dialog's text is offered back after the title bar's close");
+      page_click(view, by_text("button", "Open card"), "the kept card's Open button");
+      check(page_wait(view,
+                      "return document.querySelector('input[aria-label=\"Card title\"]')"
+                      "?.value === 'card draft one'"),
+            "the card opens with its draft");
+      open_design(view);
+      hand.type_into(view, kOverview, "overview two");
+      hand.press({XK_Alt_L, XK_F4});
+      expect_closed(host, "Alt+F4");
+      break;
+    }
+    case 3: {
+      check(stored_overview(view) == "overview two", "the overview typed is written by Alt+F4",
+            stored_overview(view));
+      open_design(view);
+      hand.type_into(view, kOverview, "overview three");
+      XEvent close{};
+      close.xclient.type = ClientMessage;
+      close.xclient.window = GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(window)));
+      close.xclient.message_type = XInternAtom(hand.display, "WM_PROTOCOLS", False);
+      close.xclient.format = 32;
+      close.xclient.data.l[0] =
+          static_cast<long>(XInternAtom(hand.display, "WM_DELETE_WINDOW", False));
+      close.xclient.data.l[1] = CurrentTime;
+      XSendEvent(hand.display, close.xclient.window, False, NoEventMask, &close);
+      hand.flush();
+      expect_closed(host, "the window manager's close request");
+      break;
+    }
+    case 4: {
+      check(stored_overview(view) == "overview three",
+            "the overview typed is written by the window manager's close", stored_overview(view));
+      open_design(view);
+      hand.type_into(view, kOverview, "overview left");
+      // Another application's window takes the focus.
+      std::unique_ptr<Display, int (*)(Display*)> other(XOpenDisplay(nullptr), XCloseDisplay);
+      require(other != nullptr, "another application reaches the display");
+      const Window elsewhere =
+          XCreateSimpleWindow(other.get(), DefaultRootWindow(other.get()), 0, 0, 100, 100, 0, 0, 0);
+      XMapRaised(other.get(), elsewhere);
+      XSync(other.get(), False);
+      spin_until([&] {
+        XWindowAttributes seen;
+        return XGetWindowAttributes(other.get(), elsewhere, &seen) && seen.map_state == IsViewable;
+      });
+      XSetInputFocus(other.get(), elsewhere, RevertToParent, CurrentTime);
+      XSync(other.get(), False);
+      check(spin_until([&] { return stored_overview(view) == "overview left"; }),
+            "leaving the window for another application writes the overview",
+            stored_overview(view));
+      // Back as at the start: the focus goes where the pointer is.
+      XDestroyWindow(other.get(), elsewhere);
+      XSetInputFocus(other.get(), PointerRoot, RevertToPointerRoot, CurrentTime);
+      XSync(other.get(), False);
+      hand.type_into(view, kOverview, "overview four");
+      kill(getpid(), SIGTERM);
+      expect_closed(host, "SIGTERM");
+      break;
+    }
+    default:
+      check(stored_overview(view) == "overview four", "the overview typed is written by SIGTERM",
+            stored_overview(view));
+      page_eval(view, "window.__wirevane.invoke('plugin:window|close', '{}'); return true;");
+      expect_closed(host, "the page");
+  }
+}
+
 // One start of the program inside this process, as run_application makes it.
 int run_start(const std::string& which) {
   static wv::App app;
@@ -944,8 +1165,10 @@ int run_start(const std::string& which) {
       "the page renders");
   if (which == "first") {
     first_start(app, *host);
-  } else {
+  } else if (which == "second") {
     second_start(*host);
+  } else {
+    close_step(*host, std::stoi(which));
   }
   g_timeout_add_seconds(
       std::chrono::seconds(kPatience).count(),
@@ -1069,7 +1292,7 @@ int drive() {
   std::ofstream(data / "config.json") << "{\"server_port\":" << wv::test::free_port() << "}";
 
   const std::string self = self_path().string();
-  for (const char* which : {"first", "second"}) {
+  for (const char* which : {"first", "second", "1", "2", "3", "4", "5"}) {
     std::cerr << "window host, " << which << " start\n";
     const pid_t pid = spawn({self, "start", which}, nullptr);
     const int code = pid > 0 ? wait_for(pid) : -1;

@@ -220,3 +220,39 @@ for (const { field, make, reach, box, stored, save } of FIELDS) {
     }
   });
 }
+
+test("an overview left while the program was stopped is written once the new address is in", async () => {
+  const run = await programWithPage(async (program, project) => ({
+    design: await command(program, "create_design", {
+      input: { project_id: project.id, title: "Kept design", overview: "" },
+    }),
+  }));
+  try {
+    const { page } = run;
+    await rail(page, DESIGNS).click();
+    await page
+      .getByRole("list", { name: "Designs" })
+      .getByText("Kept design")
+      .click();
+    const overview = page.locator("#design-overview");
+    await overview.click();
+    await page.keyboard.type("typed while stopped ✓");
+    await run.restart();
+    // Left while the program was stopped: its write fails, and the box keeps the text.
+    await page.getByRole("heading", { name: "Kept design" }).click();
+    await notice(page).waitFor();
+    await run.pasteAddress();
+    await eventually(
+      async () =>
+        (
+          await command(run.program(), "get_design_full", {
+            id: run.design.id,
+          })
+        ).design.overview === "typed while stopped ✓",
+      { what: "the kept overview written with no further leaving" },
+    );
+    assert.equal(await overview.inputValue(), "typed while stopped ✓");
+  } finally {
+    await run.stop();
+  }
+});

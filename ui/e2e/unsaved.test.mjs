@@ -3,7 +3,12 @@
 // holding text outlives shortcuts, and a reload asks first.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { invoke, openProject, planningSession } from "./planning.mjs";
+import {
+  invoke,
+  openAgain,
+  openProject,
+  planningSession,
+} from "./planning.mjs";
 import { eventually, settled, toastWhile } from "./waits.mjs";
 import { seedFunction } from "./exportClient.mjs";
 
@@ -253,6 +258,23 @@ for (const { field, focus, stored } of LEFT_FIELDS)
       });
       await rail(page, DESIGNS).click();
     }
+    await page.close();
+  });
+
+// Another application taking the focus: the window's blur, as the browser sends it.
+for (const { field, focus, stored } of LEFT_FIELDS)
+  test(`${field} is written when the window is left for another application`, async () => {
+    const { page, design } = await openProject(session, {
+      section: DESIGNS,
+      setup: designSetup,
+    });
+    const text = "typed before leaving the window ✓";
+    await focus(page);
+    await typeOver(page, text);
+    await page.evaluate(() => window.dispatchEvent(new Event("blur")));
+    await eventually(async () => (await stored(design)) === text, {
+      what: `${field} stored once the window lost the focus`,
+    });
     await page.close();
   });
 
@@ -561,6 +583,65 @@ for (const {
     await page.close();
   });
 
+/** A press beside the dialog: on its dimmed backdrop, or on the canvas beside a node's menu. */
+async function clickBeside(page, shown) {
+  const box = await shown.boundingBox();
+  await page.mouse.click(box.x > 700 ? 400 : 1250, 400);
+}
+
+for (const {
+  dialog,
+  section,
+  setup = withBlueprint,
+  open,
+  name,
+  box,
+  away,
+  cancel = "Cancel",
+} of DIALOGS)
+  test(`${dialog} dialog holding typed text stays open after a click outside it`, async () => {
+    const { page } = await openProject(session, { section, setup });
+    await open(page);
+    const shown = page.getByRole("dialog", { name });
+    const field = typeof box === "string" ? shown.getByLabel(box) : box(shown);
+    await field.click();
+    await typeOver(page, "half typed ✓");
+    if (away) await away(shown);
+    await clickBeside(page, shown);
+    assert.equal(await field.inputValue(), "half typed ✓");
+    await shown.getByRole("button", { name: cancel }).click();
+    await shown.waitFor({ state: "detached" });
+    // Without typed text, the click outside closes it as before (the C++ import never did).
+    if (dialog === "the C++ import") return page.close();
+    await open(page);
+    await shown.waitFor();
+    await clickBeside(page, shown);
+    await shown.waitFor({ state: "detached" });
+    await page.close();
+  });
+
+test("the title bar's buttons work over a dialog holding typed text, which they leave open", async () => {
+  const { page } = await openProject(session, {
+    section: BLUEPRINTS,
+    setup: withBlueprint,
+  });
+  await page.getByTitle("New group").click();
+  const shown = page.getByRole("dialog", { name: "New Group" });
+  await shown.getByLabel("Group name").click();
+  await page.keyboard.type("half a group ✓");
+  const titleBar = page.getByRole("banner");
+  // In a browser the window's operations do nothing; the clicks reach them all the same.
+  for (const name of ["Minimize", "Maximize", "Close"])
+    await titleBar
+      .getByRole("button", { name, exact: true })
+      .click({ timeout: 5_000 });
+  assert.equal(
+    await shown.getByLabel("Group name").inputValue(),
+    "half a group ✓",
+  );
+  await page.close();
+});
+
 // ---- the Import BGL panel ----------------------------------------------------------------
 
 const BGL = '# BGL v2.0\n[E] FEntry "Open Door"\n  out exec "then"';
@@ -660,5 +741,227 @@ test("a reload with typed text not stored asks first; the chat input survives it
   });
   const [answer] = await Promise.all([asked, page.reload()]);
   assert.equal(answer, "beforeunload");
+  await page.close();
+});
+
+// ---- a card's fields changed in another tab ----------------------------------------------
+
+const CARD_FIELDS = [
+  {
+    field: "title",
+    change: (pane, value) => pane.getByLabel("Card title").fill(value),
+    mine: "Title from tab 1",
+    theirs: "Title from tab 2",
+    stored: (card) => card.title,
+  },
+  {
+    field: "type",
+    change: (pane, value) =>
+      pane
+        .getByRole("group", { name: "Kind" })
+        .getByRole("button", { name: value })
+        .click(),
+    mine: "Bug",
+    theirs: "Feature",
+    stored: (card) => ({ bug: "Bug", feature: "Feature" })[card.kind],
+  },
+  {
+    field: "link",
+    change: (pane, value) => pane.getByLabel("Blueprint").selectOption(value),
+    mine: "BP_Door",
+    theirs: "BP_Gate",
+    stored: (card, blueprints) =>
+      blueprints.find((b) => b.id === card.blueprint_id)?.name,
+  },
+];
+
+for (const { field, change, mine, theirs, stored } of CARD_FIELDS)
+  test(`a card's ${field} changed in another tab is not replaced unseen by a save`, async () => {
+    const { page, project } = await openProject(session, {
+      section: CARDS,
+      setup: async (project) => {
+        for (const name of ["BP_Door", "BP_Gate"])
+          await withBlueprint(project, name);
+        await invoke(session, "create_card", {
+          input: { project_id: project.id, kind: "note", title: "Shared" },
+        });
+        return {};
+      },
+    });
+    const other = await openAgain(session, project, CARDS);
+    const storedNow = async () => {
+      const [card] = await invoke(session, "list_cards", {
+        projectId: project.id,
+      });
+      const blueprints = await invoke(session, "list_blueprints", {
+        projectId: project.id,
+      });
+      return stored(card, blueprints);
+    };
+    const open = async (tab) => {
+      await tab.getByRole("article", { name: /^(Shared|Title from)/ }).click();
+      return tab.getByRole("complementary", { name: "Card details" });
+    };
+    const save = (tab) =>
+      tab
+        .getByRole("complementary", { name: "Card details" })
+        .getByRole("button", { name: "Save" })
+        .click();
+
+    const pane = await open(page);
+    await change(pane, mine);
+    await change(await open(other), theirs);
+    await toastWhile(other, "Card saved", () => save(other));
+
+    await toastWhile(
+      page,
+      `Card not saved: its ${field} was changed elsewhere since you opened it.`,
+      () => save(page),
+    );
+    assert.equal(await storedNow(), theirs);
+    await pane.getByRole("note").getByText("Unsaved changes").waitFor();
+    // Saved again, knowingly, it replaces the other change.
+    await toastWhile(page, "Card saved", () => save(page));
+    assert.equal(await storedNow(), mine);
+    await other.close();
+    await page.close();
+  });
+
+// ---- a reload warns exactly when typed text is unsaved -----------------------------------
+
+/** Whether a reload asks first; an asked reload is let go on. */
+async function reloadAsks(page) {
+  const asked = new Promise((resolve) => {
+    page.once("dialog", (d) => {
+      resolve(true);
+      void d.accept();
+    });
+    page.once("load", () => resolve(false));
+  });
+  const [answer] = await Promise.all([asked, page.reload()]);
+  return answer;
+}
+
+const RELOADS = [
+  {
+    what: "a message typed in the AI chat",
+    asks: true,
+    type: async (page) => {
+      await page.getByRole("button", { name: "AI Chat", exact: true }).click();
+      await page
+        .getByRole("complementary", { name: "AI Chat" })
+        .getByRole("textbox", { name: "Message" })
+        .fill("a question ✓");
+    },
+  },
+  {
+    what: "a key typed in Settings → AI",
+    asks: true,
+    type: async (page) => {
+      await page.getByRole("button", { name: "Settings", exact: true }).click();
+      await page.getByRole("tab", { name: "AI" }).click();
+      await page.getByLabel("API Key").fill("sk-ant-typed");
+    },
+  },
+  {
+    what: "a card title saved with blanks at its end",
+    asks: false,
+    type: async (page) => {
+      await page.getByRole("article", { name: "Card A" }).click();
+      const pane = page.getByRole("complementary", { name: "Card details" });
+      await pane.getByLabel("Card title").fill("Card A  ");
+      await pane.getByLabel("Card title").fill("Card B  ");
+      await toastWhile(page, "Card saved", () =>
+        pane.getByRole("button", { name: "Save" }).click(),
+      );
+      assert.equal(await pane.getByLabel("Card title").inputValue(), "Card B");
+    },
+  },
+  {
+    what: "a draft of a card deleted in another tab",
+    asks: false,
+    type: async (page, project) => {
+      await page.getByRole("article", { name: "Card A" }).click();
+      const pane = page.getByRole("complementary", { name: "Card details" });
+      await pane.getByLabel("Card title").fill("Card A, changed");
+      await pane.getByLabel("Close details").click();
+      const [card] = await invoke(session, "list_cards", {
+        projectId: project.id,
+      });
+      await invoke(session, "delete_card", { id: card.id });
+      // The board learns of it as it loads the list again.
+      await rail(page, DESIGNS).click();
+      await rail(page, CARDS).click();
+      await page
+        .getByRole("article", { name: "Card A" })
+        .waitFor({ state: "detached" });
+    },
+  },
+];
+
+for (const { what, asks, type } of RELOADS)
+  test(`a reload ${asks ? "asks first" : "goes on"} after ${what}`, async () => {
+    const { page, project } = await openProject(session, {
+      section: CARDS,
+      setup: async (project) => {
+        await invoke(session, "create_card", {
+          input: { project_id: project.id, kind: "note", title: "Card A" },
+        });
+        return {};
+      },
+    });
+    await type(page, project);
+    assert.equal(await reloadAsks(page), asks);
+    await page.close();
+  });
+
+// ---- keys typed right before a move ------------------------------------------------------
+
+test("keys typed right after Ctrl+O go into the palette, and the box left keeps its own", async () => {
+  const { page, design } = await openProject(session, {
+    section: DESIGNS,
+    setup: designSetup,
+  });
+  await openDesign(page);
+  await page.locator("#design-overview").click();
+  await typeOver(page, "overview ✓");
+  await page.keyboard.press("Control+o");
+  await page.keyboard.type("Wal");
+  const palette = page.getByRole("dialog", { name: "Quick open" });
+  assert.equal(await palette.getByRole("textbox").inputValue(), "Wal");
+  await eventually(
+    async () => (await fullOf(design)).design.overview === "overview ✓",
+    { what: "the overview stored as left" },
+  );
+  await page.close();
+});
+
+// ---- a paste that makes a text long ------------------------------------------------------
+
+test("a paste that makes a card's description long moves it to the long-text editor at once", async () => {
+  const { page, project } = await openProject(session, {
+    section: CARDS,
+    setup: async (project) => {
+      await invoke(session, "create_card", {
+        input: { project_id: project.id, kind: "note", title: "Card A" },
+      });
+      return {};
+    },
+  });
+  await page.getByRole("article", { name: "Card A" }).click();
+  const pane = page.getByRole("complementary", { name: "Card details" });
+  await pane.getByLabel("Card description").click();
+  await page.keyboard.type("before ");
+  await page.keyboard.insertText(LONG);
+  await pane.locator(".cm-editor").waitFor({ timeout: 5_000 });
+  // The caret stays where the paste ended.
+  await page.keyboard.type(" after");
+  await toastWhile(page, "Card saved", () =>
+    pane.getByRole("button", { name: "Save" }).click(),
+  );
+  const [saved] = await invoke(session, "list_cards", {
+    projectId: project.id,
+  });
+  assert.equal(saved.body, `before ${LONG} after`);
   await page.close();
 });

@@ -8,6 +8,7 @@ import { MainArea } from "./shell/MainArea";
 import { NewCardDialog } from "./planning/NewCardDialog";
 import { PathPrompt } from "./shell/PathPrompt";
 import { RefusedAddress } from "./shell/RefusedAddress";
+import { KeptTexts } from "./shell/KeptTexts";
 import { SettingsDrawer } from "./shell/SettingsDrawer";
 import { Sidebar } from "./sidebar/Sidebar";
 import { TitleBar } from "./shell/TitleBar";
@@ -55,6 +56,7 @@ export function App() {
         <TitleBar />
         {/* Above the views, which stay as they are: what they hold is saved once the new address is in. */}
         {refused && <RefusedAddress />}
+        <KeptTexts />
         <div className="relative flex min-h-0 flex-1">
           <ActivityRail />
           <aside

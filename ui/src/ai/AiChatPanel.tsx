@@ -11,6 +11,9 @@ import { SEND_TO_CHAT_EVENT } from "./CopyOrChat";
 import { loadAiSettings } from "./settings";
 import { useChatWidth } from "./useChatWidth";
 import { Isolated } from "../shared/Isolated";
+import { useTextDraft } from "../shared/unsavedText";
+
+const CHAT_INPUT_DRAFT = "chat:input";
 
 const FOCUS_DELAY_MS = 80;
 
@@ -43,7 +46,8 @@ export function AiChatPanel() {
   const functions = useAppStore((s) => s.functions);
 
   const [messages, setMessages] = useState<ChatEntry[]>([]);
-  const [input, setInput] = useState("");
+  // A draft of the store's: a reload with it typed asks first, and a closed window keeps it.
+  const [input, setInput] = useTextDraft(CHAT_INPUT_DRAFT);
   const [popover, setPopover] = useState<string | null>(null);
   const [attachedId, setAttachedId] = useState<string | null>(null);
   const [context, setContext] = useState<string | null>(null);

@@ -16,6 +16,7 @@ import { COPIED_MS, useCopied } from "../shared/useCopied";
 import { copyText } from "./copyText";
 import { CopyOrChat } from "./CopyOrChat";
 import { useUnsavedField } from "../shared/unsavedText";
+import { closeOnBackdrop } from "../shared/backdrop";
 
 const FOCUS_DELAY_MS = 60;
 
@@ -70,7 +71,10 @@ export function AskAI({
     designer: true,
   });
   const [question, setQuestion] = useState("");
-  useUnsavedField({ holdsText: () => question !== "" });
+  useUnsavedField({
+    holdsText: () => question !== "",
+    kept: () => ({ what: "Ask AI", text: question }),
+  });
   const [copied, copy] = useCopied(COPIED_MS, copyText);
   const field = useRef<HTMLTextAreaElement>(null);
 
@@ -111,9 +115,7 @@ export function AskAI({
   return createPortal(
     <div
       data-context-menu="true"
-      onMouseDown={(e) => {
-        if (e.target === e.currentTarget) onClose();
-      }}
+      onMouseDown={closeOnBackdrop(onClose)}
       className="fixed inset-0 z-50 flex items-center justify-center bg-black/60"
     >
       <div

@@ -171,8 +171,13 @@ export const listCards = (projectId: string) =>
   invoke<Card[]>("list_cards", { projectId });
 export const createCard = (input: CreateCardInput) =>
   invoke<Card>("create_card", { input });
-export const updateCard = (id: string, input: UpdateCardInput) =>
-  invoke<Card>("update_card", { id, input });
+/** `baseHashes`: the hashes of changed fields as read, written only while still stored so. */
+export const updateCard = (
+  id: string,
+  input: UpdateCardInput,
+  baseHashes?: Record<string, string>,
+) =>
+  invoke<Card>("update_card", { id, input, ...(baseHashes && { baseHashes }) });
 export const deleteCard = (id: string) => invoke<null>("delete_card", { id });
 export const reorderCards = (orderedIds: string[]) =>
   invoke<null>("reorder_cards", { orderedIds });

@@ -26,7 +26,7 @@ import {
 import { createEdge, deleteEdge, getFunctionGraph, listen } from "../api";
 import { useToast } from "../shell/ToastProvider";
 import { yieldToPage } from "../shared/yieldToPage";
-import { useAppStore } from "../store";
+import { dialogHoldsText, useAppStore } from "../store";
 import { BlueprintNode, FAR_ZOOM } from "./BlueprintNode";
 import { graphBounds } from "./bounds";
 import {
@@ -598,7 +598,8 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
   // renders its whole view again, and a drag renders the canvas on every move.
   const onPaneClick = useCallback(() => {
     setFocus(null);
-    setMenu(null);
+    // A node menu holding a typed question ends only by its own Close or Escape.
+    if (!dialogHoldsText()) setMenu(null);
   }, []);
   const onMoveStart = useCallback(() => setMoving(true), []);
   const onMoveEnd = useCallback((_: unknown, viewport: Viewport) => {

@@ -4,6 +4,7 @@ import { useCopied } from "../shared/useCopied";
 import { useUnsavedField } from "../shared/unsavedText";
 import { nodeAiContext, type AiContextMode } from "./nodeAiContext";
 import type { CanvasEdge, CanvasNode } from "./types";
+import { dialogHoldsText } from "../store";
 
 export interface NodeMenuState {
   nodeId: string;
@@ -31,7 +32,10 @@ export function NodeContextMenu({
 }) {
   const [mode, setMode] = useState<AiContextMode>("direct");
   const [question, setQuestion] = useState("");
-  useUnsavedField({ holdsText: () => question !== "" });
+  useUnsavedField({
+    holdsText: () => question !== "",
+    kept: () => ({ what: `Ask AI about a node`, text: question }),
+  });
   const [copied, copy] = useCopied();
   const panel = useRef<HTMLDivElement>(null);
   const close = useRef(onClose);
@@ -40,7 +44,8 @@ export function NodeContextMenu({
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => e.key === "Escape" && close.current();
     const onPress = (e: MouseEvent) => {
-      if (!panel.current?.contains(e.target as Node)) close.current();
+      if (!panel.current?.contains(e.target as Node) && !dialogHoldsText())
+        close.current();
     };
     window.addEventListener("keydown", onKey);
     window.addEventListener("mousedown", onPress);

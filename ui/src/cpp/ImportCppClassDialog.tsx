@@ -239,6 +239,12 @@ export function ImportCppClassDialog({
   useUnsavedField({
     holdsText: () =>
       [headerPath, headerText, cppPath, cppText].some((text) => text !== ""),
+    kept: () => ({
+      what: "Import C++ class",
+      text: [headerPath, headerText, cppPath, cppText]
+        .filter((t) => t !== "")
+        .join("\n\n"),
+    }),
   });
 
   const parse = async () => {

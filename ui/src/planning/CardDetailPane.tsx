@@ -10,6 +10,7 @@ import {
   cardChanges,
   cardDraftKey,
   formChanged,
+  type CardDraft,
   formTouched,
   withStoredCard,
   type PaneForms,
@@ -98,13 +99,14 @@ export function CardDetailPane({
   width: number;
   onResizeStart: (e: MouseEvent) => void;
   /**
-   * Writes the changed fields over the description the form was filled with: the stored card,
-   * the description stored elsewhere when the save was refused, or null when nothing was stored.
+   * Writes the changed fields over the values the form was filled with: the stored card, the
+   * values stored elsewhere of the fields a refused save found changed, or null when nothing was
+   * stored.
    */
   onSave: (
     input: UpdateCardInput,
-    baseBody: string,
-  ) => Promise<Card | { theirs: string } | null>;
+    base: CardForm,
+  ) => Promise<Card | { base: Partial<CardForm> } | null>;
   onDelete: () => void;
   onCycleStatus: () => void;
   onClose: () => void;
@@ -130,7 +132,8 @@ export function CardDetailPane({
     const kept = drafts[draftKey] as PaneForms | undefined;
     const next = change(withStoredCard(kept ?? drawn.current, stored));
     drawn.current = next;
-    setDraft(draftKey, formTouched(next) ? next : undefined);
+    const draft: CardDraft = { ...next, projectId: card.project_id };
+    setDraft(draftKey, formTouched(next) ? draft : undefined);
   };
   const setForm = (form: CardForm) => setPanes((p) => ({ ...p, form }));
   const [saving, setSaving] = useState(false);
@@ -147,14 +150,24 @@ export function CardDetailPane({
     setSaving(true);
     const sent = { ...form, title: form.title.trim() };
     try {
-      const result = await onSave(cardChanges(base, form), base.body);
+      const result = await onSave(cardChanges(base, form), base);
       if (result === null) return;
-      // Refused: the user's text stays, and a second save replaces the other one knowingly.
-      if ("theirs" in result)
-        setPanes((p) => ({ ...p, base: { ...p.base, body: result.theirs } }));
+      // Refused: the user's change stays, and a second save replaces the other one knowingly.
+      if ("base" in result)
+        setPanes((p) => ({ ...p, base: { ...p.base, ...result.base } }));
       else
         setPanes((p) =>
-          withStoredCard({ base: sent, form: p.form }, formOfCard(result)),
+          withStoredCard(
+            // The title is stored without its end blanks: the form shows it so, with no draft left.
+            {
+              base: sent,
+              form:
+                p.form.title.trim() === sent.title
+                  ? { ...p.form, title: sent.title }
+                  : p.form,
+            },
+            formOfCard(result),
+          ),
         );
     } finally {
       setSaving(false);

@@ -6,7 +6,7 @@ import {
   useState,
   type MouseEvent,
 } from "react";
-import { createCard } from "../api";
+import { createCard, listCards } from "../api";
 import {
   removeCard,
   reloadCards,
@@ -43,6 +43,34 @@ import { ConfirmDelete } from "./Modal";
 import { createInputOf, NewCardForm } from "./NewCardForm";
 import { AllCardsIcon, CARD_KIND_ICONS } from "./planningIcons";
 import { LoadNote, NoProject } from "../shared/LoadNote";
+
+// A refused field in the words of the pane's sections.
+const FIELD_WORDS: Record<string, string> = {
+  title: "title",
+  kind: "type",
+  blueprint_id: "link",
+  function_id: "link",
+};
+
+/** The card as stored now, put into every view; null when it is gone. */
+async function storedCard(card: Card): Promise<Card | null> {
+  const stored = (await listCards(card.project_id)).find(
+    (c) => c.id === card.id,
+  );
+  if (stored) useAppStore.getState().putCard(stored);
+  return stored ?? null;
+}
+
+/** What the pane takes as read for a refused field: the stored value (a link with its pair). */
+function clashBase(field: string, stored: Card): Partial<CardForm> {
+  if (field === "blueprint_id" || field === "function_id")
+    return {
+      blueprint_id: stored.blueprint_id ?? "",
+      function_id: stored.function_id ?? "",
+    };
+  if (field === "title" || field === "kind") return { [field]: stored[field] };
+  return {};
+}
 
 export function CardsBoard({ searchQuery }: { searchQuery?: string }) {
   const projectId = useAppStore((s) => s.activeProjectId);
@@ -160,8 +188,12 @@ function Board({
     useAppStore.getState().bumpCardRefresh();
   };
 
-  const save = async (card: Card, input: UpdateCardInput, baseBody: string) => {
-    const saved = await savePaneCard(card, input, baseBody);
+  const save = async (
+    card: Card,
+    input: UpdateCardInput,
+    base: CardForm,
+  ): Promise<Card | { base: Partial<CardForm> } | null> => {
+    const saved = await savePaneCard(card, input, base);
     switch (saved.outcome) {
       case "saved":
         setDetail(saved.card);
@@ -172,7 +204,19 @@ function Board({
           "Card not saved: its description was changed elsewhere since you opened it. Your text is kept; save again to replace the other text.",
           "error",
         );
-        return { theirs: saved.theirs };
+        return { base: { body: saved.theirs } };
+      case "clash": {
+        const stored = await storedCard(card);
+        if (!stored) {
+          toast.show("Failed to save card: it no longer exists", "error");
+          return null;
+        }
+        toast.show(
+          `Card not saved: its ${FIELD_WORDS[saved.field] ?? saved.field} was changed elsewhere since you opened it. Your change is kept; save again to replace the other one.`,
+          "error",
+        );
+        return { base: clashBase(saved.field, stored) };
+      }
       case "missing":
         toast.show("Failed to save card: it no longer exists", "error");
         return null;
@@ -313,7 +357,7 @@ function Board({
             card={paneCard}
             width={paneWidth}
             onResizeStart={startPaneResize}
-            onSave={(input, baseBody) => save(paneCard, input, baseBody)}
+            onSave={(input, base) => save(paneCard, input, base)}
             onDelete={() =>
               void removeCard(paneCard).catch(
                 failed({ action: "Could not delete the card" }),

@@ -148,6 +148,10 @@ export function DesignEditor({
         case "missing":
           failed({ action })(new Error("it no longer exists"));
           return null;
+        // Only a card's save writes other fields with its text.
+        case "clash":
+          failed({ action })(new Error(`Text changed: ${saved.field}`));
+          return null;
         default:
           failed({ action })(saved.error);
           return null;

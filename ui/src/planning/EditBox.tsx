@@ -43,7 +43,7 @@ export function EditBox({
   };
   useUnsavedField({
     holdsText: () => !settled.current && text !== initial,
-    save: () => void commit(),
+    save: () => commit(),
   });
 
   const onKeyDown = (e: KeyboardEvent<HTMLInputElement>) => {

@@ -18,8 +18,8 @@ interface LongTextProps extends Omit<
 
 /**
  * A text box for texts of any length. A text of ordinary length is a plain box; a long one
- * (chosen when the box opens or its text is replaced, never while typing) goes to an editor that
- * draws only the lines in view.
+ * (chosen when the box opens, its text is replaced or a paste makes it long, never while typing)
+ * goes to an editor that draws only the lines in view.
  */
 export function LongTextArea({
   value,
@@ -38,14 +38,29 @@ export function LongTextArea({
     const now = isLongText(value);
     if (now !== long) setLong(now);
   }
+  // Moved to the editor by a paste, the text keeps the focus and the caret there.
+  const [pastedTo, setPastedTo] = useState<number | null>(null);
   const change = (text: string) => {
     typed.current = text;
     onChange(text);
+  };
+  const changePlain = (box: HTMLTextAreaElement) => {
+    const text = box.value;
+    // More than one character at once is no key: a plain box would lay out a long paste's whole
+    // text on every later key.
+    const pasted = text.length > typed.current.length + 1;
+    change(text);
+    if (!long && pasted && isLongText(text)) {
+      setPastedTo(box.selectionEnd);
+      setLong(true);
+    }
   };
   if (long)
     return (
       <TextEditor
         {...box}
+        autoFocus={box.autoFocus || pastedTo !== null}
+        caret={pastedTo ?? undefined}
         text={value}
         onChange={change}
         className={className}
@@ -62,7 +77,7 @@ export function LongTextArea({
     ...box,
     rows,
     value,
-    onChange: (e: { target: HTMLTextAreaElement }) => change(e.target.value),
+    onChange: (e: { target: HTMLTextAreaElement }) => changePlain(e.target),
     onKeyDown,
     className,
   };

@@ -1,8 +1,9 @@
 import { useState, type KeyboardEvent, type ReactNode } from "react";
 import { failureText } from "../shared/failure";
 import { Isolated } from "../shared/Isolated";
+import { closeOnBackdrop } from "../shared/backdrop";
 
-/** A panel of the given width over a dimmed backdrop; a click on the backdrop closes it. */
+/** A panel of the given width over a dimmed backdrop; a click on the backdrop closes it (see closeOnBackdrop). */
 export function Modal({
   label,
   width,
@@ -19,9 +20,7 @@ export function Modal({
   return (
     <div
       className="fixed inset-0 z-[1000] flex items-center justify-center bg-black/60"
-      onClick={(e) => {
-        if (e.target === e.currentTarget) onClose();
-      }}
+      onClick={closeOnBackdrop(onClose)}
       data-context-menu=""
     >
       <div

@@ -35,6 +35,10 @@ export function NewCardForm({
   const canCreate = form.title.trim() !== "" && !saving;
   useUnsavedField({
     holdsText: () => form.title !== initial.title || form.body !== initial.body,
+    kept: () => ({
+      what: "New Card",
+      text: [form.title, form.body].filter((t) => t !== "").join("\n\n"),
+    }),
   });
 
   const create = async () => {

@@ -62,6 +62,8 @@ export interface TextEditorProps {
   spellCheck?: boolean;
   placeholder?: string;
   autoFocus?: boolean;
+  /** Where the caret starts, as an offset into the text. */
+  caret?: number;
   /** Matches of the find box's query, marked as in the other text views. */
   query?: string;
   onBlur?: () => void;
@@ -459,6 +461,10 @@ export function TextEditor(props: TextEditorProps) {
     inside.current = paddingInside(editor.dom);
     editor.dispatch({ effects: padding.current.reconfigure(inside.current) });
     view.current = editor;
+    if (props.caret !== undefined) {
+      const at = Math.min(props.caret, editor.state.doc.length);
+      editor.dispatch({ selection: { anchor: at }, scrollIntoView: true });
+    }
     if (props.autoFocus) editor.focus();
     // Keys not sent yet are typed text the owner does not hold: whatever reads or saves the
     // owner's text first has them sent, and has the owner take them.

@@ -46,8 +46,17 @@ export function withStoredCard(state: PaneForms, stored: CardForm): PaneForms {
   return next;
 }
 
-/** Where the store keeps a card's pane forms while the user's changes are not saved. */
+/** A card's pane forms kept while the user's changes are not saved, with the card's project. */
+export interface CardDraft extends PaneForms {
+  projectId: string;
+}
+
+/** Where the store keeps a card's draft. */
 export const cardDraftKey = (cardId: string) => `card:${cardId}`;
+
+/** The card a draft key is of; null for another draft. */
+export const cardIdOfDraftKey = (key: string) =>
+  key.startsWith("card:") ? key.slice("card:".length) : null;
 
 /** Whether the form differs from the one it was filled with in any way. */
 export const formTouched = ({ base, form }: PaneForms) =>

@@ -27,6 +27,8 @@ export interface TextSave {
   text: string;
   /** A card's other changed fields, written with its text. */
   card?: UpdateCardInput;
+  /** The hashes of those fields as the page read them, which the store checks as the text's. */
+  cardBases?: Record<string, string>;
 }
 
 export type SaveOutcome =
@@ -34,6 +36,8 @@ export type SaveOutcome =
   | { outcome: "saved"; record: Record<string, unknown>; asSent: boolean }
   /** Not stored: the text was changed elsewhere where the user changed it too (or kept changing). */
   | { outcome: "changed"; theirs: string }
+  /** Not stored: another field written with the text was changed elsewhere. */
+  | { outcome: "clash"; field: string }
   | { outcome: "missing" }
   | { outcome: "failed"; error: unknown };
 
@@ -48,9 +52,9 @@ const errorText = (error: unknown) =>
 export const isGone = (error: unknown) =>
   /not found|no rows/i.test(errorText(error));
 
-// The store's refusal of a write over a text changed since it was read.
-const isTextChanged = (error: unknown) =>
-  /^Text changed:/.test(errorText(error));
+/** The field the store refused to write over because it changed since it was read, or null. */
+export const changedField = (error: unknown) =>
+  /^Text changed: (\w+)$/.exec(errorText(error))?.[1] ?? null;
 
 /** The SHA-256 of the text's UTF-8, in lower-case hex: how the store names the text it holds. */
 export async function textHash(text: string): Promise<string> {
@@ -98,7 +102,7 @@ async function preparedWrite(
       : job.field === "overview"
         ? ["update_design", { overview: value }]
         : ["update_design_step", { [job.field]: value }];
-  const baseHashes = { [job.field]: await textHash(base) };
+  const baseHashes = { ...job.cardBases, [job.field]: await textHash(base) };
   return prepare(command, { id: job.id, input, baseHashes });
 }
 
@@ -122,7 +126,9 @@ export async function runTextSave(
         if (asSent) delete record[job.field];
         return { outcome: "saved", record, asSent };
       } catch (error) {
-        if (!isTextChanged(error)) throw error;
+        const field = changedField(error);
+        if (field === null) throw error;
+        if (field !== job.field) return { outcome: "clash", field };
       }
       const theirs = await readStoredText(commands, job);
       if (theirs === undefined) return { outcome: "missing" };

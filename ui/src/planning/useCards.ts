@@ -3,12 +3,15 @@ import { deleteCard, reorderCards, updateCard } from "../api";
 import { useAppStore } from "../store";
 import type { Card, UpdateCardInput } from "../types/planning";
 import { saveTextOffThread } from "./offThread";
-import { cardDraftKey } from "./cardChanges";
+import { cardDraftKey, cardIdOfDraftKey, type CardDraft } from "./cardChanges";
 import { cardLists, useSharedLoad } from "./sharedLists";
 import { useAnsweringAgain } from "../shared/useLoad";
+import type { CardForm } from "./cardStyles";
 import {
+  changedField,
   isGone,
   savedRecord,
+  textHash,
   type SaveOutcome,
   type TextSave,
 } from "./textSave";
@@ -17,16 +20,36 @@ const NO_CARDS: Card[] = [];
 
 /** The project's cards from the shared list, loaded when the project changes. */
 export function useProjectCards(projectId: string | null) {
-  const cards = useAppStore((s) =>
-    projectId !== null && s.cardsProjectId === projectId ? s.cards : NO_CARDS,
+  const loaded = useAppStore((s) =>
+    projectId !== null && s.cardsProjectId === projectId ? s.cards : null,
   );
   useEffect(() => {
     if (projectId) void cardLists.load(projectId);
   }, [projectId]);
+  useEffect(() => {
+    if (loaded && projectId) dropDraftsOfDeletedCards(projectId, loaded);
+  }, [loaded, projectId]);
   useAnsweringAgain(() => {
     if (projectId) void cardLists.load(projectId);
   });
-  return cards;
+  return loaded ?? NO_CARDS;
+}
+
+/**
+ * A card deleted elsewhere takes its draft with it, as one deleted here does: kept, it would be
+ * unsaved text that nothing shows.
+ */
+function dropDraftsOfDeletedCards(projectId: string, cards: Card[]) {
+  const { drafts, setDraft } = useAppStore.getState();
+  for (const [key, draft] of Object.entries(drafts)) {
+    const id = cardIdOfDraftKey(key);
+    if (
+      id !== null &&
+      (draft as Partial<CardDraft>).projectId === projectId &&
+      !cards.some((c) => c.id === id)
+    )
+      setDraft(key, undefined);
+  }
 }
 
 /** Where the project's card list stands. */
@@ -53,21 +76,46 @@ export async function saveCard(card: Card, input: UpdateCardInput) {
 export type CardSave =
   { outcome: "saved"; card: Card } | Exclude<SaveOutcome, { outcome: "saved" }>;
 
+/** The hashes of the fields the input changes, other than the description, as the pane read them. */
+async function fieldBases(
+  input: UpdateCardInput,
+  base: CardForm,
+): Promise<Record<string, string>> {
+  const bases: Record<string, string> = {};
+  for (const field of CHECKED_FIELDS)
+    if (input[field] !== undefined) bases[field] = await textHash(base[field]);
+  return bases;
+}
+
+const CHECKED_FIELDS = [
+  "kind",
+  "title",
+  "blueprint_id",
+  "function_id",
+] as const satisfies readonly (keyof CardForm & keyof UpdateCardInput)[];
+
 /**
- * Saves the pane's changes. A changed description is written only over the text it was loaded
- * with (or joined with a change made elsewhere), away from the page's thread.
+ * Saves the pane's changes, each written only over the value the pane was filled with, so a
+ * change made elsewhere is never replaced unseen. A changed description is joined with a change
+ * made elsewhere where the two do not meet, away from the page's thread.
  */
 export async function savePaneCard(
   card: Card,
   input: UpdateCardInput,
-  baseBody: string,
+  base: CardForm,
 ): Promise<CardSave> {
   let outcome: CardSave;
+  const cardBases = await fieldBases(input, base);
   if (input.body === undefined) {
-    outcome = await updateCard(card.id, input).then(
+    outcome = await updateCard(card.id, input, cardBases).then(
       (stored): CardSave => ({ outcome: "saved", card: stored }),
-      (error: unknown): CardSave =>
-        isGone(error) ? { outcome: "missing" } : { outcome: "failed", error },
+      (error: unknown): CardSave => {
+        const field = changedField(error);
+        if (field !== null) return { outcome: "clash", field };
+        return isGone(error)
+          ? { outcome: "missing" }
+          : { outcome: "failed", error };
+      },
     );
   } else {
     const { body, ...rest } = input;
@@ -75,9 +123,10 @@ export async function savePaneCard(
       field: "body",
       id: card.id,
       ownerId: card.project_id,
-      base: baseBody,
+      base: base.body,
       text: body ?? "",
       card: rest,
+      cardBases,
     };
     const saved = await saveTextOffThread(job);
     outcome =

@@ -13,7 +13,9 @@ export function useUnsavedField(field: UnsavedField): void {
   useEffect(() => {
     const shown: UnsavedField = {
       holdsText: () => latest.current.holdsText(),
-      ...(writtenWhenLeft && { save: () => latest.current.save?.() }),
+      ...(writtenWhenLeft
+        ? { save: () => latest.current.save?.() }
+        : { kept: () => latest.current.kept?.() ?? { what: "", text: "" } }),
     };
     const remove = addUnsavedField(shown);
     return () => {
@@ -31,19 +33,21 @@ export function useUnsavedField(field: UnsavedField): void {
 export function useWrittenWhenLeft(
   box: { present: () => { text: string; base: string } },
   write: (text: string, base: string) => Promise<unknown>,
-): () => void {
-  const writing = useRef<string | null>(null);
+): () => Promise<unknown> | undefined {
+  const writing = useRef<{ text: string; done: Promise<unknown> } | null>(null);
   const holdsText = () => {
     const { text, base } = box.present();
     return text !== base;
   };
   const leave = () => {
     const { text, base } = box.present();
-    if (text === base || writing.current === text) return;
-    writing.current = text;
-    void write(text, base).finally(() => {
-      if (writing.current === text) writing.current = null;
+    if (text === base || writing.current?.text === text)
+      return writing.current?.done;
+    const done = write(text, base).finally(() => {
+      if (writing.current?.text === text) writing.current = null;
     });
+    writing.current = { text, done };
+    return done;
   };
   useUnsavedField({ holdsText, save: leave });
   return leave;

@@ -11,6 +11,7 @@ import {
 } from "./aiModels";
 import { EyeIcon } from "../shared/icons";
 import { loadApiKey, saveApiKey } from "./providerKeys";
+import { useUnsavedField } from "../shared/unsavedText";
 import {
   SectionHeading,
   SegmentedSetting,
@@ -31,16 +32,20 @@ function ApiKeyRow({ provider }: { provider: Exclude<AiProvider, "Ollama"> }) {
   const shown = useRef(provider);
   // A key typed before the stored one arrives wins over it.
   const typed = useRef(false);
+  // The key as loaded or last stored: the field holds typed text while it differs.
+  const stored = useRef("");
 
   useEffect(() => {
     let live = true;
     shown.current = provider;
     typed.current = false;
     if (field.current) field.current.value = "";
+    stored.current = "";
     setSaved(false);
     loadApiKey(provider).then((key) => {
       if (!live || !field.current || typed.current) return;
       field.current.value = key ?? "";
+      stored.current = key ?? "";
       setSaved(Boolean(key));
     });
     return () => {
@@ -50,10 +55,18 @@ function ApiKeyRow({ provider }: { provider: Exclude<AiProvider, "Ollama"> }) {
 
   const save = async () => {
     const key = field.current?.value ?? "";
+    if (key === stored.current) return;
     await saveApiKey(provider, key);
+    if (field.current?.value === key) stored.current = key;
     // Leaving the field by choosing another provider: the mark belongs to the new one now.
     if (shown.current === provider) setSaved(key !== "");
   };
+
+  // Written when left: also before the window closes, and a reload with it typed asks first.
+  useUnsavedField({
+    holdsText: () => (field.current?.value ?? "") !== stored.current,
+    save,
+  });
 
   return (
     <SettingRow

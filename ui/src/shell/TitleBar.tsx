@@ -1,10 +1,10 @@
 import type { MouseEvent, ReactNode } from "react";
 import {
-  closeWindow,
   minimizeWindow,
   startDraggingWindow,
   toggleMaximizeWindow,
 } from "../api";
+import { closeProgramWindow, useWindowClosing } from "./closing";
 
 // The window operations' failures are not reported: there is nothing the user could do.
 const quietly = (op: () => Promise<unknown>) => () => void op().catch(() => {});
@@ -47,6 +47,7 @@ function WindowButton({
 }
 
 export function TitleBar() {
+  useWindowClosing();
   const onDragStart = (e: MouseEvent) => {
     // The second press of a double-click maximises instead.
     if (e.button === 0 && e.detail === 1)
@@ -54,7 +55,12 @@ export function TitleBar() {
   };
 
   return (
-    <header className="flex h-8 shrink-0 items-stretch border-b border-border bg-bg2 select-none">
+    // Above every dialog's backdrop, and its presses reach no listener of the page's: the window's
+    // buttons work while a dialog is open, and a click on them is no click outside the dialog.
+    <header
+      onMouseDown={(e) => e.stopPropagation()}
+      className="relative z-[10000] flex h-8 shrink-0 items-stretch border-b border-border bg-bg2 select-none"
+    >
       <div
         className="flex flex-1 items-center px-3 tx-sm font-semibold text-fg2"
         onMouseDown={onDragStart}
@@ -68,7 +74,11 @@ export function TitleBar() {
       <WindowButton label="Maximize" onClick={quietly(toggleMaximizeWindow)}>
         <rect x="0.5" y="0.5" width="9" height="9" />
       </WindowButton>
-      <WindowButton label="Close" onClick={quietly(closeWindow)} danger>
+      <WindowButton
+        label="Close"
+        onClick={() => void closeProgramWindow()}
+        danger
+      >
         <path d="M0 0l10 10M10 0L0 10" />
       </WindowButton>
     </header>

@@ -1,5 +1,6 @@
 import { useId, type ReactNode } from "react";
 import { createPortal } from "react-dom";
+import { closeOnBackdrop } from "../shared/backdrop";
 
 /** A dialog centred over a dimmed page; a press on the dimmed area closes it. */
 export function Dialog({
@@ -15,9 +16,7 @@ export function Dialog({
   return createPortal(
     <div
       data-context-menu="true"
-      onMouseDown={(e) => {
-        if (e.target === e.currentTarget) onClose();
-      }}
+      onMouseDown={closeOnBackdrop(onClose)}
       className="fixed inset-0 z-50 flex items-center justify-center bg-black/50"
     >
       <div

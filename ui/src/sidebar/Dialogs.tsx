@@ -39,7 +39,10 @@ export function NewFunctionDialog({
   onClose: () => void;
 }) {
   const [name, setName] = useState("");
-  useUnsavedField({ holdsText: () => name !== "" });
+  useUnsavedField({
+    holdsText: () => name !== "",
+    kept: () => ({ what: "New Function", text: name }),
+  });
   const { error, run } = useActionError();
   const create = () =>
     run(() => createFunctionNamed(blueprintId, name), onClose, name.trim());
@@ -68,7 +71,10 @@ export function NewFunctionDialog({
 export function NewGroupDialog({ onClose }: { onClose: () => void }) {
   const [name, setName] = useState("");
   const [prefix, setPrefix] = useState("");
-  useUnsavedField({ holdsText: () => name !== "" || prefix !== "" });
+  useUnsavedField({
+    holdsText: () => name !== "" || prefix !== "",
+    kept: () => ({ what: "New Group", text: `${name}\n${prefix}` }),
+  });
   const { error, run } = useActionError();
   const create = () =>
     run(() => createGroupNamed(name, prefix), onClose, name.trim());
@@ -121,7 +127,10 @@ export function RenameDialog({
   onClose: () => void;
 }) {
   const [name, setName] = useState(target.name);
-  useUnsavedField({ holdsText: () => name !== target.name });
+  useUnsavedField({
+    holdsText: () => name !== target.name,
+    kept: () => ({ what: `Rename ${target.name}`, text: name }),
+  });
   const { error, run } = useActionError();
   // The dialog stays open on a failure, with the typed name and what went wrong.
   const rename = () => {

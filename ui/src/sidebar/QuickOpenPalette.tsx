@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useLayoutEffect, useMemo, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { BlueprintIcon, FunctionIcon } from "../shared/icons";
 import { useAppStore } from "../store";
@@ -13,7 +13,6 @@ import { VirtualRows } from "../shared/VirtualRows";
 import { Isolated } from "../shared/Isolated";
 
 const ENTRY_HEIGHT = 30;
-const FOCUS_DELAY_MS = 30;
 
 function openEntry(entry: QuickOpenEntry, tree: TreeState): void {
   const s = useAppStore.getState();
@@ -46,10 +45,8 @@ export function QuickOpenPalette({
   );
   const matches = useMemo(() => matchEntries(entries, query), [entries, query]);
 
-  useEffect(() => {
-    const timer = setTimeout(() => input.current?.focus(), FOCUS_DELAY_MS);
-    return () => clearTimeout(timer);
-  }, []);
+  // Focused as it is drawn: keys typed just after Ctrl+O go to its box, not the one left.
+  useLayoutEffect(() => input.current?.focus(), []);
 
   const choose = (entry: QuickOpenEntry | undefined) => {
     if (!entry) return;

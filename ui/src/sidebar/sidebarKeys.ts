@@ -1,3 +1,4 @@
+import { flushSync } from "react-dom";
 import { useEffect, useRef } from "react";
 import { dialogHoldsText } from "../store";
 import { isTextField } from "../shared/textField";
@@ -35,7 +36,10 @@ export function useSidebarKeys(ui: SidebarUi): void {
         e.preventDefault();
         // The palette would take the place of a dialog holding typed text.
         if (dialogHoldsText()) return;
-        setOverlay({ kind: "quickOpen", opened: performance.now() });
+        // Drawn before the next key is handled, so keys typed right after land in its box.
+        flushSync(() =>
+          setOverlay({ kind: "quickOpen", opened: performance.now() }),
+        );
       } else if (e.key === "Escape") {
         if (overlay && CLOSED_BY_ESCAPE.has(overlay.kind)) setOverlay(null);
         // Escape in another text box is that box's; the Blueprint box hides on its own.

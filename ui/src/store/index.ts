@@ -31,8 +31,9 @@ export { sharedUiFlags } from "./sharedUiFlags";
 export {
   addUnsavedField,
   dialogHoldsText,
+  dialogTexts,
   flushUnsavedText,
   handOnTypedText,
   hasUnsavedText,
 } from "./unsavedText";
-export type { UnsavedField } from "./unsavedText";
+export type { KeptText, UnsavedField } from "./unsavedText";

@@ -27,16 +27,25 @@ export const draftsSlice = (set: Set): DraftsSlice => ({
     }),
 });
 
+/** A dialog's typed text in words the user knows it by, kept when the window closes under it. */
+export interface KeptText {
+  /** The dialog, as its title reads. */
+  what: string;
+  text: string;
+}
+
 /**
  * A field on screen that holds text of its own. One written when left has `save`, which every
- * way of leaving it runs; an editor that gives its text to its box only after a pause in typing
- * has `handOn`, which gives the keys typed so far at once; one with neither is part of a dialog,
- * which its own buttons end.
+ * way of leaving it runs (its promise settles once the write has ended, stored or kept as a
+ * draft); an editor that gives its text to its box only after a pause in typing has `handOn`,
+ * which gives the keys typed so far at once; one with neither is part of a dialog, which its own
+ * buttons end, and `kept` gives its text to keep when the page ends under it.
  */
 export interface UnsavedField {
   holdsText: () => boolean;
-  save?: () => void;
+  save?: () => void | Promise<unknown>;
   handOn?: () => void;
+  kept?: () => KeptText;
 }
 
 const fields = new Set<UnsavedField>();
@@ -54,17 +63,35 @@ export function handOnTypedText(): void {
     if (field.handOn && field.holdsText()) field.handOn();
 }
 
-/** Saves every field written when left that holds text not stored yet, with every key typed. */
-export function flushUnsavedText(): void {
+/**
+ * Saves every field written when left that holds text not stored yet, with every key typed; the
+ * promise settles once every such write has ended.
+ */
+export function flushUnsavedText(): Promise<void> {
   handOnTypedText();
-  for (const field of fields) if (field.save && field.holdsText()) field.save();
+  const writes: unknown[] = [];
+  for (const field of fields)
+    if (field.save && field.holdsText()) writes.push(field.save());
+  return Promise.allSettled(writes).then(() => undefined);
 }
 
-/** Whether an open dialog holds typed text, which a shortcut must not close. */
+const isDialog = (field: UnsavedField) => !field.save && !field.handOn;
+
+/** Whether an open dialog holds typed text, which a shortcut or a stray click must not close. */
 export function dialogHoldsText(): boolean {
   for (const field of fields)
-    if (!field.save && !field.handOn && field.holdsText()) return true;
+    if (isDialog(field) && field.holdsText()) return true;
   return false;
+}
+
+/** The typed text of every open dialog that holds some. */
+export function dialogTexts(): KeptText[] {
+  const texts: KeptText[] = [];
+  for (const field of fields) {
+    const kept = isDialog(field) && field.holdsText() && field.kept?.();
+    if (kept && kept.text !== "") texts.push(kept);
+  }
+  return texts;
 }
 
 /** Whether any typed text would be lost if the page ended now. */

@@ -3,6 +3,7 @@ import { sendFunctionToUe5 } from "../api";
 import type { SendResult } from "../types/plugin";
 import { storedPluginPort } from "./pluginPort";
 import { useUnsavedField } from "../shared/unsavedText";
+import { closeOnBackdrop } from "../shared/backdrop";
 
 type Outcome = { ok: true } | { ok: false; error: string };
 
@@ -84,6 +85,10 @@ export function SendToUe5Dialog({
       blueprintName !== initialBlueprint ||
       functionName !== initialFunction ||
       port !== initialPort,
+    kept: () => ({
+      what: "Apply to UE5",
+      text: `${blueprintName}\n${functionName}\n${port}`,
+    }),
   });
   const [sending, setSending] = useState(false);
   const [shown, setShown] = useState<Shown | null>(null);
@@ -141,7 +146,7 @@ export function SendToUe5Dialog({
   return (
     <div
       className="fixed inset-0 z-[9000] flex items-center justify-center bg-black/55"
-      onMouseDown={(e) => e.target === e.currentTarget && onClose()}
+      onMouseDown={closeOnBackdrop(onClose)}
     >
       <div
         role="dialog"

@@ -1,0 +1,89 @@
+// Closing the program's window, however it is asked (its title bar, Alt+F4, the window manager,
+// a stop signal): every field written when left is written first, and the typed text nothing
+// could store (card drafts, texts of open dialogs, boxes whose write failed) is kept for the next
+// start, which offers it back. Only when that cannot be kept does the close ask.
+import { useEffect } from "react";
+import { closeWindow, insideProgramWindow, listen } from "../api";
+import { dialogTexts, flushUnsavedText, useAppStore } from "../store";
+import { failureText } from "../shared/failure";
+import {
+  forgetKeptDrafts,
+  keepDrafts,
+  takeKeptDrafts,
+  type Drafts,
+} from "./keptDrafts";
+import type { KeptEntry } from "./KeptTexts";
+import { cardIdOfDraftKey, type CardDraft } from "../planning/cardChanges";
+
+/** Where a dialog's text, kept when the window closed under it, waits among the drafts. */
+export const KEPT_DIALOG_PREFIX = "kept:";
+
+function draftsToKeep(): Drafts {
+  const drafts: Drafts = { ...useAppStore.getState().drafts };
+  const stamp = Date.now();
+  dialogTexts().forEach((text, i) => {
+    drafts[`${KEPT_DIALOG_PREFIX}${stamp}:${i}`] = text;
+  });
+  return drafts;
+}
+
+/** A card's kept draft, named where the next start offers it back. */
+function keptCard(key: string, value: unknown): KeptEntry | null {
+  const id = cardIdOfDraftKey(key);
+  if (id === null) return null;
+  const draft = value as Partial<CardDraft>;
+  if (typeof draft.projectId !== "string") return null;
+  return {
+    what: "Card",
+    text: draft.form?.title ?? "",
+    card: { id, projectId: draft.projectId },
+  };
+}
+
+let closing: Promise<void> | null = null;
+
+/** Writes and keeps what was typed, then closes the window; a close asked again waits for it. */
+export function closeProgramWindow(): Promise<void> {
+  closing ??= (async () => {
+    await flushUnsavedText();
+    if (insideProgramWindow()) {
+      try {
+        await keepDrafts(draftsToKeep());
+      } catch (error) {
+        const reason = failureText(error, {
+          action: "The text typed could not be kept for the next start",
+        });
+        if (!window.confirm(`${reason}\n\nClose Wirevane and lose it?`)) return;
+      }
+    }
+    await closeWindow();
+  })()
+    .catch((error: unknown) => console.error(error))
+    .finally(() => {
+      closing = null;
+    });
+  return closing;
+}
+
+/** Answers the window's close requests, and takes back what the last close kept. */
+export function useWindowClosing(): void {
+  useEffect(() => {
+    if (!insideProgramWindow()) return;
+    const stop = listen("window-close-requested", () => {
+      void closeProgramWindow();
+    });
+    void takeKeptDrafts()
+      .then(async (kept) => {
+        const { drafts, setDraft } = useAppStore.getState();
+        for (const [key, value] of Object.entries(kept)) {
+          if (key in drafts) continue;
+          setDraft(key, value);
+          const card = keptCard(key, value);
+          if (card) setDraft(`${KEPT_DIALOG_PREFIX}${key}`, card);
+        }
+        await forgetKeptDrafts();
+      })
+      .catch((error: unknown) => console.error(error));
+    return () => void stop.then((unlisten) => unlisten());
+  }, []);
+}
