@@ -1,11 +1,7 @@
 import { useEffect } from "react";
 import { insideProgramWindow } from "../api";
-import {
-  flushUnsavedText,
-  hasUnsavedText,
-  selectAnswering,
-  useAppStore,
-} from "../store";
+import { useAnsweringAgain } from "../shared/useLoad";
+import { flushUnsavedText, hasUnsavedText, useAppStore } from "../store";
 
 /**
  * In a browser, a reload or a closed tab while typed text is not stored yet asks first; the
@@ -26,14 +22,7 @@ export function useUnloadWarning(): void {
   }, []);
   // A box whose write failed while the program could not be reached keeps its text: it is
   // written once the program answers again (or takes the new address pasted into the tab).
-  useEffect(
-    () =>
-      useAppStore.subscribe((now, before) => {
-        if (selectAnswering(now) && !selectAnswering(before))
-          void flushUnsavedText();
-      }),
-    [],
-  );
+  useAnsweringAgain(() => void flushUnsavedText());
   useEffect(() => {
     if (insideProgramWindow()) return;
     const onBeforeUnload = (e: BeforeUnloadEvent) => {
