@@ -523,7 +523,11 @@ test("two pages moving different cards of one function keep both moves", async (
   const pages = [];
   for (let i = 0; i < 2; i++) {
     const page = await context.newPage();
-    const listening = page.waitForResponse((r) => r.url().includes("/events"));
+    // The first tab holds the browser's one event stream; the second hears it through that tab
+    // from its first call on.
+    const listening = page.waitForResponse((r) =>
+      r.url().includes(i === 0 ? "/events" : "/ipc/"),
+    );
     await page.goto(session.program.url);
     await listening;
     pages.push(page);
