@@ -897,20 +897,36 @@ const RELOADS = [
         .waitFor({ state: "detached" });
     },
   },
+  {
+    what: "a draft of a design deleted in another tab",
+    asks: false,
+    type: async (page, project, design) => {
+      await rail(page, DESIGNS).click();
+      await openDesign(page);
+      await page.locator("#design-overview").click();
+      await page.keyboard.type("an overview not stored");
+      await invoke(session, "delete_design", { id: design.id });
+      // Left, the overview finds its design gone; the list loads again as the editor closes.
+      await toastWhile(page, "it no longer exists", () =>
+        page.getByRole("button", { name: "All Designs" }).click(),
+      );
+      await page.getByText("No designs yet.").waitFor();
+    },
+  },
 ];
 
 for (const { what, asks, type } of RELOADS)
   test(`a reload ${asks ? "asks first" : "goes on"} after ${what}`, async () => {
-    const { page, project } = await openProject(session, {
+    const { page, project, design } = await openProject(session, {
       section: CARDS,
       setup: async (project) => {
         await invoke(session, "create_card", {
           input: { project_id: project.id, kind: "note", title: "Card A" },
         });
-        return {};
+        return designSetup(project);
       },
     });
-    await type(page, project);
+    await type(page, project, design);
     assert.equal(await reloadAsks(page), asks);
     await page.close();
   });

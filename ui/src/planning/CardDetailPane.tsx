@@ -132,7 +132,10 @@ export function CardDetailPane({
     const kept = drafts[draftKey] as PaneForms | undefined;
     const next = change(withStoredCard(kept ?? drawn.current, stored));
     drawn.current = next;
-    const draft: CardDraft = { ...next, projectId: card.project_id };
+    const draft: CardDraft = {
+      ...next,
+      owner: { list: "cards", projectId: card.project_id, id: card.id },
+    };
     setDraft(draftKey, formTouched(next) ? draft : undefined);
   };
   const setForm = (form: CardForm) => setPanes((p) => ({ ...p, form }));

@@ -5,6 +5,7 @@ import { FindText } from "./findText";
 import { LinkChips } from "./LinkChips";
 import { ChevronRight, PlusIcon, TrashIcon } from "./planningIcons";
 import { textDraftKey, useLoadedText } from "./useLoadedText";
+import type { DraftOwner } from "./draftOwner";
 import { useWrittenWhenLeft } from "../shared/unsavedText";
 import { Isolated } from "../shared/Isolated";
 
@@ -58,6 +59,7 @@ export function ComponentSection({
   onAdd,
   onDelete,
   onRename,
+  draftOwner,
 }: {
   kind: (typeof COMPONENT_KIND_LABELS)[number];
   components: DesignComponent[];
@@ -66,6 +68,8 @@ export function ComponentSection({
   onAdd: () => void;
   onDelete: (component: DesignComponent) => void;
   onRename: (component: DesignComponent, name: string) => Promise<boolean>;
+  /** The design, whose deletion ends the drafts of the names. */
+  draftOwner: DraftOwner;
 }) {
   const [open, setOpen] = useState(components.length > 0);
   return (
@@ -105,7 +109,11 @@ export function ComponentSection({
                 className="group flex items-start gap-2 rounded-md p-1.5 hover:bg-bg2"
               >
                 <div className="flex min-w-0 flex-1 flex-col gap-0.5">
-                  <NameBox component={c} onRename={onRename} />
+                  <NameBox
+                    component={c}
+                    onRename={onRename}
+                    draftOwner={draftOwner}
+                  />
                   {typeLine(c) !== "" && (
                     <p className="px-1 font-mono tx-sm break-words text-fg2">
                       <Isolated text={typeLine(c)}>
@@ -148,13 +156,16 @@ export function ComponentSection({
 function NameBox({
   component,
   onRename,
+  draftOwner,
 }: {
   component: DesignComponent;
   onRename: (component: DesignComponent, name: string) => Promise<boolean>;
+  draftOwner: DraftOwner;
 }) {
   const box = useLoadedText(
     component.name,
     textDraftKey("component", component.id),
+    draftOwner,
   );
   const leave = useWrittenWhenLeft(box, (sent) =>
     onRename(component, sent).then((ok) => ok && box.stored(sent)),

@@ -21,6 +21,7 @@ import { designLists } from "./sharedLists";
 import { savedRecord, type TextSave } from "./textSave";
 import { StepTreeItem, type StepActions } from "./StepTreeItem";
 import { textDraftKey, useLoadedText } from "./useLoadedText";
+import type { DraftOwner } from "./draftOwner";
 import { useWrittenWhenLeft } from "../shared/unsavedText";
 import { Isolated } from "../shared/Isolated";
 
@@ -50,15 +51,20 @@ function StepProgressBar({ steps }: { steps: DesignStep[] }) {
 
 /** The overview box: written when left, only when its text differs from what was loaded. */
 function OverviewBox({
-  designId,
+  draftOwner,
   loaded,
   onSave,
 }: {
-  designId: string;
+  /** The design shown. */
+  draftOwner: DraftOwner;
   loaded: string;
   onSave: (text: string, base: string) => Promise<string | null>;
 }) {
-  const box = useLoadedText(loaded, textDraftKey("overview", designId));
+  const box = useLoadedText(
+    loaded,
+    textDraftKey("overview", draftOwner.id),
+    draftOwner,
+  );
   const leave = useWrittenWhenLeft(box, (sent, base) =>
     onSave(sent, base).then((next) => next !== null && box.stored(next)),
   );
@@ -251,6 +257,11 @@ export function DesignEditor({
     );
 
   const topSteps = tree.get("") ?? [];
+  const draftOwner: DraftOwner = {
+    list: "designs",
+    projectId: design.project_id,
+    id: design.id,
+  };
 
   return (
     <div className="flex h-full min-h-0 flex-col">
@@ -277,7 +288,7 @@ export function DesignEditor({
         </label>
         <OverviewBox
           key={design.id}
-          designId={design.id}
+          draftOwner={draftOwner}
           loaded={design.overview ?? ""}
           onSave={saveOverview(design.id)}
         />
@@ -331,6 +342,7 @@ export function DesignEditor({
                       actions={actions}
                       pendingEditId={pendingEditId}
                       clearPendingEdit={clearPendingEdit}
+                      draftOwner={draftOwner}
                     />
                   ))}
                   <button
@@ -375,6 +387,7 @@ export function DesignEditor({
                         false,
                       )
                     }
+                    draftOwner={draftOwner}
                   />
                 ))
               )}

@@ -16,6 +16,7 @@ import {
 } from "./planningIcons";
 import { StepLinkDialog } from "./StepLinkDialog";
 import { textDraftKey, useLoadedText } from "./useLoadedText";
+import type { DraftOwner } from "./draftOwner";
 import { useWrittenWhenLeft } from "../shared/unsavedText";
 import { Isolated } from "../shared/Isolated";
 
@@ -57,6 +58,7 @@ export function StepTreeItem({
   actions,
   pendingEditId,
   clearPendingEdit,
+  draftOwner,
 }: {
   step: DesignStep;
   depth: number;
@@ -66,6 +68,8 @@ export function StepTreeItem({
   actions: StepActions;
   pendingEditId: string | null;
   clearPendingEdit: () => void;
+  /** The design, whose deletion ends the drafts of the step's texts. */
+  draftOwner: DraftOwner;
 }) {
   const children = tree.get(step.id) ?? [];
   const query = useContext(FindQueryContext);
@@ -77,10 +81,12 @@ export function StepTreeItem({
   const pseudocode = useLoadedText(
     step.pseudocode ?? "",
     textDraftKey("pseudocode", step.id),
+    draftOwner,
   );
   const instructions = useLoadedText(
     step.instructions ?? "",
     textDraftKey("instructions", step.id),
+    draftOwner,
   );
   const [instructionsOpen, setInstructionsOpen] = useState(
     instructions.text !== "",
@@ -323,6 +329,7 @@ export function StepTreeItem({
               actions={actions}
               pendingEditId={pendingEditId}
               clearPendingEdit={clearPendingEdit}
+              draftOwner={draftOwner}
             />
           ))}
         </div>

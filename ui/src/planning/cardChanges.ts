@@ -1,5 +1,6 @@
 import type { UpdateCardInput } from "../types/planning";
 import type { CardForm } from "./cardStyles";
+import type { DraftOwner } from "./draftOwner";
 
 /**
  * What a save of the pane writes: only the fields the user changed since the form was filled,
@@ -46,17 +47,13 @@ export function withStoredCard(state: PaneForms, stored: CardForm): PaneForms {
   return next;
 }
 
-/** A card's pane forms kept while the user's changes are not saved, with the card's project. */
+/** A card's pane forms kept while the user's changes are not saved, with the card they are of. */
 export interface CardDraft extends PaneForms {
-  projectId: string;
+  owner: DraftOwner;
 }
 
 /** Where the store keeps a card's draft. */
 export const cardDraftKey = (cardId: string) => `card:${cardId}`;
-
-/** The card a draft key is of; null for another draft. */
-export const cardIdOfDraftKey = (key: string) =>
-  key.startsWith("card:") ? key.slice("card:".length) : null;
 
 /** Whether the form differs from the one it was filled with in any way. */
 export const formTouched = ({ base, form }: PaneForms) =>

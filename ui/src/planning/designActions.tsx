@@ -4,6 +4,7 @@ import { useAppStore } from "../store";
 import type { Design } from "../types/planning";
 import { useFailureToast } from "../shared/failure";
 import { designLists } from "./sharedLists";
+import { dropDraftsOf } from "./draftOwner";
 import { ConfirmDelete } from "./Modal";
 import { MenuItem, MenuSeparator, PopupMenu } from "./PopupMenu";
 import { Isolated } from "../shared/Isolated";
@@ -89,6 +90,7 @@ export function useDesignRowActions(
             await deleteDesign(deleting.id);
             designLists.changed(deleting.project_id);
             useAppStore.getState().removeDesign(deleting.id);
+            dropDraftsOf("designs", deleting.id);
             setDeleteId(null);
           }}
         />

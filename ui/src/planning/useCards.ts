@@ -3,7 +3,7 @@ import { deleteCard, reorderCards, updateCard } from "../api";
 import { useAppStore } from "../store";
 import type { Card, UpdateCardInput } from "../types/planning";
 import { saveTextOffThread } from "./offThread";
-import { cardDraftKey, cardIdOfDraftKey, type CardDraft } from "./cardChanges";
+import { dropDraftsOf, dropDraftsOfDeleted } from "./draftOwner";
 import { cardLists, useSharedLoad } from "./sharedLists";
 import { useAnsweringAgain } from "../shared/useLoad";
 import type { CardForm } from "./cardStyles";
@@ -27,29 +27,12 @@ export function useProjectCards(projectId: string | null) {
     if (projectId) void cardLists.load(projectId);
   }, [projectId]);
   useEffect(() => {
-    if (loaded && projectId) dropDraftsOfDeletedCards(projectId, loaded);
+    if (loaded && projectId) dropDraftsOfDeleted("cards", projectId, loaded);
   }, [loaded, projectId]);
   useAnsweringAgain(() => {
     if (projectId) void cardLists.load(projectId);
   });
   return loaded ?? NO_CARDS;
-}
-
-/**
- * A card deleted elsewhere takes its draft with it, as one deleted here does: kept, it would be
- * unsaved text that nothing shows.
- */
-function dropDraftsOfDeletedCards(projectId: string, cards: Card[]) {
-  const { drafts, setDraft } = useAppStore.getState();
-  for (const [key, draft] of Object.entries(drafts)) {
-    const id = cardIdOfDraftKey(key);
-    if (
-      id !== null &&
-      (draft as Partial<CardDraft>).projectId === projectId &&
-      !cards.some((c) => c.id === id)
-    )
-      setDraft(key, undefined);
-  }
 }
 
 /** Where the project's card list stands. */
@@ -147,7 +130,7 @@ export async function removeCard(card: Card) {
   cardLists.changed(card.project_id);
   const store = useAppStore.getState();
   store.removeCard(card.id);
-  store.setDraft(cardDraftKey(card.id), undefined);
+  dropDraftsOf("cards", card.id);
   if (store.detailCardId === card.id) store.setDetailCardId(null);
 }
 

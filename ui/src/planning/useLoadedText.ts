@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import { useAppStore } from "../store";
+import type { DraftOwner } from "./draftOwner";
 
 export interface LoadedText {
   /** The text last loaded from the store. */
@@ -29,8 +30,8 @@ export function withLoad(state: LoadedText, loaded: string): LoadedText {
 /** The draft key of a box's text: its field and the id of its record. */
 export const textDraftKey = (field: string, id: string) => `${field}:${id}`;
 
-const typedOnly = (state: LoadedText) =>
-  state.text !== state.base ? state : undefined;
+/** A box's typed text kept in the store, with the record it is of. */
+type TextDraft = LoadedText & { owner: DraftOwner };
 
 /**
  * A box's text beside the text it was loaded with. A save is due only when they differ, so
@@ -39,9 +40,14 @@ const typedOnly = (state: LoadedText) =>
  * `present` answers the state with every change made so far, drawn or not: a box taken away
  * gets its last keys after its last drawing (an editor hands them on as it goes).
  * Typed text not stored yet is kept as the draft under `draftKey`, so a box whose write failed
- * as it was left (the program stopped, or refused the page's address) shows it again.
+ * as it was left (the program stopped, or refused the page's address) shows it again; the draft
+ * ends with its `owner`.
  */
-export function useLoadedText(loaded: string, draftKey: string) {
+export function useLoadedText(
+  loaded: string,
+  draftKey: string,
+  owner: DraftOwner,
+) {
   const [state, setState] = useState(() => {
     const kept = useAppStore.getState().drafts[draftKey] as
       LoadedText | undefined;
@@ -52,6 +58,12 @@ export function useLoadedText(loaded: string, draftKey: string) {
   const current = withLoad(state, loaded);
   if (current !== state) setState(current);
   const typed = current.text !== current.base;
+  // Only typed text is a draft, kept with the record it is of.
+  const keep = (box: LoadedText) => {
+    const draft: TextDraft | undefined =
+      box.text !== box.base ? { ...box, owner } : undefined;
+    useAppStore.getState().setDraft(draftKey, draft);
+  };
   // A load that brought the typed text itself ends its draft.
   useEffect(() => {
     const { drafts, setDraft } = useAppStore.getState();
@@ -65,13 +77,13 @@ export function useLoadedText(loaded: string, draftKey: string) {
     setText: (text: string) => {
       present.current = { ...present.current, text };
       setState((s) => ({ ...s, text }));
-      useAppStore.getState().setDraft(draftKey, typedOnly(present.current));
+      keep(present.current);
     },
     // Runs after the box may have ended: the kept draft is the one brought up to date.
     stored: (text: string) => {
-      const { drafts, setDraft } = useAppStore.getState();
-      const kept = drafts[draftKey] as LoadedText | undefined;
-      if (kept) setDraft(draftKey, typedOnly({ ...kept, base: text }));
+      const kept = useAppStore.getState().drafts[draftKey] as
+        TextDraft | undefined;
+      if (kept) keep({ ...kept, base: text });
       present.current = { ...present.current, base: text };
       setState((s) => ({ ...s, base: text }));
     },

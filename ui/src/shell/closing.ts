@@ -13,7 +13,8 @@ import {
   type Drafts,
 } from "./keptDrafts";
 import type { KeptEntry } from "./KeptTexts";
-import { cardIdOfDraftKey, type CardDraft } from "../planning/cardChanges";
+import { ownerOfDraft } from "../planning/draftOwner";
+import type { CardDraft } from "../planning/cardChanges";
 
 /** Where a dialog's text, kept when the window closed under it, waits among the drafts. */
 export const KEPT_DIALOG_PREFIX = "kept:";
@@ -28,15 +29,13 @@ function draftsToKeep(): Drafts {
 }
 
 /** A card's kept draft, named where the next start offers it back. */
-function keptCard(key: string, value: unknown): KeptEntry | null {
-  const id = cardIdOfDraftKey(key);
-  if (id === null) return null;
-  const draft = value as Partial<CardDraft>;
-  if (typeof draft.projectId !== "string") return null;
+function keptCard(value: unknown): KeptEntry | null {
+  const owner = ownerOfDraft(value);
+  if (owner?.list !== "cards") return null;
   return {
     what: "Card",
-    text: draft.form?.title ?? "",
-    card: { id, projectId: draft.projectId },
+    text: (value as Partial<CardDraft>).form?.title ?? "",
+    card: { id: owner.id, projectId: owner.projectId },
   };
 }
 
@@ -78,7 +77,7 @@ export function useWindowClosing(): void {
         for (const [key, value] of Object.entries(kept)) {
           if (key in drafts) continue;
           setDraft(key, value);
-          const card = keptCard(key, value);
+          const card = keptCard(value);
           if (card) setDraft(`${KEPT_DIALOG_PREFIX}${key}`, card);
         }
         await forgetKeptDrafts();
