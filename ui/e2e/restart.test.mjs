@@ -221,38 +221,62 @@ for (const { field, make, reach, box, stored, save } of FIELDS) {
   });
 }
 
-test("an overview left while the program was stopped is written once the new address is in", async () => {
-  const run = await programWithPage(async (program, project) => ({
-    design: await command(program, "create_design", {
-      input: { project_id: project.id, title: "Kept design", overview: "" },
-    }),
-  }));
-  try {
-    const { page } = run;
-    await rail(page, DESIGNS).click();
-    await page
-      .getByRole("list", { name: "Designs" })
-      .getByText("Kept design")
-      .click();
-    const overview = page.locator("#design-overview");
-    await overview.click();
-    await page.keyboard.type("typed while stopped ✓");
-    await run.restart();
-    // Left while the program was stopped: its write fails, and the box keeps the text.
-    await page.getByRole("heading", { name: "Kept design" }).click();
-    await notice(page).waitFor();
-    await run.pasteAddress();
-    await eventually(
-      async () =>
-        (
-          await command(run.program(), "get_design_full", {
-            id: run.design.id,
-          })
-        ).design.overview === "typed while stopped ✓",
-      { what: "the kept overview written with no further leaving" },
-    );
-    assert.equal(await overview.inputValue(), "typed while stopped ✓");
-  } finally {
-    await run.stop();
-  }
-});
+// How the overview is left while the program is stopped, and how it is seen again after.
+const overviewLeavings = [
+  {
+    how: "by a click beside it, the box still shown",
+    leave: (page) => page.getByRole("heading", { name: "Kept design" }).click(),
+    back: async () => {},
+  },
+  {
+    how: "for Home, the box opened again after",
+    leave: (page) => rail(page, "Home").click(),
+    // The section opens again on the design it showed.
+    back: async (page) => {
+      await rail(page, DESIGNS).click();
+      await page.locator("#design-overview").waitFor();
+    },
+  },
+];
+
+const openKeptDesign = async (page) => {
+  await rail(page, DESIGNS).click();
+  await page
+    .getByRole("list", { name: "Designs" })
+    .getByText("Kept design")
+    .click();
+};
+
+for (const { how, leave, back } of overviewLeavings)
+  test(`an overview left ${how} while the program was stopped is written once the new address is in`, async () => {
+    const run = await programWithPage(async (program, project) => ({
+      design: await command(program, "create_design", {
+        input: { project_id: project.id, title: "Kept design", overview: "" },
+      }),
+    }));
+    try {
+      const { page } = run;
+      await openKeptDesign(page);
+      const overview = page.locator("#design-overview");
+      await overview.click();
+      await page.keyboard.type("typed while stopped ✓");
+      await run.restart();
+      // Left while the program was stopped: its write fails, and the text is kept.
+      await leave(page);
+      await notice(page).waitFor();
+      await run.pasteAddress();
+      await back(page);
+      await eventually(
+        async () =>
+          (
+            await command(run.program(), "get_design_full", {
+              id: run.design.id,
+            })
+          ).design.overview === "typed while stopped ✓",
+        { what: "the kept overview written with no further leaving" },
+      );
+      assert.equal(await overview.inputValue(), "typed while stopped ✓");
+    } finally {
+      await run.stop();
+    }
+  });

@@ -1,5 +1,10 @@
 import { useEffect, useRef } from "react";
-import { addUnsavedField, useAppStore, type UnsavedField } from "../store";
+import {
+  addUnsavedField,
+  selectAnswering,
+  useAppStore,
+  type UnsavedField,
+} from "../store";
 
 /**
  * Counts a field's typed text as unsaved for as long as the field is shown. A field written when
@@ -50,6 +55,12 @@ export function useWrittenWhenLeft(
     return done;
   };
   useUnsavedField({ holdsText, save: leave });
+  // Shown again with text kept from a write that failed, the box writes it once the program
+  // answers: at once, or when it answers again.
+  useEffect(() => {
+    if (selectAnswering(useAppStore.getState()) && holdsText()) void leave();
+    // Only the text the box opened with: later typing is written when it is left.
+  }, []);
   return leave;
 }
 
