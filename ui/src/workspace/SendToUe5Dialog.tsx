@@ -99,12 +99,12 @@ export function SendToUe5Dialog({
 
   useEffect(() => {
     live.current = true;
-    const timer = window.setTimeout(() => portRef.current?.focus(), 50);
+    // Focused as it is drawn: a later focus would take keys already typed into another field.
+    portRef.current?.focus();
     const onKey = (e: KeyboardEvent) => e.key === "Escape" && close.current();
     window.addEventListener("keydown", onKey);
     return () => {
       live.current = false;
-      window.clearTimeout(timer);
       window.removeEventListener("keydown", onKey);
     };
   }, []);
