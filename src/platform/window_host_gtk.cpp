@@ -23,6 +23,7 @@
 #include "platform/assets.h"
 #include "platform/edit_keys_gtk.h"
 #include "platform/gzip.h"
+#include "platform/input_order_gtk.h"
 #include "platform/navigation.h"
 #include "platform/open_dialog_gtk.h"
 #include "platform/page_calls.h"
@@ -156,6 +157,7 @@ struct WindowHost::State {
   GObjectPtr<WebKitUserContentManager> content;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
+  std::unique_ptr<InputOrder> input_order;
   GMainLoop* loop = nullptr;
   bool closed = false;
   // Set once the page has kept what was typed (or cannot answer): the window may now close.
@@ -420,9 +422,9 @@ gboolean on_motion(GtkWidget* view, GdkEventMotion* event, gpointer data) {
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto& state = *static_cast<State*>(data);
-  if (event == WEBKIT_LOAD_COMMITTED && state.start == State::Start::pending) {
-    state.start = State::Start::loaded;
-  }
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  if (state.start == State::Start::pending) state.start = State::Start::loaded;
+  state.input_order->forget_keys();
 }
 
 gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
@@ -439,8 +441,9 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* err
 void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
   auto& state = *static_cast<State*>(data);
   if (state.start == State::Start::pending) state.start = State::Start::failed;
-  // No page is left to ask before closing.
+  // No page is left to ask before closing, nor to take keys.
   state.may_close = true;
+  state.input_order->forget_keys();
   log_line("[Wirevane] the web view's process ended");
 }
 
@@ -590,6 +593,7 @@ void build_window(State& state, const WindowConfig& config) {
   g_signal_connect(state.window, "delete-event", G_CALLBACK(on_delete), &state);
   g_signal_connect(state.window, "key-press-event", G_CALLBACK(on_window_key), nullptr);
   bind_edit_keys(GTK_WINDOW(state.window), state.view);
+  state.input_order = std::make_unique<InputOrder>(state.window, state.view, state.content.get());
   gtk_widget_show_all(state.window);
 }
 

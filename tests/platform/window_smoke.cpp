@@ -970,23 +970,45 @@ struct Hand {
       flush();
     }
   }
-  // Lower-case letters, digits and blanks, at a typist's pace.
-  void type(const std::string& text) const {
+  // Lower-case letters, digits and blanks, pressed and released without a pause.
+  void keys(const std::string& text) const {
     for (const char c : text) {
       const KeySym sym = c == ' ' ? XK_space : XStringToKeysym(std::string(1, c).c_str());
       key(sym, true);
       key(sym, false);
+    }
+  }
+  // The same at a typist's pace.
+  void type(const std::string& text) const {
+    for (const char c : text) {
+      keys(std::string(1, c));
       flush();
     }
   }
-  void click(WebKitWebView* view, const std::string& element) const {
-    const Box box = page_box(view, element);
-    require(box.width > 0, "found on the page: " + element);
+  // Where the element itself takes a click, in screen pixels: its middle, or else the first
+  // point down its middle line that nothing covers.
+  Point spot(WebKitWebView* view, const std::string& element) const {
+    const wv::json at = wv::parse_json(page_eval(
+        view, "const el = " + element +
+                  "; if (!el) return null; const r = el.getBoundingClientRect();"
+                  "const x = r.x + r.width / 2; const takes = (y) => el.contains("
+                  "document.elementFromPoint(x, y));"
+                  "let y = r.y + r.height / 2;"
+                  "for (let down = r.y + 2; !takes(y) && down < Math.min(r.bottom, innerHeight);"
+                  "  down += 2) y = down;"
+                  "return takes(y) ? [Math.round(x), Math.round(y)] : null;"));
+    require(at.is_array(), "found on the page: " + element);
     const Point origin = window_origin(window);
-    XTestFakeMotionEvent(display, -1, origin.x + box.x + box.width / 2,
-                         origin.y + box.y + box.height / 2, CurrentTime);
+    return {origin.x + at[0].get<int>(), origin.y + at[1].get<int>()};
+  }
+  // A press and release of the first button there, without a pause.
+  void press_at(Point at) const {
+    XTestFakeMotionEvent(display, -1, at.x, at.y, CurrentTime);
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  }
+  void click(WebKitWebView* view, const std::string& element) const {
+    press_at(spot(view, element));
     flush();
   }
   // Replaces the text of the box by typing, as a user does.
@@ -1042,6 +1064,33 @@ void expect_closed(wv::WindowHost& host, const std::string& how) {
   require(closed, how + " closes the window");
 }
 
+// Keys typed as fast as the X server takes them into the card's description, and at once a
+// click into its title and one more key: the click overtakes none of the keys before it.
+void burst_then_click(WebKitWebView* view, const Hand& hand) {
+  const std::string description =
+      "document.querySelector('textarea[aria-label=\"Card description\"]')";
+  const std::string title = "document.querySelector('input[aria-label=\"Card title\"]')";
+  hand.click(view, description);
+  require(page_wait(view, "return document.activeElement === " + description),
+          "clicked into the description");
+  const Point next = hand.spot(view, title);
+  const std::string burst = "the quick brown fox jumps over";
+  hand.keys(burst);
+  hand.press_at(next);
+  // Typed after the click, so it belongs in the title; once it is there, every key before it
+  // has been taken.
+  hand.keys("z");
+  hand.flush();
+  require(page_wait(view, "return " + title + "?.value.includes('z')"),
+          "the key after the click reaches the title",
+          page_eval(view, "return " + title + "?.value"));
+  const std::string seen =
+      page_eval(view, "return [" + description + ".value, " + title + ".value.replace('z', '')]");
+  check(seen == wv::to_json_text(wv::json::array({burst, "card draft one"})),
+        "a burst of keys before a click stays in its box, and the next field holds none of it",
+        seen);
+}
+
 void close_step(wv::WindowHost& host, int step) {
   WebKitWebView* view = host.web_view();
   GtkWindow* window = host.window();
@@ -1091,6 +1140,12 @@ void close_step(wv::WindowHost& host, int step) {
                       "return document.querySelector('input[aria-label=\"Card title\"]')"
                       "?.value === 'card draft one'"),
             "the card opens with its draft");
+      // Offered back and seen: out of the way of the card's fields.
+      page_click(view,
+                 "[..." + kept +
+                     ".querySelectorAll('button')].find((b) => b.textContent.trim() === 'Dismiss')",
+                 "the kept dialog text's Dismiss");
+      burst_then_click(view, hand);
       open_design(view);
       hand.type_into(view, kOverview, "overview two");
       hand.press({XK_Alt_L, XK_F4});
