@@ -1,15 +1,16 @@
 // Loads of the shared card and design lists. Views mounted side by side ask at once, so a load
 // already under way for the project is shared; a local change outdates every load begun before
 // it, so an answer read before the change never puts the old record back on screen.
-import { useMemo } from "react";
+import { useEffect, useMemo } from "react";
 import type { Card, Design } from "../types/planning";
 import { passOnRefusal } from "../api/bridge";
 import { failureText } from "../shared/failure";
 import { RequestGate } from "../shared/requestGate";
-import { LOADED, LOADING } from "../shared/useLoad";
+import { LOADED, LOADING, useAnsweringAgain } from "../shared/useLoad";
 import { useAppStore, type AppState, type ListLoad } from "../store";
 import type { ListFailure } from "../store/planningLists";
 import { readOffThread } from "./offThread";
+import { dropDraftsOfDeleted, type DraftOwner } from "./draftOwner";
 
 function listLoader<T>(
   fetch: (projectId: string) => Promise<T[]>,
@@ -49,6 +50,35 @@ function listLoader<T>(
       running.delete(projectId);
     },
   };
+}
+
+type ListLoader = ReturnType<typeof listLoader>;
+
+/**
+ * A project's shared list, or null until it holds the project's answer: loaded when the project
+ * changes and when the program answers again. Each load drops the drafts of the records it no
+ * longer holds.
+ */
+export function useProjectList<T extends { id: string }>(
+  list: DraftOwner["list"],
+  loader: ListLoader,
+  projectId: string | null,
+  heldFor: (s: AppState) => string | null,
+  items: (s: AppState) => T[],
+): T[] | null {
+  const loaded = useAppStore((s) =>
+    projectId !== null && heldFor(s) === projectId ? items(s) : null,
+  );
+  useEffect(() => {
+    if (projectId) void loader.load(projectId);
+  }, [loader, projectId]);
+  useEffect(() => {
+    if (loaded && projectId) dropDraftsOfDeleted(list, projectId, loaded);
+  }, [list, loaded, projectId]);
+  useAnsweringAgain(() => {
+    if (projectId) void loader.load(projectId);
+  });
+  return loaded;
 }
 
 // Lists hold every text in full: they are read away from the page's thread.

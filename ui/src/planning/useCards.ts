@@ -3,9 +3,8 @@ import { deleteCard, reorderCards, updateCard } from "../api";
 import { useAppStore } from "../store";
 import type { Card, UpdateCardInput } from "../types/planning";
 import { saveTextOffThread } from "./offThread";
-import { dropDraftsOf, dropDraftsOfDeleted } from "./draftOwner";
-import { cardLists, useSharedLoad } from "./sharedLists";
-import { useAnsweringAgain } from "../shared/useLoad";
+import { dropDraftsOf } from "./draftOwner";
+import { cardLists, useProjectList, useSharedLoad } from "./sharedLists";
 import type { CardForm } from "./cardStyles";
 import {
   changedField,
@@ -19,21 +18,14 @@ import {
 const NO_CARDS: Card[] = [];
 
 /** The project's cards from the shared list, loaded when the project changes. */
-export function useProjectCards(projectId: string | null) {
-  const loaded = useAppStore((s) =>
-    projectId !== null && s.cardsProjectId === projectId ? s.cards : null,
-  );
-  useEffect(() => {
-    if (projectId) void cardLists.load(projectId);
-  }, [projectId]);
-  useEffect(() => {
-    if (loaded && projectId) dropDraftsOfDeleted("cards", projectId, loaded);
-  }, [loaded, projectId]);
-  useAnsweringAgain(() => {
-    if (projectId) void cardLists.load(projectId);
-  });
-  return loaded ?? NO_CARDS;
-}
+export const useProjectCards = (projectId: string | null) =>
+  useProjectList(
+    "cards",
+    cardLists,
+    projectId,
+    (s) => s.cardsProjectId,
+    (s) => s.cards,
+  ) ?? NO_CARDS;
 
 /** Where the project's card list stands. */
 export const useCardsLoad = (projectId: string | null) =>

@@ -1,28 +1,18 @@
-import { useEffect } from "react";
 import { useAppStore } from "../store";
 import type { Design } from "../types/planning";
-import { designLists, useSharedLoad } from "./sharedLists";
-import { dropDraftsOfDeleted } from "./draftOwner";
-import { useAnsweringAgain } from "../shared/useLoad";
+import { designLists, useProjectList, useSharedLoad } from "./sharedLists";
 
 const NO_DESIGNS: Design[] = [];
 
 /** The project's designs from the shared list, loaded when the project changes. */
-export function useProjectDesigns(projectId: string | null) {
-  const loaded = useAppStore((s) =>
-    projectId !== null && s.designsProjectId === projectId ? s.designs : null,
-  );
-  useEffect(() => {
-    if (projectId) void designLists.load(projectId);
-  }, [projectId]);
-  useEffect(() => {
-    if (loaded && projectId) dropDraftsOfDeleted("designs", projectId, loaded);
-  }, [loaded, projectId]);
-  useAnsweringAgain(() => {
-    if (projectId) void designLists.load(projectId);
-  });
-  return loaded ?? NO_DESIGNS;
-}
+export const useProjectDesigns = (projectId: string | null) =>
+  useProjectList(
+    "designs",
+    designLists,
+    projectId,
+    (s) => s.designsProjectId,
+    (s) => s.designs,
+  ) ?? NO_DESIGNS;
 
 /** Where the project's design list stands. */
 export const useDesignsLoad = (projectId: string | null) =>
