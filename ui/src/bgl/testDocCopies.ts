@@ -7,6 +7,18 @@ import { block, editorPin } from "./testEditorCopies";
 const at = (x: number, y: number) => [`   NodePosX=${x}`, `   NodePosY=${y}`];
 const call = (library: string, member: string) =>
   `   FunctionReference=(MemberParent=/Script/CoreUObject.Class'"/Script/${library}"',MemberName="${member}")`;
+/** A call of `library`'s `member`, named `name`, at (x, y). */
+const callNode = (
+  name: string,
+  [library, member]: [string, string],
+  [x, y]: [number, number],
+  pins: string[],
+) =>
+  block("K2Node_CallFunction", name, [
+    call(library, member),
+    ...at(x, y),
+    ...pins,
+  ]);
 const beginPlay = (thenTo: string) =>
   block("K2Node_Event", "K2Node_Event_0", [
     `   EventReference=(MemberParent=/Script/CoreUObject.Class'"/Script/Engine.Actor"',MemberName="ReceiveBeginPlay")`,
@@ -35,16 +47,24 @@ export const LONG_STRING = "The quick brown fox jumps over the lazy dog. "
 /** Create OSC Client with its address, port and name, its result kept in a variable. */
 const oscClient = [
   beginPlay("K2Node_CallFunction_0 B01"),
-  block("K2Node_CallFunction", "K2Node_CallFunction_0", [
-    call("OSC.OSCManager", "CreateOSCClient"),
-    ...at(304, 0),
-    editorPin("B01", "execute", "exec", from("K2Node_Event_0 A01")),
-    editorPin("B02", "then", "exec", out("K2Node_VariableSet_0 C01")),
-    editorPin("B03", "SendIPAddress", "string", value("123.456.0.0")),
-    editorPin("B04", "SendPort", "int", value("8000")),
-    editorPin("B05", "Name", "name", value("OSCClient_Main")),
-    editorPin("B06", "ReturnValue", "object", out("K2Node_VariableSet_0 C02")),
-  ]),
+  callNode(
+    "K2Node_CallFunction_0",
+    ["OSC.OSCManager", "CreateOSCClient"],
+    [304, 0],
+    [
+      editorPin("B01", "execute", "exec", from("K2Node_Event_0 A01")),
+      editorPin("B02", "then", "exec", out("K2Node_VariableSet_0 C01")),
+      editorPin("B03", "SendIPAddress", "string", value("123.456.0.0")),
+      editorPin("B04", "SendPort", "int", value("8000")),
+      editorPin("B05", "Name", "name", value("OSCClient_Main")),
+      editorPin(
+        "B06",
+        "ReturnValue",
+        "object",
+        out("K2Node_VariableSet_0 C02"),
+      ),
+    ],
+  ),
   block("K2Node_VariableSet", "K2Node_VariableSet_0", [
     '   VariableReference=(MemberName="OSCClient",bSelfContext=True)',
     ...at(704, 0),
@@ -52,55 +72,70 @@ const oscClient = [
     editorPin("C02", "OSCClient", "object", from("K2Node_CallFunction_0 B06")),
     editorPin("C03", "Output_Get", "object", out()),
   ]),
-  block("K2Node_CallFunction", "K2Node_CallFunction_1", [
-    call("Engine.KismetSystemLibrary", "MakeLiteralString"),
-    ...at(304, 208),
-    editorPin("D01", "Value", "string", value("1.2.345")),
-    editorPin("D02", "ReturnValue", "string", out()),
-  ]),
+  callNode(
+    "K2Node_CallFunction_1",
+    ["Engine.KismetSystemLibrary", "MakeLiteralString"],
+    [304, 208],
+    [
+      editorPin("D01", "Value", "string", value("1.2.345")),
+      editorPin("D02", "ReturnValue", "string", out()),
+    ],
+  ),
 ].join("\n");
 
 /** A frame-long Delay, a timer and a move with six-decimal values. */
 const frameDelay = [
   beginPlay("K2Node_CallFunction_0 B01"),
-  block("K2Node_CallFunction", "K2Node_CallFunction_0", [
-    call("Engine.KismetSystemLibrary", "Delay"),
-    ...at(304, 0),
-    editorPin("B01", "execute", "exec", from("K2Node_Event_0 A01")),
-    editorPin("B02", "then", "exec", out("K2Node_CallFunction_1 C01")),
-    editorPin("B03", "Duration", "real", value("0.016667")),
-    editorPin("B04", "LatentInfo", "struct", "bHidden=True,"),
-  ]),
-  block("K2Node_CallFunction", "K2Node_CallFunction_1", [
-    call("Engine.KismetSystemLibrary", "K2_SetTimer"),
-    ...at(608, 0),
-    editorPin("C01", "execute", "exec", from("K2Node_CallFunction_0 B02")),
-    editorPin("C02", "then", "exec", out("K2Node_CallFunction_2 D01")),
-    editorPin("C03", "FunctionName", "string", value("UpdateHUD")),
-    editorPin("C04", "Time", "real", value("0.333333")),
-    editorPin("C05", "bLooping", "bool", value("true")),
-  ]),
-  block("K2Node_CallFunction", "K2Node_CallFunction_2", [
-    call("Engine.SceneComponent", "K2_SetRelativeLocation"),
-    ...at(912, 0),
-    editorPin("D01", "execute", "exec", from("K2Node_CallFunction_1 C02")),
-    editorPin(
-      "D02",
-      "NewLocation",
-      "struct",
-      value("0.123456,-1.500000,2.000000"),
-    ),
-    editorPin("D03", "Speed", "real", from("K2Node_CallFunction_3 E05")),
-  ]),
-  block("K2Node_CallFunction", "K2Node_CallFunction_3", [
-    call("Engine.KismetMathLibrary", "FInterpTo"),
-    ...at(608, 208),
-    editorPin("E01", "Current", "real", value("1.000000")),
-    editorPin("E02", "Target", "real", value("0.000001")),
-    editorPin("E03", "DeltaTime", "real", value("0.016667")),
-    editorPin("E04", "InterpSpeed", "real", value("12.345678")),
-    editorPin("E05", "ReturnValue", "real", out("K2Node_CallFunction_2 D03")),
-  ]),
+  callNode(
+    "K2Node_CallFunction_0",
+    ["Engine.KismetSystemLibrary", "Delay"],
+    [304, 0],
+    [
+      editorPin("B01", "execute", "exec", from("K2Node_Event_0 A01")),
+      editorPin("B02", "then", "exec", out("K2Node_CallFunction_1 C01")),
+      editorPin("B03", "Duration", "real", value("0.016667")),
+      editorPin("B04", "LatentInfo", "struct", "bHidden=True,"),
+    ],
+  ),
+  callNode(
+    "K2Node_CallFunction_1",
+    ["Engine.KismetSystemLibrary", "K2_SetTimer"],
+    [608, 0],
+    [
+      editorPin("C01", "execute", "exec", from("K2Node_CallFunction_0 B02")),
+      editorPin("C02", "then", "exec", out("K2Node_CallFunction_2 D01")),
+      editorPin("C03", "FunctionName", "string", value("UpdateHUD")),
+      editorPin("C04", "Time", "real", value("0.333333")),
+      editorPin("C05", "bLooping", "bool", value("true")),
+    ],
+  ),
+  callNode(
+    "K2Node_CallFunction_2",
+    ["Engine.SceneComponent", "K2_SetRelativeLocation"],
+    [912, 0],
+    [
+      editorPin("D01", "execute", "exec", from("K2Node_CallFunction_1 C02")),
+      editorPin(
+        "D02",
+        "NewLocation",
+        "struct",
+        value("0.123456,-1.500000,2.000000"),
+      ),
+      editorPin("D03", "Speed", "real", from("K2Node_CallFunction_3 E05")),
+    ],
+  ),
+  callNode(
+    "K2Node_CallFunction_3",
+    ["Engine.KismetMathLibrary", "FInterpTo"],
+    [608, 208],
+    [
+      editorPin("E01", "Current", "real", value("1.000000")),
+      editorPin("E02", "Target", "real", value("0.000001")),
+      editorPin("E03", "DeltaTime", "real", value("0.016667")),
+      editorPin("E04", "InterpSpeed", "real", value("12.345678")),
+      editorPin("E05", "ReturnValue", "real", out("K2Node_CallFunction_2 D03")),
+    ],
+  ),
 ].join("\n");
 
 const printString = (
@@ -111,13 +146,16 @@ const printString = (
   thenTo?: string,
   execFrom?: string,
 ) =>
-  block("K2Node_CallFunction", name, [
-    call("Engine.KismetSystemLibrary", "PrintString"),
-    ...at(x, 0),
-    editorPin(ids[0], "execute", "exec", execFrom ? from(execFrom) : ""),
-    editorPin(ids[1], "InString", "string", inString),
-    editorPin(ids[2], "then", "exec", out(thenTo)),
-  ]);
+  callNode(
+    name,
+    ["Engine.KismetSystemLibrary", "PrintString"],
+    [x, 0],
+    [
+      editorPin(ids[0], "execute", "exec", execFrom ? from(execFrom) : ""),
+      editorPin(ids[1], "InString", "string", inString),
+      editorPin(ids[2], "then", "exec", out(thenTo)),
+    ],
+  );
 
 /** An address joined from a label with a trailing blank, then prints of awkward strings. */
 const addressText = [
@@ -127,26 +165,37 @@ const addressText = [
     ...at(0, 208),
     editorPin("EE1", "Host", "string", out("K2Node_CallFunction_0 B02")),
   ]),
-  block("K2Node_CallFunction", "K2Node_CallFunction_0", [
-    call("Engine.KismetStringLibrary", "Concat_StrStr"),
-    ...at(304, 208),
-    editorPin("B01", "A", "string", value("Address: ")),
-    editorPin("B02", "B", "string", from("K2Node_VariableGet_0 EE1")),
-    editorPin("B03", "ReturnValue", "string", out("K2Node_CallFunction_1 C02")),
-  ]),
-  block("K2Node_CallFunction", "K2Node_CallFunction_1", [
-    call("Engine.KismetSystemLibrary", "PrintString"),
-    ...at(608, 0),
-    editorPin("C01", "execute", "exec", from("K2Node_Event_0 A01")),
-    editorPin("C02", "InString", "string", from("K2Node_CallFunction_0 B03")),
-    editorPin("C03", "then", "exec", out("K2Node_CallFunction_2 D01")),
-    editorPin(
-      "C04",
-      "TextColor",
-      "struct",
-      value("(R=0.000000,G=0.660000,B=1.000000,A=1.000000)"),
-    ),
-  ]),
+  callNode(
+    "K2Node_CallFunction_0",
+    ["Engine.KismetStringLibrary", "Concat_StrStr"],
+    [304, 208],
+    [
+      editorPin("B01", "A", "string", value("Address: ")),
+      editorPin("B02", "B", "string", from("K2Node_VariableGet_0 EE1")),
+      editorPin(
+        "B03",
+        "ReturnValue",
+        "string",
+        out("K2Node_CallFunction_1 C02"),
+      ),
+    ],
+  ),
+  callNode(
+    "K2Node_CallFunction_1",
+    ["Engine.KismetSystemLibrary", "PrintString"],
+    [608, 0],
+    [
+      editorPin("C01", "execute", "exec", from("K2Node_Event_0 A01")),
+      editorPin("C02", "InString", "string", from("K2Node_CallFunction_0 B03")),
+      editorPin("C03", "then", "exec", out("K2Node_CallFunction_2 D01")),
+      editorPin(
+        "C04",
+        "TextColor",
+        "struct",
+        value("(R=0.000000,G=0.660000,B=1.000000,A=1.000000)"),
+      ),
+    ],
+  ),
   printString(
     "K2Node_CallFunction_2",
     912,
@@ -161,18 +210,21 @@ const addressText = [
     value("First line\nSecond line"),
     "K2Node_CallFunction_4 F01",
   ),
-  block("K2Node_CallFunction", "K2Node_CallFunction_4", [
-    call("Engine.KismetSystemLibrary", "PrintText"),
-    ...at(1520, 0),
-    editorPin("F01", "execute", "exec"),
-    editorPin(
-      "F02",
-      "InText",
-      "text",
-      'DefaultTextValue=NSLOCTEXT("[4F2C1A9B]", "8D1E7C55", "Score: "),',
-    ),
-    editorPin("F03", "then", "exec", out("K2Node_CallFunction_5 AA1")),
-  ]),
+  callNode(
+    "K2Node_CallFunction_4",
+    ["Engine.KismetSystemLibrary", "PrintText"],
+    [1520, 0],
+    [
+      editorPin("F01", "execute", "exec"),
+      editorPin(
+        "F02",
+        "InText",
+        "text",
+        'DefaultTextValue=NSLOCTEXT("[4F2C1A9B]", "8D1E7C55", "Score: "),',
+      ),
+      editorPin("F03", "then", "exec", out("K2Node_CallFunction_5 AA1")),
+    ],
+  ),
   printString(
     "K2Node_CallFunction_5",
     1824,
@@ -252,23 +304,34 @@ const blankLabels = [
       editorPin("D03", "ReturnValue", "int", out("K2Node_CallFunction_0 E01")),
     ],
   ),
-  block("K2Node_CallFunction", "K2Node_CallFunction_0", [
-    call("Engine.KismetStringLibrary", "Conv_IntToString"),
-    ...at(912, 208),
-    editorPin(
-      "E01",
-      "InInt",
-      "int",
-      from("K2Node_CommutativeAssociativeBinaryOperator_0 D03"),
-    ),
-    editorPin("E02", "ReturnValue", "string", out("K2Node_CallFunction_1 C02")),
-  ]),
-  block("K2Node_CallFunction", "K2Node_CallFunction_1", [
-    call("Engine.KismetSystemLibrary", "PrintString"),
-    ...at(1216, 0),
-    editorPin("C01", "execute", "exec", from("K2Node_MacroInstance_0 B02")),
-    editorPin("C02", "InString", "string", from("K2Node_CallFunction_0 E02")),
-  ]),
+  callNode(
+    "K2Node_CallFunction_0",
+    ["Engine.KismetStringLibrary", "Conv_IntToString"],
+    [912, 208],
+    [
+      editorPin(
+        "E01",
+        "InInt",
+        "int",
+        from("K2Node_CommutativeAssociativeBinaryOperator_0 D03"),
+      ),
+      editorPin(
+        "E02",
+        "ReturnValue",
+        "string",
+        out("K2Node_CallFunction_1 C02"),
+      ),
+    ],
+  ),
+  callNode(
+    "K2Node_CallFunction_1",
+    ["Engine.KismetSystemLibrary", "PrintString"],
+    [1216, 0],
+    [
+      editorPin("C01", "execute", "exec", from("K2Node_MacroInstance_0 B02")),
+      editorPin("C02", "InString", "string", from("K2Node_CallFunction_0 E02")),
+    ],
+  ),
 ].join("\n");
 
 export const docCopies = [
