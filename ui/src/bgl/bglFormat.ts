@@ -52,7 +52,7 @@ export function writtenPins(labels: string[]): WrittenPin[] {
 
 // JSON's form of a string: double quotes, and escapes for quotes, backslashes, line breaks and
 // other control characters, so any text fits on one line and reads back exactly.
-export const quoted = (text: string) => JSON.stringify(text);
+const quoted = (text: string) => JSON.stringify(text);
 
 const countSuffix = (ordinal: number) => (ordinal > 1 ? ` #${ordinal}` : "");
 
