@@ -1,6 +1,6 @@
 // BGL written by the assistant: finding it in an answer, reading it into nodes and edges, and
 // laying those out. Positions in the text are never used; the layout always decides.
-import { unreadLine } from "../bgl/bglFormat";
+import { readableArrows, unreadLine } from "../bgl/bglFormat";
 import {
   readNodeLine,
   readPinLine,
@@ -119,7 +119,7 @@ export function readAiBgl(text: string): { graph: AiGraph; unread: string[] } {
     }
     const read = current && /^\s/.test(raw) ? readPinLine(trimmed) : undefined;
     const pin = current && read ? aiPin(current.node.bglId, read) : null;
-    const source = unreadLine(index, trimmed);
+    const source = unreadLine(index, readableArrows(trimmed));
     if (!current || !read || !pin) {
       unread.push(source);
       continue;

@@ -102,6 +102,11 @@ export function containerCode(container: string | undefined): string {
   return CONTAINER_CODES.get(container ?? "") ?? "S";
 }
 
+// The BGL tab draws "->" as "→"; a pin line named to the user reads as Copy gives it.
+const SHOWN_ARROW = /→/g;
+
+export const readableArrows = (line: string) => line.replace(SHOWN_ARROW, "->");
+
 // A named line shows enough to find it; a pasted megabyte on one line is not repeated whole.
 const NAMED_LINE_LENGTH = 200;
 

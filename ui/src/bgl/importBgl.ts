@@ -2,7 +2,7 @@
 // carries no positions.
 
 import type { ApplyEdge, ApplyNode, ApplyPin } from "../types/graph";
-import { unreadLine } from "./bglFormat";
+import { readableArrows, unreadLine } from "./bglFormat";
 import { readNodeLine, readPinLine, type PinEnd } from "./bglLines";
 import type { ApplyGraph, ReadGraph } from "./types";
 
@@ -66,8 +66,9 @@ export function readImportBgl(text: string): ReadGraph {
       continue;
     }
     const read = current && readPinLine(line);
+    const source = unreadLine(index, readableArrows(line));
     if (!current || !read) {
-      unread.push(unreadLine(index, line));
+      unread.push(source);
       continue;
     }
     const nodeId = current.node.bgl_id;
@@ -75,7 +76,6 @@ export function readImportBgl(text: string): ReadGraph {
     const id = pinId(nodeId, read.refName);
     const container = read.container ?? "S";
     const known = current.pins.get(read.refName);
-    const source = unreadLine(index, line);
     if (!known) {
       const pin: ApplyPin = {
         bgl_id: id,
