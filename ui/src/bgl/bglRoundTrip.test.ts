@@ -146,6 +146,8 @@ const storedFunction = storedGraph(
         ["in", "string", "Lines", "First line\nSecond line"],
         ["in", "string", "Quoted", '"Quoted" at the start'],
         ["in", "string", "Looks like a wire", "Connect_1.Count"],
+        ["in", "string", "Empty", ""],
+        ["in", "string", "Unset"],
       ],
       [300, 0],
     ),

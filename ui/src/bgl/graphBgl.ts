@@ -113,7 +113,8 @@ function pinLine(
   const type = `${containerCode(pin.pin_type)} ${typeWord(pin)}`;
   if (pin.direction === "output") return `  out ${type} ${name}`;
   if (source !== undefined) return `  in  ${type} ${name} <- ${source}`;
-  if (pin.default_value)
+  // A stored "" is a value of its own, apart from none: it is written quoted.
+  if (pin.default_value !== null)
     return `  in  ${type} ${name} =${valueText(pin.default_value)}`;
   return `  in  ${type} ${name}`;
 }
