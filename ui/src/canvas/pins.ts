@@ -1,5 +1,5 @@
 // Pin rules of the canvas: which wires are allowed and how pins are labelled.
-import { cutText, roundLongDecimals, usableFriendlyName } from "../bgl/text";
+import { cutText, shownValue, usableFriendlyName } from "../bgl/text";
 
 const REALS = new Set(["real", "float", "double"]);
 const TEXTS = new Set(["string", "text"]);
@@ -14,18 +14,12 @@ export function pinTypesCompatible(a: string, b: string): boolean {
 
 const DEFAULT_SHOWN_CHARS = 28;
 
-// Pins whose value is text: "123.456.0.0" or a version "1.2.345" is what was typed, not a number.
-const TEXT_VALUES = new Set(["string", "name", "text"]);
-
 /**
  * A default as the pin shows it: long decimals of a pin holding numbers cut to two places, long
  * values to 28 characters and "…".
  */
 export function formatPinDefault(value: string, type: string): string {
-  const shown = TEXT_VALUES.has(type.toLowerCase())
-    ? value
-    : roundLongDecimals(value);
-  return cutText(shown, DEFAULT_SHOWN_CHARS);
+  return cutText(shownValue(value, type), DEFAULT_SHOWN_CHARS);
 }
 
 const NUMERIC = new Set(["int", "int64", "float", "double", "real", "byte"]);
