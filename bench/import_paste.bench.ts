@@ -30,6 +30,14 @@ const shapes: [string, (bytes: number) => string][] = [
   ["bgl: pin words", (n) => '# BGL v2.0\n[a] F "A"\nin ' + repeatTo("a ", n)],
   ["bgl: open brackets", (n) => "# BGL v2.0\n[" + "[".repeat(n)],
   [
+    "bgl: escaped quotes",
+    (n) => '# BGL v2.0\n[a] F "A"\nin S int "' + repeatTo('\\"', n),
+  ],
+  [
+    "bgl: quoted targets",
+    (n) => '# BGL v2.0\n[a] F "A"\nout exec "x" ' + repeatTo('-> a." ", ', n),
+  ],
+  [
     "bgl: link dots",
     (n) => '# BGL v2.0\n[a] F "A"\nin exec "x" -> ' + repeatTo("a.", n),
   ],

@@ -16,6 +16,9 @@ struct Step {
   bool atomic = false;
   // Or the index whose absence runs it.
   const char* index = nullptr;
+  // Or, for a step that mends rows rather than the layout, the file version it brings the file
+  // to: it runs while the file's version is lower, and sets it in its own transaction.
+  int version = 0;
 };
 
 const Step kSteps[] = {
@@ -66,6 +69,13 @@ const Step kSteps[] = {
     {"nodes", "sent_id", "ALTER TABLE nodes ADD COLUMN sent_id TEXT;"},
     {"pins", "sent_id", "ALTER TABLE pins ADD COLUMN sent_id TEXT;"},
     {nullptr, nullptr, schema::kLinkIndexes},
+    // Earlier BGL writers rounded and cut values, and the cache kept their text: applied back it
+    // changed the graph. Where a graph is stored the next read writes the text again from it; a
+    // function without one keeps its text, all that is known of it.
+    {.sql = "UPDATE bgl_cache SET bgl_text = '' WHERE function_id IN (SELECT function_id FROM "
+            "nodes);",
+     .atomic = true,
+     .version = 1},
 };
 
 bool index_exists(const Db& db, const char* name) {
@@ -78,12 +88,14 @@ bool index_exists(const Db& db, const char* name) {
 void run_step(const Db& db, const Step& step) {
   if (step.table && column_exists(db, step.table, step.column)) return;
   if (step.index && index_exists(db, step.index)) return;
+  if (step.version && db.one("PRAGMA user_version").integer(0) >= step.version) return;
   if (!step.atomic) {
     db.exec(step.sql);
     return;
   }
   Transaction tx(db);
   db.exec(step.sql);
+  if (step.version) db.exec(wv::format("PRAGMA user_version = {};", step.version));
   tx.commit();
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,39 @@ TEST_F(DatabaseTest, AFileFromBeforeScopedIdsKeepsItsGraphs) {
   post("BP_Door");
   EXPECT_EQ(without_edge_ids("f"), expected);
   EXPECT_EQ(db.one("SELECT COUNT(*) FROM nodes WHERE sent_id IS NULL").integer(0), 0);
+}
+
+// Earlier programs cached BGL text with rounded and cut values. A file of theirs opens with that
+// text dropped wherever a graph is stored, so the next read writes it again from the graph; the
+// pseudocode stays, and text written after the upgrade stays through later opens.
+TEST_F(DatabaseTest, BglCachedByEarlierWritersIsDroppedWhereAGraphIsStored) {
+  {
+    const Db before = open_database(path("cached.db"));
+    before.exec(R"sql(
+      PRAGMA user_version = 0;
+      INSERT INTO projects (id, name, directory) VALUES ('p', 'P', 'P');
+      INSERT INTO blueprints (id, project_id, name) VALUES ('b', 'p', 'BP');
+      INSERT INTO functions (id, blueprint_id, name) VALUES ('graph', 'b', 'Tick'),
+        ('text', 'b', 'Typed');
+      INSERT INTO nodes (id, function_id, node_type, display_name) VALUES ('n', 'graph', 'F', 'Delay');
+      INSERT INTO bgl_cache (function_id, bgl_text, pseudo_text) VALUES
+        ('graph', '  in  float "Duration" = 0.02', 'Delay(0.02)'),
+        ('text', '  in  float "Duration" = 0.02', NULL);
+    )sql");
+  }
+  const auto cached = [&](const Db& db, const char* function_id) {
+    const std::optional<BglCache> cache = read_bgl_cache(db, function_id);
+    return cache ? cache->bgl_text + " | " + cache->pseudo_text.value_or("-") : "none";
+  };
+  {
+    const Db db = open_database(path("cached.db"));
+    EXPECT_EQ(cached(db, "graph"), " | Delay(0.02)");
+    EXPECT_EQ(cached(db, "text"), "  in  float \"Duration\" = 0.02 | -");
+    db.run("UPDATE bgl_cache SET bgl_text = ?1 WHERE function_id = 'graph'",
+           "  in  float \"Duration\" = 0.016667");
+  }
+  const Db db = open_database(path("cached.db"));
+  EXPECT_EQ(cached(db, "graph"), "  in  float \"Duration\" = 0.016667 | Delay(0.02)");
 }
 
 TEST_F(DatabaseTest, AFailedStepKeepsEarlierStepsAndALaterOpenFinishes) {

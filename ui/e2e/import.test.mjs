@@ -455,3 +455,202 @@ test("without an active project the panel asks for one; closing it drops what wa
   const again = await openPanel(page, "Import BGL");
   assert.equal(await again.getByLabel("Text to import").inputValue(), "");
 });
+
+// Editor text holding what a lossy text form changes: an address, six decimals, a long string,
+// blanks at a value's end, a line break, and pins labelled with blanks only, all wired.
+const editorPin = (id, name, category, props = "") =>
+  `   CustomProperties Pin (PinId=${id},PinName="${name}",PinType.PinCategory="${category}",${props}PersistentGuid=00000000000000000000000000000000,bHidden=False,)`;
+const editorNode = (nodeClass, name, [x, y], lines) =>
+  [
+    `Begin Object Class=/Script/BlueprintGraph.${nodeClass} Name="${name}"`,
+    ...lines.filter((l) => !l.startsWith("   CustomProperties")),
+    `   NodePosX=${x}`,
+    `   NodePosY=${y}`,
+    ...lines.filter((l) => l.startsWith("   CustomProperties")),
+    "End Object",
+  ].join("\n");
+const calling = (member) =>
+  `   FunctionReference=(MemberParent="/Script/CoreUObject.Class'/Script/Engine.KismetSystemLibrary'",MemberName="${member}")`;
+const OUT = 'Direction="EGPD_Output",';
+const blank = (label) =>
+  `PinFriendlyName=NSLOCTEXT("K2Node", "Blank", "${label}"),`;
+const LONG = "The quick brown fox jumps over the lazy dog. "
+  .repeat(5)
+  .slice(0, 200);
+const AWKWARD = [
+  editorNode(
+    "K2Node_Event",
+    "K2Node_Event_0",
+    [0, 0],
+    [
+      '   EventReference=(MemberParent="/Script/CoreUObject.Class\'/Script/Engine.Actor\'",MemberName="ReceiveBeginPlay")',
+      editorPin(
+        "A1",
+        "then",
+        "exec",
+        `${OUT}LinkedTo=(K2Node_MacroInstance_0 B1,),`,
+      ),
+    ],
+  ),
+  editorNode(
+    "K2Node_VariableGet",
+    "K2Node_VariableGet_0",
+    [0, 208],
+    [
+      '   VariableReference=(MemberName="Counter",bSelfContext=True)',
+      editorPin("EE1", "Counter", "int", OUT),
+    ],
+  ),
+  editorNode(
+    "K2Node_MacroInstance",
+    "K2Node_MacroInstance_0",
+    [304, 0],
+    [
+      "   MacroGraphReference=(MacroGraph=EdGraph'/Engine/EditorBlueprintResources/StandardMacros.StandardMacros:IncrementInt')",
+      editorPin("B1", "execute", "exec"),
+      editorPin(
+        "B2",
+        "then",
+        "exec",
+        `${OUT}LinkedTo=(K2Node_CallFunction_0 C1,),`,
+      ),
+      editorPin(
+        "B3",
+        "Value",
+        "int",
+        `${blank(" ")}LinkedTo=(K2Node_VariableGet_0 EE1,),`,
+      ),
+      editorPin("B4", "Result", "int", `${OUT}${blank("  ")}`),
+    ],
+  ),
+  editorNode(
+    "K2Node_CallFunction",
+    "K2Node_CallFunction_0",
+    [608, 0],
+    [
+      calling("CreateOSCClient"),
+      editorPin("C1", "execute", "exec"),
+      editorPin(
+        "C2",
+        "then",
+        "exec",
+        `${OUT}LinkedTo=(K2Node_CallFunction_1 D1,),`,
+      ),
+      editorPin("C3", "SendIPAddress", "string", 'DefaultValue="123.456.0.0",'),
+      editorPin(
+        "C4",
+        "SendPort",
+        "int",
+        "LinkedTo=(K2Node_MacroInstance_0 B4,),",
+      ),
+    ],
+  ),
+  editorNode(
+    "K2Node_CallFunction",
+    "K2Node_CallFunction_1",
+    [912, 0],
+    [
+      calling("Delay"),
+      editorPin("D1", "execute", "exec"),
+      editorPin(
+        "D2",
+        "then",
+        "exec",
+        `${OUT}LinkedTo=(K2Node_CallFunction_2 E1,),`,
+      ),
+      editorPin("D3", "Duration", "real", 'DefaultValue="0.016667",'),
+    ],
+  ),
+  editorNode(
+    "K2Node_CallFunction",
+    "K2Node_CallFunction_2",
+    [1216, 0],
+    [
+      calling("PrintString"),
+      editorPin("E1", "execute", "exec"),
+      editorPin("E2", "InString", "string", `DefaultValue="${LONG}",`),
+    ],
+  ),
+  editorNode(
+    "K2Node_CallFunction",
+    "K2Node_CallFunction_3",
+    [1216, 208],
+    [
+      calling("Concat_StrStr"),
+      editorPin("F1", "A", "string", 'DefaultValue="Address: ",'),
+      editorPin(
+        "F2",
+        "B",
+        "string",
+        'DefaultValue="First line\\nSecond line",',
+      ),
+    ],
+  ),
+  "",
+].join("\n");
+
+/** A stored graph as the user sees it: nodes by place, pins with defaults, wires by pin. */
+function seenGraph(graph) {
+  const nodes = graph.nodes.toSorted((a, b) => a.y - b.y || a.x - b.x);
+  const pinAt = new Map();
+  nodes.forEach((n, i) =>
+    n.pins.forEach((p) =>
+      pinAt.set(p.id, `${i} ${n.name}.${JSON.stringify(p.name)}`),
+    ),
+  );
+  return {
+    nodes: nodes.map((n) => ({
+      node: n.name,
+      // BGL names the editor's float "real".
+      pins: n.pins.map((p) => [
+        p.direction,
+        p.pin_type.replace(/^float$/, "real"),
+        p.name,
+        p.default_value,
+      ]),
+    })),
+    wires: graph.edges
+      .map((e) => `${pinAt.get(e.from_pin)} > ${pinAt.get(e.to_pin)}`)
+      .sort(),
+  };
+}
+
+test("a function's BGL, copied from its tab and pasted into Import BGL, is stored as the same graph", async () => {
+  const { bp } = await seedBlueprint(call, "Relay", "BP_Relay");
+  const page = await openPage(session.browser, session.program.url);
+  await openProject(page, "Relay");
+  const panel = await openPanel(page, "Import BGL");
+  await importText(panel, AWKWARD, "Original");
+  await panel
+    .getByRole("status")
+    .getByText('"Original" imported to BP_Relay (7 nodes, UE5)')
+    .waitFor();
+
+  const workspace = page.getByRole("region", { name: "Blueprints" });
+  await workspace.getByRole("tab", { name: "BGL" }).click();
+  await workspace
+    .getByLabel("BGL text", { exact: true })
+    .getByText('"Create OSC Client"')
+    .waitFor();
+  await workspace.getByRole("button", { name: "Copy BGL" }).click();
+  await workspace.getByRole("button", { name: "✓ Copied" }).waitFor();
+  await panel.getByLabel("Text to import").focus();
+  await page.keyboard.press("Control+V");
+  await panel.getByText("BGL detected").waitFor();
+  await panel.getByLabel("Function name").fill("Again");
+  await panel.getByRole("button", { name: "Import as Function" }).click();
+  const status = panel.getByRole("status").getByText(/"Again" imported/);
+  await status.waitFor();
+  assert.equal(
+    await status.innerText(),
+    '"Again" imported to BP_Relay (7 nodes, BGL)',
+  );
+
+  const stored = async (name) => {
+    const fn = await functionNamed(bp.id, name);
+    return seenGraph(await call("get_function_graph", { functionId: fn.id }));
+  };
+  const original = await stored("Original");
+  assert.equal(original.wires.length, 6);
+  assert.deepEqual(await stored("Again"), original);
+});

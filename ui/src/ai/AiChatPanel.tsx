@@ -1,8 +1,8 @@
 // The assistant's side panel. It stays mounted while hidden, so the conversation survives closing.
 import { useEffect, useMemo, useRef, useState } from "react";
-import { getBglCache } from "../api";
 import { useAppStore } from "../store";
 import { withoutAiTag } from "../workspace/aiTag";
+import { loadFunctionText } from "./askAiContext";
 import { applyAiBgl } from "./chatApply";
 import { runChat, type ChatEntry, type ChatSink } from "./chatRun";
 import { ChatMessageView } from "./ChatMessageView";
@@ -115,14 +115,12 @@ export function AiChatPanel() {
     attaching.current = id;
     setAttachedId(id);
     setContext(null);
-    getBglCache(id).then(
-      (cache) => {
-        // Only the latest attach may set the context.
-        if (attaching.current === id)
-          setContext(cache?.bgl_text || cache?.pseudo_text || null);
-      },
-      () => {},
-    );
+    const name = withoutAiTag(functions.find((f) => f.id === id)?.name ?? "");
+    // The same text the BGL tab and Ask AI give, written from the graph when nothing is cached.
+    void loadFunctionText(id, name).then((text) => {
+      // Only the latest attach may set the context.
+      if (attaching.current === id) setContext(text);
+    });
   };
 
   const detach = () => {

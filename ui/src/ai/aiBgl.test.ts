@@ -91,7 +91,7 @@ describe("parseAiBgl reads pins and links", () => {
       edges: [],
     },
     {
-      name: "data pins: float becomes real, containers, defaults, both link forms",
+      name: "data pins: float becomes real, containers, defaults, every link form",
       lines: [
         '[Get_1] G "Health"',
         '  out S float "Health" -> Add_1.A',
@@ -109,10 +109,14 @@ describe("parseAiBgl reads pins and links", () => {
         "Add_1__A input S real",
         "Add_1__B input S real =2.5",
         "Add_1__M input Map string",
-        "Add_1__Link input St name =Get_1.Health",
+        "Add_1__Link input St name",
         "Add_1__Odd input S int",
       ],
-      edges: ["Get_1__Health -> Add_1__A", "Get_1__Ids -> Add_1__M"],
+      edges: [
+        "Get_1__Health -> Add_1__A",
+        "Get_1__Ids -> Add_1__M",
+        "Get_1__Health -> Add_1__Link",
+      ],
     },
     {
       name: "unreadable lines are skipped",

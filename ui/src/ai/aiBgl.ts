@@ -4,6 +4,7 @@ import { readableArrows, unreadLine } from "../bgl/bglFormat";
 import {
   readNodeLine,
   readPinLine,
+  type PinEnd,
   type PinLine,
   type PinLink,
 } from "../bgl/bglLines";
@@ -101,33 +102,35 @@ export function readAiBgl(text: string): { graph: AiGraph; unread: string[] } {
   // Each edge with the line that wrote it, to name it when it is dropped.
   const links: { edge: AiEdge; line: string }[] = [];
   const unread: string[] = [];
+  // Data inputs whose default has the form "GetHealth_1.Health", with their lines.
+  const references: { pin: AiPin; from: PinEnd; line: string }[] = [];
   let current: { node: AiNode; pins: Set<string> } | null = null;
 
   for (const [index, raw] of text.split("\n").entries()) {
     const trimmed = raw.trim();
     if (trimmed === "" || trimmed.startsWith("#")) continue;
     if (trimmed.startsWith("[")) {
-      // A node line is read as written: the BGL tab draws no arrows in it. Pins after a node
-      // line that cannot be read land nowhere else.
+      // Pins after a node line that cannot be read land nowhere else.
       const node = aiNode(raw, trimmed);
       current = node && { node, pins: new Set() };
       if (node) nodes.push(node);
       else unread.push(unreadLine(index, trimmed));
       continue;
     }
-    const line = readableArrows(trimmed);
-    const read = current && /^\s/.test(raw) ? readPinLine(line) : undefined;
+    const read = current && /^\s/.test(raw) ? readPinLine(trimmed) : undefined;
     const pin = current && read ? aiPin(current.node.bglId, read) : null;
+    const source = unreadLine(index, readableArrows(trimmed));
     if (!current || !read || !pin) {
-      unread.push(unreadLine(index, line));
+      unread.push(source);
       continue;
     }
     // A pin written once per target is one pin with each of its links.
     if (!current.pins.has(pin.bglId)) {
       current.pins.add(pin.bglId);
       current.node.pins.push(pin);
+      if (read.reference && pin.direction === "input" && pin.pinType !== "exec")
+        references.push({ pin, from: read.reference, line: source });
     }
-    const source = unreadLine(index, line);
     let whole =
       read.whole && (pin.pinType !== "exec" || read.defaultValue === undefined);
     for (const link of read.links) {
@@ -136,6 +139,18 @@ export function readAiBgl(text: string): { graph: AiGraph; unread: string[] } {
       else whole = false;
     }
     if (!whole) unread.push(source);
+  }
+
+  // As in the import tool's reader, a default naming a node of the text is a wire written as a
+  // reference, never a value; one naming no pin of that node is said with the dropped links.
+  const nodeIds = new Set(nodes.map((n) => n.bglId));
+  for (const { pin, from, line } of references) {
+    if (!nodeIds.has(from.node)) continue;
+    delete pin.defaultValue;
+    links.push({
+      edge: { fromBglId: pinId(from.node, from.pin), toBglId: pin.bglId },
+      line,
+    });
   }
 
   layoutAiGraph(

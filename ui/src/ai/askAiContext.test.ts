@@ -10,7 +10,7 @@ const invoke = vi.fn(async (name: string) => {
 });
 vi.mock("../api/bridge", () => ({ invoke, listen: vi.fn() }));
 
-const { loadAskContext } = await import("./askAiContext");
+const { loadAskContext, loadFunctionText } = await import("./askAiContext");
 
 const HEAL = {
   kind: "function" as const,
@@ -90,5 +90,29 @@ describe("loadAskContext keeps what loaded when another part fails", () => {
     });
     expect(context.variables).toBeNull();
     expect(context.widgetTree).toBe("Button Go");
+  });
+});
+
+describe("loadFunctionText gives the chat the text Ask AI gives", () => {
+  const cases: { cache: unknown; failing: string[]; text: RegExp | null }[] = [
+    { cache: null, failing: [], text: /^# BGL v2\.0[\s\S]*Heal/ },
+    {
+      cache: { bgl_text: "", pseudo_text: "p" },
+      failing: [],
+      text: /^# BGL v2\.0/,
+    },
+    {
+      cache: { bgl_text: "cached bgl", pseudo_text: null },
+      failing: [],
+      text: /^cached bgl$/,
+    },
+    { cache: null, failing: ["get_function_graph"], text: null },
+  ];
+  it.each(cases)("cache $cache, $failing failing", async (c) => {
+    answers.get_bgl_cache = c.cache;
+    failing = c.failing;
+    const text = await loadFunctionText("f1", "Heal");
+    if (c.text === null) expect(text).toBeNull();
+    else expect(text).toMatch(c.text);
   });
 });

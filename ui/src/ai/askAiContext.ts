@@ -63,6 +63,19 @@ function orNull<T>(request: Promise<T>): Promise<T | null> {
 
 const NO_GRAPH: FunctionGraph = { nodes: [], edges: [], raw_content: null };
 
+/** The text a chat attaches for a function: its BGL, else its pseudocode; null when neither is known. */
+export async function loadFunctionText(
+  functionId: string,
+  name: string,
+): Promise<string | null> {
+  const [graph, cache] = await Promise.all([
+    orNull(getFunctionGraph(functionId)),
+    orNull(getBglCache(functionId)),
+  ]);
+  const texts = functionTexts(graph ?? NO_GRAPH, cache, name);
+  return texts.bgl || texts.pseudocode || null;
+}
+
 export async function loadAskContext(target: AskTarget): Promise<AskContext> {
   const blueprintId =
     target.kind === "blueprint" ? target.id : (target.blueprintId ?? "");

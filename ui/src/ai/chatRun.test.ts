@@ -49,7 +49,7 @@ describe("designerPrompt", () => {
     ]);
     expect(lines[7]).toBe("");
     expect(lines[8]).toBe("BGL v2.0 rules:");
-    expect(lines).toHaveLength(4 + 3 + 1 + 11 + 1 + 1);
+    expect(lines).toHaveLength(4 + 3 + 1 + 16 + 1 + 1);
     expect(lines.at(-1)).toMatch(/^Output ONLY the BGL block\./);
   });
 });

@@ -16,6 +16,11 @@ export const BGL_RULES_PROMPT = [
   "- FEntry and FResult are added automatically — do NOT include them",
   "- Node IDs: NodeName_N (e.g. GetHealth_1, Add_1)",
   "- -> only on output pins, never on input pins",
+  '- A default runs to the end of its line and is kept exactly: in S real "Duration" = 0.016667',
+  '- A default with blanks at its ends, a line break, a leading double quote or the form Word.Word is a JSON string: = "Address: ", = "Line 1\\nLine 2", = "Config.ini"',
+  "- An input written = NodeId.PinName, naming a pin of the same block, is a wire from that pin, not a default",
+  '- Pin names are JSON strings; after the point, a name that is empty or has blanks at its ends is quoted too: -> IncrementInt_1." "',
+  '- A pin line "Error" #2 is the second pin named Error on its node; link to it as NodeId.Error #2',
 ].join("\n");
 
 export const INTENT_PROMPT = [

@@ -20,8 +20,7 @@ export function positionText(x: number, y: number): string {
   return ` @ ${Math.round(x) + 0},${Math.round(y) + 0}`;
 }
 
-// The editor breaks long titles over lines, and a text value may hold line breaks; a BGL line
-// holds each of them on one.
+// The editor breaks long titles over lines; a node line holds its title on one.
 const LINE_BREAKS = /\r\n|[\r\n]/g;
 
 export const oneLine = (text: string) => text.replace(LINE_BREAKS, " ");
@@ -44,21 +43,53 @@ export interface WrittenPin {
  */
 export function writtenPins(labels: string[]): WrittenPin[] {
   const seen = new Map<string, number>();
-  return labels.map((raw) => {
-    const label = oneLine(raw);
+  return labels.map((label) => {
     const ordinal = (seen.get(label) ?? 0) + 1;
     seen.set(label, ordinal);
     return { label, ordinal };
   });
 }
 
+// JSON's form of a string: double quotes, and escapes for quotes, backslashes, line breaks and
+// other control characters, so any text fits on one line and reads back exactly.
+const quoted = (text: string) => JSON.stringify(text);
+
+const countSuffix = (ordinal: number) => (ordinal > 1 ? ` #${ordinal}` : "");
+
 /** How a pin line names its pin: the quoted label, and its count when not the first. */
 export const pinLineName = ({ label, ordinal }: WrittenPin) =>
-  ordinal > 1 ? `"${label}" #${ordinal}` : `"${label}"`;
+  quoted(label) + countSuffix(ordinal);
 
-/** How a link names a pin after its node's id and the point; readers look pins up by it. */
-export const pinRefName = ({ label, ordinal }: WrittenPin) =>
-  ordinal > 1 ? `${label} #${ordinal}` : label;
+/** What readers look a pin up by: its label, and its count when not the first. */
+export const pinKey = ({ label, ordinal }: WrittenPin) =>
+  label + countSuffix(ordinal);
+
+// Readers trim lines and the parts of a list of targets ("-> A_1.x, -> B_1.y"), and read a
+// leading quote as a quoted form.
+const LIST_SEPARATOR = /,\s*(?:->|→)/;
+const bareFits = (text: string) =>
+  text !== "" &&
+  text === text.trim() &&
+  !/[\r\n]/.test(text) &&
+  !text.startsWith('"');
+
+/** A pin as a link names it after its node's id and the point: bare, else quoted. */
+export function pinRef(nodeId: string, { label, ordinal }: WrittenPin): string {
+  const name =
+    bareFits(label) && !LIST_SEPARATOR.test(label) ? label : quoted(label);
+  return `${nodeId}.${name}${countSuffix(ordinal)}`;
+}
+
+// A bare value that begins like "GetHealth_1.Health" could be read as a wire from that pin;
+// a number such as 0.5 or 123.456.0.0 cannot.
+const REFERENCE_LIKE = /^(?!\d+\.)\w+\./;
+
+/**
+ * A default as a line holds it: bare when it reads back as itself, else quoted (blanks at its
+ * ends, a line break, a leading quote, the empty text, or the form of a reference).
+ */
+export const valueText = (value: string) =>
+  bareFits(value) && !REFERENCE_LIKE.test(value) ? value : quoted(value);
 
 const CONTAINER_CODES: ReadonlyMap<string, string> = new Map([
   ["array", "A"],
@@ -71,7 +102,7 @@ export function containerCode(container: string | undefined): string {
   return CONTAINER_CODES.get(container ?? "") ?? "S";
 }
 
-// The BGL tab draws "->" as "→"; text selected there reads as what Copy gives.
+// The BGL tab draws "->" as "→"; a pin line named to the user reads as Copy gives it.
 const SHOWN_ARROW = /→/g;
 
 export const readableArrows = (line: string) => line.replace(SHOWN_ARROW, "->");

@@ -7,12 +7,13 @@ import {
   nodeLine,
   oneLine,
   pinLineName,
-  pinRefName,
+  pinRef,
   positionText,
+  valueText,
   writtenPins,
   type WrittenPin,
 } from "./bglFormat";
-import { bglPinLabel, cutText, roundLongDecimals } from "./text";
+import { bglPinLabel } from "./text";
 import { classTitle } from "./titles";
 import type {
   ClipboardEdge,
@@ -176,16 +177,17 @@ class RenderIndex {
       const source = this.sourceOf(edge);
       return [source ? `${head} = ${source}` : head];
     }
-    if (pin.defaultValue)
-      return [
-        `${head} = ${cutText(roundLongDecimals(oneLine(pin.defaultValue)), 50)}`,
-      ];
+    if (pin.defaultValue) return [`${head} = ${valueText(pin.defaultValue)}`];
     return [head];
   }
 
   private ref(node: ClipboardNode, pinId: string): string {
     const pin = this.pinsByKey.get(pinKey(node.id, pinId));
-    return `${this.idOf(node)}.${pin ? pinRefName(this.written.get(pin)!) : pinId}`;
+    // A pin the copy hides is named by its id, which no pin line carries: the reader says so.
+    return pinRef(
+      this.idOf(node),
+      pin ? this.written.get(pin)! : { label: pinId, ordinal: 1 },
+    );
   }
 
   private addTarget(edge: ClipboardEdge, refs: string[]): void {

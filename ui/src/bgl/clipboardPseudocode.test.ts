@@ -54,6 +54,24 @@ describe("clipboardPseudocode", () => {
     ).toBe("fn Receive Tick()\n  # (no body)");
   });
 
+  test("a text value is shown as typed, a number's long decimals cut", () => {
+    const text = pseudocode(
+      beginPlay("Print 1"),
+      printString("Print", [
+        execIn("1"),
+        dataIn(
+          "3",
+          "InString",
+          "string",
+          undefined,
+          'DefaultValue="123.456.0.0",',
+        ),
+        dataIn("4", "Duration", "float", undefined, 'DefaultValue="0.016667",'),
+      ]),
+    );
+    expect(text).toContain("Print String(InString=123.456.0.0, Duration=0.02)");
+  });
+
   test("calls, receivers, results, setters and returns", () => {
     const text = pseudocode(
       beginPlay("Print 1"),

@@ -1,6 +1,6 @@
 // Data inputs of a clipboard graph resolved into nested expressions for the pseudocode.
 
-import { roundLongDecimals, usableFriendlyName } from "./text";
+import { shownValue, usableFriendlyName } from "./text";
 import type { ClipboardEdge, ClipboardNode, ClipboardPin } from "./types";
 
 const MAX_DEPTH = 8;
@@ -180,7 +180,7 @@ export class ExpressionResolver {
     const pin = this.index.pin(pinId);
     if (!pin) return "?";
     if (pin.defaultValue !== undefined && pin.defaultValue !== "()")
-      return roundLongDecimals(pin.defaultValue);
+      return shownValue(pin.defaultValue, pin.pinType);
     if (pin.pinType === "object" && isTargetPin(pin)) return "self";
     if (
       pin.pinType === "int" ||

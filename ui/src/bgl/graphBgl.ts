@@ -5,10 +5,10 @@ import {
   NodeIds,
   containerCode,
   nodeLine,
-  oneLine,
   pinLineName,
-  pinRefName,
+  pinRef,
   positionText,
+  valueText,
   writtenPins,
   type WrittenPin,
 } from "./bglFormat";
@@ -65,12 +65,12 @@ export function graphToBgl(graph: FunctionGraph, functionName: string): string {
     if (!fromPin || !toPin) continue;
     if (fromPin.pin_type === "exec") {
       const list = execTargets.get(fromPin) ?? [];
-      list.push(`${idOf.get(edge.to_node)}.${pinRefName(written.get(toPin)!)}`);
+      list.push(pinRef(idOf.get(edge.to_node)!, written.get(toPin)!));
       execTargets.set(fromPin, list);
     } else {
       sources.set(
         toPin,
-        `${idOf.get(edge.from_node)}.${pinRefName(written.get(fromPin)!)}`,
+        pinRef(idOf.get(edge.from_node)!, written.get(fromPin)!),
       );
     }
   }
@@ -113,7 +113,8 @@ function pinLine(
   const type = `${containerCode(pin.pin_type)} ${typeWord(pin)}`;
   if (pin.direction === "output") return `  out ${type} ${name}`;
   if (source !== undefined) return `  in  ${type} ${name} <- ${source}`;
-  if (pin.default_value)
-    return `  in  ${type} ${name} =${oneLine(pin.default_value)}`;
+  // A stored "" is a value of its own, apart from none: it is written quoted.
+  if (pin.default_value !== null)
+    return `  in  ${type} ${name} =${valueText(pin.default_value)}`;
   return `  in  ${type} ${name}`;
 }

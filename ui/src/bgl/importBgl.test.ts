@@ -136,7 +136,7 @@ describe("parseImportBgl", () => {
     });
   });
 
-  test("a reference default links when it names a pin of the text, else stays a default", () => {
+  test("a reference default links when it names a pin of the text, leaves no value when its node lacks the pin, else stays a default", () => {
     const text = [
       '[GetHealth_1] G "Health"',
       '  out S int "Health"',
@@ -151,7 +151,7 @@ describe("parseImportBgl", () => {
     ]);
     expect(graph.nodes[1].pins.map((p) => p.default_value)).toEqual([
       null,
-      "GetHealth_1.Armor",
+      null,
       "Other.Health",
     ]);
   });

@@ -3,7 +3,7 @@
 
 import type { ApplyEdge, ApplyNode, ApplyPin } from "../types/graph";
 import { readableArrows, unreadLine } from "./bglFormat";
-import { readNodeLine, readPinLine, readReference } from "./bglLines";
+import { readNodeLine, readPinLine, type PinEnd } from "./bglLines";
 import type { ApplyGraph, ReadGraph } from "./types";
 
 const POSITION = /^@\s*([-\d.]+)\s*,\s*([-\d.]+)$/;
@@ -37,20 +37,25 @@ export function readImportBgl(text: string): ReadGraph {
   const pinsByNode = new Map<string, Map<string, ApplyPin>>();
   const nodeById = new Map<string, ApplyNode>();
   let current: { node: ApplyNode; pins: Map<string, ApplyPin> } | undefined;
-  const refNames = new Map<ApplyPin, string>();
+  // Defaults of the form "GetHealth_1.Health", with the pin's own key and its line.
+  const references: {
+    pin: ApplyPin;
+    to: PinEnd;
+    from: PinEnd;
+    line: string;
+  }[] = [];
   let positioned = false;
 
   for (const [index, raw] of text.split("\n").entries()) {
-    const trimmed = raw.trim();
-    if (trimmed === "" || trimmed.startsWith("#")) continue;
-    if (trimmed.startsWith("[")) {
-      // A node line is read as written: the BGL tab draws no arrows in it.
-      const node = placedNode(trimmed);
+    const line = raw.trim();
+    if (line === "" || line.startsWith("#")) continue;
+    if (line.startsWith("[")) {
+      const node = placedNode(line);
       // A node that cannot be read whole is left out, and its pins with it rather than
       // landing on the node before it.
       if (!node) {
         current = undefined;
-        unread.push(unreadLine(index, trimmed));
+        unread.push(unreadLine(index, line));
         continue;
       }
       current = { node: node.node, pins: new Map() };
@@ -60,10 +65,10 @@ export function readImportBgl(text: string): ReadGraph {
       pinsByNode.set(node.node.bgl_id, current.pins);
       continue;
     }
-    const line = readableArrows(trimmed);
     const read = current && readPinLine(line);
+    const source = unreadLine(index, readableArrows(line));
     if (!current || !read) {
-      unread.push(unreadLine(index, line));
+      unread.push(source);
       continue;
     }
     const nodeId = current.node.bgl_id;
@@ -82,9 +87,14 @@ export function readImportBgl(text: string): ReadGraph {
       };
       current.node.pins.push(pin);
       current.pins.set(read.refName, pin);
-      refNames.set(pin, read.refName);
+      if (read.reference)
+        references.push({
+          pin,
+          to: { node: nodeId, pin: read.refName },
+          from: read.reference,
+          line: source,
+        });
     }
-    const source = unreadLine(index, line);
     // A line repeating a pin's name for another kind of pin is read as that pin: said, as the
     // second pin it may have meant is not made.
     const merged =
@@ -116,23 +126,22 @@ export function readImportBgl(text: string): ReadGraph {
     }
   }
 
-  // A default that names a pin of the text ("= GetHealth_1.Health") is a link written as a reference.
-  for (const node of nodes) {
-    for (const pin of node.pins) {
-      const source =
-        typeof pin.default_value === "string"
-          ? readReference(pin.default_value)
-          : undefined;
-      if (!source || !pinsByNode.get(source.node)?.has(source.pin)) continue;
-      links.push({
-        fromPinId: pinId(source.node, source.pin),
-        fromNodeId: source.node,
-        fromPinName: source.pin,
-        toNodeId: node.bgl_id,
-        toPinName: refNames.get(pin)!,
-      });
-      pin.default_value = null;
+  // A default naming a node of the text ("= GetHealth_1.Health") is a wire written as a
+  // reference, never a value: one naming no pin of that node is said, and leaves none.
+  for (const { pin, to, from, line } of references) {
+    if (!nodeById.has(from.node)) continue;
+    pin.default_value = null;
+    if (!pinsByNode.get(from.node)!.has(from.pin)) {
+      unread.push(line);
+      continue;
     }
+    links.push({
+      fromPinId: pinId(from.node, from.pin),
+      fromNodeId: from.node,
+      fromPinName: from.pin,
+      toNodeId: to.node,
+      toPinName: to.pin,
+    });
   }
 
   const edges: ApplyEdge[] = [];

@@ -13,7 +13,8 @@ export const editorPin = (
 ) =>
   `   CustomProperties Pin (PinId=${id},PinName="${name}",PinType.PinCategory="${category}",${props}${pinTail})`;
 
-const block = (nodeClass: string, name: string, lines: string[]) =>
+/** A node block as the editor copies it: header with its export path, lines, "End Object". */
+export const block = (nodeClass: string, name: string, lines: string[]) =>
   [
     `Begin Object Class=/Script/BlueprintGraph.${nodeClass} Name="${name}" ExportPath=/Script/BlueprintGraph.${nodeClass}'"/Game/BP_Door.BP_Door:EventGraph.${name}"'`,
     ...lines,

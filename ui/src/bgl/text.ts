@@ -34,6 +34,16 @@ export function humanizeName(text: string): string {
   return parts.join("").trim();
 }
 
+// Pins whose value is text: "123.456.0.0" or a version "1.2.345" is what was typed, not a number.
+const TEXT_VALUES = new Set(["string", "name", "text"]);
+
+/** A pin's value as a summary shows it: long decimals cut to two places, but never inside a text. */
+export function shownValue(value: string, pinType: string): string {
+  return TEXT_VALUES.has(pinType.toLowerCase())
+    ? value
+    : roundLongDecimals(value);
+}
+
 /** Rewrites every decimal number with three or more digits after the point with two: 1.23456 → 1.23. */
 export function roundLongDecimals(text: string): string {
   let out = "";

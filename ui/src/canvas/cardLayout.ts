@@ -30,7 +30,7 @@ export function pinRowTexts(pin: CanvasPin, input: boolean) {
     pin.type === "exec" && hidesExecLabel(pin.label) ? "" : pin.label;
   const value =
     input && pin.defaultValue !== undefined
-      ? formatPinDefault(pin.defaultValue)
+      ? formatPinDefault(pin.defaultValue, pin.type)
       : "";
   const zero =
     input && pin.defaultValue === undefined && !pin.connected

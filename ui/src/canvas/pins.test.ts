@@ -27,15 +27,25 @@ describe("pinTypesCompatible", () => {
 
 describe("formatPinDefault", () => {
   test.each([
-    ["1.0", "1.0"],
-    ["1.23456", "1.23"],
-    ["X=1.00000 Y=-2.50000", "X=1.00 Y=-2.50"],
-    ["12", "12"],
-    ["a".repeat(28), "a".repeat(28)],
-    ["a".repeat(29), `${"a".repeat(28)}…`],
-    ["", ""],
-  ])("%s", (value, shown) => {
-    expect(formatPinDefault(value)).toBe(shown);
+    ["float", "1.0", "1.0"],
+    ["float", "1.23456", "1.23"],
+    ["struct", "X=1.00000 Y=-2.50000", "X=1.00 Y=-2.50"],
+    ["int", "12", "12"],
+    ["string", "a".repeat(28), "a".repeat(28)],
+    ["string", "a".repeat(29), `${"a".repeat(28)}…`],
+    ["string", "", ""],
+    // A text pin shows what it holds, never a number rounded inside it.
+    ["string", "123.456.0.0", "123.456.0.0"],
+    ["String", "0.016667", "0.016667"],
+    ["name", "v1.2.345", "v1.2.345"],
+    ["text", "Version 10.25.125", "Version 10.25.125"],
+    [
+      "string",
+      "Seen at 12.34567 on 1.2.345678",
+      "Seen at 12.34567 on 1.2.3456…",
+    ],
+  ])("%s %s", (type, value, shown) => {
+    expect(formatPinDefault(value, type)).toBe(shown);
   });
 });
 

@@ -1,5 +1,5 @@
 // Pin rules of the canvas: which wires are allowed and how pins are labelled.
-import { cutText, roundLongDecimals, usableFriendlyName } from "../bgl/text";
+import { cutText, shownValue, usableFriendlyName } from "../bgl/text";
 
 const REALS = new Set(["real", "float", "double"]);
 const TEXTS = new Set(["string", "text"]);
@@ -14,9 +14,12 @@ export function pinTypesCompatible(a: string, b: string): boolean {
 
 const DEFAULT_SHOWN_CHARS = 28;
 
-/** A default as the pin shows it: long decimals cut to two places, long texts to 28 characters. */
-export function formatPinDefault(value: string): string {
-  return cutText(roundLongDecimals(value), DEFAULT_SHOWN_CHARS);
+/**
+ * A default as the pin shows it: long decimals of a pin holding numbers cut to two places, long
+ * values to 28 characters and "…".
+ */
+export function formatPinDefault(value: string, type: string): string {
+  return cutText(shownValue(value, type), DEFAULT_SHOWN_CHARS);
 }
 
 const NUMERIC = new Set(["int", "int64", "float", "double", "real", "byte"]);
