@@ -1,8 +1,8 @@
 import type { RefObject } from "react";
 
 /**
- * The find field, over the content's top right corner, or `inline` in a view's own header where
- * that corner holds the view's buttons; Escape or the cross closes it.
+ * The find field, over the content's top right corner, or `inline` in the flow where that corner
+ * holds a view's buttons or counts; Escape or the cross closes it.
  */
 export function FindBox({
   query,

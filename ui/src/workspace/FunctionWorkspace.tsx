@@ -49,7 +49,8 @@ export function FunctionWorkspace({ find }: { find: FindState }) {
   // The header and everything sent name the open function's own Blueprint.
   const shownBlueprint = fn ? fnBlueprint : blueprint;
   const query = find.open ? find.query : null;
-  // A text tab draws the find box in its own header, beside its copy button.
+  // A text tab draws the find box in its own header, beside its copy button; the others in a
+  // row above the view, clear of the counts at the right of the view's header.
   const textTab =
     !!functionId && (activeTab === "bgl" || activeTab === "pseudo");
   const findBox = find.open && activeTab !== "canvas" && (
@@ -58,7 +59,7 @@ export function FunctionWorkspace({ find }: { find: FindState }) {
       onChange={find.setQuery}
       onClose={find.close}
       inputRef={find.inputRef}
-      inline={textTab}
+      inline
     />
   );
 
@@ -164,10 +165,12 @@ export function FunctionWorkspace({ find }: { find: FindState }) {
           </button>
         ))}
       </nav>
-      <div className="relative min-h-0 flex-1">
-        {!textTab && findBox}
-        {content}
-      </div>
+      {!textTab && findBox && (
+        <div className="flex shrink-0 justify-end border-b border-border px-3 py-1.5">
+          {findBox}
+        </div>
+      )}
+      <div className="relative min-h-0 flex-1">{content}</div>
       <StatusBar connected={connected} fn={fn} />
       {sending && fn && (
         <SendToUe5Dialog
