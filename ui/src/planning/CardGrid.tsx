@@ -86,11 +86,13 @@ export function CardGrid({
     e.stopPropagation();
     e.currentTarget.setPointerCapture?.(e.pointerId);
     const origin = scroller.current.getBoundingClientRect();
+    // The grid may be scrolled either way: a narrow board scrolls it sideways.
+    const { scrollLeft: dx, scrollTop: dy } = scroller.current;
     const shift = (box: ReturnType<typeof tileBox>) => ({
-      left: origin.left + box.left,
-      right: origin.left + box.right,
-      top: origin.top + box.top - scroller.current!.scrollTop,
-      bottom: origin.top + box.bottom - scroller.current!.scrollTop,
+      left: origin.left + box.left - dx,
+      right: origin.left + box.right - dx,
+      top: origin.top + box.top - dy,
+      bottom: origin.top + box.bottom - dy,
     });
     const own = shift(tileBox(index, layout, TILE_HEIGHT));
     const rects = readingOrder(

@@ -1,6 +1,6 @@
 // The board's grid: columns of at least 280 px filling the width, 12 px apart, rows of equal
-// height; narrower than one column, the grid scrolls sideways. Computing the layout lets the board draw only the rows in view and know every
-// tile's place without measuring it.
+// height; narrower than one column, the grid scrolls sideways. Computing the layout lets the
+// board draw only the rows in view and know every tile's place without measuring it.
 
 import { visibleRange } from "../shared/visibleRange";
 

@@ -12,10 +12,9 @@ const listDependencies = (projectId: string) =>
   );
 
 /**
- * The calls and casts between the active project's Blueprints (none known until their first
- * answer: no count may read zero meanwhile), loaded on showing, on a project
- * change, on refresh and after each Blueprint the editor posts, which may change any of them (and
- * when a post may have been missed).
+ * The calls and casts between the active project's Blueprints, loaded on showing, on a project
+ * change, on refresh, after each Blueprint the editor posts (which may change any of them) and
+ * when a post may have been missed. Undefined until answered: no count may read zero meanwhile.
  */
 export function useDependencies() {
   const projectId = useAppStore((s) => s.activeProjectId);
