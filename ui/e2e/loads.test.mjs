@@ -401,13 +401,10 @@ test("a post made as the tab holding the stream closes, or crashes, reaches ever
     // While shut, the stream of the next tab to hold it waits here: the post lands in the gap,
     // as it does when the editor posts the moment the holder goes.
     let gate = null;
-    await context.route(
-      (url) => url.pathname === "/events",
-      async (route) => {
-        await gate;
-        await route.continue();
-      },
-    );
+    await context.route(isStream, async (route) => {
+      await gate;
+      await route.continue();
+    });
     let holder = null;
     context.on("request", (r) => {
       if (isStream(r.url())) holder = r.frame().page();
