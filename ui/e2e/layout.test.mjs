@@ -275,30 +275,58 @@ async function boxInWindow(page, locator, what) {
   return box;
 }
 
+// Where the find box opens, and what of the view's header must stay in sight beside it.
+const FIND_VIEWS = [
+  {
+    name: "designer",
+    open: async (page) => {
+      await treeRow(page, "WBP_Menu").click();
+      await workspace(page).getByRole("tab", { name: "Designer" }).click();
+    },
+    kept: (page) => workspace(page).getByText("4 widgets", { exact: true }),
+  },
+  {
+    name: "datatable",
+    open: (page) => treeRow(page, "DT_Wide").click(),
+    kept: (page) =>
+      workspace(page).getByText("1 row · 1 column", { exact: true }),
+  },
+  {
+    name: "cards",
+    open: (page) => page.getByTitle("Cards (Ctrl+2)", { exact: true }).click(),
+    kept: (page) => page.getByRole("button", { name: "+ New", exact: true }),
+  },
+  {
+    name: "graph",
+    open: (page) =>
+      page.getByTitle("Dependency Map (Ctrl+6)", { exact: true }).click(),
+    kept: (page) =>
+      page.getByRole("button", { name: "↻ Refresh", exact: true }),
+  },
+];
+
 for (const [width, height] of [
   [1440, 900],
   [1024, 640],
 ])
-  test(`at ${width}×${height} the find box leaves the Designer's and the Data Table's counts in sight`, async () => {
+  test(`at ${width}×${height} the find box leaves the counts and buttons of the view's header in sight`, async () => {
     const page = await openProject(width, height);
-    for (const [blueprint, tab, counts] of [
-      ["WBP_Menu", "Designer", "4 widgets"],
-      ["DT_Wide", "Data Table", "1 row · 1 column"],
-    ]) {
-      await treeRow(page, blueprint).click();
-      await workspace(page).getByRole("tab", { name: tab }).click();
-      const figure = workspace(page).getByText(counts, { exact: true });
+    for (const { name, open, kept } of FIND_VIEWS) {
+      await open(page);
+      const figure = kept(page);
       await figure.waitFor();
       await page.keyboard.press("Control+f");
       const find = page.getByRole("textbox", { name: "Find" });
       await find.waitFor();
-      const shown = await boxInWindow(page, figure, counts);
+      const shown = await boxInWindow(page, figure, name);
       const box = await find.locator("..").boundingBox();
       assert.ok(
         !overlap(shown, box),
-        `${tab}: "${counts}" at ${JSON.stringify(shown)} under the find box at ${JSON.stringify(box)}`,
+        `${name}: ${JSON.stringify(shown)} under the find box at ${JSON.stringify(box)}`,
       );
-      await shoot(page, `find-${tab.replace(" ", "").toLowerCase()}`);
+      await shoot(page, `find-${name}`);
+      await page.keyboard.press("Escape");
+      await find.waitFor({ state: "detached" });
     }
     await page.close();
   });
