@@ -1,6 +1,7 @@
 // The page fits its window: at the supported sizes, with and without the chat, the workspace's
 // header, tab row and status bar keep every element inside their boxes and the window; overlays
-// cover the canvas toolbar; names with direction marks do not reorder the text after them.
+// cover the canvas toolbar; the find box leaves the view's header in sight; card tiles keep their
+// width; names with direction marks do not reorder the text after them.
 // A screenshot per section and size goes to test-results/layout/ for review (not compared).
 import { test } from "node:test";
 import assert from "node:assert/strict";
