@@ -362,20 +362,18 @@ test("a name used twice gets (2); text without nodes and unknown text write noth
   assert.equal(await status.count(), 0);
 });
 
-// A paste as the browser delivers it: the field's value replaced in one input event. The text is
-// built in the page, so megabytes do not travel through the test driver.
+// A paste through the clipboard over the field's whole text. The text is built in the page, so
+// megabytes do not travel through the test driver.
 async function pasteRepeated(panel, head, unit, count) {
-  await panel.getByLabel("Text to import").evaluate(
-    (field, [head, unit, count]) => {
-      const setValue = Object.getOwnPropertyDescriptor(
-        HTMLTextAreaElement.prototype,
-        "value",
-      ).set;
-      setValue.call(field, head + unit.repeat(count));
-      field.dispatchEvent(new Event("input", { bubbles: true }));
-    },
+  const field = panel.getByLabel("Text to import");
+  await field.evaluate(
+    (_, [head, unit, count]) =>
+      navigator.clipboard.writeText(head + unit.repeat(count)),
     [head, unit, count],
   );
+  await field.click();
+  await field.press("Control+a");
+  await field.press("Control+v");
 }
 
 test("a megabyte of text without nodes ends in the message and writes nothing", async () => {

@@ -1,6 +1,7 @@
 // The page fits its window: at the supported sizes, with and without the chat, the workspace's
 // header, tab row and status bar keep every element inside their boxes and the window; overlays
-// cover the canvas toolbar; names with direction marks do not reorder the text after them.
+// cover the canvas toolbar; the find box leaves the view's header in sight; card tiles keep their
+// width; names with direction marks do not reorder the text after them.
 // A screenshot per section and size goes to test-results/layout/ for review (not compared).
 import { test } from "node:test";
 import assert from "node:assert/strict";
@@ -98,6 +99,28 @@ function seed() {
       columns: [{ name: LONG_COLUMN, type: "float" }],
       rows: [{ name: "Pack", fields: { [LONG_COLUMN]: "80" } }],
     });
+    await post({
+      project: "Layout",
+      blueprint: "WBP_Menu",
+      functions: [],
+      widget_tree: [
+        {
+          type: "CanvasPanel",
+          name: "Root",
+          children: ["Title", "Play", "Quit"].map((name) => ({
+            type: "TextBlock",
+            name,
+            is_variable: false,
+          })),
+        },
+      ],
+    });
+    const projects = await command(session.program, "list_projects");
+    const project = projects.find((p) => p.name === "Layout");
+    for (const title of ["Door jams", "Dash", "Day cycle"])
+      await command(session.program, "create_card", {
+        input: { project_id: project.id, kind: "bug", title },
+      });
   })();
   return seeded;
 }
@@ -232,6 +255,111 @@ for (const [width, height] of SIZES) {
     await page.close();
   });
 }
+
+const overlap = (a, b) =>
+  a.x < b.x + b.width &&
+  b.x < a.x + a.width &&
+  a.y < b.y + b.height &&
+  b.y < a.y + a.height;
+
+/** The box of an element drawn whole inside the window. */
+async function boxInWindow(page, locator, what) {
+  const box = await locator.boundingBox();
+  const { width, height } = page.viewportSize();
+  assert.ok(
+    box.x >= 0 &&
+      box.y >= 0 &&
+      box.x + box.width <= width &&
+      box.y + box.height <= height,
+    `${what} at ${JSON.stringify(box)} inside ${width}×${height}`,
+  );
+  return box;
+}
+
+// Where the find box opens, and what of the view's header must stay in sight beside it.
+const FIND_VIEWS = [
+  {
+    name: "designer",
+    open: async (page) => {
+      await treeRow(page, "WBP_Menu").click();
+      await workspace(page).getByRole("tab", { name: "Designer" }).click();
+    },
+    kept: (page) => workspace(page).getByText("4 widgets", { exact: true }),
+  },
+  {
+    name: "datatable",
+    open: (page) => treeRow(page, "DT_Wide").click(),
+    kept: (page) =>
+      workspace(page).getByText("1 row · 1 column", { exact: true }),
+  },
+  {
+    name: "cards",
+    open: (page) => page.getByTitle("Cards (Ctrl+2)", { exact: true }).click(),
+    kept: (page) => page.getByRole("button", { name: "+ New", exact: true }),
+  },
+  {
+    name: "graph",
+    open: (page) =>
+      page.getByTitle("Dependency Map (Ctrl+6)", { exact: true }).click(),
+    kept: (page) =>
+      page.getByRole("button", { name: "↻ Refresh", exact: true }),
+  },
+];
+
+for (const [width, height] of [
+  [1440, 900],
+  [1024, 640],
+])
+  test(`at ${width}×${height} the find box leaves the counts and buttons of the view's header in sight`, async () => {
+    const page = await openProject(width, height);
+    for (const { name, open, kept } of FIND_VIEWS) {
+      await open(page);
+      const figure = kept(page);
+      await figure.waitFor();
+      await page.keyboard.press("Control+f");
+      const find = page.getByRole("textbox", { name: "Find" });
+      await find.waitFor();
+      const shown = await boxInWindow(page, figure, name);
+      const box = await find.locator("..").boundingBox();
+      assert.ok(
+        !overlap(shown, box),
+        `${name}: ${JSON.stringify(shown)} under the find box at ${JSON.stringify(box)}`,
+      );
+      await shoot(page, `find-${name}`);
+      await page.keyboard.press("Escape");
+      await find.waitFor({ state: "detached" });
+    }
+    await page.close();
+  });
+
+test("at 1024×640 with the chat and a card's pane open, card tiles keep their 280 px", async () => {
+  const page = await openProject(1024, 640);
+  await page.getByTitle("Cards (Ctrl+2)", { exact: true }).click();
+  const cards = page.getByRole("region", { name: "Cards" });
+  await cards.getByRole("button", { name: "AI Chat" }).click();
+  await page.getByRole("complementary", { name: "AI Chat" }).waitFor();
+  await cards.getByRole("article", { name: "Dash" }).click();
+  await page.getByRole("complementary", { name: "Card details" }).waitFor();
+  const tiles = await cards.getByRole("article").all();
+  assert.equal(tiles.length, 3);
+  for (const tile of tiles) {
+    const box = await tile.boundingBox();
+    assert.ok(
+      box.width >= 280,
+      `${await tile.getAttribute("aria-label")}: ${box.width} px wide`,
+    );
+  }
+  // The grid scrolls sideways to the rest of a tile.
+  const last = cards.getByRole("article").last();
+  await last.scrollIntoViewIfNeeded();
+  await boxInWindow(
+    page,
+    last.getByText("Day cycle", { exact: true }),
+    "the title",
+  );
+  await shoot(page, "cards-chat-pane");
+  await page.close();
+});
 
 test("a name holding a right-to-left override keeps the text after it in order", async () => {
   const page = await openProject(1280, 800);

@@ -317,3 +317,140 @@ test("the Designer, the Data Table and the dependency map follow a new post of w
     await run.end();
   }
 });
+
+test("a dependency map opened first while the program is stopped claims no connection and no count", async () => {
+  const run = await programRun();
+  try {
+    await postToPlugin(run.program, "/blueprint", {
+      project: "Deps",
+      blueprint: "BP_Target",
+      functions: [{ name: "Jump" }],
+    });
+    await postToPlugin(run.program, "/blueprint", {
+      project: "Deps",
+      blueprint: "BP_Caller",
+      functions: [
+        {
+          name: "CallJump",
+          nodes: [
+            { id: "c", node_type: "F", name: "Jump", x: 0, y: 0, pins: [] },
+          ],
+          edges: [],
+        },
+      ],
+    });
+    const page = await newPage(run.program.url);
+    await openProject(page, "Deps");
+    await sidebar(page).getByText("BP_Caller").waitFor();
+    await run.halt();
+
+    await rail(page, "Dependency Map (Ctrl+6)");
+    const why = page.getByText(
+      /^The dependencies cannot be read: Wirevane cannot be reached/,
+    );
+    await why.first().waitFor();
+    // The list names the Blueprints alone; the map draws nothing it cannot connect.
+    const rows = sidebar(page)
+      .getByRole("list", { name: "Blueprint dependencies" })
+      .getByRole("listitem");
+    await rows.first().waitFor();
+    assert.deepEqual((await rows.allTextContents()).sort(), [
+      "BP_Caller",
+      "BP_Target",
+    ]);
+    assert.equal(await page.locator("[data-node-id]").count(), 0);
+    assert.equal(await page.getByText(/no connections/i).count(), 0);
+  } finally {
+    await run.end();
+  }
+});
+
+test("a post made as the tab holding the stream closes, or crashes, reaches every other tab's tree and Designer", async () => {
+  const run = await programRun();
+  try {
+    // The Blueprint's functions, each also a widget under the root.
+    const post = async (functions) => {
+      const answer = await postToPlugin(run.program, "/blueprint", {
+        project: "Hand",
+        blueprint: "WBP_Hud",
+        functions: functions.map((name) => ({ name })),
+        widget_tree: [
+          {
+            type: "CanvasPanel",
+            name: "Root",
+            children: functions.map(widget),
+          },
+        ],
+      });
+      assert.equal(answer.status, 200, answer.body);
+    };
+    const functions = ["Show"];
+    await post(functions);
+    const shows = async (page) => {
+      await sidebar(page)
+        .getByRole("treeitem", { name: functions.at(-1), exact: true })
+        .waitFor();
+      await page
+        .getByText(`${functions.length + 1} widgets`, { exact: true })
+        .waitFor();
+    };
+
+    const first = await newPage();
+    const context = first.context();
+    const isStream = (url) => new URL(url).pathname === "/events";
+    // While shut, the stream of the next tab to hold it waits here: the post lands in the gap,
+    // as it does when the editor posts the moment the holder goes.
+    let gate = null;
+    await context.route(isStream, async (route) => {
+      await gate;
+      await route.continue();
+    });
+    let holder = null;
+    context.on("request", (r) => {
+      if (isStream(r.url())) holder = r.frame().page();
+    });
+    const pages = [first];
+    for (let i = 1; i < 4; i++) pages.push(await context.newPage());
+    for (const page of pages) {
+      await page.goto(run.program.url);
+      await openProject(page, "Hand");
+      // The tabs share the tree's expanded rows: a click may close the row another tab opened.
+      const row = sidebar(page).getByRole("treeitem", {
+        name: "WBP_Hud",
+        exact: true,
+      });
+      await row.click();
+      if ((await row.getAttribute("aria-expanded")) === "false")
+        await row.click();
+      await page
+        .getByRole("region", { name: "Blueprints" })
+        .getByRole("tab", { name: "Designer" })
+        .click();
+      await shows(page);
+    }
+
+    const crash = async (page) => {
+      const crashed = page.waitForEvent("crash");
+      const cdp = await context.newCDPSession(page);
+      cdp.send("Page.crash").catch(() => {});
+      await crashed;
+    };
+    for (const [how, end, fn] of [
+      ["closed", (page) => page.close(), "Hide"],
+      ["crashed", crash, "Jump"],
+    ]) {
+      const gone = holder;
+      assert.ok(pages.includes(gone), `${how}: an open tab holds the stream`);
+      let open;
+      gate = new Promise((resolve) => (open = resolve));
+      await end(gone);
+      pages.splice(pages.indexOf(gone), 1);
+      functions.push(fn);
+      await post(functions);
+      open();
+      for (const page of pages) await shows(page);
+    }
+  } finally {
+    await run.end();
+  }
+});

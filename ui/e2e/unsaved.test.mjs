@@ -968,7 +968,9 @@ test("a paste that makes a card's description long moves it to the long-text edi
   const pane = page.getByRole("complementary", { name: "Card details" });
   await pane.getByLabel("Card description").click();
   await page.keyboard.type("before ");
-  await page.keyboard.insertText(LONG);
+  await page.context().grantPermissions(["clipboard-read", "clipboard-write"]);
+  await page.evaluate((text) => navigator.clipboard.writeText(text), LONG);
+  await page.keyboard.press("Control+v");
   await pane.locator(".cm-editor").waitFor({ timeout: 5_000 });
   // The caret stays where the paste ended.
   await page.keyboard.type(" after");

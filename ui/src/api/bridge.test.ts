@@ -380,6 +380,35 @@ describe("the browser host's address taken up in place", () => {
       expect(stream.closed).toBe(reopened);
     },
   );
+
+  test.each([
+    { program: "answered", missed: 1 },
+    { program: "gave no answer", missed: 0 },
+  ])(
+    "a stream that opens again after a drop tells that posts were missed when the program $program meanwhile",
+    async ({ program, missed }) => {
+      vi.stubGlobal(
+        "fetch",
+        vi.fn(async () => {
+          if (program === "answered") return marked("[]");
+          throw new TypeError("Failed to fetch");
+        }),
+      );
+      const { listen, onEventsMissed, onReachability } = await freshBridge();
+      const told: string[] = [];
+      onEventsMissed(() => told.push("missed"));
+      onReachability((why) => told.push(why === null ? "answers" : "gone"));
+      await listen("functions-changed", () => {});
+      const [stream] = FakeStream.opened;
+      stream.emit("open");
+      expect(told).toEqual(["answers"]);
+      stream.emit("error");
+      await vi.waitFor(() => expect(told.length).toBe(2));
+      stream.emit("open");
+      expect(told.filter((t) => t === "missed").length).toBe(missed);
+      expect(told.at(-1)).toBe(missed ? "missed" : "answers");
+    },
+  );
 });
 
 describe("window transport", () => {

@@ -99,9 +99,25 @@ export function onReachability(cb: (why: Reachability) => void): Unlisten {
   return () => reachWatchers.delete(cb);
 }
 
+let lastReach: Reachability = null;
+
 const reportReach = (why: Reachability) => {
+  lastReach = why;
   for (const cb of reachWatchers) cb(why);
 };
+
+const missWatchers = new Set<() => void>();
+
+/**
+ * Calls `cb` each time the stream of the program's events opens again after a gap in which the
+ * program went on answering (the tab holding a shared stream went, or the line dropped for a
+ * moment): whatever was posted meanwhile never arrived. A gap in which the program could not be
+ * reached ends with it answering again instead, which `onReachability` tells.
+ */
+export function onEventsMissed(cb: () => void): Unlisten {
+  missWatchers.add(cb);
+  return () => missWatchers.delete(cb);
+}
 
 /** What a call that got no answer at all is rejected with, and the page shows. */
 export function unreachableText(error: unknown): string {
@@ -316,7 +332,11 @@ function browserTransport(first: string): BrowserTransport {
       const payload: unknown = JSON.parse(data);
       for (const cb of set) cb(payload);
     },
-    opened: () => reportReach(null),
+    opened(resumed) {
+      const answering = lastReach === null;
+      reportReach(null);
+      if (resumed && answering) for (const cb of missWatchers) cb();
+    },
     failed(closed) {
       const asked = commands;
       asked.invoke(PROBE, {}).then(

@@ -5,7 +5,11 @@
 /** What a stream tells its holder. */
 export interface StreamHooks {
   deliver(event: string, data: string): void;
-  opened(): void;
+  /**
+   * The stream opened; `resumed` when an earlier one was heard before it, so that events sent
+   * between the two never arrived.
+   */
+  opened(resumed: boolean): void;
   /** The stream dropped or could not open; `closed` when the browser will not retry it. */
   failed(closed: boolean): void;
 }
@@ -23,6 +27,7 @@ export interface EventLine {
 export function eventLine(first: string, hooks: StreamHooks): EventLine {
   let token = first;
   let source: EventSource | null = null;
+  let heard = false;
   const events = new Set<string>();
   const forward = (stream: EventSource, event: string) =>
     stream.addEventListener(event, (e) => {
@@ -33,7 +38,9 @@ export function eventLine(first: string, hooks: StreamHooks): EventLine {
     const stream = new EventSource(`/events?token=${token}`);
     source = stream;
     stream.addEventListener("open", () => {
-      if (stream === source) hooks.opened();
+      if (stream !== source) return;
+      hooks.opened(heard);
+      heard = true;
     });
     stream.addEventListener("error", () => {
       if (stream === source)

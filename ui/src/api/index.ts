@@ -4,6 +4,7 @@ export {
   invokeUnparsed,
   listen,
   onAddressRefused,
+  onEventsMissed,
   onReachability,
   takeUpAddress,
 } from "./bridge";
@@ -14,6 +15,7 @@ export type {
   UnparsedAnswer,
 } from "./bridge";
 export * from "./commands";
+export * from "./payloads";
 export * from "./window";
 export {
   currentPathRequest,

@@ -8,10 +8,14 @@ import { eventLine, type EventLine, type StreamHooks } from "./eventStream";
 type Message =
   | { type: "event"; event: string; data: string }
   | { type: "open" }
+  | { type: "live" }
   | { type: "error"; closed: boolean }
   | { type: "watch"; event: string }
   | { type: "reopen" }
   | { type: "leader" };
+
+/** What a tab hears of the stream it shares: `opened` each time it starts hearing a stream. */
+type MemberHooks = Omit<StreamHooks, "opened"> & { opened(): void };
 
 interface Membership {
   watch(event: string): void;
@@ -22,13 +26,19 @@ interface Membership {
 function join(
   token: string,
   events: ReadonlySet<string>,
-  hooks: StreamHooks,
+  hooks: MemberHooks,
 ): Membership {
   const name = `wirevane-events:${token}`;
   const channel = new BroadcastChannel(name);
   const post = (message: Message) => channel.postMessage(message);
   const quit = new AbortController();
   let own: EventLine | null = null;
+  let ownOpen = false;
+  let hearing = false;
+  const hear = () => {
+    hearing = true;
+    hooks.opened();
+  };
   let release = () => {};
   const announce = () => {
     for (const event of events) post({ type: "watch", event });
@@ -36,12 +46,16 @@ function join(
   channel.onmessage = (e: MessageEvent<Message>) => {
     const message = e.data;
     if (own) {
-      if (message.type === "watch") own.watch(message.event);
-      else if (message.type === "reopen") own.reopen();
+      if (message.type === "watch") {
+        own.watch(message.event);
+        if (ownOpen) post({ type: "live" });
+      } else if (message.type === "reopen") own.reopen();
       return;
     }
     if (message.type === "event") hooks.deliver(message.event, message.data);
-    else if (message.type === "open") hooks.opened();
+    else if (message.type === "open") hear();
+    // A stream open before this tab joined, which it starts hearing now.
+    else if (message.type === "live" && !hearing) hear();
     else if (message.type === "error") hooks.failed(message.closed);
     else if (message.type === "leader") announce();
   };
@@ -53,10 +67,12 @@ function join(
           post({ type: "event", event, data });
         },
         opened() {
-          hooks.opened();
+          ownOpen = true;
+          hear();
           post({ type: "open" });
         },
         failed(closed) {
+          ownOpen = false;
           hooks.failed(closed);
           post({ type: "error", closed });
         },
@@ -85,6 +101,17 @@ function sharedLine(first: string, hooks: StreamHooks): EventLine {
   let token = first;
   const events = new Set<string>();
   let member: Membership | null = null;
+  // Whether this tab heard a stream before, through whichever tab held it: the next one it hears
+  // follows a gap, whether the holder changed, the tab came back or the line dropped.
+  let heard = false;
+  const tab: MemberHooks = {
+    deliver: (event, data) => hooks.deliver(event, data),
+    opened() {
+      hooks.opened(heard);
+      heard = true;
+    },
+    failed: (closed) => hooks.failed(closed),
+  };
   // A tab closed or put aside hands the stream on; one brought back joins again.
   window.addEventListener("pagehide", () => {
     member?.leave();
@@ -92,20 +119,20 @@ function sharedLine(first: string, hooks: StreamHooks): EventLine {
   });
   window.addEventListener("pageshow", (e) => {
     if (e.persisted && events.size > 0 && !member)
-      member = join(token, events, hooks);
+      member = join(token, events, tab);
   });
   return {
     watch(event) {
       if (events.has(event)) return;
       events.add(event);
       if (member) member.watch(event);
-      else member = join(token, events, hooks);
+      else member = join(token, events, tab);
     },
     use(next) {
       token = next;
       if (!member) return;
       member.leave();
-      member = join(token, events, hooks);
+      member = join(token, events, tab);
     },
     reopen: () => member?.reopen(),
     close() {

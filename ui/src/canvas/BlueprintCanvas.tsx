@@ -23,8 +23,15 @@ import {
   useState,
   type MouseEvent as ReactMouseEvent,
 } from "react";
-import { createEdge, deleteEdge, getFunctionGraph, listen } from "../api";
+import {
+  canvasUpdateConcerns,
+  createEdge,
+  deleteEdge,
+  getFunctionGraph,
+  listen,
+} from "../api";
 import { useToast } from "../shell/ToastProvider";
+import { useEventsMissed } from "../shared/useLoad";
 import { yieldToPage } from "../shared/yieldToPage";
 import { dialogHoldsText, useAppStore } from "../store";
 import { BlueprintNode, FAR_ZOOM } from "./BlueprintNode";
@@ -270,6 +277,8 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
   useEffect(() => {
     load();
   }, [load]);
+  // A canvas update the stream may have missed.
+  useEventsMissed(load);
 
   // Late answers after unmounting are dropped too.
   useEffect(
@@ -281,17 +290,9 @@ function CanvasView({ functionId, functionName }: BlueprintCanvasProps) {
   );
 
   useEffect(() => {
-    const stop = listen<{ function_id?: unknown } | null>(
-      "canvas-update",
-      (payload) => {
-        const target =
-          payload && typeof payload === "object"
-            ? payload.function_id
-            : undefined;
-        if (target === undefined || target === null || target === shown.current)
-          load();
-      },
-    );
+    const stop = listen("canvas-update", (payload) => {
+      if (canvasUpdateConcerns(payload, shown.current)) load();
+    });
     const onReset = (e: Event) => {
       if (
         (e as CustomEvent<{ functionId?: string }>).detail?.functionId ===

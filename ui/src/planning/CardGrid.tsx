@@ -14,7 +14,14 @@ import {
   readingOrder,
   type TileRect,
 } from "./dragOrder";
-import { GAP, gridLayout, rowWindow, tileBox } from "./gridLayout";
+import {
+  GAP,
+  GRID_PADDING,
+  gridLayout,
+  gridWidth,
+  rowWindow,
+  tileBox,
+} from "./gridLayout";
 
 interface Drag {
   card: Card;
@@ -79,11 +86,13 @@ export function CardGrid({
     e.stopPropagation();
     e.currentTarget.setPointerCapture?.(e.pointerId);
     const origin = scroller.current.getBoundingClientRect();
+    // The grid may be scrolled either way: a narrow board scrolls it sideways.
+    const { scrollLeft: dx, scrollTop: dy } = scroller.current;
     const shift = (box: ReturnType<typeof tileBox>) => ({
-      left: origin.left + box.left,
-      right: origin.left + box.right,
-      top: origin.top + box.top - scroller.current!.scrollTop,
-      bottom: origin.top + box.bottom - scroller.current!.scrollTop,
+      left: origin.left + box.left - dx,
+      right: origin.left + box.right - dx,
+      top: origin.top + box.top - dy,
+      bottom: origin.top + box.bottom - dy,
     });
     const own = shift(tileBox(index, layout, TILE_HEIGHT));
     const rects = readingOrder(
@@ -164,17 +173,23 @@ export function CardGrid({
     <div
       ref={scroller}
       onScroll={(e) => setScrollTop(e.currentTarget.scrollTop)}
-      className="relative min-h-0 flex-1 overflow-y-auto"
+      className="relative min-h-0 flex-1 overflow-auto"
     >
-      <div style={{ height: totalHeight + 32 }} className="relative">
+      <div
+        style={{
+          height: totalHeight + 2 * GRID_PADDING,
+          minWidth: gridWidth(layout),
+        }}
+        className="relative"
+      >
         <div
           role="list"
           aria-label="Cards"
           style={{
             position: "absolute",
-            left: 16,
-            right: 16,
-            top: 16 + win.first * layout.rowHeight,
+            left: GRID_PADDING,
+            right: GRID_PADDING,
+            top: GRID_PADDING + win.first * layout.rowHeight,
             display: "grid",
             gridTemplateColumns: `repeat(${layout.columns}, minmax(0, 1fr))`,
             gap: GAP,

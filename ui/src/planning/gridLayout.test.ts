@@ -1,5 +1,5 @@
 import { expect, test } from "vitest";
-import { gridLayout, rowWindow, tileBox } from "./gridLayout";
+import { gridLayout, gridWidth, rowWindow, tileBox } from "./gridLayout";
 
 test.each([
   // width, columns: 280 px columns with 12 px gaps inside 16 px padding.
@@ -12,6 +12,15 @@ test.each([
 ])("width %i holds %i columns", (width, columns) => {
   expect(gridLayout(width, 200).columns).toBe(columns);
 });
+
+test.each([0, 200, 2 * 16 + 279])(
+  "width %i keeps one 280 px column, wider than the box it scrolls in",
+  (width) => {
+    const layout = gridLayout(width, 200);
+    expect(layout.columnWidth).toBe(280);
+    expect(gridWidth(layout)).toBe(2 * 16 + 280);
+  },
+);
 
 test("tiles fill rows left to right and keep their gap", () => {
   const layout = gridLayout(2 * 16 + 3 * 300 + 2 * 12, 200);

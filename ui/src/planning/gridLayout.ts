@@ -1,6 +1,6 @@
 // The board's grid: columns of at least 280 px filling the width, 12 px apart, rows of equal
-// height. Computing the layout lets the board draw only the rows in view and know every
-// tile's place without measuring it.
+// height; narrower than one column, the grid scrolls sideways. Computing the layout lets the
+// board draw only the rows in view and know every tile's place without measuring it.
 
 import { visibleRange } from "../shared/visibleRange";
 
@@ -17,9 +17,18 @@ export interface GridLayout {
 export function gridLayout(width: number, tileHeight: number): GridLayout {
   const inner = Math.max(0, width - 2 * GRID_PADDING);
   const columns = Math.max(1, Math.floor((inner + GAP) / (MIN_COLUMN + GAP)));
-  const columnWidth = Math.max(0, (inner - (columns - 1) * GAP) / columns);
+  const columnWidth = Math.max(
+    MIN_COLUMN,
+    (inner - (columns - 1) * GAP) / columns,
+  );
   return { columns, columnWidth, rowHeight: tileHeight + GAP };
 }
+
+/** The width of the grid's content, padding included. */
+export const gridWidth = (layout: GridLayout) =>
+  2 * GRID_PADDING +
+  layout.columns * layout.columnWidth +
+  (layout.columns - 1) * GAP;
 
 /** A tile's box relative to the grid's scrolled content. */
 export function tileBox(index: number, layout: GridLayout, tileHeight: number) {

@@ -8,6 +8,17 @@ import { LoadNote, NoProject } from "../shared/LoadNote";
 
 const ROW_HEIGHT = 26;
 
+function Connections({ out, into }: { out: number; into: number }) {
+  if (out === 0 && into === 0)
+    return <span className="shrink-0 tx-xs text-fg3">no connections</span>;
+  return (
+    <>
+      {out > 0 && <span className="shrink-0 tx-xs text-accent">→ {out}</span>}
+      {into > 0 && <span className="shrink-0 tx-xs text-fg2">← {into}</span>}
+    </>
+  );
+}
+
 /** The sidebar of the Dependency Map section: each Blueprint with its numbers of connections. */
 export function DependencyList() {
   const { projectId, entries, load, reload } = useDependencies();
@@ -15,7 +26,7 @@ export function DependencyList() {
   const live = useLiveBlueprints();
   const activeId = useAppStore((s) => s.activeBlueprintId);
   const [filter, setFilter] = useState("");
-  const counts = useMemo(() => connectionCounts(entries), [entries]);
+  const counts = useMemo(() => entries && connectionCounts(entries), [entries]);
   const q = filter.trim().toLowerCase();
   const rows = q ? live.filter((b) => b.name.toLowerCase().includes(q)) : live;
 
@@ -78,8 +89,6 @@ export function DependencyList() {
           rowHeight={ROW_HEIGHT}
           renderRow={(i) => {
             const bp = rows[i];
-            const out = counts.outOf(bp.id);
-            const into = counts.inOf(bp.name);
             const active = bp.id === activeId;
             return (
               <button
@@ -93,16 +102,11 @@ export function DependencyList() {
                 }`}
               >
                 <Isolated text={bp.name} cut className="flex-1 text-fg" />
-                {out > 0 && (
-                  <span className="shrink-0 tx-xs text-accent">→ {out}</span>
-                )}
-                {into > 0 && (
-                  <span className="shrink-0 tx-xs text-fg2">← {into}</span>
-                )}
-                {out === 0 && into === 0 && (
-                  <span className="shrink-0 tx-xs text-fg3">
-                    no connections
-                  </span>
+                {counts && (
+                  <Connections
+                    out={counts.outOf(bp.id)}
+                    into={counts.inOf(bp.name)}
+                  />
                 )}
               </button>
             );

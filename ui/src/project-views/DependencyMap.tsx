@@ -1,11 +1,16 @@
 import { useMemo, useState, type MouseEvent as ReactMouseEvent } from "react";
 import { useAppStore } from "../store";
 import { DependencyCanvas } from "./DependencyCanvas";
-import { layoutDependencyGraph } from "./dependencyLayout";
+import {
+  layoutDependencyGraph,
+  type DependencyLayout,
+} from "./dependencyLayout";
 import { DependencySidePanel } from "./DependencySidePanel";
 import { useDependencies, useLiveBlueprints } from "./useDependencies";
 import { SIDE_DEFAULT, sideWidth } from "./viewport";
 import { LoadNote, NoProject } from "../shared/LoadNote";
+
+const NO_LAYOUT: DependencyLayout = { nodes: [], edges: [] };
 
 function useSideWidth() {
   const [width, setWidth] = useState(SIDE_DEFAULT);
@@ -28,11 +33,11 @@ function useSideWidth() {
 export function DependencyMap({ searchQuery }: { searchQuery?: string }) {
   const { projectId, entries, load, pending, reload } = useDependencies();
   const blueprintsLoad = useAppStore((s) => s.blueprintsLoad);
-  const loading = load.state === "loading";
   const live = useLiveBlueprints();
   const activeId = useAppStore((s) => s.activeBlueprintId);
+  // Boxes drawn without their arrows and counts would read as unconnected: none until known.
   const layout = useMemo(
-    () => layoutDependencyGraph(live, entries),
+    () => (entries ? layoutDependencyGraph(live, entries) : NO_LAYOUT),
     [live, entries],
   );
   const side = useSideWidth();
@@ -44,7 +49,7 @@ export function DependencyMap({ searchQuery }: { searchQuery?: string }) {
       <div className="flex h-9 shrink-0 items-center gap-3 border-b border-border px-3 tx-sm">
         <span className="font-semibold text-fg">Blueprint Dependency Map</span>
         <LoadNote load={load} what="The dependencies" className="truncate" />
-        {load.state === "loaded" && entries.length > 0 && (
+        {load.state === "loaded" && entries && entries.length > 0 && (
           <span className="text-fg3">
             {entries.length} cross-blueprint call
             {entries.length === 1 ? "" : "s"}
@@ -73,7 +78,7 @@ export function DependencyMap({ searchQuery }: { searchQuery?: string }) {
                 what="The blueprints"
                 className=""
               />
-            ) : loading ? null : (
+            ) : entries === undefined ? null : (
               "No blueprints"
             )
           }

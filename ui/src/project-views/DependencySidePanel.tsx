@@ -107,11 +107,12 @@ export function DependencySidePanel({
 }: {
   blueprint: Blueprint | undefined;
   node: LayoutNode | undefined;
-  entries: readonly BlueprintDependency[];
+  /** Undefined while the dependencies cannot be read: no connection is claimed then. */
+  entries: readonly BlueprintDependency[] | undefined;
   live: readonly Blueprint[];
 }) {
   const functions = useFunctionsOf(blueprint?.id ?? null);
-  if (!blueprint || !node)
+  if (!blueprint)
     return (
       <p className="p-4 text-center tx-sm text-fg3">
         Click a blueprint node to see its connections
@@ -137,29 +138,35 @@ export function DependencySidePanel({
         <span className="tx-sm text-fg2">
           {plural(blueprint.function_count, "function")}
         </span>
-        <div className="flex gap-1.5 tx-xs">
-          <span className="rounded bg-bg3 px-1.5 py-0.5 text-fg2">
-            → {node.outCount} called
-          </span>
-          <span className="rounded bg-bg3 px-1.5 py-0.5 text-fg2">
-            ← {node.inCount} callers
-          </span>
-        </div>
+        {node && (
+          <div className="flex gap-1.5 tx-xs">
+            <span className="rounded bg-bg3 px-1.5 py-0.5 text-fg2">
+              → {node.outCount} called
+            </span>
+            <span className="rounded bg-bg3 px-1.5 py-0.5 text-fg2">
+              ← {node.inCount} callers
+            </span>
+          </div>
+        )}
       </div>
-      <ConnectionBoxes
-        title="Depends on"
-        empty="No outgoing calls"
-        arrow="→"
-        groups={dependsOn(entries, blueprint.id)}
-        onEntry={(g, e) => jump(g.name, e)}
-      />
-      <ConnectionBoxes
-        title="Used by"
-        empty="No incoming calls"
-        arrow="←"
-        groups={usedBy(entries, blueprint.name, nameOf)}
-        onEntry={(g, e) => jump(g.name, e)}
-      />
+      {entries && (
+        <>
+          <ConnectionBoxes
+            title="Depends on"
+            empty="No outgoing calls"
+            arrow="→"
+            groups={dependsOn(entries, blueprint.id)}
+            onEntry={(g, e) => jump(g.name, e)}
+          />
+          <ConnectionBoxes
+            title="Used by"
+            empty="No incoming calls"
+            arrow="←"
+            groups={usedBy(entries, blueprint.name, nameOf)}
+            onEntry={(g, e) => jump(g.name, e)}
+          />
+        </>
+      )}
       {functions.length > 0 && (
         <section aria-label="Functions" className="flex flex-col gap-1">
           <h3 className="tx-xs font-semibold uppercase text-fg3">Functions</h3>

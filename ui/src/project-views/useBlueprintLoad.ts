@@ -1,9 +1,9 @@
-import { readBlueprintReceived } from "../sidebar/payloads";
-import { useLoad, useProgramEvent } from "../shared/useLoad";
+import { readBlueprintReceived } from "../api";
+import { useEventsMissed, useLoad, useProgramEvent } from "../shared/useLoad";
 
 /**
  * What a view shows of one Blueprint, loaded as every view loads, and again each time the
- * editor posts that Blueprint anew.
+ * editor posts that Blueprint anew or a post may have been missed.
  */
 export function useBlueprintLoad<T>(
   blueprintId: string,
@@ -14,5 +14,6 @@ export function useBlueprintLoad<T>(
     if (readBlueprintReceived(payload)?.blueprint_id === blueprintId)
       loaded.reload();
   });
+  useEventsMissed(loaded.reload);
   return loaded;
 }

@@ -1,6 +1,6 @@
 import { useMemo } from "react";
 import { getBlueprintDependencies } from "../api";
-import { useLoad, useProgramEvent } from "../shared/useLoad";
+import { useEventsMissed, useLoad, useProgramEvent } from "../shared/useLoad";
 import { useAppStore } from "../store";
 import type { BlueprintDependency } from "../types/catalog";
 
@@ -13,13 +13,15 @@ const listDependencies = (projectId: string) =>
 
 /**
  * The calls and casts between the active project's Blueprints, loaded on showing, on a project
- * change, on refresh and after each Blueprint the editor posts, which may change any of them.
+ * change, on refresh, after each Blueprint the editor posts (which may change any of them) and
+ * when a post may have been missed. Undefined until answered: no count may read zero meanwhile.
  */
 export function useDependencies() {
   const projectId = useAppStore((s) => s.activeProjectId);
   const { load, value, reload, pending } = useLoad(projectId, listDependencies);
   useProgramEvent("blueprint-received", reload);
-  return { projectId, entries: value ?? NO_ENTRIES, load, pending, reload };
+  useEventsMissed(reload);
+  return { projectId, entries: value, load, pending, reload };
 }
 
 /** The Blueprints of the project that are not archived, in store order. */

@@ -1,7 +1,7 @@
 // The one way a view loads what it shows: loading until the answer is in, then the answer, or
 // why it cannot be read. A view never draws an empty list or a zero for an answer it has not got.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { listen } from "../api";
+import { listen, onEventsMissed } from "../api";
 import { selectAnswering, useAppStore, type ListLoad } from "../store";
 import { failureText } from "./failure";
 
@@ -47,6 +47,18 @@ export function useProgramEvent(
     const stop = listen(event, (payload) => latest.current(payload));
     return () => void stop.then((unlisten) => unlisten());
   }, [event]);
+}
+
+/**
+ * Calls `act` each time the program's events may have been missed while it went on answering:
+ * a view that follows posts loads again then, as it does when the program answers again.
+ */
+export function useEventsMissed(act: () => void) {
+  const latest = useRef(act);
+  useEffect(() => {
+    latest.current = act;
+  });
+  useEffect(() => onEventsMissed(() => latest.current()), []);
 }
 
 /**

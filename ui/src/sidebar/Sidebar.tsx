@@ -23,6 +23,7 @@ import { useSidebarKeys } from "./sidebarKeys";
 import { logFailure, SidebarContext, type Overlay } from "./sidebarUi";
 import { TreeState } from "./treeState";
 import { Isolated } from "../shared/Isolated";
+import { useEventsMissed } from "../shared/useLoad";
 
 function HeaderButton({
   title,
@@ -82,6 +83,11 @@ function useCatalogSync(tree: TreeState) {
       ).catch(logFailure());
     wasReachable.current = reachable;
   }, [reachable, tree]);
+
+  // Posts the stream may have missed: what they change loads again.
+  useEventsMissed(() => {
+    if (restore.current.started) refresh(tree).catch(logFailure());
+  });
 
   useEffect(() => {
     if (restore.current.started)

@@ -1,6 +1,12 @@
 // The sidebar's multi-step loads: the start-up restore, activating a project, the two
 // catalogue events, Refresh and moving a function.
-import { listBlueprints, listFunctions, moveFunction } from "../api";
+import {
+  listBlueprints,
+  listFunctions,
+  moveFunction,
+  readBlueprintReceived,
+  readFunctionsChanged,
+} from "../api";
 import {
   loadLastSelection,
   recentBlueprintOf,
@@ -16,7 +22,6 @@ import {
   putFunctions,
   replaceFunctions,
 } from "./catalogLoads";
-import { readBlueprintReceived, readFunctionsChanged } from "./payloads";
 import { cachePseudocodeOf } from "./pseudocodePass";
 import type { TreeState } from "./treeState";
 

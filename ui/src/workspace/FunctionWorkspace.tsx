@@ -8,7 +8,7 @@ import {
 import { withoutAiTag } from "./aiTag";
 import { BglView } from "./BglView";
 import { ChatToggle } from "./ChatToggle";
-import { FindBox } from "./FindBox";
+import { FindBox, FindRow } from "./FindBox";
 import { PseudocodeView } from "./PseudocodeView";
 import { SendToUe5Dialog } from "./SendToUe5Dialog";
 import { DataTableSlot } from "./slots/DataTableSlot";
@@ -49,18 +49,11 @@ export function FunctionWorkspace({ find }: { find: FindState }) {
   // The header and everything sent name the open function's own Blueprint.
   const shownBlueprint = fn ? fnBlueprint : blueprint;
   const query = find.open ? find.query : null;
-  // A text tab draws the find box in its own header, beside its copy button.
+  // A text tab draws the find box in its own header, beside its copy button; the others in a
+  // row above the view.
   const textTab =
     !!functionId && (activeTab === "bgl" || activeTab === "pseudo");
-  const findBox = find.open && activeTab !== "canvas" && (
-    <FindBox
-      query={find.query}
-      onChange={find.setQuery}
-      onClose={find.close}
-      inputRef={find.inputRef}
-      inline={textTab}
-    />
-  );
+  const findShown = find.open && activeTab !== "canvas";
 
   let content: ReactNode;
   if (activeTab === "canvas" || activeTab === "bgl" || activeTab === "pseudo") {
@@ -85,7 +78,7 @@ export function FunctionWorkspace({ find }: { find: FindState }) {
           functionName={functionName}
           blueprintName={fnBlueprint?.name ?? null}
           query={query}
-          findBox={findBox}
+          findBox={findShown && <FindBox find={find} />}
         />
       );
     }
@@ -164,10 +157,8 @@ export function FunctionWorkspace({ find }: { find: FindState }) {
           </button>
         ))}
       </nav>
-      <div className="relative min-h-0 flex-1">
-        {!textTab && findBox}
-        {content}
-      </div>
+      {findShown && !textTab && <FindRow find={find} />}
+      <div className="relative min-h-0 flex-1">{content}</div>
       <StatusBar connected={connected} fn={fn} />
       {sending && fn && (
         <SendToUe5Dialog

@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 import { ChatToggle } from "./ChatToggle";
-import { FindBox } from "./FindBox";
+import { FindRow } from "./FindBox";
 import type { FindState } from "./useFindBox";
 
 /** A project view of the rail: a 40 px header with its title and the chat button over the view. */
@@ -19,17 +19,8 @@ export function SectionFrame({
         <h1 className="tx-md font-semibold text-fg">{title}</h1>
         <ChatToggle />
       </header>
-      <div className="relative min-h-0 flex-1">
-        {find.open && (
-          <FindBox
-            query={find.query}
-            onChange={find.setQuery}
-            onClose={find.close}
-            inputRef={find.inputRef}
-          />
-        )}
-        {children}
-      </div>
+      {find.open && <FindRow find={find} />}
+      <div className="relative min-h-0 flex-1">{children}</div>
     </section>
   );
 }

@@ -32,3 +32,12 @@ export function readBlueprintReceived(
     return null;
   return { project, blueprint, blueprint_id, functions };
 }
+
+/** Whether a "canvas-update" payload concerns the function shown: one naming none concerns all. */
+export function canvasUpdateConcerns(
+  payload: unknown,
+  shown: string | null,
+): boolean {
+  const target = isObject(payload) ? payload.function_id : undefined;
+  return target === undefined || target === null || target === shown;
+}

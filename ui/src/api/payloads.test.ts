@@ -1,5 +1,9 @@
 import { expect, test } from "vitest";
-import { readBlueprintReceived, readFunctionsChanged } from "./payloads";
+import {
+  canvasUpdateConcerns,
+  readBlueprintReceived,
+  readFunctionsChanged,
+} from "./payloads";
 
 const good = {
   blueprint: "BP_Door",
@@ -34,3 +38,17 @@ test.each([
 ])("blueprint-received $payload reads: $ok", ({ payload, ok }) => {
   expect(readBlueprintReceived(payload)).toEqual(ok ? good : null);
 });
+
+test.each([
+  { payload: null, concerns: true },
+  { payload: [], concerns: true },
+  { payload: { function_id: null }, concerns: true },
+  { payload: { function_id: "f-1" }, concerns: true },
+  { payload: { function_id: "f-2" }, concerns: false },
+  { payload: { function_id: 1 }, concerns: false },
+])(
+  "canvas-update $payload concerns f-1: $concerns",
+  ({ payload, concerns }) => {
+    expect(canvasUpdateConcerns(payload, "f-1")).toBe(concerns);
+  },
+);
