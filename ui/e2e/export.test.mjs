@@ -187,6 +187,39 @@ test("import an exported folder as a new project and find it in the project list
   assert.equal(fn.name, "Fire");
 });
 
+test("an import names the files of the folder it left out, in a line that is no plain success", async () => {
+  await seedProject("Kart");
+  const base = tempFolder();
+  const root = join(base, "Kart");
+  const page = await openSettings("Kart", base);
+  await toastWhile(page, `Exported to: ${root}`, () =>
+    page.getByRole("button", { name: 'Export "Kart"' }).click(),
+  );
+  rmSync(join(root, "blueprints", "BP_Player", "Fire.md"));
+  writeFileSync(
+    join(root, "cards", "mine.md"),
+    "---\nkind: note\n---\nA teammate's note",
+  );
+
+  await page
+    .getByRole("button", { name: "Import project from folder" })
+    .click();
+  await pickPath(page, "Select exported project folder", root);
+  const notes = page.getByRole("list", { name: "Not imported" });
+  for (const note of [
+    "Missing, so not imported: blueprints/BP_Player/Fire.md",
+    "Not in _export_files.txt, so not imported: cards/mine.md",
+  ]) {
+    await notes.getByText(note, { exact: true }).waitFor();
+  }
+  const line = status(page);
+  assert.match(
+    await line.textContent(),
+    /^Imported "Kart \(2\)" — select it in the sidebar/,
+  );
+  assert.match(await line.getAttribute("class"), /text-orange/);
+});
+
 test("a folder that is not an export is refused with the command's text", async () => {
   const base = tempFolder();
   const page = await openSettings(null);
