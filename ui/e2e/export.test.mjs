@@ -100,10 +100,18 @@ test("export into a folder picked in the page's prompt, then re-export into it",
     name: new RegExp(`^Re-export\\s*${base}`),
   });
   assert.equal(await reexport.getAttribute("title"), `Re-export to: ${base}`);
-  await toastWhile(page, `Exported to: ${root}`, () => reexport.click(), {
-    exact: true,
-  });
+  // The file was changed by hand since the export wrote it: it is kept aside as the user's.
+  await toastWhile(
+    page,
+    `Exported to: ${root} The export writes its own blueprints/BP_Player/Fire.json; yours is kept as blueprints/BP_Player/Fire (yours).json.`,
+    () => reexport.click(),
+    { exact: true },
+  );
   assert.equal(JSON.parse(readFileSync(fnJson, "utf8")).name, "Fire");
+  assert.equal(
+    readFileSync(join(root, "blueprints/BP_Player/Fire (yours).json"), "utf8"),
+    "stale",
+  );
   assert.equal(existsSync(join(base, "Shooter (2)")), false);
 });
 

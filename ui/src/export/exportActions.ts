@@ -90,7 +90,9 @@ export async function importProject(): Promise<void> {
   setWork({ busyImport: true });
   try {
     // The new project's id, then a line for each file of the folder it did not read.
-    const answer = await invoke<string>("import_project", { importDir: folder });
+    const answer = await invoke<string>("import_project", {
+      importDir: folder,
+    });
     const [id, ...notes] = answer.split("\n");
     const projects = await listProjects();
     store().setProjects(projects);
