@@ -75,8 +75,6 @@ const json& list_member(const json& value, std::string_view key);
 
 // Whether a file name ends in "." and the extension, with something before the dot.
 bool has_extension(const std::filesystem::path& path, std::string_view extension);
-// Whether a file of a Blueprint's folder holds a function, told by its name.
-bool is_function_file(const std::string& name);
 
 // A card file's front-matter keys (a later line wins) and its body, untrimmed.
 struct CardText {

@@ -162,6 +162,10 @@ std::optional<ExportRecord> files_to_read(const Folder& dir) {
       kExportRecordName));
 }
 
+bool is_function_file(const std::string& name) {
+  return is_valid_utf8(name) && name.ends_with(".json") && name != "_blueprint.json";
+}
+
 std::string insert_blueprint(const ImportTarget& target, const json& doc, const std::string& name) {
   const std::string blueprint_id = new_uuid();
   target.statements.run(
@@ -229,10 +233,6 @@ void import_blueprint(const ImportTarget& target, const Folder& folder, const fs
 }
 
 }  // namespace
-
-bool is_function_file(const std::string& name) {
-  return is_valid_utf8(name) && name.ends_with(".json") && name != "_blueprint.json";
-}
 
 std::optional<std::string> text_member(const json& value, std::string_view key) {
   const json* member = find_member(value, key);
