@@ -69,7 +69,11 @@ struct FileMark {
   std::string hash;
   bool operator==(const FileMark&) const = default;
 };
+// By record_key.
 using ExportRecord = std::map<std::string, std::optional<FileMark>>;
+// A path inside the root as the record names it, composed (NFC), so a name a file system wrote
+// decomposed is the same file.
+std::string record_key(const std::filesystem::path& inner);
 // The mark of a file holding that text.
 FileMark file_mark(std::string_view text);
 // What a root says of the files its export wrote. An older version's export left no record; a

@@ -13,6 +13,7 @@
 #include "lib/files.h"
 #include "lib/folder.h"
 #include "lib/format.h"
+#include "lib/unicode.h"
 
 namespace wv {
 namespace {
@@ -250,7 +251,7 @@ bool written_by_export(const EarlierFolder& earlier, const std::string& name,
   if (earlier.level == Level::root && is_export_root_file(name, earlier.record)) return true;
   switch (earlier.record.state) {
     case EarlierRecord::State::whole: {
-      const auto file = earlier.record.files.find((earlier.path / name).generic_string());
+      const auto file = earlier.record.files.find(record_key(earlier.path / name));
       if (file == earlier.record.files.end()) return false;
       return !file->second || (bytes && file_mark(*bytes) == *file->second);
     }
@@ -282,7 +283,7 @@ void add_by_look(const Folder& folder, const fs::path& path, Level level, Export
     if (entry.kind == Folder::Kind::file) {
       if (looks_written_by_export(folder, entry.name, level)) {
         const std::optional<std::string> bytes = file_bytes(folder, entry.name);
-        if (bytes) files.insert_or_assign((path / entry.name).generic_string(), file_mark(*bytes));
+        if (bytes) files.insert_or_assign(record_key(path / entry.name), file_mark(*bytes));
       }
     } else if (const std::optional<Level> inner = inner_level(level, entry.name)) {
       if (const std::optional<Folder> sub = folder.folder(entry.name)) {
@@ -300,7 +301,7 @@ std::optional<FileMark> written_mark(const ExportRecord& written, FreshFolder& f
     const std::optional<std::string> bytes = file_bytes(*fresh.existing(), path.native());
     return bytes ? std::optional(file_mark(*bytes)) : std::nullopt;
   }
-  const auto file = written.find(path.generic_string());
+  const auto file = written.find(record_key(path));
   return file == written.end() ? std::nullopt : file->second;
 }
 
@@ -422,7 +423,7 @@ void ExportOutput::write_text(const fs::path& path, std::string_view text) {
     if (!in_place(folder)) throw folder_gone(root_.path() / folder);
     throw;
   }
-  written_.insert_or_assign(path.generic_string(), file_mark(text));
+  written_.insert_or_assign(record_key(path), file_mark(text));
 }
 
 void ExportOutput::write_json(const fs::path& path, const json& value) {
@@ -432,7 +433,7 @@ void ExportOutput::write_json(const fs::path& path, const json& value) {
 void ExportOutput::write_record(std::initializer_list<ToCome> still_to_come) {
   ExportRecord files = written_;
   for (const ToCome& file : still_to_come) {
-    files.insert_or_assign(std::string(file.path), file_mark(file.text));
+    files.insert_or_assign(record_key(file.path), file_mark(file.text));
   }
   write_text(std::string(kExportRecordName), record_text(files));
 }
@@ -454,6 +455,8 @@ void ExportOutput::check_in_place() const {
     if (!in_place(inner)) throw folder_gone(root_.path() / inner);
   }
 }
+
+std::string record_key(const fs::path& inner) { return nfc_text(inner.generic_string()); }
 
 FileMark file_mark(std::string_view text) {
   const std::string read = text_as_exported(std::string(text));
@@ -513,7 +516,7 @@ EarlierRecord read_export_record(const Folder& root) {
       if (end == std::string_view::npos) return unreadable;
       auto file = record_entry(parse_json(rest.substr(0, end)));
       if (!file) return unreadable;
-      record.files.insert_or_assign(std::move(file->first), std::move(file->second));
+      record.files.insert_or_assign(record_key(file->first), std::move(file->second));
       rest.remove_prefix(end + 1);
     }
     return record;

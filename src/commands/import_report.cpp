@@ -5,14 +5,11 @@
 
 #include "commands/import.h"
 #include "lib/format.h"
-#include "lib/unicode.h"
 
 namespace wv {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string key_of(const fs::path& inner) { return nfc_text(inner.generic_string()); }
 
 // Whether the import reads a file at that place of an export, told by the path alone: the
 // documents, notes and cards; not the reports, summaries and design and class notes.
@@ -45,14 +42,16 @@ std::string joined(const std::vector<std::string>& paths) {
 
 ImportReport::ImportReport(const std::optional<ExportRecord>& listed) : has_list_(listed) {
   if (!listed) return;
-  for (const auto& [path, mark] : *listed) listed_.insert(nfc_text(path));
+  for (const auto& [path, mark] : *listed) listed_.insert(path);
 }
 
-bool ImportReport::lists(const fs::path& inner) const { return listed_.contains(key_of(inner)); }
+bool ImportReport::lists(const fs::path& inner) const {
+  return listed_.contains(record_key(inner));
+}
 
 bool ImportReport::reads(const fs::path& inner) {
   if (!has_list_) return true;
-  const std::string path = key_of(inner);
+  const std::string path = record_key(inner);
   if (listed_.contains(path)) {
     found_.insert(path);
     return true;
@@ -67,18 +66,18 @@ bool ImportReport::reads(const fs::path& inner) {
 
 void ImportReport::left_out(const fs::path& inner, const fs::path& cause) {
   if (!has_list_) return;
-  const std::string path = key_of(inner);
+  const std::string path = record_key(inner);
   if (listed_.contains(path)) {
     found_.insert(path);
   } else if (kept_aside_name(inner.filename().native())) {
     ++yours_;
     return;
   }
-  left_out_[key_of(cause)].push_back(path);
+  left_out_[record_key(cause)].push_back(path);
 }
 
 void ImportReport::unreadable(const fs::path& inner, std::string_view taken_as) {
-  if (has_list_) unreadable_.push_back(wv::format("{} ({})", key_of(inner), taken_as));
+  if (has_list_) unreadable_.push_back(wv::format("{} ({})", record_key(inner), taken_as));
 }
 
 std::string ImportReport::note() const {

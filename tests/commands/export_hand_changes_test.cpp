@@ -82,6 +82,17 @@ class HandChanges : public test::ExportFolderTest {
   void rename(const std::string& from, const std::string& to) {
     fs::rename(root() / from, root() / to);
   }
+
+  // Renames the files named with an umlaut as a file system that writes names decomposed does.
+  void decompose_names() {
+    const std::string folder = with_u("blueprints/BP_L~fter", kDecomposed);
+    rename(with_u("blueprints/BP_L~fter", kComposed), folder);
+    for (const char* file : {"/Pr~fen.json", "/Pr~fen.md"}) {
+      rename(folder + with_u(file, kComposed), folder + with_u(file, kDecomposed));
+    }
+    rename(with_u("cards/Notes/L~fter pr~fen_aa11bb22.md", kComposed),
+           with_u("cards/Notes/L~fter pr~fen_aa11bb22.md", kDecomposed));
+  }
 };
 
 // An import of a folder with the export's list reads a name written decomposed as the composed
@@ -125,19 +136,7 @@ TEST_F(HandChanges, AnImportNamesEveryFileItDidNotRead) {
        [&] { put_file(root() / hero / "Fire.md", "\xff"); },
        {"Not UTF-8 text, so read as nothing: blueprints/BP_Hero/Fire.md (empty notes)"},
        {}},
-      {"names written decomposed",
-       [&] {
-         const std::string folder = with_u("blueprints/BP_L~fter", kDecomposed);
-         rename(with_u("blueprints/BP_L~fter", kComposed), folder);
-         rename(folder + with_u("/Pr~fen.json", kComposed),
-                folder + with_u("/Pr~fen.json", kDecomposed));
-         rename(folder + with_u("/Pr~fen.md", kComposed),
-                folder + with_u("/Pr~fen.md", kDecomposed));
-         rename(with_u("cards/Notes/L~fter pr~fen_aa11bb22.md", kComposed),
-                with_u("cards/Notes/L~fter pr~fen_aa11bb22.md", kDecomposed));
-       },
-       {},
-       {}},
+      {"names written decomposed", [&] { decompose_names(); }, {}, {}},
       {"files added in the export's own format",
        [&] {
          put_file(root() / "cards/Bugs/Jump again.md",
@@ -281,6 +280,19 @@ TEST_F(HandChanges, AWindowsCheckoutReexportedShowsNoChange) {
   ASSERT_TRUE(outcome.ok) << outcome.body;
   EXPECT_EQ(parse_json(outcome.body).get<std::string>(), clone.string());
   EXPECT_EQ(run(git + "-C " + quoted(clone) + " status --porcelain --untracked-files=all"), "");
+}
+
+// An export over a folder whose names a file system wrote decomposed knows its own files by
+// them: it leaves one file of each, and the folder imports whole.
+TEST_F(HandChanges, AReexportOverDecomposedNamesLeavesOneOfEach) {
+  export_project(true);
+  const auto before = test::read_tree(root());
+  decompose_names();
+  EXPECT_EQ(export_project(true), root().string());
+  EXPECT_EQ(test::read_tree(root()), before);
+  const Imported answer = imported(root());
+  EXPECT_EQ(answer.lines, std::vector<std::string>{});
+  EXPECT_EQ(test::inventory(f.db(), answer.id), test::inventory(f.db(), "p1"));
 }
 
 // A list whose line is neither a path nor a path with its size and hash is damaged: the import
