@@ -6,7 +6,6 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -61,9 +60,22 @@ std::string card_stem(const CardStems& stems, std::string_view title, const std:
 
 // The paths inside an export's root of the files the export wrote, kept in a record file in the
 // root, so the next export over it removes those and no other file, and the import reads those
-// and no other.
+// and no other. Each path comes with the size and SHA-256 of its text as the import reads it
+// (read_utf8), so a file changed by hand since is told from the export's own; a record of an
+// older version names the paths alone.
 inline constexpr std::string_view kExportRecordName = "_export_files.txt";
-using ExportRecord = std::set<std::string>;
+struct FileMark {
+  std::uint64_t size = 0;
+  std::string hash;
+  bool operator==(const FileMark&) const = default;
+};
+// By record_key.
+using ExportRecord = std::map<std::string, std::optional<FileMark>>;
+// A path inside the root as the record names it, composed (NFC), so a name a file system wrote
+// decomposed is the same file.
+std::string record_key(const std::filesystem::path& inner);
+// The mark of a file holding that text.
+FileMark file_mark(std::string_view text);
 // What a root says of the files its export wrote. An older version's export left no record; a
 // record that cannot be read whole (not a regular file, not UTF-8, a line that is no JSON text,
 // no final line feed) proves nothing.
@@ -110,8 +122,13 @@ class ExportOutput {
   void write_json(const std::filesystem::path& path, const json& value);
   // Throws `folder_gone` for the first folder it made that is no longer where it made it.
   void check_in_place() const;
-  // Writes the record of the files written so far and of `still_to_come`, written after it.
-  void write_record(std::initializer_list<std::string_view> still_to_come);
+  // A file written after the record, with its text.
+  struct ToCome {
+    std::string_view path;
+    std::string_view text;
+  };
+  // Writes the record of the files written so far and of `still_to_come`.
+  void write_record(std::initializer_list<ToCome> still_to_come);
   // Adds the files written to the record an earlier export left in the root; an export of an
   // older version left none, and none is made, so its files keep being told by their look. A
   // record that does not read whole is made anew: the files that look like an export's, and
@@ -124,7 +141,9 @@ class ExportOutput {
   void keep_aside_unless(const Folder& folder, const std::filesystem::path& inner,
                          const std::string& name, Folder::Kind kind);
   bool in_place(const std::filesystem::path& inner) const;
-  void clear_the_way(const std::filesystem::path& path, std::string_view text);
+  // Makes way for the file at that path; false when the file there holds the text already
+  // (maybe with other line ends) and stays as it is.
+  bool clear_the_way(const std::filesystem::path& path, std::string_view text);
 
   const Folder& root_;
   std::map<std::filesystem::path, Folder> folders_;
@@ -133,6 +152,10 @@ class ExportOutput {
   const Folder* work_ = nullptr;
   KeptOwnFiles kept_;
 };
+
+// Whether a file name is one an export gave a user's entry it kept aside: "x (yours).md",
+// "x (yours 2).md", ...
+bool kept_aside_name(std::string_view file_name);
 
 // "The folder <path> was removed or moved while the export was writing into it; ...".
 Error folder_gone(const std::filesystem::path& path);

@@ -239,10 +239,23 @@ fs::path create_folder_inside(const fs::path& base, const fs::path& inner) {
   return base / inner;
 }
 
+std::string text_as_exported(std::string text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    text[kept++] = text[i];
+  }
+  text.resize(kept);
+  return text;
+}
+
 std::optional<std::string> read_utf8(const Folder& folder, std::string_view name) {
   std::optional<std::string> text = folder.read(name);
-  if (text && !is_valid_utf8(*text)) throw Error("stream did not contain valid UTF-8");
-  return text;
+  if (!text) return text;
+  if (!is_valid_utf8(*text)) throw Error("stream did not contain valid UTF-8");
+  return text_as_exported(std::move(*text));
 }
 
 std::optional<json> read_json(const Folder& folder, std::string_view name) {

@@ -79,8 +79,11 @@ std::string export_json_text(const json& value);
 // lands where the link leads.
 std::filesystem::path create_folder_inside(const std::filesystem::path& base,
                                            const std::filesystem::path& inner);
-// The whole regular file of that name as UTF-8 text, or parsed as one JSON value; none when the
-// folder holds no such file (see Folder).
+// A file's text as the export wrote it: a byte-order mark at its start reads as nothing and CRLF
+// line ends as LF, as some editors and git checkouts on Windows write them.
+std::string text_as_exported(std::string text);
+// The whole regular file of that name as UTF-8 text as the export wrote it (text_as_exported), or
+// parsed as one JSON value; none when the folder holds no such file (see Folder).
 std::optional<std::string> read_utf8(const Folder& folder, std::string_view name);
 std::optional<json> read_json(const Folder& folder, std::string_view name);
 

@@ -8,10 +8,12 @@
 #include "commands/export_files.h"
 #include "commands/export_lock.h"
 #include "commands/import.h"
+#include "commands/text_bases.h"
 #include "lib/error.h"
 #include "lib/files.h"
 #include "lib/folder.h"
 #include "lib/format.h"
+#include "lib/unicode.h"
 
 namespace wv {
 namespace {
@@ -23,17 +25,25 @@ ExportFileHook& file_hook() {
   return hook;
 }
 
-// A file's stem without the " (N)" the export puts after a name that another item has too.
-std::string without_number(const std::string& file_name) {
-  const std::string stem = fs::path(file_name).stem().native();
+constexpr std::string_view kYoursMark = " (yours)";
+
+// The stem without a " (<word>N)" at its end, the word "" or "yours " and N a number.
+std::string without_numbered(const std::string& stem, std::string_view word) {
   if (!stem.ends_with(')')) return stem;
   const std::size_t open = stem.rfind(" (");
   if (open == std::string::npos) return stem;
-  const std::string_view digits = std::string_view(stem).substr(open + 2, stem.size() - open - 3);
-  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+  std::string_view inside = std::string_view(stem).substr(open + 2, stem.size() - open - 3);
+  if (!inside.starts_with(word)) return stem;
+  inside.remove_prefix(word.size());
+  if (inside.empty() || inside.find_first_not_of("0123456789") != std::string_view::npos) {
     return stem;
   }
   return stem.substr(0, open);
+}
+
+// A file's stem without the " (N)" the export puts after a name that another item has too.
+std::string without_number(const std::string& file_name) {
+  return without_numbered(fs::path(file_name).stem().native(), "");
 }
 
 // Whether the file has the name the export gives an item of that stored name: the cleaned-up
@@ -74,14 +84,28 @@ bool is_export_document(const Folder& folder, const std::string& name) {
   }
 }
 
-// The record's text: each path as a JSON string on a line of its own, so any name fits.
+// The record's text: a line for each file, a JSON list of its path, size and hash, so any name
+// fits; a file an older version's record named without them is named alone, a JSON text.
 std::string record_text(const ExportRecord& files) {
   std::string text;
-  for (const std::string& file : files) {
-    text += to_json_text(json(file));
+  for (const auto& [file, mark] : files) {
+    text +=
+        mark ? to_json_text(json::array({file, mark->size, mark->hash})) : to_json_text(json(file));
     text += '\n';
   }
   return text;
+}
+
+// A record line's file; none for a line that is neither a path nor a path with its size and hash.
+std::optional<std::pair<std::string, std::optional<FileMark>>> record_entry(const json& line) {
+  if (line.is_string()) return std::pair{line.get<std::string>(), std::optional<FileMark>()};
+  if (!line.is_array() || line.size() != 3 || !line[0].is_string() ||
+      !line[1].is_number_unsigned() || !line[2].is_string()) {
+    return std::nullopt;
+  }
+  return std::pair{
+      line[0].get<std::string>(),
+      std::optional<FileMark>(FileMark{line[1].get<std::uint64_t>(), line[2].get<std::string>()})};
 }
 
 // Whether a card's file name is one the export gives the card of that id: the stem ends in the
@@ -208,22 +232,6 @@ struct EarlierFolder {
   const EarlierRecord& record;
 };
 
-// Whether a regular file of the earlier export is one an export wrote: the record says which, an
-// older version's export without a record is told by the look of its files, and a record that
-// does not read whole proves nothing.
-bool written_by_export(const EarlierFolder& earlier, const std::string& name) {
-  if (earlier.level == Level::root && is_export_root_file(name, earlier.record)) return true;
-  switch (earlier.record.state) {
-    case EarlierRecord::State::whole:
-      return earlier.record.files.contains((earlier.path / name).generic_string());
-    case EarlierRecord::State::none:
-      return looks_written_by_export(earlier.folder, name, earlier.level);
-    case EarlierRecord::State::unreadable:
-      return false;
-  }
-  return false;
-}
-
 // The bytes of a regular file; none for any other entry or a file that does not read. A file
 // that holds the very bytes the export writes in its place loses nothing when it goes.
 std::optional<std::string> file_bytes(const Folder& folder, const std::string& name) {
@@ -234,6 +242,27 @@ std::optional<std::string> file_bytes(const Folder& folder, const std::string& n
   }
 }
 
+// Whether a regular file of the earlier export, holding `bytes` (none when it does not read), is
+// one an export wrote: the record says which and what it held, so a file changed by hand since is
+// the user's; an older version's export without a record is told by the look of its files, and a
+// record that does not read whole proves nothing.
+bool written_by_export(const EarlierFolder& earlier, const std::string& name,
+                       const std::optional<std::string>& bytes) {
+  if (earlier.level == Level::root && is_export_root_file(name, earlier.record)) return true;
+  switch (earlier.record.state) {
+    case EarlierRecord::State::whole: {
+      const auto file = earlier.record.files.find(record_key(earlier.path / name));
+      if (file == earlier.record.files.end()) return false;
+      return !file->second || (bytes && file_mark(*bytes) == *file->second);
+    }
+    case EarlierRecord::State::none:
+      return looks_written_by_export(earlier.folder, name, earlier.level);
+    case EarlierRecord::State::unreadable:
+      return false;
+  }
+  return false;
+}
+
 // Moves the user's entry into `to` under a name that says whose it is, "x (yours).md", or
 // "x (yours 2).md", ... when that is taken too; answers the name.
 std::string move_aside(const Folder& from, const std::string& name, const Folder& to) {
@@ -241,7 +270,7 @@ std::string move_aside(const Folder& from, const std::string& name, const Folder
   const std::string stem = path.stem().native();
   const std::string extension = path.extension().native();
   for (int n = 1;; ++n) {
-    const std::string mark = n == 1 ? " (yours)" : wv::format(" (yours {})", n);
+    const std::string mark = n == 1 ? std::string(kYoursMark) : wv::format(" (yours {})", n);
     const std::string aside = fit_file_name(stem, mark + extension);
     if (from.move_if_free(name, to, aside)) return aside;
   }
@@ -253,7 +282,8 @@ void add_by_look(const Folder& folder, const fs::path& path, Level level, Export
   for (const Folder::Entry& entry : folder.entries()) {
     if (entry.kind == Folder::Kind::file) {
       if (looks_written_by_export(folder, entry.name, level)) {
-        files.insert((path / entry.name).generic_string());
+        const std::optional<std::string> bytes = file_bytes(folder, entry.name);
+        if (bytes) files.insert_or_assign(record_key(path / entry.name), file_mark(*bytes));
       }
     } else if (const std::optional<Level> inner = inner_level(level, entry.name)) {
       if (const std::optional<Folder> sub = folder.folder(entry.name)) {
@@ -263,7 +293,23 @@ void add_by_look(const Folder& folder, const fs::path& path, Level level, Export
   }
 }
 
-void carry(const EarlierFolder& earlier, FreshFolder& fresh, KeptOwnFiles& kept) {
+// The mark of the text the new export wrote at that path inside the root: its record's, or the
+// record's own; none where it wrote nothing, or only its locks.
+std::optional<FileMark> written_mark(const ExportRecord& written, FreshFolder& fresh,
+                                     const fs::path& path) {
+  if (path == kExportRecordName) {
+    const std::optional<std::string> bytes = file_bytes(*fresh.existing(), path.native());
+    return bytes ? std::optional(file_mark(*bytes)) : std::nullopt;
+  }
+  const auto file = written.find(record_key(path));
+  return file == written.end() ? std::nullopt : file->second;
+}
+
+void carry(const EarlierFolder& earlier, FreshFolder& fresh, const ExportRecord& written,
+           KeptOwnFiles& kept) {
+  // Whose each file is, is settled before any moves: the look of a note rests on the document
+  // beside it.
+  std::vector<std::string> same_text, theirs;
   for (const std::string& name : earlier.folder.names()) {
     const std::optional<Folder::Kind> kind = earlier.folder.kind(name);
     // A folder where the new export writes a file is the user's, kept aside as a whole.
@@ -275,19 +321,31 @@ void carry(const EarlierFolder& earlier, FreshFolder& fresh, KeptOwnFiles& kept)
       const std::optional<Folder> from = earlier.folder.folder(name);
       if (!from) continue;
       FreshFolder to(fresh, name);
-      carry({*from, earlier.path / name, *inner, earlier.record}, to, kept);
+      carry({*from, earlier.path / name, *inner, earlier.record}, to, written, kept);
       continue;
     }
-    if (kind == Folder::Kind::file && written_by_export(earlier, name)) continue;
+    if (kind == Folder::Kind::file) {
+      const std::optional<std::string> bytes = file_bytes(earlier.folder, name);
+      if (bytes && fresh.has(name) &&
+          written_mark(written, fresh, earlier.path / name) == file_mark(*bytes)) {
+        same_text.push_back(name);
+        continue;
+      }
+      if (written_by_export(earlier, name, bytes)) continue;
+    }
+    theirs.push_back(name);
+  }
+  // A file holding the text the new export wrote there keeps its own bytes, line ends and all,
+  // so a checkout that wrote CRLF sees no change.
+  for (const std::string& name : same_text) {
+    earlier.folder.move_over(name, *fresh.existing(), name);
+  }
+  for (const std::string& name : theirs) {
     if (!fresh.has(name)) {
       earlier.folder.move(name, fresh.get());
       continue;
     }
     // The new export wrote an entry of this name.
-    if (kind == Folder::Kind::file) {
-      const std::optional<std::string> mine = file_bytes(earlier.folder, name);
-      if (mine && mine == file_bytes(*fresh.existing(), name)) continue;
-    }
     const std::string aside = move_aside(earlier.folder, name, fresh.get());
     kept.moved_aside.push_back(
         {(earlier.path / name).generic_string(), (earlier.path / aside).generic_string()});
@@ -333,17 +391,19 @@ void ExportOutput::write_in_place(const Folder& work) {
   work_ = &work;
 }
 
-void ExportOutput::clear_the_way(const fs::path& path, std::string_view text) {
+bool ExportOutput::clear_the_way(const fs::path& path, std::string_view text) {
   const fs::path inner = path.parent_path();
   const Folder& folder = made(inner);
   const std::string name = path.filename().native();
-  if (!folder.has(name)) return;
+  if (!folder.has(name)) return true;
   if (folder.kind(name) == Folder::Kind::file) {
-    if (written_by_export({folder, inner, level_of(inner), *earlier_}, name)) return;
-    if (file_bytes(folder, name) == text) return;
+    const std::optional<std::string> bytes = file_bytes(folder, name);
+    if (bytes && file_mark(*bytes) == file_mark(text)) return false;
+    if (written_by_export({folder, inner, level_of(inner), *earlier_}, name, bytes)) return true;
   }
   const std::string aside = move_aside(folder, name, folder);
   kept_.moved_aside.push_back({path.generic_string(), (inner / aside).generic_string()});
+  return true;
 }
 
 void ExportOutput::write_text(const fs::path& path, std::string_view text) {
@@ -353,27 +413,28 @@ void ExportOutput::write_text(const fs::path& path, std::string_view text) {
   if (!in_place(folder)) throw folder_gone(root_.path() / folder);
   try {
     const std::string name = path.filename().native();
-    if (work_) {
-      clear_the_way(path, text);
+    if (!work_) {
+      made(folder).write(name, text);
+    } else if (clear_the_way(path, text)) {
       work_->write(name, text);
       work_->move_over(name, made(folder), name);
-    } else {
-      made(folder).write(name, text);
     }
   } catch (const Error&) {
     if (!in_place(folder)) throw folder_gone(root_.path() / folder);
     throw;
   }
-  written_.insert(path.generic_string());
+  written_.insert_or_assign(record_key(path), file_mark(text));
 }
 
 void ExportOutput::write_json(const fs::path& path, const json& value) {
   write_text(path, export_json_text(value));
 }
 
-void ExportOutput::write_record(std::initializer_list<std::string_view> still_to_come) {
+void ExportOutput::write_record(std::initializer_list<ToCome> still_to_come) {
   ExportRecord files = written_;
-  files.insert(still_to_come.begin(), still_to_come.end());
+  for (const ToCome& file : still_to_come) {
+    files.insert_or_assign(record_key(file.path), file_mark(file.text));
+  }
   write_text(std::string(kExportRecordName), record_text(files));
 }
 
@@ -385,7 +446,7 @@ void ExportOutput::add_to_record() {
   if (record.state == EarlierRecord::State::unreadable) {
     add_by_look(root_, {}, Level::root, record.files);
   }
-  record.files.insert(written_.begin(), written_.end());
+  for (const auto& [file, mark] : written_) record.files.insert_or_assign(file, mark);
   write_text(std::string(kExportRecordName), record_text(record.files));
 }
 
@@ -393,6 +454,18 @@ void ExportOutput::check_in_place() const {
   for (const auto& [inner, folder] : folders_) {
     if (!in_place(inner)) throw folder_gone(root_.path() / inner);
   }
+}
+
+std::string record_key(const fs::path& inner) { return nfc_text(inner.generic_string()); }
+
+FileMark file_mark(std::string_view text) {
+  const std::string read = text_as_exported(std::string(text));
+  return {read.size(), text_hash(read)};
+}
+
+bool kept_aside_name(std::string_view file_name) {
+  const std::string stem = fs::path(file_name).stem().native();
+  return stem.ends_with(kYoursMark) || without_numbered(stem, "yours ") != stem;
 }
 
 Error folder_gone(const fs::path& path) {
@@ -407,7 +480,7 @@ KeptOwnFiles carry_over_own_files(const Folder& earlier, const Folder& fresh) {
   KeptOwnFiles kept;
   kept.unreadable_record = record.state == EarlierRecord::State::unreadable;
   FreshFolder to(fresh);
-  carry({earlier, {}, Level::root, record}, to, kept);
+  carry({earlier, {}, Level::root, record}, to, read_export_record(fresh).files, kept);
   return kept;
 }
 
@@ -441,9 +514,9 @@ EarlierRecord read_export_record(const Folder& root) {
     while (!rest.empty()) {
       const std::size_t end = rest.find('\n');
       if (end == std::string_view::npos) return unreadable;
-      const json file = parse_json(rest.substr(0, end));
-      if (!file.is_string()) return unreadable;
-      record.files.insert(file.get<std::string>());
+      auto file = record_entry(parse_json(rest.substr(0, end)));
+      if (!file) return unreadable;
+      record.files.insert_or_assign(record_key(file->first), std::move(file->second));
       rest.remove_prefix(end + 1);
     }
     return record;

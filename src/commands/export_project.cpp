@@ -70,13 +70,14 @@ void write_export(const Db& db, const ProjectRow& project, const Folder& parent,
   write_cpp_section(db, out, project.id);
   if (!folder.is_at(parent, name)) throw folder_gone(path);
   out.check_in_place();
-  out.write_record({"_project.json"});
-  out.write_json("_project.json", json{{"created_at", project.created_at},
-                                       {"directory", project.directory},
-                                       {"id", project.id},
-                                       {"name", project.name},
-                                       {"updated_at", project.updated_at},
-                                       {kExportMarker, kExportFormatVersion}});
+  const std::string project_file = export_json_text(json{{"created_at", project.created_at},
+                                                         {"directory", project.directory},
+                                                         {"id", project.id},
+                                                         {"name", project.name},
+                                                         {"updated_at", project.updated_at},
+                                                         {kExportMarker, kExportFormatVersion}});
+  out.write_record({{"_project.json", project_file}});
+  out.write_text("_project.json", project_file);
   if (!folder.is_at(parent, name)) throw folder_gone(path);
 }
 

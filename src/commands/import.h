@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/export.h"
+#include "commands/import_report.h"
 #include "lib/error.h"
 #include "lib/folder.h"
 #include "lib/json.h"
@@ -17,26 +18,25 @@
 
 namespace wv {
 
-// Reads an export folder into a new project, all of it or nothing; answers the new project's id.
+// Reads an export folder into a new project, all of it or nothing; answers the new project's id,
+// followed by a line for each file of the folder it did not read and why (see ImportReport).
 std::string import_project_folder(const Db& db, const std::filesystem::path& import_dir);
 
-// Where one import writes: the folder read, the files of it that it reads, the new project and
-// the time of every row; the statements it repeats are prepared once. Every file is read through
-// the folder, so only its regular files and real folders are read (see Folder).
+// Where one import writes: the folder read, what it tells of the files it does not read, the new
+// project and the time of every row; the statements it repeats are prepared once. Every file is
+// read through the folder, so only its regular files and real folders are read (see Folder).
 struct ImportTarget {
   const Db& db;
   const Folder& dir;
-  // The files the export's list names, by their paths inside the folder; every file when the
-  // folder has no list, as one written by hand or by an older version.
-  const std::optional<ExportRecord>& listed;
+  // Which files are read: those the export's list names, every file when the folder has no
+  // list, as one written by hand or by an older version.
+  ImportReport& report;
   std::string project_id;
   std::int64_t now = 0;
   PreparedStatements& statements;
 
-  // Whether the import reads the file at that path inside the folder.
-  bool reads(const std::filesystem::path& inner) const {
-    return !listed || listed->contains(inner.generic_string());
-  }
+  // Whether the import reads the file found at that path inside the folder.
+  bool reads(const std::filesystem::path& inner) const { return report.reads(inner); }
 };
 
 // The folders of an export, read inside the import's transaction; each throws its first

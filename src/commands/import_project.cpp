@@ -35,17 +35,32 @@ std::string free_project_name(const Db& db, const std::string& base) {
   return name;
 }
 
+// The Markdown sibling that holds a function file's notes: «Fire.json» gives «Fire.md».
+fs::path notes_file(const fs::path& function_file) {
+  return fs::path(function_file).replace_extension("md");
+}
+
 // The notes of a function file come from its Markdown sibling: none when there is no such file
 // the import reads, the empty text when it cannot be read as text.
 std::optional<std::string> read_notes(const ImportTarget& target, const Folder& folder,
                                       const fs::path& where) {
-  const fs::path sibling = fs::path(where).replace_extension("md");
-  if (!target.reads(sibling)) return std::nullopt;
+  const fs::path sibling = notes_file(where);
+  const std::string name = sibling.filename().native();
+  if (!folder.kind(name) || !target.reads(sibling)) return std::nullopt;
   try {
-    return read_utf8(folder, sibling.filename().native());
+    return read_utf8(folder, name);
   } catch (const Error&) {
+    target.report.unreadable(sibling, "empty notes");
     return std::string();
   }
+}
+
+// A function file not read, with its notes: told as left out with `cause`.
+void leave_out_function(const ImportTarget& target, const Folder& folder, const fs::path& where,
+                        const fs::path& cause) {
+  if (where != cause) target.report.left_out(where, cause);
+  const fs::path notes = notes_file(where);
+  if (folder.kind(notes.filename().native())) target.report.left_out(notes, cause);
 }
 
 // Exported ids only connect the edges of one function file to its new pins. The new rows are
@@ -174,23 +189,45 @@ std::string insert_blueprint(const ImportTarget& target, const json& doc, const 
   return blueprint_id;
 }
 
+// Notes whose function file is not there: told as left out with it when the list names them, or
+// with the "(yours)" copies; any other Markdown file of the folder is the user's.
+void tell_lone_notes(const ImportTarget& target, const Folder& folder, const fs::path& where,
+                     const Folder::Entry& entry) {
+  if (!has_extension(entry.name, "md") || entry.name == "_blueprint.md") return;
+  const fs::path function_file = fs::path(entry.name).replace_extension("json");
+  if (folder.kind(function_file.native()) == Folder::Kind::file) return;
+  const fs::path notes = where / entry.name;
+  if (target.report.lists(notes) || kept_aside_name(entry.name)) {
+    target.report.left_out(notes, where / function_file);
+  }
+}
+
 void import_blueprint(const ImportTarget& target, const Folder& folder, const fs::path& where,
                       NamesTaken& blueprints) {
   const fs::path file = where / "_blueprint.json";
-  if (!target.reads(file)) return;
   std::optional<json> doc;
-  reading(file, [&] { doc = read_json(folder, "_blueprint.json"); });
-  if (!doc) return;
-  const std::string name = text_member(*doc, "name").value_or("Blueprint");
-  take_name(blueprints, "Blueprint folders", name, where);
-  std::string blueprint_id;
-  reading(file, [&] { blueprint_id = insert_blueprint(target, *doc, name); });
+  if (folder.kind("_blueprint.json") == Folder::Kind::file && target.reads(file)) {
+    reading(file, [&] { doc = read_json(folder, "_blueprint.json"); });
+  }
+  std::optional<std::string> blueprint_id;
+  if (doc) {
+    const std::string name = text_member(*doc, "name").value_or("Blueprint");
+    take_name(blueprints, "Blueprint folders", name, where);
+    reading(file, [&] { blueprint_id = insert_blueprint(target, *doc, name); });
+  }
   std::vector<Folder::Entry> entries;
   reading(where, [&] { entries = folder.entries(); });
   NamesTaken functions;
   for (const Folder::Entry& entry : entries) {
-    if (is_function_file(entry.name) && target.reads(where / entry.name)) {
-      import_function(target, blueprint_id, folder, entry.name, where / entry.name, functions);
+    const fs::path path = where / entry.name;
+    if (!is_function_file(entry.name)) {
+      tell_lone_notes(target, folder, where, entry);
+    } else if (!blueprint_id) {
+      leave_out_function(target, folder, path, file);
+    } else if (target.reads(path)) {
+      import_function(target, *blueprint_id, folder, entry.name, path, functions);
+    } else {
+      leave_out_function(target, folder, path, path);
     }
   }
 }
@@ -254,11 +291,12 @@ std::string import_project_folder(const Db& db, const fs::path& import_dir) {
   if (!read) throw not_an_export;
   const std::optional<ExportRecord> listed = files_to_read(*dir);
   if (listed && !listed->contains("_project.json")) throw not_an_export;
+  ImportReport report(listed);
   const json& project = *read;
   const std::string name =
       free_project_name(db, text_member(project, "name").value_or("Imported Project"));
   PreparedStatements statements(db);
-  const ImportTarget target{db, *dir, listed, new_uuid(), now_seconds(), statements};
+  const ImportTarget target{db, *dir, report, new_uuid(), now_seconds(), statements};
 
   Transaction transaction(db);
   db.run(
@@ -270,7 +308,8 @@ std::string import_project_folder(const Db& db, const fs::path& import_dir) {
   import_designs(target);
   import_cpp_classes(target);
   transaction.commit();
-  return target.project_id;
+  const std::string note = report.note();
+  return note.empty() ? target.project_id : target.project_id + "\n" + note;
 }
 
 }  // namespace wv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "lib/utf8.h"
@@ -20,5 +21,9 @@ std::size_t word_end(std::string_view text, std::size_t pos);
 // The first position at or after pos that does not hold white space.
 std::size_t skip_spaces(std::string_view text, std::size_t pos);
 std::string_view trim_spaces(std::string_view text);
+
+// The text in Unicode normal form C, so a name written decomposed (as some file systems write
+// it) compares equal to its composed form. A text that is not valid UTF-8 stays as it is.
+std::string nfc_text(std::string_view text);
 
 }  // namespace wv

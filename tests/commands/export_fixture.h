@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "commands/export.h"
 #include "lib/files.h"
+#include "lib/json.h"
 #include "lib/sql.h"
 #include "support/fixture.h"
 
@@ -115,5 +117,61 @@ inline void put_file(const fs::path& path, std::string_view text) {
   fs::create_directories(path.parent_path());
   write_whole_file(path, text);
 }
+
+// The sample project exported to "exports/My Game" in a test's folder through the commands, and
+// read back.
+class ExportFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { add_sample_project(f.db()); }
+
+  fs::path base() const { return f.dir() / "exports"; }
+  fs::path root() const { return base() / "My Game"; }
+  fs::path list() const { return root() / kExportRecordName; }
+
+  // A full export's answer: the root's path, then what it says, a line each.
+  std::string export_project(bool overwrite) {
+    const Outcome outcome = f.invoke(
+        "export_project",
+        json{{"projectId", "p1"}, {"exportDir", base().string()}, {"overwrite", overwrite}}.dump());
+    EXPECT_TRUE(outcome.ok) << outcome.body;
+    return outcome.ok ? parse_json(outcome.body).get<std::string>() : "";
+  }
+
+  // The automatic export's answer for a function of the project; empty for null.
+  std::string auto_export(const std::string& function_id = "f1") {
+    const Outcome outcome =
+        f.invoke("auto_export_function",
+                 json{{"functionId", function_id}, {"exportDir", base().string()}}.dump());
+    EXPECT_TRUE(outcome.ok) << outcome.body;
+    const json answer = outcome.ok ? parse_json(outcome.body) : json();
+    return answer.is_string() ? answer.get<std::string>() : "";
+  }
+
+  Outcome import(const fs::path& folder) {
+    return f.invoke("import_project", json{{"importDir", folder.string()}}.dump());
+  }
+
+  // A successful import: the new project's id and the lines of the answer after it.
+  struct Imported {
+    std::string id;
+    std::vector<std::string> lines;
+  };
+  Imported imported(const fs::path& folder) {
+    const Outcome outcome = import(folder);
+    EXPECT_TRUE(outcome.ok) << outcome.body;
+    if (!outcome.ok) return {};
+    Imported answer;
+    const std::string text = parse_json(outcome.body).get<std::string>();
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+      (answer.id.empty() ? answer.id : answer.lines.emplace_back()) =
+          text.substr(start, end - start);
+    }
+    (answer.id.empty() ? answer.id : answer.lines.emplace_back()) = text.substr(start);
+    return answer;
+  }
+
+  CommandFixture f;
+};
 
 }  // namespace wv::test

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -103,6 +104,12 @@ std::string note_after_round_trip(const std::string& page) {
          (cards == std::string::npos ? "" : page.substr(cards));
 }
 
+// A list of the export's files without the size and hash of each, which follow the ids.
+std::string listed_paths(const std::string& list) {
+  static const std::regex kMark(R"(,\d+,"[0-9a-f]{64}"\])");
+  return std::regex_replace(list, kMark, "]");
+}
+
 TEST(ExportRoundTrip, ImportedProjectExportsTheSameTree) {
   test::CommandFixture original;
   test::add_sample_project(original.db());
@@ -128,6 +135,9 @@ TEST(ExportRoundTrip, ImportedProjectExportsTheSameTree) {
       ids.check(parse_json(text), parse_json(again), path);
     } else if (is_function_note(path)) {
       EXPECT_EQ(again, note_after_round_trip(text)) << path;
+    } else if (path == kExportRecordName) {
+      // The sizes and hashes follow the new ids.
+      EXPECT_EQ(listed_paths(again), listed_paths(text));
     } else {
       EXPECT_EQ(again, text) << path;
     }

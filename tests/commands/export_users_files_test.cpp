@@ -22,36 +22,9 @@ using test::read_text;
 
 constexpr const char* kNewCardId = "5e5e5e5e-5555-4555-8555-555555555555";
 
-class UsersFiles : public ::testing::Test {
+class UsersFiles : public test::ExportFolderTest {
  protected:
-  void SetUp() override { test::add_sample_project(f.db()); }
-
-  fs::path base() const { return f.dir() / "exports"; }
-  fs::path root() const { return base() / "My Game"; }
   fs::path outside() const { return f.dir() / "outside"; }
-  fs::path list() const { return root() / kExportRecordName; }
-
-  // A full export's answer: the root's path, then what it says, a line each.
-  std::string export_project(bool overwrite) {
-    const Outcome outcome = f.invoke(
-        "export_project",
-        json{{"projectId", "p1"}, {"exportDir", base().string()}, {"overwrite", overwrite}}.dump());
-    EXPECT_TRUE(outcome.ok) << outcome.body;
-    return outcome.ok ? parse_json(outcome.body).get<std::string>() : "";
-  }
-
-  // The automatic export's answer of function f1; empty for null.
-  std::string auto_export() {
-    const Outcome outcome = f.invoke(
-        "auto_export_function", json{{"functionId", "f1"}, {"exportDir", base().string()}}.dump());
-    EXPECT_TRUE(outcome.ok) << outcome.body;
-    const json answer = outcome.ok ? parse_json(outcome.body) : json();
-    return answer.is_string() ? answer.get<std::string>() : "";
-  }
-
-  Outcome import(const fs::path& folder) {
-    return f.invoke("import_project", json{{"importDir", folder.string()}}.dump());
-  }
 
   // A function and a card made since the last export, whose files go where the user may have
   // put their own.
@@ -69,8 +42,6 @@ class UsersFiles : public ::testing::Test {
     f.db().exec("DELETE FROM functions WHERE id = 'f-new';");
     f.db().run("DELETE FROM cards WHERE id = ?1", std::string(kNewCardId));
   }
-
-  test::CommandFixture f;
 };
 
 // Every path under a folder with a hidden name in it: what an export works in and must not leave.
@@ -131,9 +102,7 @@ TEST_F(UsersFiles, AnExportFolderImportsAsWhatWasExported) {
     add_new_items();
     c.put();
     export_project(true);
-    const Outcome outcome = import(root());
-    ASSERT_TRUE(outcome.ok) << outcome.body;
-    const std::string id = parse_json(outcome.body).get<std::string>();
+    const std::string id = imported(root()).id;
     EXPECT_EQ(test::inventory(f.db(), id), test::inventory(f.db(), "p1"));
     // The function's notes come from its own note, not from the user's beside it.
     EXPECT_EQ(f.db()
@@ -205,7 +174,8 @@ TEST_F(UsersFiles, TheUsersProjectFileIsKept) {
          export_project(true);
          put_file(root() / "_project.json", mine);
          std::string text = read_text(list());
-         text.erase(text.find("\"_project.json\"\n"), std::string("\"_project.json\"\n").size());
+         const std::size_t line = text.find("[\"_project.json\"");
+         text.erase(line, text.find('\n', line) + 1 - line);
          put_file(list(), text);
        }},
       {"a folder of the user's without a list", [&] { put_file(root() / "_project.json", mine); }},
@@ -306,10 +276,7 @@ TEST_F(UsersFiles, TheAutomaticExportMakesADamagedListAnew) {
   EXPECT_EQ(kept, (std::set<std::string>{"_export_files (yours).txt",
                                          "blueprints/BP_Hero/Fire (yours).md"}));
   EXPECT_EQ(read_text(root() / "blueprints/BP_Hero/Fire.md"), "run 4");
-  const Outcome outcome = import(root());
-  ASSERT_TRUE(outcome.ok) << outcome.body;
-  EXPECT_EQ(test::inventory(f.db(), parse_json(outcome.body).get<std::string>()),
-            test::inventory(f.db(), "p1"));
+  EXPECT_EQ(test::inventory(f.db(), imported(root()).id), test::inventory(f.db(), "p1"));
 }
 
 // What an export cannot keep in place is named in every answer: a link of the user's where the

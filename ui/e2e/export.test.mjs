@@ -100,10 +100,18 @@ test("export into a folder picked in the page's prompt, then re-export into it",
     name: new RegExp(`^Re-export\\s*${base}`),
   });
   assert.equal(await reexport.getAttribute("title"), `Re-export to: ${base}`);
-  await toastWhile(page, `Exported to: ${root}`, () => reexport.click(), {
-    exact: true,
-  });
+  // The file was changed by hand since the export wrote it: it is kept aside as the user's.
+  await toastWhile(
+    page,
+    `Exported to: ${root} The export writes its own blueprints/BP_Player/Fire.json; yours is kept as blueprints/BP_Player/Fire (yours).json.`,
+    () => reexport.click(),
+    { exact: true },
+  );
   assert.equal(JSON.parse(readFileSync(fnJson, "utf8")).name, "Fire");
+  assert.equal(
+    readFileSync(join(root, "blueprints/BP_Player/Fire (yours).json"), "utf8"),
+    "stale",
+  );
   assert.equal(existsSync(join(base, "Shooter (2)")), false);
 });
 
@@ -185,6 +193,39 @@ test("import an exported folder as a new project and find it in the project list
   const [bp] = await command("list_blueprints", { projectId: copy.id });
   const [fn] = await command("list_functions", { blueprintId: bp.id });
   assert.equal(fn.name, "Fire");
+});
+
+test("an import names the files of the folder it left out, in a line that is no plain success", async () => {
+  await seedProject("Kart");
+  const base = tempFolder();
+  const root = join(base, "Kart");
+  const page = await openSettings("Kart", base);
+  await toastWhile(page, `Exported to: ${root}`, () =>
+    page.getByRole("button", { name: 'Export "Kart"' }).click(),
+  );
+  rmSync(join(root, "blueprints", "BP_Player", "Fire.md"));
+  writeFileSync(
+    join(root, "cards", "mine.md"),
+    "---\nkind: note\n---\nA teammate's note",
+  );
+
+  await page
+    .getByRole("button", { name: "Import project from folder" })
+    .click();
+  await pickPath(page, "Select exported project folder", root);
+  const notes = page.getByRole("list", { name: "Not imported" });
+  for (const note of [
+    "Missing, so not imported: blueprints/BP_Player/Fire.md",
+    "Not in _export_files.txt, so not imported: cards/mine.md",
+  ]) {
+    await notes.getByText(note, { exact: true }).waitFor();
+  }
+  const line = status(page);
+  assert.match(
+    await line.textContent(),
+    /^Imported "Kart \(2\)" — select it in the sidebar/,
+  );
+  assert.match(await line.getAttribute("class"), /text-orange/);
 });
 
 test("a folder that is not an export is refused with the command's text", async () => {

@@ -1,5 +1,10 @@
 import { useEffect, useRef, useState, type ReactNode } from "react";
-import { readStored, useAppStore, writeStored } from "../store";
+import {
+  readStored,
+  useAppStore,
+  writeStored,
+  type ExportStatus,
+} from "../store";
 import { DownloadIcon, RefreshIcon, UploadIcon } from "../shared/icons";
 import { ActionButton, SettingRow, Switch } from "../shell/settingsControls";
 import { exportProject, importProject, reexportProject } from "./exportActions";
@@ -23,6 +28,13 @@ function ButtonContent({
       <span className="min-w-0 flex-1">{children}</span>
     </span>
   );
+}
+
+/** Grey while the fill runs; then green, orange when an import left files out, or red. */
+function statusColour(progress: string | null, status: ExportStatus | null) {
+  if (progress) return "text-fg2";
+  if (!status?.ok) return "text-red";
+  return status.notes ? "text-orange" : "text-green";
 }
 
 export function ExportImportPanel({
@@ -67,8 +79,9 @@ export function ExportImportPanel({
     if (speaking) statusLine.current?.scrollIntoView({ block: "nearest" });
   }, [speaking]);
 
+  // Files an import left out stay named until the next status, so they can be read whole.
   useEffect(() => {
-    if (!status) return;
+    if (!status || status.notes) return;
     const timer = setTimeout(
       () => setExportWork({ exportStatus: null }),
       STATUS_MS,
@@ -160,11 +173,18 @@ export function ExportImportPanel({
         <div
           ref={statusLine}
           role="status"
-          className={`tx-sm whitespace-pre-line ${
-            progress ? "text-fg2" : status?.ok ? "text-green" : "text-red"
-          }`}
+          className={`tx-sm whitespace-pre-line ${statusColour(progress, status)}`}
         >
           {progress ?? status?.text}
+          {!progress && status?.notes && (
+            <ul aria-label="Not imported" className="mt-1 list-disc pl-4">
+              {status.notes.map((note) => (
+                <li key={note} className="break-all">
+                  {note}
+                </li>
+              ))}
+            </ul>
+          )}
         </div>
       )}
     </div>

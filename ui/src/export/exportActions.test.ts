@@ -62,7 +62,7 @@ test.each<{
   name: string;
   run: () => Promise<void>;
   answers: Record<string, Answer>;
-  status: { text: string; ok: boolean } | null;
+  status: { text: string; ok: boolean; notes?: string[] } | null;
   lastExport: string | null;
 }>([
   {
@@ -135,6 +135,25 @@ test.each<{
     status: {
       text: 'Imported "My Game (2)" — select it in the sidebar',
       ok: true,
+    },
+    lastExport: null,
+  },
+  {
+    name: "an import that left files out",
+    run: () => importProject(),
+    answers: {
+      ...emptyProject,
+      "plugin:dialog|open": "/in",
+      import_project:
+        "new\nMissing, so not imported: cards/Bugs/a.md\nNot imported: 2 copies",
+    },
+    status: {
+      text: 'Imported "My Game (2)" — select it in the sidebar',
+      ok: true,
+      notes: [
+        "Missing, so not imported: cards/Bugs/a.md",
+        "Not imported: 2 copies",
+      ],
     },
     lastExport: null,
   },

@@ -7,8 +7,10 @@ import { fillExportCaches } from "./fillExportCaches";
 
 const store = () => useAppStore.getState();
 const setWork = (work: Partial<ExportWork>) => store().setExportWork(work);
-const showStatus = (text: string, ok: boolean) =>
-  setWork({ exportStatus: { text, ok } });
+const showStatus = (text: string, ok: boolean, notes: string[] = []) =>
+  setWork({
+    exportStatus: notes.length > 0 ? { text, ok, notes } : { text, ok },
+  });
 
 const count = new Intl.NumberFormat("en-US");
 export const preparingText = (done: number, total: number) =>
@@ -87,15 +89,23 @@ export async function importProject(): Promise<void> {
   if (folder === null || store().busyImport) return;
   setWork({ busyImport: true });
   try {
-    const id = await invoke<string>("import_project", { importDir: folder });
+    // The new project's id, then a line for each file of the folder it did not read.
+    const answer = await invoke<string>("import_project", {
+      importDir: folder,
+    });
+    const [id, ...notes] = answer.split("\n");
     const projects = await listProjects();
     store().setProjects(projects);
     const project = projects.find((p) => p.id === id);
     if (project) {
       store().setActiveProject(project.id);
-      showStatus(`Imported "${project.name}" — select it in the sidebar`, true);
+      showStatus(
+        `Imported "${project.name}" — select it in the sidebar`,
+        true,
+        notes,
+      );
     } else {
-      showStatus("Project imported successfully", true);
+      showStatus("Project imported successfully", true, notes);
     }
   } catch (err) {
     showStatus(String(err), false);

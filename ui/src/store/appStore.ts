@@ -44,10 +44,12 @@ export type LoadedList = "projects" | "blueprints" | "functions";
 const LOADING: ListLoad = { state: "loading" };
 const LOADED: ListLoad = { state: "loaded" };
 
-/** A line of the export panel: green when ok, red otherwise. */
+/** A line of the export panel: green when ok, red otherwise. An import that left files out
+ * names them in `notes`, shown under the line until the next status. */
 export interface ExportStatus {
   text: string;
   ok: boolean;
+  notes?: string[];
 }
 
 /** The export panel's running work. It lives here rather than in the panel, so that leaving
