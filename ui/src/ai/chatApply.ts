@@ -27,7 +27,9 @@ export async function applyAiBgl(
     sink.append({ role: "system", text: `Apply failed: ${String(error)}` });
     return;
   }
-  triggerAutoExport(functionId);
+  triggerAutoExport(functionId, (note) =>
+    sink.append({ role: "system", text: `Automatic export: ${note}` }),
+  );
   // The status bar counts the nodes of the stored list, which this apply has just changed.
   reloadFunctionsBeside(functionId).catch((error) =>
     console.error("Reloading the functions failed:", error),

@@ -4,6 +4,7 @@ import type { Blueprint, BpFunction } from "../types/catalog";
 // The back end answers the lists from `projectFunctions` (project → Blueprint → function ids).
 let projectFunctions: Record<string, Record<string, string[]>> = {};
 let exportFails = false;
+let exportNote: string | null = null;
 const invoke = vi.fn(
   async (name: string, args: Record<string, unknown> = {}) => {
     switch (name) {
@@ -20,7 +21,7 @@ const invoke = vi.fn(
       }
       case "auto_export_function":
         if (exportFails) throw "Function not found: Query returned no rows";
-        return null;
+        return exportNote;
     }
     throw `unexpected ${name}`;
   },
@@ -143,8 +144,10 @@ test.each<Case>([
   });
   const functionId = c.loaded[0] ?? "fresh";
 
-  expect(triggerAutoExport(functionId)).toBeUndefined();
+  const onNote = vi.fn();
+  expect(triggerAutoExport(functionId, onNote)).toBeUndefined();
   await settle();
+  expect(onNote).not.toHaveBeenCalled();
 
   expect(exports()).toEqual(
     c.exported
@@ -167,18 +170,42 @@ test("failures reach no one: a rejected export and unreadable storage", async ()
   storage.setItem("wv_auto_export_p1", "1");
   vi.stubGlobal("localStorage", storage);
   exportFails = true;
-  triggerAutoExport("f");
+  const onNote = vi.fn();
+  triggerAutoExport("f", onNote);
   await settle();
   expect(exports()).toHaveLength(1);
+  expect(onNote).not.toHaveBeenCalled();
 
   vi.stubGlobal("localStorage", {
     getItem() {
       throw new Error("denied");
     },
   });
-  expect(() => triggerAutoExport("f")).not.toThrow();
+  expect(() => triggerAutoExport("f", onNote)).not.toThrow();
   await settle();
   process.off("unhandledRejection", unhandled);
   expect(unhandled).not.toHaveBeenCalled();
   expect(exports()).toHaveLength(1);
+});
+
+test("a file of the user's that the export kept aside is told", async () => {
+  useAppStore.setState({
+    activeProjectId: "p1",
+    blueprints: [{ id: "b1", project_id: "p1" } as Blueprint],
+    functions: [{ id: "f", blueprint_id: "b1" } as BpFunction],
+  });
+  const storage = new MemoryStorage();
+  storage.setItem("wv_projects_dir", "/out");
+  storage.setItem("wv_auto_export_p1", "1");
+  vi.stubGlobal("localStorage", storage);
+  exportFails = false;
+  exportNote =
+    "The export writes its own Refuel.md; yours is kept as Refuel (yours).md.";
+  const onNote = vi.fn();
+  triggerAutoExport("f", onNote);
+  await settle();
+  exportNote = null;
+  expect(onNote).toHaveBeenCalledWith(
+    "The export writes its own Refuel.md; yours is kept as Refuel (yours).md.",
+  );
 });

@@ -32,26 +32,37 @@ async function belongsTo(
   return false;
 }
 
-async function autoExport(functionId: string): Promise<void> {
+async function autoExport(functionId: string): Promise<string | null> {
   const exportDir = readStored(EXPORT_DIR_KEY);
-  if (!exportDir) return;
+  if (!exportDir) return null;
   const s = useAppStore.getState();
   const loaded = loadedProjectOf(s, functionId);
   // A function the BGL import has just made is not in the sidebar's lists yet; both callers
   // work in the active project, so that is the only other project it can belong to.
   const projectId = loaded ?? s.activeProjectId;
-  if (projectId === null || !switchedOn(projectId)) return;
+  if (projectId === null || !switchedOn(projectId)) return null;
   if (
     loaded === null &&
     !(await belongsTo(projectId, functionId, s.activeBlueprintId))
   )
-    return;
-  await autoExportFunction(functionId, exportDir);
+    return null;
+  return autoExportFunction(functionId, exportDir);
 }
 
-/** Starts the automatic export of one function; never throws and reports nothing. */
-export function triggerAutoExport(functionId: string): void {
-  autoExport(functionId).catch(() => {
-    // The apply that called this has succeeded; a failed re-export is not the user's concern.
-  });
+/**
+ * Starts the automatic export of one function; never throws. A file of the user's that the export
+ * kept aside is told through `onNote`, so an edit made by hand is never replaced unseen.
+ */
+export function triggerAutoExport(
+  functionId: string,
+  onNote: (note: string) => void,
+): void {
+  autoExport(functionId).then(
+    (note) => {
+      if (note) onNote(note);
+    },
+    () => {
+      // The apply that called this has succeeded; a failed re-export is not the user's concern.
+    },
+  );
 }

@@ -119,7 +119,16 @@ export function ImportTool() {
     setBusy(true);
     setStatus(null);
     try {
-      const done = await importFunction(targetId, fnName, text);
+      // The automatic export answers after the import: its note joins the status shown then.
+      const exportNote = (note: string) =>
+        setStatus((shown) => ({
+          text: shown?.text ?? "",
+          ok: false,
+          note: [shown?.note, `Automatic export: ${note}`]
+            .filter(Boolean)
+            .join("\n"),
+        }));
+      const done = await importFunction(targetId, fnName, text, exportNote);
       await finish(targetId, done);
       const bpName =
         blueprints.find((b) => b.id === targetId)?.name ?? "blueprint";

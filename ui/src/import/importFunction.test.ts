@@ -169,7 +169,10 @@ test("a stored import sends the graph with its text and starts the automatic exp
   expect(done.nodeCount).toBe(1);
   const [args] = sent("apply_bgl_to_canvas");
   expect(args?.input).toMatchObject({ function_id: "id-Jump", bgl_text: BGL });
-  expect(triggerAutoExport).toHaveBeenCalledWith("id-Jump");
+  expect(triggerAutoExport).toHaveBeenCalledWith(
+    "id-Jump",
+    expect.any(Function),
+  );
 });
 
 test("a failed apply removes the new function and reports the apply's error", async () => {

@@ -54,6 +54,7 @@ export async function importFunction(
   blueprintId: string,
   name: string,
   text: string,
+  onExportNote: (note: string) => void = () => {},
 ): Promise<ImportedFunction> {
   const plan = await planImportOffThread(text);
   if (!plan || plan.nodes.length === 0) {
@@ -69,6 +70,6 @@ export async function importFunction(
     await deleteFunction(fn.id).catch(() => {});
     throw err;
   }
-  triggerAutoExport(fn.id);
+  triggerAutoExport(fn.id, onExportNote);
   return { fn, nodeCount: plan.nodes.length, note: leftOutNote(plan) };
 }
