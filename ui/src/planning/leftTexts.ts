@@ -4,11 +4,8 @@
 import { updateDesignComponent } from "../api";
 import { useAppStore } from "../store";
 import type { FailureContext } from "../shared/failure";
-import type { Design } from "../types/planning";
 import { ownerOfDraft } from "./draftOwner";
-import { saveTextOffThread } from "./offThread";
-import { designLists } from "./sharedLists";
-import { savedRecord, type TextField } from "./textSave";
+import { saveDesignText } from "./designTextSave";
 import type { LoadedText } from "./useLoadedText";
 
 // The boxes' draft keys name their field; what failing to write each is called.
@@ -45,47 +42,24 @@ async function write(
   report: Report,
 ): Promise<Written> {
   const action = ACTIONS[field];
-  if (field === "component") {
-    try {
-      await updateDesignComponent(id, { name: draft.text });
-      return { base: draft.text };
-    } catch (error) {
-      report({ action })(error);
-      return null;
-    }
-  }
-  const job = {
-    field: field as TextField,
-    id,
-    ownerId: designId,
-    base: draft.base,
-    text: draft.text,
-  };
-  const saved = await saveTextOffThread(job);
-  switch (saved.outcome) {
-    case "saved":
-      if (field === "overview") {
-        const design = savedRecord<Design>(job, saved);
-        designLists.changed(design.project_id);
-        useAppStore.getState().putDesign(design);
-      }
-      return { base: draft.text };
-    case "changed":
-      report({ action })(
-        new Error(
-          "it was changed elsewhere since you opened it. Your text is kept; leave the box again to replace the other text.",
-        ),
-      );
-      return { base: saved.theirs };
-    case "missing":
-      report({ action })(new Error("it no longer exists"));
-      return "gone";
-    case "clash":
-      report({ action })(new Error(`Text changed: ${saved.field}`));
-      return null;
-    default:
-      report({ action })(saved.error);
-      return null;
+  if (field !== "component")
+    return saveDesignText(
+      action,
+      {
+        field,
+        id,
+        ownerId: designId,
+        base: draft.base,
+        text: draft.text,
+      },
+      report,
+    );
+  try {
+    await updateDesignComponent(id, { name: draft.text });
+    return { base: draft.text };
+  } catch (error) {
+    report({ action })(error);
+    return null;
   }
 }
 
