@@ -16,8 +16,7 @@ export function watchPageAddress(): void {
   // Whether the program at this address answers at all.
   onReachability((why) => useAppStore.getState().setUnreachable(why));
   window.addEventListener("hashchange", () => {
-    if (!takeUpAddress()) return;
-    useAppStore.getState().setAddressRefused(false);
+    if (takeUpAddress()) useAppStore.getState().setAddressRefused(false);
     // Whether the program answers at the new address shows in its answer to a call: the page's
     // other calls may all wait for that, and the stream of events may come back only later.
     invoke("list_projects").catch(() => undefined);
