@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/navigation.h"
 
@@ -21,8 +24,13 @@ constexpr const char* kKeyWorld = "wirevane-keys";
 constexpr const char* kKeyScript = R"js(window.addEventListener("keydown", (event) => {
   if (event.isTrusted) window.webkit.messageHandlers.keyTaken.postMessage(null);
 }, true);)js";
-// How long input may wait for a page that does not answer for its keys.
+// How long input waits for the page's next key before the page is asked whether it is idle, and
+// how long the page may answer such questions without taking a key: then the key in front gave
+// no keydown, and is given up on. A page busy with its keys answers no question meanwhile.
 constexpr guint kPatienceMilliseconds = 400;
+constexpr gint64 kIdleMicroseconds = kPatienceMilliseconds * 1000;
+// A question the page answers in the keys' world, once its thread is free.
+constexpr const char* kProbeScript = "0";
 
 struct EventFree {
   void operator()(GdkEvent* event) const { gdk_event_free(event); }
@@ -58,7 +66,13 @@ bool is_key(GdkEventType type) { return type == GDK_KEY_PRESS || type == GDK_KEY
 
 struct InputOrder::State {
   State(GtkWidget* window, WebKitWebView* view, WebKitUserContentManager* content)
-      : window(window), view(view), content(content) {}
+      : window(window), view(view), content(content), probes(g_cancellable_new()) {}
+  ~State() {
+    g_cancellable_cancel(probes);
+    g_object_unref(probes);
+  }
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
 
   // Null once GTK has destroyed them.
   GtkWidget* window;
@@ -72,7 +86,15 @@ struct InputOrder::State {
   // alone back to the window, and that second pass is no new key.
   bool key_from_display = false;
   std::deque<HeldEvent> held;
+  // What waits for the keys given so far, besides held input.
+  std::vector<std::function<void()>> after_keys;
+  // Running while input waits and the page took no key for a while; then the page is asked.
   guint patience = 0;
+  bool patience_over = false;
+  GCancellable* probes;
+  bool probing = false;
+  // When the page first answered with keys still not taken; 0 until then.
+  gint64 idle_since = 0;
 
   bool keys_waiting() const { return taken < sent; }
 
@@ -91,20 +113,47 @@ struct InputOrder::State {
   void stop_waiting() {
     if (patience) g_source_remove(patience);
     patience = 0;
+    patience_over = false;
+    idle_since = 0;
+  }
+
+  void wait_for_keys() {
+    if (!patience && !patience_over) {
+      patience = g_timeout_add(kPatienceMilliseconds, on_patience_over, this);
+    }
   }
 
   // Hands on what waits, in order, as far as the page has taken the keys before it.
   void hand_on() {
     while (!held.empty()) {
       if (is_pointer(held.front()->type) && keys_waiting()) {
-        if (!patience) patience = g_timeout_add(kPatienceMilliseconds, on_patience_over, this);
+        wait_for_keys();
         return;
       }
       HeldEvent event = std::move(held.front());
       held.pop_front();
       pass(event.get());
     }
+    if (!after_keys.empty() && keys_waiting()) {
+      wait_for_keys();
+      return;
+    }
     stop_waiting();
+    for (auto& then : std::exchange(after_keys, {})) then();
+  }
+
+  // The keys not taken yet will not be: input goes on without them.
+  void give_up() {
+    taken = sent;
+    stop_waiting();
+    hand_on();
+  }
+
+  void probe() {
+    if (probing || !view) return;
+    probing = true;
+    webkit_web_view_evaluate_javascript(view, kProbeScript, -1, kKeyWorld, nullptr, probes,
+                                        on_probe_answered, this);
   }
 
   static void on_event(GdkEvent* event, gpointer data) {
@@ -145,9 +194,37 @@ struct InputOrder::State {
   static gboolean on_patience_over(gpointer data) {
     auto& self = *static_cast<State*>(data);
     self.patience = 0;
-    self.taken = self.sent;
-    self.hand_on();
+    self.patience_over = true;
+    self.probe();
     return G_SOURCE_REMOVE;
+  }
+
+  static void on_probe_answered(GObject* view, GAsyncResult* result, gpointer data) {
+    GError* error = nullptr;
+    if (JSCValue* value =
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error)) {
+      g_object_unref(value);
+    }
+    // Asked by an order that is gone.
+    const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    if (error) g_error_free(error);
+    if (cancelled) return;
+    auto& self = *static_cast<State*>(data);
+    self.probing = false;
+    // A key taken since ended the wait for it, and started the patience again.
+    if (!self.patience_over || !self.keys_waiting()) return;
+    const gint64 now = g_get_monotonic_time();
+    if (!self.idle_since) self.idle_since = now;
+    if (now - self.idle_since >= kIdleMicroseconds) {
+      self.give_up();
+    } else {
+      self.probe();
+    }
+  }
+
+  // WebKit counts a page as not answering once it has left an event unanswered for seconds.
+  static void on_responsive_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
+    if (!webkit_web_view_get_is_web_process_responsive(view)) static_cast<State*>(data)->give_up();
   }
 };
 
@@ -169,6 +246,8 @@ InputOrder::InputOrder(GtkWidget* window, WebKitWebView* view, WebKitUserContent
   state.taken_watch =
       g_signal_connect(content, signal.c_str(), G_CALLBACK(State::on_key_taken), &state);
   g_signal_connect(view, "key-press-event", G_CALLBACK(State::on_view_key), &state);
+  g_signal_connect(view, "notify::is-web-process-responsive",
+                   G_CALLBACK(State::on_responsive_changed), &state);
   gdk_event_handler_set(State::on_event, &state, nullptr);
 }
 
@@ -190,11 +269,11 @@ InputOrder::~InputOrder() {
   }
 }
 
-void InputOrder::forget_keys() {
-  State& state = *state_;
-  state.taken = state.sent;
-  state.stop_waiting();
-  state.hand_on();
+void InputOrder::forget_keys() { state_->give_up(); }
+
+void InputOrder::after_keys(std::function<void()> then) {
+  state_->after_keys.push_back(std::move(then));
+  state_->hand_on();
 }
 
 }  // namespace wv

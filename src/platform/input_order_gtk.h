@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 struct _GtkWidget;
@@ -13,7 +14,9 @@ namespace wv {
 // fast burst of keys would overtake the keys still waiting and move the focus away from the box
 // they were typed into. So the page tells the host of each key it takes, and while keys sent to
 // the web view are not all taken, pointer input for the window (and any input after it) waits,
-// in order. A page that does not answer holds it back only for a short while.
+// in order. The hold lasts while the page still answers; a key it answers for with no keydown
+// (which none of its scripts saw) is given up on once the page is seen idle, and a page that
+// stops answering holds nothing back.
 class InputOrder {
  public:
   // Watches the display's events from now on; the content manager is the view's.
@@ -24,6 +27,10 @@ class InputOrder {
 
   // A new page: keys the old one never took are not waited for.
   void forget_keys();
+
+  // Runs `then` once the page has taken every key given to the window so far (at once when it
+  // has): what is asked of the page then comes after those keys.
+  void after_keys(std::function<void()> then);
 
   struct State;
 

@@ -458,7 +458,10 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     return FALSE;
   }
   if (!state.close_asked_at) state.close_asked_at = now;
-  deliver_event(state, kCloseRequestedEvent, "null");
+  // Asked after the keys already typed, so the page closes with each of them in its box.
+  state.input_order->after_keys([&state] {
+    if (state.view) deliver_event(state, kCloseRequestedEvent, "null");
+  });
   return TRUE;
 }
 
@@ -476,10 +479,13 @@ void close_now(State& state) {
 }
 
 // A stop signal (a logout's SIGTERM, a terminal's hang-up or Ctrl+C) closes the window as a close
-// request does, giving the page a while to keep what was typed.
-gboolean on_stop_signal(gpointer data) {
+// request does, giving the page a while to keep what was typed. Input that reached the window
+// before the signal is handed on first (the idle runs once none waits), so the close comes after
+// its keys.
+gboolean close_after_input(gpointer data) {
   auto& state = *static_cast<State*>(data);
-  if (!state.window) return G_SOURCE_CONTINUE;
+  std::erase(state.sources, g_source_get_id(g_main_current_source()));
+  if (!state.window) return G_SOURCE_REMOVE;
   gtk_window_close(GTK_WINDOW(state.window));
   if (state.window && !state.may_close) {
     state.sources.push_back(g_timeout_add_seconds(
@@ -492,6 +498,12 @@ gboolean on_stop_signal(gpointer data) {
         },
         &state));
   }
+  return G_SOURCE_REMOVE;
+}
+
+gboolean on_stop_signal(gpointer data) {
+  auto& state = *static_cast<State*>(data);
+  if (state.window) state.sources.push_back(g_idle_add(close_after_input, &state));
   return G_SOURCE_CONTINUE;
 }
 

@@ -1064,8 +1064,19 @@ void expect_closed(wv::WindowHost& host, const std::string& how) {
   require(closed, how + " closes the window");
 }
 
-// Keys typed as fast as the X server takes them into the card's description, and at once a
-// click into its title and one more key: the click overtakes none of the keys before it.
+// The page stalls on one key, as a busy machine's does, for longer than the window's first
+// patience with keys not taken: input that waits for them must wait on.
+void stall_on_next_keys(WebKitWebView* view) {
+  page_eval(view,
+            "let keys = 0; window.addEventListener('keydown', () => {"
+            "  if (++keys !== 5) return;"
+            "  const end = performance.now() + 700; while (performance.now() < end);"
+            "}, true); return true;");
+}
+
+// Keys typed as fast as the X server takes them into the card's description, the page stalling
+// on one, and at once a click into its title and one more key: the click overtakes none of the
+// keys before it.
 void burst_then_click(WebKitWebView* view, const Hand& hand) {
   const std::string description =
       "document.querySelector('textarea[aria-label=\"Card description\"]')";
@@ -1075,6 +1086,7 @@ void burst_then_click(WebKitWebView* view, const Hand& hand) {
           "clicked into the description");
   const Point next = hand.spot(view, title);
   const std::string burst = "the quick brown fox jumps over";
+  stall_on_next_keys(view);
   hand.keys(burst);
   hand.press_at(next);
   // Typed after the click, so it belongs in the title; once it is there, every key before it
@@ -1089,6 +1101,33 @@ void burst_then_click(WebKitWebView* view, const Hand& hand) {
   check(seen == wv::to_json_text(wv::json::array({burst, "card draft one"})),
         "a burst of keys before a click stays in its box, and the next field holds none of it",
         seen);
+}
+
+void send_wm_close(const Hand& hand) {
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(hand.window)));
+  close.xclient.message_type = XInternAtom(hand.display, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = static_cast<long>(XInternAtom(hand.display, "WM_DELETE_WINDOW", False));
+  close.xclient.data.l[1] = CurrentTime;
+  XSendEvent(hand.display, close.xclient.window, False, NoEventMask, &close);
+  hand.flush();
+}
+
+// The overview typed at a typist's pace, then the end of it in a fast burst on which the page
+// stalls, and the close at once: the next start finds the whole text stored.
+const std::string kBurstEnd = " and its end typed in a fast burst";
+
+void burst_then_close(WebKitWebView* view, const Hand& hand, const std::string& overview,
+                      const std::function<void()>& close) {
+  open_design(view);
+  hand.type_into(view, kOverview, overview);
+  stall_on_next_keys(view);
+  hand.keys(kBurstEnd);
+  // Every key is with the window before it is asked to close.
+  XSync(hand.display, False);
+  close();
 }
 
 void close_step(wv::WindowHost& host, int step) {
@@ -1157,16 +1196,7 @@ void close_step(wv::WindowHost& host, int step) {
             stored_overview(view));
       open_design(view);
       hand.type_into(view, kOverview, "overview three");
-      XEvent close{};
-      close.xclient.type = ClientMessage;
-      close.xclient.window = GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(window)));
-      close.xclient.message_type = XInternAtom(hand.display, "WM_PROTOCOLS", False);
-      close.xclient.format = 32;
-      close.xclient.data.l[0] =
-          static_cast<long>(XInternAtom(hand.display, "WM_DELETE_WINDOW", False));
-      close.xclient.data.l[1] = CurrentTime;
-      XSendEvent(hand.display, close.xclient.window, False, NoEventMask, &close);
-      hand.flush();
+      send_wm_close(hand);
       expect_closed(host, "the window manager's close request");
       break;
     }
@@ -1200,9 +1230,31 @@ void close_step(wv::WindowHost& host, int step) {
       expect_closed(host, "SIGTERM");
       break;
     }
-    default:
+    case 5: {
       check(stored_overview(view) == "overview four", "the overview typed is written by SIGTERM",
             stored_overview(view));
+      burst_then_close(view, hand, "overview five", [&] { hand.press({XK_Alt_L, XK_F4}); });
+      expect_closed(host, "Alt+F4 right after a burst");
+      break;
+    }
+    case 6: {
+      check(stored_overview(view) == "overview five" + kBurstEnd,
+            "a burst typed right before Alt+F4 is written whole", stored_overview(view));
+      burst_then_close(view, hand, "overview six", [&] { send_wm_close(hand); });
+      expect_closed(host, "the window manager's close request right after a burst");
+      break;
+    }
+    case 7: {
+      check(stored_overview(view) == "overview six" + kBurstEnd,
+            "a burst typed right before the window manager's close is written whole",
+            stored_overview(view));
+      burst_then_close(view, hand, "overview seven", [] { kill(getpid(), SIGTERM); });
+      expect_closed(host, "SIGTERM right after a burst");
+      break;
+    }
+    default:
+      check(stored_overview(view) == "overview seven" + kBurstEnd,
+            "a burst typed right before SIGTERM is written whole", stored_overview(view));
       page_eval(view, "window.__wirevane.invoke('plugin:window|close', '{}'); return true;");
       expect_closed(host, "the page");
   }
@@ -1347,7 +1399,7 @@ int drive() {
   std::ofstream(data / "config.json") << "{\"server_port\":" << wv::test::free_port() << "}";
 
   const std::string self = self_path().string();
-  for (const char* which : {"first", "second", "1", "2", "3", "4", "5"}) {
+  for (const char* which : {"first", "second", "1", "2", "3", "4", "5", "6", "7", "8"}) {
     std::cerr << "window host, " << which << " start\n";
     const pid_t pid = spawn({self, "start", which}, nullptr);
     const int code = pid > 0 ? wait_for(pid) : -1;

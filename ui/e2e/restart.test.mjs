@@ -280,3 +280,53 @@ for (const { how, leave, back } of overviewLeavings)
       await run.stop();
     }
   });
+
+// Left while the program was stopped and not seen again: written where the user is once it
+// answers, and read so by another tab.
+test("an overview left for Cards while the program was stopped is written once the new address is in, its design not opened again", async () => {
+  const run = await programWithPage(async (program, project) => ({
+    design: await command(program, "create_design", {
+      input: { project_id: project.id, title: "Kept design", overview: "" },
+    }),
+  }));
+  try {
+    const { page } = run;
+    await openKeptDesign(page);
+    await page.locator("#design-overview").click();
+    await page.keyboard.type("typed while stopped ✓");
+    await run.restart();
+    await page.keyboard.press("Control+2");
+    await notice(page).waitFor();
+    await run.pasteAddress();
+    await eventually(
+      async () =>
+        (
+          await command(run.program(), "get_design_full", {
+            id: run.design.id,
+          })
+        ).design.overview === "typed while stopped ✓",
+      { what: "the kept overview written from the Cards section" },
+    );
+    assert.equal(await rail(page, CARDS).getAttribute("aria-current"), "page");
+    const other = await page.context().newPage();
+    await other.goto(run.program().url);
+    await other
+      .getByRole("list", { name: "Projects" })
+      .getByText("Kept", { exact: true })
+      .click();
+    // The section may open on the design it showed last.
+    await rail(other, DESIGNS).click();
+    const overview = other.locator("#design-overview");
+    const row = other
+      .getByRole("list", { name: "Designs" })
+      .getByText("Kept design");
+    await overview.or(row).first().waitFor();
+    if (await row.isVisible()) await row.click();
+    await eventually(
+      async () => (await overview.inputValue()) === "typed while stopped ✓",
+      { what: "another tab reading the written overview" },
+    );
+  } finally {
+    await run.stop();
+  }
+});

@@ -9,16 +9,16 @@ import {
 } from "../api";
 import type { Blueprint, BpFunction } from "../types/catalog";
 import { useAppStore } from "../store";
-import type { Design, DesignFull, DesignStep } from "../types/planning";
+import type { DesignFull, DesignStep } from "../types/planning";
 import { COMPONENT_KIND_LABELS, ComponentSection } from "./ComponentSection";
 import { LongTextArea } from "./LongTextArea";
 import { useFailureToast } from "../shared/failure";
 import { FindQueryContext } from "./findText";
 import { BackIcon, PlusIcon } from "./planningIcons";
 import { childrenByParent, stepProgress } from "./stepTree";
-import { readOffThread, saveTextOffThread } from "./offThread";
-import { designLists } from "./sharedLists";
-import { savedRecord, type TextSave } from "./textSave";
+import { readOffThread } from "./offThread";
+import { saveDesignText } from "./designTextSave";
+import type { TextSave } from "./textSave";
 import { StepTreeItem, type StepActions } from "./StepTreeItem";
 import { textDraftKey, useLoadedText } from "./useLoadedText";
 import type { DraftOwner } from "./draftOwner";
@@ -133,35 +133,11 @@ export function DesignEditor({
    */
   const saveText = useCallback(
     async (action: string, job: TextSave): Promise<string | null> => {
-      const saved = await saveTextOffThread(job);
-      switch (saved.outcome) {
-        case "saved":
-          if (job.field === "overview") {
-            const design = savedRecord<Design>(job, saved);
-            designLists.changed(design.project_id);
-            useAppStore.getState().putDesign(design);
-          }
-          // A text joined with another change comes back through a load.
-          if (!saved.asSent) await load();
-          return job.text;
-        case "changed":
-          failed({ action })(
-            new Error(
-              "it was changed elsewhere since you opened it. Your text is kept; leave the box again to replace the other text.",
-            ),
-          );
-          return saved.theirs;
-        case "missing":
-          failed({ action })(new Error("it no longer exists"));
-          return null;
-        // Only a card's save writes other fields with its text.
-        case "clash":
-          failed({ action })(new Error(`Text changed: ${saved.field}`));
-          return null;
-        default:
-          failed({ action })(saved.error);
-          return null;
-      }
+      const written = await saveDesignText(action, job, failed);
+      if (written === null || written === "gone") return null;
+      // A text joined with another change comes back through a load.
+      if (written.joined) await load();
+      return written.base;
     },
     [load, failed],
   );

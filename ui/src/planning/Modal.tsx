@@ -1,4 +1,4 @@
-import { useState, type KeyboardEvent, type ReactNode } from "react";
+import { useState, type ReactNode } from "react";
 import { failureText } from "../shared/failure";
 import { Isolated } from "../shared/Isolated";
 import { closeOnBackdrop } from "../shared/backdrop";
@@ -8,13 +8,11 @@ export function Modal({
   label,
   width,
   onClose,
-  onKeyDown,
   children,
 }: {
   label: string;
   width: number;
   onClose: () => void;
-  onKeyDown?: (e: KeyboardEvent) => void;
   children: ReactNode;
 }) {
   return (
@@ -27,7 +25,6 @@ export function Modal({
         role="dialog"
         aria-modal="true"
         aria-label={label}
-        onKeyDown={onKeyDown}
         style={{ width }}
         className="max-h-[90vh] max-w-[95vw] overflow-y-auto rounded-lg border border-border2 bg-bg2 p-4 shadow-[0_8px_32px_rgba(0,0,0,0.5)]"
       >

@@ -48,7 +48,6 @@ export function NewCardDialog() {
       initial={opening.form}
       onCreate={create}
       onClose={close}
-      closeOnEscape
     />
   );
 }

@@ -1,4 +1,4 @@
-import { useRef, useState, type KeyboardEvent } from "react";
+import { useEffect, useRef, useState } from "react";
 import { KindButtons, LinkSelects } from "./CardFields";
 import type { CardForm } from "./cardStyles";
 import { failureText } from "../shared/failure";
@@ -21,20 +21,20 @@ export function NewCardForm({
   initial,
   onCreate,
   onClose,
-  closeOnEscape = false,
 }: {
   initial: CardForm;
   onCreate: (form: CardForm) => Promise<void>;
   onClose: () => void;
-  closeOnEscape?: boolean;
 }) {
   const [form, setForm] = useState(initial);
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const running = useRef(false);
   const canCreate = form.title.trim() !== "" && !saving;
+  const holdsText = () =>
+    form.title !== initial.title || form.body !== initial.body;
   useUnsavedField({
-    holdsText: () => form.title !== initial.title || form.body !== initial.body,
+    holdsText,
     kept: () => ({
       what: "New Card",
       text: [form.title, form.body].filter((t) => t !== "").join("\n\n"),
@@ -57,15 +57,22 @@ export function NewCardForm({
     }
   };
 
-  const onKeyDown = (e: KeyboardEvent) => {
-    if (closeOnEscape && e.key === "Escape") {
-      e.stopPropagation();
-      onClose();
-    }
+  // Escape ends it as Cancel does, wherever the focus is; typed text keeps it open, as a click
+  // beside it does, so a stray key does not drop the text.
+  const escape = useRef(() => {});
+  escape.current = () => {
+    if (!holdsText()) onClose();
   };
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key === "Escape" && !e.defaultPrevented) escape.current();
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, []);
 
   return (
-    <Modal label="New Card" width={480} onClose={onClose} onKeyDown={onKeyDown}>
+    <Modal label="New Card" width={480} onClose={onClose}>
       <ModalHeader title="New Card" onClose={onClose} />
       <div className="flex flex-col gap-3">
         <KindButtons

@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from "react";
 import { useAppStore } from "../store";
 import type { DraftOwner } from "./draftOwner";
+import { showsDraft } from "./leftTexts";
 
 export interface LoadedText {
   /** The text last loaded from the store. */
@@ -64,6 +65,8 @@ export function useLoadedText(
       box.text !== box.base ? { ...box, owner } : undefined;
     useAppStore.getState().setDraft(draftKey, draft);
   };
+  // While shown, the box writes its draft itself.
+  useEffect(() => showsDraft(draftKey), [draftKey]);
   // A load that brought the typed text itself ends its draft.
   useEffect(() => {
     const { drafts, setDraft } = useAppStore.getState();

@@ -8,3 +8,7 @@ import { dialogHoldsText } from "../store";
 export const closeOnBackdrop = (close: () => void) => (e: MouseEvent) => {
   if (e.target === e.currentTarget && !dialogHoldsText()) close();
 };
+
+/** Whether a dialog that takes the page's input is open (the quick-open palette is none). */
+export const modalDialogOpen = () =>
+  document.querySelector('[role="dialog"][aria-modal="true"]') !== null;

@@ -11,7 +11,7 @@ import {
 } from "./aiModels";
 import { EyeIcon } from "../shared/icons";
 import { loadApiKey, saveApiKey } from "./providerKeys";
-import { useUnsavedField } from "../shared/unsavedText";
+import { useWrittenWhenLeft } from "../shared/unsavedText";
 import {
   SectionHeading,
   SegmentedSetting,
@@ -24,49 +24,41 @@ const CUSTOM = "__custom__";
 const storedProvider = (): AiProvider =>
   AI_PROVIDERS.find((p) => p === readStored("wv_ai_provider")) ?? "Claude";
 
-/** The key field is left uncontrolled, so the key lives only in the field's value. */
+/**
+ * The key field is left uncontrolled; the key typed is also held here, apart from the field, so
+ * a leaving that takes the row away (another tab of the drawer) still writes what was typed.
+ */
 function ApiKeyRow({ provider }: { provider: Exclude<AiProvider, "Ollama"> }) {
   const field = useRef<HTMLInputElement>(null);
   const [visible, setVisible] = useState(false);
   const [saved, setSaved] = useState(false);
-  const shown = useRef(provider);
   // A key typed before the stored one arrives wins over it.
   const typed = useRef(false);
-  // The key as loaded or last stored: the field holds typed text while it differs.
-  const stored = useRef("");
+  // The key in the field, and the key stored as far as the row knows.
+  const key = useRef({ text: "", base: "" });
 
   useEffect(() => {
     let live = true;
-    shown.current = provider;
-    typed.current = false;
-    if (field.current) field.current.value = "";
-    stored.current = "";
-    setSaved(false);
-    loadApiKey(provider).then((key) => {
-      if (!live || !field.current || typed.current) return;
-      field.current.value = key ?? "";
-      stored.current = key ?? "";
-      setSaved(Boolean(key));
+    loadApiKey(provider).then((stored) => {
+      if (!live || typed.current) return;
+      key.current = { text: stored ?? "", base: stored ?? "" };
+      if (field.current) field.current.value = stored ?? "";
+      setSaved(Boolean(stored));
     });
     return () => {
       live = false;
     };
   }, [provider]);
 
-  const save = async () => {
-    const key = field.current?.value ?? "";
-    if (key === stored.current) return;
-    await saveApiKey(provider, key);
-    if (field.current?.value === key) stored.current = key;
-    // Leaving the field by choosing another provider: the mark belongs to the new one now.
-    if (shown.current === provider) setSaved(key !== "");
-  };
-
-  // Written when left: also before the window closes, and a reload with it typed asks first.
-  useUnsavedField({
-    holdsText: () => (field.current?.value ?? "") !== stored.current,
-    save,
-  });
+  // Written when left, however: also before the window closes, and a reload with it typed asks.
+  const leave = useWrittenWhenLeft(
+    { present: () => key.current },
+    async (text) => {
+      await saveApiKey(provider, text);
+      key.current = { ...key.current, base: text };
+      setSaved(text !== "" && key.current.text === text);
+    },
+  );
 
   return (
     <SettingRow
@@ -82,11 +74,12 @@ function ApiKeyRow({ provider }: { provider: Exclude<AiProvider, "Ollama"> }) {
           autoComplete="off"
           spellCheck={false}
           placeholder={KEY_PLACEHOLDER[provider]}
-          onInput={() => {
+          onInput={(e) => {
             typed.current = true;
+            key.current = { ...key.current, text: e.currentTarget.value };
             setSaved(false);
           }}
-          onBlur={save}
+          onBlur={leave}
           className="w-44 bg-transparent px-2 py-1 tx-base text-fg outline-none"
         />
         <button
@@ -189,9 +182,9 @@ export function AiSettings() {
     () => readStored("wv_ollama_url") ?? DEFAULT_OLLAMA_URL,
   );
 
-  useEffect(() => writeStored("wv_ai_provider", provider), [provider]);
+  useEffect(() => void writeStored("wv_ai_provider", provider), [provider]);
   // The model is stored as soon as the tab opens, so the chat uses what the tab shows.
-  useEffect(() => writeStored("wv_ai_model", model), [model]);
+  useEffect(() => void writeStored("wv_ai_model", model), [model]);
 
   const changeProvider = (next: AiProvider) => {
     setProvider(next);
@@ -221,7 +214,8 @@ export function AiSettings() {
           />
         </SettingRow>
       ) : (
-        <ApiKeyRow provider={provider} />
+        // A row per provider: choosing another leaves this one, which writes its key.
+        <ApiKeyRow key={provider} provider={provider} />
       )}
 
       <SectionHeading>Model</SectionHeading>

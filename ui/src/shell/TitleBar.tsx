@@ -4,7 +4,7 @@ import {
   startDraggingWindow,
   toggleMaximizeWindow,
 } from "../api";
-import { closeProgramWindow, useWindowClosing } from "./closing";
+import { closeProgramWindow, usePageClosing } from "./closing";
 
 // The window operations' failures are not reported: there is nothing the user could do.
 const quietly = (op: () => Promise<unknown>) => () => void op().catch(() => {});
@@ -47,7 +47,7 @@ function WindowButton({
 }
 
 export function TitleBar() {
-  useWindowClosing();
+  usePageClosing();
   const onDragStart = (e: MouseEvent) => {
     // The second press of a double-click maximises instead.
     if (e.button === 0 && e.detail === 1)

@@ -1,17 +1,25 @@
 // Closing the program's window, however it is asked (its title bar, Alt+F4, the window manager,
 // a stop signal): every field written when left is written first, and the typed text nothing
 // could store (card drafts, texts of open dialogs, boxes whose write failed) is kept for the next
-// start, which offers it back. Only when that cannot be kept does the close ask.
+// start, which offers it back. Only when that cannot be kept does the close ask. A browser's tab
+// that goes (a reload, a closed tab, another address) keeps in the same way what its writes
+// could not store before it went.
 import { useEffect } from "react";
 import { closeWindow, insideProgramWindow, listen } from "../api";
-import { dialogTexts, flushUnsavedText, useAppStore } from "../store";
-import { failureText } from "../shared/failure";
 import {
-  forgetKeptDrafts,
+  dialogTexts,
+  flushUnsavedText,
+  handOnTypedText,
+  useAppStore,
+} from "../store";
+import { failureText, useFailureToast } from "../shared/failure";
+import {
   keepDrafts,
+  keepDraftsAtOnce,
   takeKeptDrafts,
   type Drafts,
 } from "./keptDrafts";
+import { writeLeftTexts } from "../planning/leftTexts";
 import type { KeptEntry } from "./KeptTexts";
 import { ownerOfDraft } from "../planning/draftOwner";
 import type { CardDraft } from "../planning/cardChanges";
@@ -64,25 +72,50 @@ export function closeProgramWindow(): Promise<void> {
   return closing;
 }
 
-/** Answers the window's close requests, and takes back what the last close kept. */
-export function useWindowClosing(): void {
+/**
+ * Answers the window's close requests, keeps what a browser's page still holds as it goes, and
+ * takes back what the last one kept: card drafts and dialog texts are offered, and the texts of
+ * boxes written when left are written.
+ */
+export function usePageClosing(): void {
+  const failed = useFailureToast();
   useEffect(() => {
-    if (!insideProgramWindow()) return;
-    const stop = listen("window-close-requested", () => {
-      void closeProgramWindow();
-    });
-    void takeKeptDrafts()
-      .then(async (kept) => {
-        const { drafts, setDraft } = useAppStore.getState();
-        for (const [key, value] of Object.entries(kept)) {
-          if (key in drafts) continue;
-          setDraft(key, value);
-          const card = keptCard(value);
-          if (card) setDraft(`${KEPT_DIALOG_PREFIX}${key}`, card);
-        }
-        await forgetKeptDrafts();
-      })
-      .catch((error: unknown) => console.error(error));
-    return () => void stop.then((unlisten) => unlisten());
-  }, []);
+    const takeBack = () =>
+      void takeKeptDrafts()
+        .then((kept) => {
+          const { drafts, setDraft } = useAppStore.getState();
+          for (const [key, value] of Object.entries(kept)) {
+            if (key in drafts) continue;
+            setDraft(key, value);
+            const card = keptCard(value);
+            if (card) setDraft(`${KEPT_DIALOG_PREFIX}${key}`, card);
+          }
+          return writeLeftTexts(failed);
+        })
+        .catch((error: unknown) => console.error(error));
+    takeBack();
+    if (insideProgramWindow()) {
+      const stop = listen("window-close-requested", () => {
+        void closeProgramWindow();
+      });
+      return () => void stop.then((unlisten) => unlisten());
+    }
+    const onGone = () => {
+      handOnTypedText();
+      keepDraftsAtOnce(draftsToKeep());
+    };
+    // Back from the browser's history as it was left: it holds its own texts again, and takes
+    // what the page it came back from kept.
+    const onBack = (e: PageTransitionEvent) => {
+      if (!e.persisted) return;
+      keepDraftsAtOnce({});
+      takeBack();
+    };
+    window.addEventListener("pagehide", onGone);
+    window.addEventListener("pageshow", onBack);
+    return () => {
+      window.removeEventListener("pagehide", onGone);
+      window.removeEventListener("pageshow", onBack);
+    };
+  }, [failed]);
 }

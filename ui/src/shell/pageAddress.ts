@@ -3,6 +3,7 @@
 // up its token in place, keeping every text typed into it.
 import {
   insideProgramWindow,
+  invoke,
   onAddressRefused,
   onReachability,
   takeUpAddress,
@@ -16,5 +17,8 @@ export function watchPageAddress(): void {
   onReachability((why) => useAppStore.getState().setUnreachable(why));
   window.addEventListener("hashchange", () => {
     if (takeUpAddress()) useAppStore.getState().setAddressRefused(false);
+    // Whether the program answers at the new address shows in its answer to a call: the page's
+    // other calls may all wait for that, and the stream of events may come back only later.
+    invoke("list_projects").catch(() => undefined);
   });
 }

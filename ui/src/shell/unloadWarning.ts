@@ -1,11 +1,14 @@
 import { useEffect } from "react";
 import { insideProgramWindow } from "../api";
 import { useAnsweringAgain } from "../shared/useLoad";
+import { useFailureToast } from "../shared/failure";
+import { writeLeftTexts } from "../planning/leftTexts";
 import { flushUnsavedText, hasUnsavedText, useAppStore } from "../store";
 
 /**
  * In a browser, a reload or a closed tab while typed text is not stored yet asks first; the
- * fields written when left start their writes, which finish if the user stays. The program's
+ * fields written when left start their writes, and what they have not stored when the page goes
+ * is kept for its next visit. The program's
  * window has no reload for the user. Leaving the window or tab for another application saves
  * those fields as a click elsewhere does.
  */
@@ -21,8 +24,13 @@ export function useUnloadWarning(): void {
     };
   }, []);
   // A box whose write failed while the program could not be reached keeps its text: it is
-  // written once the program answers again (or takes the new address pasted into the tab).
-  useAnsweringAgain(() => void flushUnsavedText());
+  // written once the program answers again (or takes the new address pasted into the tab),
+  // shown or not.
+  const failed = useFailureToast();
+  useAnsweringAgain(() => {
+    void flushUnsavedText();
+    void writeLeftTexts(failed);
+  });
   useEffect(() => {
     if (insideProgramWindow()) return;
     const onBeforeUnload = (e: BeforeUnloadEvent) => {

@@ -2,6 +2,7 @@ import { flushSync } from "react-dom";
 import { useEffect, useRef } from "react";
 import { dialogHoldsText } from "../store";
 import { isTextField } from "../shared/textField";
+import { modalDialogOpen } from "../shared/backdrop";
 import type { Overlay, SidebarUi } from "./sidebarUi";
 
 /** Ctrl+O or Cmd+O, also where that key gives the Greek omicron. */
@@ -34,8 +35,9 @@ export function useSidebarKeys(ui: SidebarUi): void {
       const { overlay, setOverlay, setBlueprintInputShown } = current.current;
       if (isQuickOpenKey(e)) {
         e.preventDefault();
-        // The palette would take the place of a dialog holding typed text.
-        if (dialogHoldsText()) return;
+        // Not over a dialog, which would take its keys or be replaced by it: the shortcut waits
+        // until the dialog is closed.
+        if (modalDialogOpen() || dialogHoldsText()) return;
         // Drawn before the next key is handled, so keys typed right after land in its box.
         flushSync(() =>
           setOverlay({ kind: "quickOpen", opened: performance.now() }),

@@ -17,11 +17,15 @@ export function readStored(key: string): string | null {
   }
 }
 
-export function writeStored(key: string, value: string): void {
+/** False when it could not be written. */
+export function writeStored(key: string, value: string): boolean {
   try {
-    storage()?.setItem(key, value);
+    const store = storage();
+    store?.setItem(key, value);
+    return store !== null;
   } catch {
     // Full or unavailable storage: the value holds for this run only.
+    return false;
   }
 }
 

@@ -150,6 +150,7 @@ export function SendToUe5Dialog({
     >
       <div
         role="dialog"
+        aria-modal="true"
         aria-label="Apply to UE5"
         className="flex w-[420px] flex-col gap-3 rounded-lg border border-border2 bg-bg2 p-4 shadow-[0_12px_40px_rgba(0,0,0,0.5)]"
       >
