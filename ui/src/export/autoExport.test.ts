@@ -156,19 +156,23 @@ test.each<Case>([
   );
 });
 
-test("failures reach no one: a rejected export and unreadable storage", async () => {
-  const unhandled = vi.fn();
-  process.on("unhandledRejection", unhandled);
+/** Function f of the active project p1, loaded, with automatic export on into /out. */
+function exportingF() {
   useAppStore.setState({
     activeProjectId: "p1",
     blueprints: [{ id: "b1", project_id: "p1" } as Blueprint],
     functions: [{ id: "f", blueprint_id: "b1" } as BpFunction],
   });
-
   const storage = new MemoryStorage();
   storage.setItem("wv_projects_dir", "/out");
   storage.setItem("wv_auto_export_p1", "1");
   vi.stubGlobal("localStorage", storage);
+}
+
+test("failures reach no one: a rejected export and unreadable storage", async () => {
+  const unhandled = vi.fn();
+  process.on("unhandledRejection", unhandled);
+  exportingF();
   exportFails = true;
   const onNote = vi.fn();
   triggerAutoExport("f", onNote);
@@ -189,15 +193,7 @@ test("failures reach no one: a rejected export and unreadable storage", async ()
 });
 
 test("a file of the user's that the export kept aside is told", async () => {
-  useAppStore.setState({
-    activeProjectId: "p1",
-    blueprints: [{ id: "b1", project_id: "p1" } as Blueprint],
-    functions: [{ id: "f", blueprint_id: "b1" } as BpFunction],
-  });
-  const storage = new MemoryStorage();
-  storage.setItem("wv_projects_dir", "/out");
-  storage.setItem("wv_auto_export_p1", "1");
-  vi.stubGlobal("localStorage", storage);
+  exportingF();
   exportFails = false;
   exportNote =
     "The export writes its own Refuel.md; yours is kept as Refuel (yours).md.";
