@@ -84,6 +84,30 @@ describe("browser transport", () => {
     },
   );
 
+  test("a call refused after a new address was taken up says nothing of the new one", async () => {
+    const answers: ((response: Response) => void)[] = [];
+    vi.stubGlobal(
+      "fetch",
+      vi.fn(() => new Promise<Response>((resolve) => answers.push(resolve))),
+    );
+    const { invoke, onAddressRefused, passOnRefusal, takeUpAddress } =
+      await freshBridge();
+    const seen = vi.fn();
+    onAddressRefused(seen);
+    const late = invoke("list_projects");
+    await vi.waitFor(() => expect(answers).toHaveLength(1));
+    const next = "cd".repeat(32);
+    window.location.hash = `#token=${next}`;
+    expect(takeUpAddress()).toBe(true);
+    answers[0](marked("", { status: 401, statusText: "Unauthorized" }));
+    await expect(late).rejects.toBe("401 Unauthorized");
+    // A worker's call made with the earlier token is answered late too.
+    passOnRefusal("401 Unauthorized", TOKEN);
+    expect(seen).not.toHaveBeenCalled();
+    passOnRefusal("401 Unauthorized", next);
+    expect(seen).toHaveBeenCalledOnce();
+  });
+
   test("a call that gets no answer at all says the program cannot be reached, until one is answered", async () => {
     vi.stubGlobal("location", { host: "127.0.0.1:4321" });
     const fetchMock = vi.fn(async (): Promise<Response> => {

@@ -79,10 +79,12 @@ export function onAddressRefused(cb: () => void): Unlisten {
 
 /**
  * Tells the page of a refused token met where its watchers do not run (in a worker), when
- * `error` is that refusal.
+ * `error` is that refusal of `key`, the token the call was made with.
  */
-export function passOnRefusal(error: unknown): void {
-  if (error === ADDRESS_REFUSED) for (const cb of refusedWatchers) cb();
+export function passOnRefusal(error: unknown, key: string): void {
+  // A call made before a new address was pasted is refused late: that says nothing of the new one.
+  if (error === ADDRESS_REFUSED && key === keyInForce())
+    for (const cb of refusedWatchers) cb();
 }
 
 /** Why the program cannot be reached, or null when it answers: what the page is told of it. */
@@ -270,7 +272,7 @@ function httpCommands(token: string): Commands {
       // Another program took this address since: Wirevane is not there, whatever it answers.
       const why = foreignText(response);
       reportReach(why);
-      passOnRefusal(ADDRESS_REFUSED);
+      passOnRefusal(ADDRESS_REFUSED, token);
       throw why;
     }
     reportReach(null);
@@ -279,7 +281,7 @@ function httpCommands(token: string): Commands {
   const refusal = async (response: Response) => {
     if (response.status === 400) return JSON.parse(await response.text());
     if (response.status === 401) {
-      passOnRefusal(ADDRESS_REFUSED);
+      passOnRefusal(ADDRESS_REFUSED, token);
       return ADDRESS_REFUSED;
     }
     return `${response.status} ${response.statusText}`;
@@ -430,9 +432,14 @@ export function invokeUnparsed(
  * program's window its key for the app's own scheme, which answers the same requests.
  */
 export function workerCommandKey(): string {
-  if (window.__wirevane) return window.__wirevane.commandKey;
   current();
-  return pageToken;
+  return keyInForce();
+}
+
+// The page's calls and its workers' use this key; a worker has no window and knows none.
+function keyInForce(): string {
+  if (typeof window === "undefined") return "";
+  return window.__wirevane ? window.__wirevane.commandKey : pageToken;
 }
 
 /** Inside a worker: commands with the page's key, answered and refused as `invoke` is. */

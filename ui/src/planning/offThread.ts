@@ -57,7 +57,7 @@ function startedWorker(): Worker | null {
 /** Runs the job in the worker; `kept` records its answer's texts, as the worker did. */
 function inWorker<T>(
   job: Omit<WorkerJob, "seq" | "key">,
-  kept: (value: T, version: number) => void,
+  kept: (value: T, version: number, key: string) => void,
 ): Promise<T> | null {
   const w = startedWorker();
   if (!w) return null;
@@ -67,10 +67,10 @@ function inWorker<T>(
     waiting.set(id, (answer) => {
       // A refused token reaches the page's notice from here: the worker's calls have no watchers.
       if (!answer.ok) {
-        passOnRefusal(answer.error);
+        passOnRefusal(answer.error, key);
         return reject(answer.error);
       }
-      kept(answer.value as T, id);
+      kept(answer.value as T, id, key);
       resolve(answer.value as T);
     });
     w.postMessage({ ...job, seq: id, key } satisfies WorkerJob);
@@ -90,11 +90,14 @@ export function readOffThread<T>(
 }
 
 function sendSave(job: TextSave, sent: SentSave) {
-  return inWorker<WorkerSaveOutcome>({ save: sent }, (outcome, version) => {
-    if (outcome.outcome === "failed") passOnRefusal(outcome.error);
-    if (outcome.outcome !== UNKNOWN_BASE)
-      keepOutcome(versions, job, job.text, outcome, version);
-  });
+  return inWorker<WorkerSaveOutcome>(
+    { save: sent },
+    (outcome, version, key) => {
+      if (outcome.outcome === "failed") passOnRefusal(outcome.error, key);
+      if (outcome.outcome !== UNKNOWN_BASE)
+        keepOutcome(versions, job, job.text, outcome, version);
+    },
+  );
 }
 
 /** A long text's guarded save, away from the page's thread where it can be. */

@@ -3,7 +3,6 @@
 // it, so an answer read before the change never puts the old record back on screen.
 import { useEffect, useMemo } from "react";
 import type { Card, Design } from "../types/planning";
-import { passOnRefusal } from "../api/bridge";
 import { failureText } from "../shared/failure";
 import { RequestGate } from "../shared/requestGate";
 import { LOADED, LOADING, useAnsweringAgain } from "../shared/useLoad";
@@ -33,7 +32,6 @@ function listLoader<T>(
           },
           (err: unknown) => {
             console.error(err);
-            passOnRefusal(err);
             const active = useAppStore.getState().activeProjectId;
             if (active === projectId && gate.isLatest(projectId, ticket))
               fail({ projectId, why: failureText(err) });
