@@ -3,7 +3,16 @@
 // "Leave" at the reload warning, and the keys that close or pass over a dialog.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { invoke, openProject, planningSession } from "./planning.mjs";
+import {
+  designFull,
+  designStep as step,
+  invoke,
+  openDesign,
+  openProject,
+  planningSession,
+  rail,
+  typeOver,
+} from "./planning.mjs";
 import { eventually, settled } from "./waits.mjs";
 
 const session = planningSession();
@@ -11,15 +20,6 @@ const session = planningSession();
 const BLUEPRINTS = "Blueprints (Ctrl+1)";
 const CARDS = "Cards (Ctrl+2)";
 const DESIGNS = "Designs (Ctrl+3)";
-
-const rail = (page, section) =>
-  page.getByRole("button", { name: section, exact: true }).first();
-
-/** Replaces the text of the focused box by typing, as a user does. */
-async function typeOver(page, text) {
-  await page.keyboard.press("Control+a");
-  await page.keyboard.type(text);
-}
 
 // ---- the provider key: every way of leaving the drawer writes the key typed ---------------
 
@@ -93,25 +93,12 @@ const designSetup = async (project) => {
   return { design };
 };
 
-const step = (page) => page.getByRole("treeitem").first();
-
-async function openDesign(page) {
+async function openDesignSection(page) {
   await rail(page, DESIGNS).click();
-  const row = page
-    .getByRole("list", { name: "Designs" })
-    .getByRole("listitem")
-    .first();
-  await page
-    .getByRole("button", { name: "All Designs" })
-    .or(row)
-    .first()
-    .waitFor();
-  if (await row.isVisible()) await row.click();
-  await step(page).waitFor();
+  await openDesign(page);
 }
 
-const fullOf = (design) =>
-  invoke(session, "get_design_full", { id: design.id });
+const fullOf = (design) => designFull(session, design);
 
 const PAGE_FIELDS = {
   overview: {
@@ -195,7 +182,7 @@ for (const { field, leaving } of LEFT_PAGES)
         .click();
     }
     const { command, focus, stored } = PAGE_FIELDS[field];
-    await openDesign(page);
+    await openDesignSection(page);
     await focus(page);
     const text = `${field} typed before ${leaving} ✓`;
     await typeOver(page, text);

@@ -116,3 +116,30 @@ export function drawnInOrder(locator, before, after) {
     [before, after],
   );
 }
+
+/** A section's button on the rail, by its full name ("Cards (Ctrl+2)"). */
+export const rail = (page, section) =>
+  page.getByRole("button", { name: section, exact: true }).first();
+
+/** Replaces the text of the focused box by typing, as a user does. */
+export async function typeOver(page, text) {
+  await page.keyboard.press("Control+a");
+  await page.keyboard.type(text);
+}
+
+/** The first step of the design open in the editor. */
+export const designStep = (page) => page.getByRole("treeitem").first();
+
+export const designRow = (page) =>
+  page.getByRole("list", { name: "Designs" }).getByRole("listitem").first();
+
+/** The editor of the design, from the list or as the section reopened it. */
+export async function openDesign(page) {
+  const back = page.getByRole("button", { name: "All Designs" });
+  await back.or(designRow(page)).first().waitFor();
+  if (await designRow(page).isVisible()) await designRow(page).click();
+  await designStep(page).waitFor();
+}
+
+export const designFull = (session, design) =>
+  invoke(session, "get_design_full", { id: design.id });

@@ -4,6 +4,7 @@
 import { test, before, after, afterEach } from "node:test";
 import assert from "node:assert/strict";
 import { rmSync } from "node:fs";
+import { rail } from "./planning.mjs";
 import { launchBrowser, startProgram } from "./program.mjs";
 import { command } from "./sidebarClient.mjs";
 import { eventually, toastWhile } from "./waits.mjs";
@@ -28,8 +29,6 @@ const LONG_BODY = Array.from(
 ).join("\n");
 const LONG_SAVE_LIMIT_MS = 120_000;
 
-const rail = (page, section) =>
-  page.getByRole("button", { name: section, exact: true }).first();
 const notice = (page) => page.getByRole("alert").getByText(NOTICE);
 
 /**

@@ -4,10 +4,16 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import {
+  designFull,
+  designRow,
+  designStep as step,
   invoke,
   openAgain,
+  openDesign,
   openProject,
   planningSession,
+  rail,
+  typeOver,
 } from "./planning.mjs";
 import { eventually, settled, toastWhile } from "./waits.mjs";
 import { seedFunction } from "./exportClient.mjs";
@@ -19,15 +25,6 @@ const BLUEPRINTS = "Blueprints (Ctrl+1)";
 const CARDS = "Cards (Ctrl+2)";
 const DESIGNS = "Designs (Ctrl+3)";
 const CPP = "C++ (Ctrl+4)";
-
-const rail = (page, section) =>
-  page.getByRole("button", { name: section, exact: true }).first();
-
-/** Replaces the text of the focused box by typing, as a user does. */
-async function typeOver(page, text) {
-  await page.keyboard.press("Control+a");
-  await page.keyboard.type(text);
-}
 
 async function withBlueprint(project, name = "BP_Door") {
   return {
@@ -163,19 +160,7 @@ const designSetup = async (project) => {
   return { design };
 };
 
-const step = (page) => page.getByRole("treeitem").first();
-const designRow = (page) =>
-  page.getByRole("list", { name: "Designs" }).getByRole("listitem").first();
-
-/** The editor of the design, from the list or as the section reopened it. */
-async function openDesign(page) {
-  const back = page.getByRole("button", { name: "All Designs" });
-  await back.or(designRow(page)).first().waitFor();
-  if (await designRow(page).isVisible()) await designRow(page).click();
-  await step(page).waitFor();
-}
-const fullOf = (design) =>
-  invoke(session, "get_design_full", { id: design.id });
+const fullOf = (design) => designFull(session, design);
 
 // Each field: how the user reaches and focuses it, and where its stored text is read.
 const LEFT_FIELDS = [
