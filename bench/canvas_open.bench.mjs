@@ -428,7 +428,7 @@ function frameLines(label, frames) {
 const bareOut = await buildBarePage();
 progress("bare page built");
 const program = await startProgram();
-const browser = await launchBrowser();
+const browser = await launchBrowser({ full: true });
 try {
   const context = await browser.newContext({ viewport: VIEWPORT });
   await context.route("**/version.json", (route) => route.abort());

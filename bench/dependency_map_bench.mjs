@@ -157,7 +157,7 @@ function panFrameTimes(page) {
 }
 
 const program = await startProgram();
-const browser = await launchBrowser();
+const browser = await launchBrowser({ full: true });
 try {
   const draw = {};
   let frames = [];

@@ -76,7 +76,7 @@ async function timedExport(page, button) {
 }
 
 const program = await startProgram();
-const browser = await launchBrowser();
+const browser = await launchBrowser({ full: true });
 const base = mkdtempSync(join(tmpdir(), "wirevane-export-bench-"));
 try {
   const command = (name, args) => commandOf(program, name, args);

@@ -89,7 +89,7 @@ const median = (values) =>
   [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 const program = await startProgram();
-const browser = await launchBrowser();
+const browser = await launchBrowser({ full: true });
 try {
   const name = "Big";
   const answer = await postToPlugin(program, "/blueprint", {

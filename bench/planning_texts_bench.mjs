@@ -192,7 +192,7 @@ const line = (what, ms, limit) =>
   `  ${what.padEnd(10)} ${ms.toFixed(0).padStart(6)} ms   limit ${limit} ms   limit ÷ ours ${(limit / ms).toFixed(2)}`;
 
 const program = await startProgram();
-const browser = await launchBrowser();
+const browser = await launchBrowser({ full: true });
 try {
   for (const [name, { text, keyLimit }] of Object.entries(TEXTS)) {
     const project = await command(program, "create_project", {

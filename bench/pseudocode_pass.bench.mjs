@@ -240,7 +240,7 @@ async function widePass(program, browser) {
 }
 
 const program = await startProgram();
-const browser = await launchBrowser();
+const browser = await launchBrowser({ full: true });
 try {
   await bigPost(program, browser);
   await widePass(program, browser);

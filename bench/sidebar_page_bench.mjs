@@ -179,7 +179,7 @@ async function restoreMs(browser, url, project) {
 }
 
 const program = await startProgram();
-const browser = await launchBrowser();
+const browser = await launchBrowser({ full: true });
 try {
   const results = {};
   for (const size of SIZES) {

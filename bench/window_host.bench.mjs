@@ -302,7 +302,7 @@ function probe({ frame, painted, until }) {
 // A host answers the body of an async function run in its page.
 async function chromiumHost() {
   const program = await startProgram();
-  const browser = await launchBrowser();
+  const browser = await launchBrowser({ full: true });
   const context = await browser.newContext({ viewport: SIZE });
   await context.route("**/version.json", (route) => route.abort());
   const page = await context.newPage();

@@ -79,9 +79,18 @@ export async function startProgram({ home } = {}) {
   };
 }
 
-export async function launchBrowser() {
+// The tests drive Debian's headless shell of Chromium: the same engine as the browser, at a third
+// of its processor time. Two of its defaults differ from the browser's and are set back: it hides
+// scrollbars, which changes where lines wrap and how far a page key goes, and it hints glyphs
+// fully, where the browser takes fontconfig's slight hinting; with both, its pixels are the
+// browser's. The benchmarks measure against the browser a user runs.
+const TEST_SHELL = "/usr/bin/chromium-headless-shell";
+const BROWSER = "/usr/bin/chromium";
+
+export async function launchBrowser({ full = false } = {}) {
   return chromium.launch({
-    executablePath: "/usr/bin/chromium",
+    executablePath: full ? BROWSER : TEST_SHELL,
+    ignoreDefaultArgs: full ? [] : ["--hide-scrollbars"],
     args: [
       "--no-sandbox",
       "--disable-gpu",
@@ -90,6 +99,7 @@ export async function launchBrowser() {
       "--disable-background-networking",
       "--disable-component-update",
       "--disable-sync",
+      ...(full ? [] : ["--font-render-hinting=slight"]),
     ],
   });
 }
