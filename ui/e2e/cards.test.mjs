@@ -1,6 +1,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import {
+  createBlueprint,
   deleteByMenu,
   drawnInOrder,
   failCommand,
@@ -32,14 +33,7 @@ test("a note added from a Blueprint's menu is stored with that Blueprint", async
   const { page, project, blueprint } = await openProject(session, {
     section: "Blueprints (Ctrl+1)",
     setup: async (project) => ({
-      blueprint: await invoke(session, "create_blueprint", {
-        input: {
-          project_id: project.id,
-          name: "BP_Door",
-          bp_class: null,
-          ue_path: null,
-        },
-      }),
+      blueprint: await createBlueprint(session, project),
     }),
   });
   await page.getByText("BP_Door", { exact: true }).click({ button: "right" });

@@ -4,6 +4,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import {
+  createBlueprint,
   designFull,
   designStep as step,
   invoke,
@@ -216,14 +217,7 @@ for (const { field, leaving } of LEFT_PAGES)
 // ---- dialogs and the keys that close them or pass over them -------------------------------
 
 const withBlueprint = async (project) => ({
-  blueprint: await invoke(session, "create_blueprint", {
-    input: {
-      project_id: project.id,
-      name: "BP_Door",
-      bp_class: null,
-      ue_path: null,
-    },
-  }),
+  blueprint: await createBlueprint(session, project),
 });
 
 const NEW_CARDS = [

@@ -26,6 +26,12 @@ export async function invoke(session, name, args = {}) {
   return body;
 }
 
+/** A Blueprint made in the project through its command, with no class and no editor path. */
+export const createBlueprint = (session, project, name = "BP_Door") =>
+  invoke(session, "create_blueprint", {
+    input: { project_id: project.id, name, bp_class: null, ue_path: null },
+  });
+
 let projectCount = 0;
 
 /** A page on the program whose back-end calls are counted. */

@@ -238,6 +238,12 @@ const overviewLeavings = [
   },
 ];
 
+const withKeptDesign = async (program, project) => ({
+  design: await command(program, "create_design", {
+    input: { project_id: project.id, title: "Kept design", overview: "" },
+  }),
+});
+
 const openKeptDesign = async (page) => {
   await rail(page, DESIGNS).click();
   await page
@@ -248,11 +254,7 @@ const openKeptDesign = async (page) => {
 
 for (const { how, leave, back } of overviewLeavings)
   test(`an overview left ${how} while the program was stopped is written once the new address is in`, async () => {
-    const run = await programWithPage(async (program, project) => ({
-      design: await command(program, "create_design", {
-        input: { project_id: project.id, title: "Kept design", overview: "" },
-      }),
-    }));
+    const run = await programWithPage(withKeptDesign);
     try {
       const { page } = run;
       await openKeptDesign(page);
@@ -283,11 +285,7 @@ for (const { how, leave, back } of overviewLeavings)
 // Left while the program was stopped and not seen again: written where the user is once it
 // answers, and read so by another tab.
 test("an overview left for Cards while the program was stopped is written once the new address is in, its design not opened again", async () => {
-  const run = await programWithPage(async (program, project) => ({
-    design: await command(program, "create_design", {
-      input: { project_id: project.id, title: "Kept design", overview: "" },
-    }),
-  }));
+  const run = await programWithPage(withKeptDesign);
   try {
     const { page } = run;
     await openKeptDesign(page);

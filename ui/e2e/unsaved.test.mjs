@@ -4,6 +4,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import {
+  createBlueprint,
   designFull,
   designRow,
   designStep as step,
@@ -26,13 +27,9 @@ const CARDS = "Cards (Ctrl+2)";
 const DESIGNS = "Designs (Ctrl+3)";
 const CPP = "C++ (Ctrl+4)";
 
-async function withBlueprint(project, name = "BP_Door") {
-  return {
-    blueprint: await invoke(session, "create_blueprint", {
-      input: { project_id: project.id, name, bp_class: null, ue_path: null },
-    }),
-  };
-}
+const withBlueprint = async (project, name) => ({
+  blueprint: await createBlueprint(session, project, name),
+});
 
 async function withFunction(project) {
   const { blueprint } = await withBlueprint(project);
