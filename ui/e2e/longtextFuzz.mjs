@@ -27,7 +27,9 @@ const numbered = (count, line) =>
 
 // Each text, and how much of its start and end the plain box holds: a plain box lays out its
 // whole text on every key, which over 500,000 lines takes seconds, so for the two largest it holds
-// the first and last lines only, and a sequence keeps its scrolling within them.
+// the first and last lines only, and a sequence keeps its scrolling within them. Where `first` is
+// given, a sequence first runs with the plain box holding that much of each end (most stay near
+// them, and a key there costs a fraction), and runs again with `held` if it goes further.
 export const TEXTS = {
   "100,000 characters": {
     text: numbered(1_300, (i) =>
@@ -44,6 +46,7 @@ export const TEXTS = {
   "1 MB one line": {
     text: numbered(150_000, (i) => `w${i}`).join(" "),
     held: 120_000,
+    first: 30_000,
   },
   "CRLF lines": {
     text: numbered(3_000, (i) => `line ${i} of a text with CRLF ends`).join(
@@ -231,6 +234,8 @@ function installProbe() {
   // The plain box's text is the editor's with [cut.at, cut.at + cut.shift) left out; the seam is
   // found again by the text on either side of it.
   let cut = null;
+  // Whether the editor's selection went into the text the plain box leaves out.
+  let leftOutReached = false;
   let docs = [];
   let plains = [];
   const seamAt = () => {
@@ -248,10 +253,12 @@ function installProbe() {
   const toPlain = (p) => {
     const c = seamAt();
     if (!c || p <= c.at) return p;
-    if (p < c.at + c.shift)
+    if (p < c.at + c.shift) {
+      leftOutReached = true;
       throw new Error(
         `the editor's selection reached the lines the plain box leaves out: ${p} in [${c.at}, ${c.at + c.shift})`,
       );
+    }
     return p - c.shift;
   };
   const toWhole = (p) => {
@@ -325,6 +332,7 @@ function installProbe() {
         width:${width - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight)}px;
         font:${style.font};line-height:${style.lineHeight};letter-spacing:${style.letterSpacing}`;
       cut = null;
+      leftOutReached = false;
       if (held && doc.length > 2 * held) {
         const text = doc.toString();
         const headEnd = text.lastIndexOf("\n", held) + 1 || held;
@@ -460,6 +468,9 @@ function installProbe() {
     openedLength() {
       return docs[0].length;
     },
+    leftOutReached() {
+      return leftOutReached;
+    },
     /** Whether the editor holds the text as opened. */
     asOpened() {
       return docs[0].eq(editorView().state.doc);
@@ -520,8 +531,11 @@ function installProbe() {
 /** The length of the text as the editor holds it: its line ends all line feeds. */
 const openedLength = (name) => TEXTS[name].text.replace(/\r\n/g, "\n").length;
 
-/** Opens the card's pane on the text as first stored; answers the pane. */
-export async function openCard(context) {
+/**
+ * Opens the card's pane on the text as first stored, with the plain box holding `held` characters
+ * of each end of it (all of it for 0); answers the pane.
+ */
+export async function openCard(context, held = TEXTS[context.name].held ?? 0) {
   const { page, name } = context;
   const pane = page.getByRole("complementary", { name: "Card details" });
   const content = pane.locator('.cm-content[aria-label="Card description"]');
@@ -540,7 +554,7 @@ export async function openCard(context) {
     },
     { what: "the card's text as first stored" },
   );
-  await page.evaluate((held) => window.__lt.start(held), TEXTS[name].held ?? 0);
+  await page.evaluate((held) => window.__lt.start(held), held);
   return { pane };
 }
 
@@ -873,47 +887,68 @@ async function plainRowKeysStuck(page, step) {
   return false;
 }
 
-/** Runs the steps in the editor and the plain box; fails at the first step where they part. */
-export async function differential(
-  context,
-  steps,
-  { save = false, check } = {},
-) {
-  const { page } = context;
-  const { pane } = await openCard(context);
-  const keys = steps.flatMap(keyByKey);
+/** Runs the keys in the editor and the plain box; fails at the first where they part. */
+async function runKeys(page, keys) {
   const where = (i) => `after key ${i + 1}, ${JSON.stringify(keys[i])}`;
-  try {
-    for (const [i, step] of keys.entries()) {
-      const textBefore = await page.evaluate(
-        () => window.__lt.view().state.doc.length,
+  for (const [i, step] of keys.entries()) {
+    const textBefore = await page.evaluate(
+      () => window.__lt.view().state.doc.length,
+    );
+    const rowEnd = await lt(page, "rowEndKey");
+    const done = await editorStep(page, step, where(i));
+    if (done.plain === "same") {
+      await lt(page, "focusPlain", rowEnd);
+      if (rowEnd) await page.keyboard.press(rowEnd);
+      if (isRowKey(step)) {
+        if (await plainRowKeysStuck(page, step))
+          await lt(page, "carrySelection");
+      } else await keyStep(page, step);
+    } else if (done.plain === "carry") await lt(page, "carrySelection");
+    else if (done.plain === "move") {
+      if (done.length !== textBefore)
+        assert.fail(`${where(i)}: a drop changed the text's length`);
+      await lt(page, "carryMove", done.from, done.to, done.at);
+    } else if (done.plain === "history") {
+      const index = await lt(page, "carryHistory");
+      assert.notEqual(
+        index,
+        -1,
+        `${where(i)}: an undo or redo gave a text never seen`,
       );
-      const rowEnd = await lt(page, "rowEndKey");
-      const done = await editorStep(page, step, where(i));
-      if (done.plain === "same") {
-        await lt(page, "focusPlain", rowEnd);
-        if (rowEnd) await page.keyboard.press(rowEnd);
-        if (isRowKey(step)) {
-          if (await plainRowKeysStuck(page, step))
-            await lt(page, "carrySelection");
-        } else await keyStep(page, step);
-      } else if (done.plain === "carry") await lt(page, "carrySelection");
-      else if (done.plain === "move") {
-        if (done.length !== textBefore)
-          assert.fail(`${where(i)}: a drop changed the text's length`);
-        await lt(page, "carryMove", done.from, done.to, done.at);
-      } else if (done.plain === "history") {
-        const index = await lt(page, "carryHistory");
-        assert.notEqual(
-          index,
-          -1,
-          `${where(i)}: an undo or redo gave a text never seen`,
-        );
-      }
-      if (done.plain === "history") continue;
-      const parted = await lt(page, "compare");
-      assert.equal(parted, null, `${where(i)}: ${JSON.stringify(parted)}`);
-      await lt(page, "record");
+    }
+    if (done.plain === "history") continue;
+    const parted = await lt(page, "compare");
+    assert.equal(parted, null, `${where(i)}: ${JSON.stringify(parted)}`);
+    await lt(page, "record");
+  }
+}
+
+/** Undoing everything gives back the text as opened. */
+async function undoAll(page, keys, steps) {
+  await lt(page, "focusEditor");
+  for (let i = 0; i <= keys.length && !(await lt(page, "asOpened")); i++)
+    await page.keyboard.press("Control+z");
+  assert.ok(
+    await lt(page, "asOpened"),
+    `undoing ${JSON.stringify(steps)} gives back the text as opened`,
+  );
+}
+
+/**
+ * Runs the steps with the plain box holding `held` characters of each end of the text. With
+ * `orMore`, answers false where the editor's selection went past them, the text as opened again.
+ */
+async function runHolding(context, steps, held, { save, check, orMore }) {
+  const { page } = context;
+  const { pane } = await openCard(context, held);
+  const keys = steps.flatMap(keyByKey);
+  try {
+    try {
+      await runKeys(page, keys);
+    } catch (error) {
+      if (!orMore || !(await lt(page, "leftOutReached"))) throw error;
+      await undoAll(page, keys, steps);
+      return false;
     }
     await check?.();
     if (save) {
@@ -929,18 +964,27 @@ export async function differential(
       });
       assertSameText(stored.body, expected, steps);
     }
-    // Undoing everything gives back the text as opened.
-    await lt(page, "focusEditor");
-    for (let i = 0; i <= keys.length && !(await lt(page, "asOpened")); i++)
-      await page.keyboard.press("Control+z");
-    assert.ok(
-      await lt(page, "asOpened"),
-      `undoing ${JSON.stringify(steps)} gives back the text as opened`,
-    );
+    await undoAll(page, keys, steps);
     if (save) await restoreStored(context);
+    return true;
   } finally {
     await closeCard(page);
   }
+}
+
+/** Runs the steps in the editor and the plain box; fails at the first step where they part. */
+export async function differential(
+  context,
+  steps,
+  { save = false, check } = {},
+) {
+  const { held = 0, first } = TEXTS[context.name];
+  if (
+    first &&
+    (await runHolding(context, steps, first, { save, check, orMore: true }))
+  )
+    return;
+  await runHolding(context, steps, held, { save, check });
 }
 
 /** Stores the text as first stored again; the page reloads its cards once it has the focus. */

@@ -38,13 +38,14 @@ export function makeSameBox(view) {
   box.id = "same-box";
   box.dir = "auto";
   box.spellcheck = false;
-  box.value = view.state.doc.toString();
   box.style.cssText = `position:fixed;left:0;top:0;z-index:10;box-sizing:content-box;padding:0;
     border:0;resize:none;overflow-y:scroll;height:${view.scrollDOM.clientHeight}px;width:${width}px;
     font:${style.font};line-height:${style.lineHeight};letter-spacing:${style.letterSpacing}`;
   document.body.append(box);
-  // The rows as wide as the editor's, beside the box's scroll bar.
+  // The rows as wide as the editor's, beside the box's scroll bar. The bar is measured while the
+  // box is empty: laying out a megabyte takes seconds, and it is laid out once, at its width.
   box.style.width = `${width + box.offsetWidth - box.clientWidth}px`;
+  box.value = view.state.doc.toString();
   return true;
 }
 
