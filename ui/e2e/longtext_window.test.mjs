@@ -508,12 +508,17 @@ for (const { text, view, open, button, stored } of OUTSIDE)
         return ${pick};`);
     assert.equal(await storedText(), whole);
     await click(box.left + 40, box.top + 40);
+    // The window takes the clipboard after the page has seen the keys: read once it has.
+    await selection("CLIPBOARD", "before");
     await keys("ctrl+a", "ctrl+c");
-    assert.equal(
-      await selection("CLIPBOARD"),
-      whole,
-      "copied whole from within",
+    const copied = await eventually(
+      async () => {
+        const now = await selection("CLIPBOARD");
+        return now !== null && now !== "before" && { now };
+      },
+      { what: "the copy in the clipboard" },
     );
+    assert.equal(copied.now, whole, "copied whole from within");
     await selection("CLIPBOARD", "before");
     const at = await buttonIn(...button);
     await click(at.x, at.y);
@@ -523,10 +528,10 @@ for (const { text, view, open, button, stored } of OUTSIDE)
       const view = ${view};
       return { focused: view.hasFocus, length: view.state.doc.length };`);
     assert.deepEqual(after, { focused: false, length: whole.length });
-    const copied = await selection("CLIPBOARD");
+    const left = await selection("CLIPBOARD");
     assert.ok(
-      copied === "before" || !whole.includes(copied),
-      `copied a part of the text: ${copied.length} characters`,
+      left === "before" || !whole.includes(left),
+      `copied a part of the text: ${left.length} characters`,
     );
     assert.equal(await storedText(), whole);
   });
