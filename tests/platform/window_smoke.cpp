@@ -33,6 +33,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1318,21 +1319,23 @@ struct XWindowFound {
   int height = 0;
 };
 
-// A shown top-level window of that process titled "wirevane".
-XWindowFound find_program_window(Display* display, pid_t pid) {
+// Xlib's handler before ours: it takes every error but a window's.
+XErrorHandler earlier_x_handler = nullptr;
+
+// A window the root listed can be gone before its name or properties are read (GTK makes and drops
+// windows while it starts): Xlib's own handler would end the test at that error.
+int skip_gone_windows(Display* display, XErrorEvent* error) {
+  return error->error_code == BadWindow ? 0 : earlier_x_handler(display, error);
+}
+
+// Among the windows, a shown one of that process titled "wirevane".
+XWindowFound program_window_among(Display* display, pid_t pid, std::span<const Window> windows) {
   const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", True);
-  Window root = 0;
-  Window parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
   XWindowFound result;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-    return result;
-  }
-  for (unsigned i = 0; i < count && !result.found; ++i) {
+  for (const Window window : windows) {
     char* name = nullptr;
     const bool titled =
-        XFetchName(display, children[i], &name) && name && std::string(name) == "wirevane";
+        XFetchName(display, window, &name) && name && std::string(name) == "wirevane";
     if (name) XFree(name);
     if (!titled || pid_atom == None) continue;
     Atom type = None;
@@ -1340,19 +1343,45 @@ XWindowFound find_program_window(Display* display, pid_t pid) {
     unsigned long items = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
+    if (XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
                            &items, &after, &data) == Success &&
         data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) {
       XWindowAttributes attributes;
-      if (XGetWindowAttributes(display, children[i], &attributes) &&
+      if (XGetWindowAttributes(display, window, &attributes) &&
           attributes.map_state == IsViewable) {
         result = {true, attributes.width, attributes.height};
       }
     }
     if (data) XFree(data);
+    if (result.found) break;
   }
+  return result;
+}
+
+// A shown top-level window of that process titled "wirevane".
+XWindowFound find_program_window(Display* display, pid_t pid) {
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    return {};
+  }
+  const XWindowFound result = program_window_among(display, pid, {children, count});
   if (children) XFree(children);
   return result;
+}
+
+// A window listed and then gone before it is read, as GTK's short-lived ones go, is passed over.
+void check_gone_window(Display* display) {
+  const Window gone =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+  XStoreName(display, gone, "wirevane");
+  XDestroyWindow(display, gone);
+  XSync(display, False);
+  const Window listed[] = {gone};
+  check(!program_window_among(display, getpid(), listed).found,
+        "a window gone before it is read is passed over");
 }
 
 void check_program(const fs::path& root) {
@@ -1362,6 +1391,8 @@ void check_program(const fs::path& root) {
   if (pid <= 0) return;
   std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
   XWindowFound window;
+  earlier_x_handler = XSetErrorHandler(skip_gone_windows);
+  if (display) check_gone_window(display.get());
   const auto deadline = Clock::now() + kPatience;
   while (display && !window.found && Clock::now() < deadline) {
     int status = 0;
@@ -1369,6 +1400,7 @@ void check_program(const fs::path& root) {
     window = find_program_window(display.get(), pid);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
+  XSetErrorHandler(earlier_x_handler);
   kill(pid, SIGTERM);
   const int code = wait_for(pid);
   std::ifstream in(log);
