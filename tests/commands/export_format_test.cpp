@@ -8,9 +8,12 @@
 
 #include "commands/export.h"
 #include "commands/export_files.h"
+#include "support/text.h"
 
 namespace wv {
 namespace {
+
+using test::repeat;
 
 TEST(ExportFormat, FileNames) {
   struct Case {
@@ -43,12 +46,6 @@ TEST(ExportFormat, CardFileStemUsesTheFirstEightIdCharacters) {
             "Jump_ fix_3f2a9c1e");
   EXPECT_EQ(card_file_stem("Short", "abc"), "Short_abc");
   EXPECT_EQ(card_file_stem("", "../../x/y"), "_.._.._x_");
-}
-
-std::string repeat(std::string_view text, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += text;
-  return out;
 }
 
 TEST(ExportFormat, CutBetweenCharacters) {

@@ -11,17 +11,14 @@
 
 #include "commands/export_fixture.h"
 #include "lib/utf8.h"
+#include "support/text.h"
 
 namespace wv {
 namespace {
 
-namespace fs = std::filesystem;
+using test::repeat;
 
-std::string repeat(std::string_view text, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += text;
-  return out;
-}
+namespace fs = std::filesystem;
 
 // Every item of a project with what it holds and what it belongs to, but no ids or times, so two
 // projects compare equal when one is the other read back.

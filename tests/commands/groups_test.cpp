@@ -7,7 +7,7 @@
 namespace wv {
 namespace {
 
-using Names = std::set<std::string>;
+using NameSet = std::set<std::string>;
 
 // Project p1 with ungrouped Blueprints whose names probe the prefix rules, and BP_Gate already
 // in a group of its own.
@@ -29,8 +29,8 @@ class Groups : public ::testing::Test {
 
   json create(const json& input) { return f.ok("create_group", json{{"input", input}}.dump()); }
 
-  Names members(const std::string& group) {
-    Names out;
+  NameSet members(const std::string& group) {
+    NameSet out;
     Statement stmt = f.db().prepare("SELECT name FROM blueprints WHERE group_id = ?1");
     stmt.bind(group);
     while (stmt.step()) out.insert(stmt.text(0));
@@ -65,12 +65,12 @@ TEST_F(Groups, CreateAnswersTheRuleAsTyped) {
 
 // Creating a group with a rule takes in the project's ungrouped Blueprints that it starts.
 TEST_F(Groups, CreateGathersUngroupedBlueprints) {
-  const Names ungrouped = {"BP_Door", "bp_door", "BPXDoor", "MyBP_Door", "50%Off",
-                           "500",     "École",   "école",   "Straße",    "STRASSE_1"};
+  const NameSet ungrouped = {"BP_Door", "bp_door", "BPXDoor", "MyBP_Door", "50%Off",
+                             "500",     "École",   "école",   "Straße",    "STRASSE_1"};
   struct Case {
     const char* what;
     std::optional<json> rule;  // nullopt: the key is left out
-    Names moved;
+    NameSet moved;
   };
   const std::vector<Case> cases = {
       {"ASCII case ignored, underscore literal", "bp_", {"BP_Door", "bp_door"}},
@@ -90,7 +90,7 @@ TEST_F(Groups, CreateGathersUngroupedBlueprints) {
     if (c.rule) input["prefix_rule"] = *c.rule;
     const std::string id = create(input)["id"];
     EXPECT_EQ(members(id), c.moved);
-    EXPECT_EQ(members("gates"), Names{"BP_Gate"});
+    EXPECT_EQ(members("gates"), NameSet{"BP_Gate"});
   }
 }
 
@@ -137,7 +137,7 @@ TEST_F(Groups, UpdateWritesOnlyPresentFields) {
     EXPECT_EQ(g["color"], c.color);
   }
   // A new rule regroups nothing.
-  EXPECT_EQ(members("gates"), Names{"BP_Gate"});
+  EXPECT_EQ(members("gates"), NameSet{"BP_Gate"});
 
   f.db().exec("INSERT INTO bp_groups (id, project_id, name) VALUES ('g2', 'p1', 'Taken')");
   EXPECT_EQ(f.error("update_group", R"({"input": {"id": "gates", "name": "Taken", "color": "x"}})"),
@@ -166,7 +166,7 @@ TEST_F(Groups, Assign) {
     SCOPED_TRACE(c.args);
     EXPECT_EQ(f.ok("assign_blueprint_group", c.args), nullptr);
   }
-  EXPECT_EQ(members("gates"), Names{});
+  EXPECT_EQ(members("gates"), NameSet{});
 
   EXPECT_EQ(f.error("assign_blueprint_group", R"({"blueprintId": "door", "groupId": 5})"),
             "invalid args `groupId` for command `assign_blueprint_group`: invalid type: integer "
