@@ -421,3 +421,36 @@ test("an open overview shows a text stored elsewhere and refuses a save over a n
   assert.equal((await fullOf(design.id)).design.overview, "one\ntwo C");
   await page.close();
 });
+
+test("keys typed in a long overview just before a text stored elsewhere arrives are kept", async () => {
+  // Over 5,000 lines: the editor of long texts, which hands its keys on after a pause in typing.
+  const lines = Array.from({ length: 6_000 }, (_, i) => `line ${i}`);
+  const { page, project } = await openProject(session, {
+    section: DESIGNS,
+    setup: (p) =>
+      invoke(session, "create_design", {
+        input: { project_id: p.id, title: "Plan", overview: lines.join("\n") },
+      }),
+  });
+  const [design] = await designsOf(project);
+  await page.getByRole("list", { name: "Designs" }).getByText("Plan").click();
+  const overview = page.locator("#design-overview");
+  await overview.getByText("line 0", { exact: true }).click();
+  await page.keyboard.press("End");
+  await page.keyboard.type("abc");
+  // Stored elsewhere at once, and read when the page has the focus again.
+  const theirs = [...lines.slice(0, -1), "changed elsewhere"].join("\n");
+  await invoke(session, "update_design", {
+    id: design.id,
+    input: { overview: theirs },
+  });
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent("focus")));
+  // The box keeps the keys, and leaving it writes them.
+  await overview.blur();
+  await eventually(
+    async () =>
+      (await fullOf(design.id)).design.overview.startsWith("line 0abc\n"),
+    { what: "the typed keys stored" },
+  );
+  await page.close();
+});

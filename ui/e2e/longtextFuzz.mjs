@@ -951,8 +951,9 @@ async function runHolding(context, steps, held, { save, check, orMore }) {
       return false;
     }
     await check?.();
+    let expected;
     if (save) {
-      const expected = await lt(page, "text");
+      expected = await lt(page, "text");
       await toastWhile(
         page,
         "Card saved",
@@ -965,7 +966,13 @@ async function runHolding(context, steps, held, { save, check, orMore }) {
       assertSameText(stored.body, expected, steps);
     }
     await undoAll(page, keys, steps);
-    if (save) await restoreStored(context);
+    if (save) {
+      // Undone, the keys are a change to the text saved (a CRLF text comes back with line
+      // feeds): the pane holds it as unsaved until it is discarded, and would keep it over the
+      // text stored next.
+      if ((await lt(page, "text")) !== expected) await discardUnsaved(pane);
+      await restoreStored(context);
+    }
     return true;
   } finally {
     await closeCard(page);
@@ -985,6 +992,14 @@ export async function differential(
   )
     return;
   await runHolding(context, steps, held, { save, check });
+}
+
+async function discardUnsaved(pane) {
+  await pane
+    .getByRole("note")
+    .filter({ hasText: "Unsaved changes" })
+    .getByRole("button", { name: "Discard" })
+    .click();
 }
 
 /** Stores the text as first stored again; the page reloads its cards once it has the focus. */

@@ -8,7 +8,7 @@ import {
   updateDesignStep,
 } from "../api";
 import type { Blueprint, BpFunction } from "../types/catalog";
-import { useAppStore } from "../store";
+import { handOnTypedText, useAppStore } from "../store";
 import type { DesignFull, DesignStep } from "../types/planning";
 import { COMPONENT_KIND_LABELS, ComponentSection } from "./ComponentSection";
 import { LongTextArea } from "./LongTextArea";
@@ -110,7 +110,10 @@ export function DesignEditor({
     const id = current.current;
     try {
       const answer = await readOffThread<DesignFull>("get_design_full", { id });
-      if (current.current === id) setFull(answer);
+      if (current.current !== id) return;
+      // Keys not handed on yet count as typed: the loaded texts go only where nothing was.
+      handOnTypedText();
+      setFull(answer);
     } catch {
       // The previous content, or "Loading…", stays.
     }

@@ -6,7 +6,12 @@ import type { Card, Design } from "../types/planning";
 import { failureText } from "../shared/failure";
 import { RequestGate } from "../shared/requestGate";
 import { LOADED, LOADING, useAnsweringAgain } from "../shared/useLoad";
-import { useAppStore, type AppState, type ListLoad } from "../store";
+import {
+  handOnTypedText,
+  useAppStore,
+  type AppState,
+  type ListLoad,
+} from "../store";
 import type { ListFailure } from "../store/planningLists";
 import { readOffThread } from "./offThread";
 import { dropDraftsOfDeleted, type DraftOwner } from "./draftOwner";
@@ -27,8 +32,12 @@ function listLoader<T>(
         .then(
           (list) => {
             const active = useAppStore.getState().activeProjectId;
-            if (active === projectId && gate.isLatest(projectId, ticket))
-              store(projectId, list);
+            if (active !== projectId || !gate.isLatest(projectId, ticket))
+              return;
+            // Keys an editor has not handed on yet would leave its field looking untouched, and
+            // the stored text would be put over them.
+            handOnTypedText();
+            store(projectId, list);
           },
           (err: unknown) => {
             console.error(err);
