@@ -18,5 +18,8 @@ export default defineConfig({
     include: ["src/**/*.test.ts", "src/**/*.test.tsx"],
     // The generated-graph tables take seconds on a loaded two-core machine.
     testTimeout: 30000,
+    // Each file still gets fresh modules; in worker threads rather than processes, the suite
+    // takes 60 % of the processor time it takes in processes.
+    pool: "threads",
   },
 });

@@ -267,7 +267,7 @@ ojson get_blueprint_dependencies(const Call& call) {
   return list;
 }
 
-constexpr std::array kCommands = {
+constexpr std::array kBlueprintCommands = {
     Command{"list_blueprints", Run::sync, list_blueprints},
     Command{"create_blueprint", Run::sync, create_blueprint},
     Command{"rename_blueprint", Run::sync, rename_blueprint},
@@ -283,6 +283,6 @@ constexpr std::array kCommands = {
 
 }  // namespace
 
-std::span<const Command> blueprint_commands() { return kCommands; }
+std::span<const Command> blueprint_commands() { return kBlueprintCommands; }
 
 }  // namespace wv

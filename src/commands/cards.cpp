@@ -198,7 +198,7 @@ ojson reorder_cards(const Call& call) {
   return nullptr;
 }
 
-constexpr std::array kCommands = {
+constexpr std::array kCardCommands = {
     Command{"list_cards", Run::sync, list_cards},
     Command{"create_card", Run::sync, create_card},
     Command{"update_card", Run::sync, update_card},
@@ -208,6 +208,6 @@ constexpr std::array kCommands = {
 
 }  // namespace
 
-std::span<const Command> card_commands() { return kCommands; }
+std::span<const Command> card_commands() { return kCardCommands; }
 
 }  // namespace wv

@@ -156,7 +156,7 @@ ojson delete_cpp_class(const Call& call) {
   return nullptr;
 }
 
-constexpr std::array kCommands = {
+constexpr std::array kCppCommands = {
     Command{"parse_cpp_header", Run::sync, parse_cpp_header_command},
     Command{"parse_cpp_impl", Run::sync, parse_cpp_impl_command},
     Command{"import_cpp_class", Run::sync, import_cpp_class},
@@ -170,6 +170,6 @@ constexpr std::array kCommands = {
 
 }  // namespace
 
-std::span<const Command> cpp_commands() { return kCommands; }
+std::span<const Command> cpp_commands() { return kCppCommands; }
 
 }  // namespace wv

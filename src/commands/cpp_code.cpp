@@ -8,7 +8,6 @@
 namespace wv {
 namespace {
 
-constexpr std::size_t kNone = std::string_view::npos;
 // The longest delimiter a raw string literal may have.
 constexpr std::size_t kMaxRawDelimiter = 16;
 

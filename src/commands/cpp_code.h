@@ -7,6 +7,9 @@
 
 namespace wv {
 
+// No position: what a search of the code answers when it finds nothing.
+inline constexpr std::size_t kNone = std::string_view::npos;
+
 // Whether a blanking pass also blanks string and character literals.
 enum class Literals { blank, keep };
 

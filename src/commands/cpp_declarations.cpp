@@ -12,8 +12,6 @@
 namespace wv {
 namespace {
 
-constexpr std::size_t kNone = std::string_view::npos;
-
 // Names that the method-name search passes over: types, keywords and Unreal macros that stand
 // before a "(" in declarations.
 constexpr std::array<std::string_view, 23> kSkipWords = {
@@ -201,9 +199,9 @@ struct Pending {
 };
 
 // Reads declarations left to right, stepping over parenthesised groups and bodies whole.
-class Reader {
+class DeclarationReader {
  public:
-  Reader(std::string_view code, const DeclarationVisitor& visit)
+  DeclarationReader(std::string_view code, const DeclarationVisitor& visit)
       : code_(code), braces_(code), visit_(visit) {}
 
   void read() {
@@ -543,9 +541,9 @@ DeclarationCode declaration_code(std::string_view text) {
 }
 
 void read_declarations(const DeclarationCode& code, const DeclarationVisitor& visit) {
-  Reader(code.code, visit).read();
+  DeclarationReader(code.code, visit).read();
   if (code.later.empty()) return;
-  Reader later(code.later, visit);
+  DeclarationReader later(code.later, visit);
   later.only_within(code.later_spans);
   later.read();
 }

@@ -11,8 +11,6 @@
 namespace wv {
 namespace {
 
-constexpr std::size_t kNone = std::string_view::npos;
-
 // Words that are part of a type even when they stand last, so never a parameter's name.
 constexpr std::array<std::string_view, 16> kTypeWords = {
     "int",    "char",     "short", "long",    "float",   "double",   "bool",     "void",

@@ -158,7 +158,7 @@ ojson get_design_full(const Call& call) {
                {"steps", std::move(step_list)}};
 }
 
-constexpr std::array kCommands = {
+constexpr std::array kDesignCommands = {
     Command{"list_designs", Run::sync, list_designs},
     Command{"create_design", Run::sync, create_design},
     Command{"update_design", Run::sync, update_design},
@@ -174,6 +174,6 @@ constexpr std::array kCommands = {
 
 }  // namespace
 
-std::span<const Command> design_commands() { return kCommands; }
+std::span<const Command> design_commands() { return kDesignCommands; }
 
 }  // namespace wv

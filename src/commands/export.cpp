@@ -37,7 +37,7 @@ ojson auto_export_function(const Call& call) {
   return note;
 }
 
-constexpr std::array kCommands = {
+constexpr std::array kExportCommands = {
     Command{"export_project", Run::sync, export_project},
     Command{"import_project", Run::sync, import_project},
     Command{"auto_export_function", Run::sync, auto_export_function},
@@ -45,6 +45,6 @@ constexpr std::array kCommands = {
 
 }  // namespace
 
-std::span<const Command> export_commands() { return kCommands; }
+std::span<const Command> export_commands() { return kExportCommands; }
 
 }  // namespace wv

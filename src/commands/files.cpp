@@ -123,7 +123,7 @@ ojson open_url(const Call& call) {
   return nullptr;
 }
 
-constexpr std::array kCommands = {
+constexpr std::array kFileCommands = {
     Command{"read_text_file", Run::sync, read_text_file},
     Command{"reveal_in_explorer", Run::sync, reveal_in_explorer},
     Command{"open_url", Run::sync, open_url},
@@ -131,6 +131,6 @@ constexpr std::array kCommands = {
 
 }  // namespace
 
-std::span<const Command> file_commands() { return kCommands; }
+std::span<const Command> file_commands() { return kFileCommands; }
 
 }  // namespace wv

@@ -109,7 +109,7 @@ ojson delete_function(const Call& call) {
   return nullptr;
 }
 
-constexpr std::array kCommands = {
+constexpr std::array kFunctionCommands = {
     Command{"list_functions", Run::sync, list_functions},
     Command{"create_function", Run::sync, create_function},
     Command{"rename_function", Run::sync, rename_function},
@@ -121,6 +121,6 @@ constexpr std::array kCommands = {
 
 }  // namespace
 
-std::span<const Command> function_commands() { return kCommands; }
+std::span<const Command> function_commands() { return kFunctionCommands; }
 
 }  // namespace wv

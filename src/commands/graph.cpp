@@ -23,7 +23,7 @@ struct CreateEdgeInput {
   }
 };
 
-constexpr std::array kCommands = {
+constexpr std::array kGraphCommands = {
     Command{"get_function_graph", Run::sync, get_function_graph},
     Command{"create_edge", Run::sync, create_edge},
     Command{"delete_edge", Run::sync, delete_edge},
@@ -90,6 +90,6 @@ ojson delete_edge(const Call& call) {
   return nullptr;
 }
 
-std::span<const Command> graph_commands() { return kCommands; }
+std::span<const Command> graph_commands() { return kGraphCommands; }
 
 }  // namespace wv

@@ -148,7 +148,7 @@ ojson reorder_groups(const Call& call) {
   return nullptr;
 }
 
-constexpr std::array kCommands = {
+constexpr std::array kGroupCommands = {
     Command{"list_groups", Run::sync, list_groups},
     Command{"create_group", Run::sync, create_group},
     Command{"update_group", Run::sync, update_group},
@@ -159,6 +159,6 @@ constexpr std::array kCommands = {
 
 }  // namespace
 
-std::span<const Command> group_commands() { return kCommands; }
+std::span<const Command> group_commands() { return kGroupCommands; }
 
 }  // namespace wv

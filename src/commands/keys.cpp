@@ -167,13 +167,13 @@ ojson load_api_key(const Call& call) {
   return clear;
 }
 
-constexpr std::array kCommands = {
+constexpr std::array kKeyCommands = {
     Command{"save_api_key", Run::sync, save_api_key},
     Command{"load_api_key", Run::sync, load_api_key},
 };
 
 }  // namespace
 
-std::span<const Command> key_commands() { return kCommands; }
+std::span<const Command> key_commands() { return kKeyCommands; }
 
 }  // namespace wv

@@ -389,7 +389,7 @@ ojson load_server_config(const Call& call) {
                {"listening_port", call.app().state<ListeningPort>()->port}};
 }
 
-constexpr std::array kCommands = {
+constexpr std::array kPluginClientCommands = {
     Command{"send_function_to_ue5", Run::async, send_function_to_ue5},
     Command{"ping_ue5_plugin", Run::async, ping_ue5_plugin},
     Command{"save_server_config", Run::async, save_server_config},
@@ -400,6 +400,6 @@ constexpr std::array kCommands = {
 
 void set_send_time_limit(std::chrono::milliseconds limit) { send_limit_ms = limit.count(); }
 
-std::span<const Command> plugin_client_commands() { return kCommands; }
+std::span<const Command> plugin_client_commands() { return kPluginClientCommands; }
 
 }  // namespace wv

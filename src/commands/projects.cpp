@@ -79,7 +79,7 @@ ojson delete_project(const Call& call) {
   return nullptr;
 }
 
-constexpr std::array kCommands = {
+constexpr std::array kProjectCommands = {
     Command{"list_projects", Run::sync, list_projects},
     Command{"get_project", Run::sync, get_project},
     Command{"create_project", Run::sync, create_project},
@@ -89,6 +89,6 @@ constexpr std::array kCommands = {
 
 }  // namespace
 
-std::span<const Command> project_commands() { return kCommands; }
+std::span<const Command> project_commands() { return kProjectCommands; }
 
 }  // namespace wv

@@ -75,13 +75,13 @@ ojson list_local_variables(const Call& call) {
   return ojson(groups);
 }
 
-constexpr std::array kCommands = {
+constexpr std::array kVariableCommands = {
     Command{"list_variables", Run::sync, list_variables},
     Command{"list_local_variables", Run::sync, list_local_variables},
 };
 
 }  // namespace
 
-std::span<const Command> variable_commands() { return kCommands; }
+std::span<const Command> variable_commands() { return kVariableCommands; }
 
 }  // namespace wv
