@@ -6,9 +6,11 @@ import {
   drawnInOrder,
   failCommand,
   invoke,
+  MANY_LINES,
   openAgain,
   openProject,
   planningSession,
+  typeAsStoredElsewhere,
 } from "./planning.mjs";
 import { callsOf, eventually, settled, toastWhile } from "./waits.mjs";
 
@@ -779,19 +781,18 @@ for (const { when, holdFirst } of [
     await page.close();
   });
 
-test("an open pane shows a description stored elsewhere and saves over a newer one only where they do not meet", async () => {
-  const { page, project } = await openProject(session, {
+/** The board of a new project whose one card, "Shared", holds the description. */
+const openShared = (body) =>
+  openProject(session, {
     section: "Cards (Ctrl+2)",
     setup: (p) =>
       invoke(session, "create_card", {
-        input: {
-          project_id: p.id,
-          kind: "note",
-          title: "Shared",
-          body: "first\nmiddle\nlast",
-        },
+        input: { project_id: p.id, kind: "note", title: "Shared", body },
       }),
   });
+
+test("an open pane shows a description stored elsewhere and saves over a newer one only where they do not meet", async () => {
+  const { page, project } = await openShared("first\nmiddle\nlast");
   const [card] = await cardsOf(project);
   const store = (body) =>
     invoke(session, "update_card", { id: card.id, input: { body } });
@@ -837,43 +838,24 @@ test("an open pane shows a description stored elsewhere and saves over a newer o
 });
 
 test("keys typed in a long description just before a text stored elsewhere arrives are kept", async () => {
-  // Over 5,000 lines: the editor of long texts, which hands its keys on after a pause in typing.
-  const lines = Array.from({ length: 6_000 }, (_, i) => `line ${i}`);
-  const { page, project } = await openProject(session, {
-    section: "Cards (Ctrl+2)",
-    setup: (p) =>
-      invoke(session, "create_card", {
-        input: {
-          project_id: p.id,
-          kind: "note",
-          title: "Shared",
-          body: lines.join("\n"),
-        },
-      }),
-  });
+  const { page, project } = await openShared(MANY_LINES.join("\n"));
   const [card] = await cardsOf(project);
   const pane = page.getByRole("complementary", { name: "Card details" });
   const content = pane.locator('.cm-content[aria-label="Card description"]');
-  const text = () =>
-    content.evaluate((el) => el.cmTile.root.view.state.doc.toString());
   await page.getByRole("article", { name: "Shared" }).click();
-  await content.getByText("line 0", { exact: true }).click();
-  await page.keyboard.press("End");
-  await page.keyboard.type("abc");
-  // Stored elsewhere at once, in another line, and read when the page has the focus again.
-  const theirs = [...lines.slice(0, -1), "changed elsewhere"].join("\n");
-  await invoke(session, "update_card", {
-    id: card.id,
-    input: { body: theirs },
-  });
-  await page.evaluate(() => window.dispatchEvent(new FocusEvent("focus")));
+  await typeAsStoredElsewhere(page, content, (body) =>
+    invoke(session, "update_card", { id: card.id, input: { body } }),
+  );
   await pane.getByRole("note").filter({ hasText: "Unsaved changes" }).waitFor();
-  assert.ok((await text()).startsWith("line 0abc\n"));
+  const text = await content.evaluate((el) =>
+    el.cmTile.root.view.state.doc.toString(),
+  );
+  assert.ok(text.startsWith("line 0abc\n"));
 
   await toastWhile(page, "Card saved", () =>
     pane.getByRole("button", { name: "Save" }).click(),
   );
-  const joined = ["line 0abc", ...lines.slice(1, -1), "changed elsewhere"];
+  const joined = ["line 0abc", ...MANY_LINES.slice(1, -1), "changed elsewhere"];
   assert.equal((await cardsOf(project))[0].body, joined.join("\n"));
   await page.close();
 });

@@ -5,9 +5,11 @@ import {
   drawnInOrder,
   failCommand,
   invoke,
+  MANY_LINES,
   openAgain,
   openProject,
   planningSession,
+  typeAsStoredElsewhere,
 } from "./planning.mjs";
 import { eventually, settled, toastWhile } from "./waits.mjs";
 
@@ -423,28 +425,26 @@ test("an open overview shows a text stored elsewhere and refuses a save over a n
 });
 
 test("keys typed in a long overview just before a text stored elsewhere arrives are kept", async () => {
-  // Over 5,000 lines: the editor of long texts, which hands its keys on after a pause in typing.
-  const lines = Array.from({ length: 6_000 }, (_, i) => `line ${i}`);
   const { page, project } = await openProject(session, {
     section: DESIGNS,
     setup: (p) =>
       invoke(session, "create_design", {
-        input: { project_id: p.id, title: "Plan", overview: lines.join("\n") },
+        input: {
+          project_id: p.id,
+          title: "Plan",
+          overview: MANY_LINES.join("\n"),
+        },
       }),
   });
   const [design] = await designsOf(project);
   await page.getByRole("list", { name: "Designs" }).getByText("Plan").click();
   const overview = page.locator("#design-overview");
-  await overview.getByText("line 0", { exact: true }).click();
-  await page.keyboard.press("End");
-  await page.keyboard.type("abc");
-  // Stored elsewhere at once, and read when the page has the focus again.
-  const theirs = [...lines.slice(0, -1), "changed elsewhere"].join("\n");
-  await invoke(session, "update_design", {
-    id: design.id,
-    input: { overview: theirs },
-  });
-  await page.evaluate(() => window.dispatchEvent(new FocusEvent("focus")));
+  await typeAsStoredElsewhere(page, overview, (text) =>
+    invoke(session, "update_design", {
+      id: design.id,
+      input: { overview: text },
+    }),
+  );
   // The box keeps the keys, and leaving it writes them.
   await overview.blur();
   await eventually(

@@ -149,3 +149,22 @@ export async function openDesign(page) {
 
 export const designFull = (session, design) =>
   invoke(session, "get_design_full", { id: design.id });
+
+/**
+ * 6,000 lines: over 5,000, a text goes to the editor of long texts, which hands its keys on after
+ * a pause in typing.
+ */
+export const MANY_LINES = Array.from({ length: 6_000 }, (_, i) => `line ${i}`);
+
+/**
+ * Types keys at the end of the first line of MANY_LINES in the editor `box`, then at once has
+ * `store` write the text with its last line changed elsewhere, and the page read it as it does
+ * when it has the focus again.
+ */
+export async function typeAsStoredElsewhere(page, box, store) {
+  await box.getByText("line 0", { exact: true }).click();
+  await page.keyboard.press("End");
+  await page.keyboard.type("abc");
+  await store([...MANY_LINES.slice(0, -1), "changed elsewhere"].join("\n"));
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent("focus")));
+}
