@@ -528,8 +528,8 @@ function installProbe() {
   };
 }
 
-/** The length of the text as the editor holds it: its line ends all line feeds. */
-const openedLength = (name) => TEXTS[name].text.replace(/\r\n/g, "\n").length;
+/** The text as the editor holds it: its line ends all line feeds. */
+const openedText = (name) => TEXTS[name].text.replace(/\r\n/g, "\n");
 
 /**
  * Opens the card's pane on the text as first stored, with the plain box holding `held` characters
@@ -548,7 +548,7 @@ export async function openCard(context, held = TEXTS[context.name].held ?? 0) {
       const length = await page.evaluate(
         () => window.__lt.view().state.doc.length,
       );
-      if (length === openedLength(name)) return true;
+      if (length === openedText(name).length) return true;
       await closeCard(page);
       return false;
     },
@@ -970,7 +970,7 @@ async function runHolding(context, steps, held, { save, check, orMore }) {
       // Undone, the keys are a change to the text saved (a CRLF text comes back with line
       // feeds): the pane holds it as unsaved until it is discarded, and would keep it over the
       // text stored next.
-      if ((await lt(page, "text")) !== expected) await discardUnsaved(pane);
+      if (expected !== openedText(context.name)) await discardUnsaved(pane);
       await restoreStored(context);
     }
     return true;
