@@ -355,6 +355,22 @@ function installProbe() {
       editorView().focus();
     },
     /**
+     * Before a step: the text's length, the key that puts the plain box's head where the editor
+     * draws its own, and the editor's selection. For a key, the editor first forgets its column
+     * (`forget`) and last takes the focus.
+     */
+    beforeStep({ forget, focus }) {
+      if (forget) this.forgetColumn();
+      const view = editorView();
+      const before = {
+        length: view.state.doc.length,
+        rowEnd: this.rowEndKey(),
+        selection: selectionOf(view),
+      };
+      if (focus) view.focus();
+      return before;
+    },
+    /**
      * The editor forgets the column that keys up and down kept from an earlier step: the plain
      * box forgets its own each time it gets the focus back.
      */
@@ -443,13 +459,19 @@ function installProbe() {
         plain: JSON.stringify(value.slice(Math.max(0, part - 30), part + 30)),
       };
     },
-    /** Notes the editor's text and the plain box's after a step that changed them alike. */
-    record() {
+    /**
+     * Where the editor parts from the plain box, or null; where they agree, notes the two texts,
+     * for the undo and redo steps to come.
+     */
+    compareAndRecord() {
+      const parted = this.compare();
+      if (parted) return parted;
       const doc = editorView().state.doc;
       if (docs.at(-1) !== doc) {
         docs.push(doc);
         plains.push(plain.value);
       }
+      return null;
     },
     /**
      * After an undo or redo: which earlier text the editor holds (-1 for none); the plain box
@@ -636,17 +658,17 @@ async function keyStep(page, step) {
   }
 }
 
+const KEY_KINDS = new Set(["type", "commit", "paste", "press"]);
+
 /**
  * Runs a step in the editor and answers what the plain box is to do: "same" (the same keys),
  * "carry" (take the editor's selection), "move" (the editor moved a piece of text) or "none".
+ * A key step starts from the editor's selection `keyFrom`, with the focus in the editor.
  */
-async function editorStep(page, step, where) {
-  if (step.k === "paste") await setClipboard(page, step.s);
-  if (["type", "commit", "paste", "press"].includes(step.k)) {
-    if (step.k === "press" && /Arrow(Up|Down)/.test(step.key))
-      await lt(page, "forgetColumn");
-    const before = await lt(page, "editorSelection");
-    await lt(page, "focusEditor");
+async function editorStep(page, step, where, keyFrom) {
+  if (KEY_KINDS.has(step.k)) {
+    const before = keyFrom;
+    if (step.k === "paste") await setClipboard(page, step.s);
     await keyStep(page, step);
     if (step.k !== "press") return { plain: "same" };
     if (HISTORY_KEYS.has(step.key)) return { plain: "history" };
@@ -891,11 +913,15 @@ async function plainRowKeysStuck(page, step) {
 async function runKeys(page, keys) {
   const where = (i) => `after key ${i + 1}, ${JSON.stringify(keys[i])}`;
   for (const [i, step] of keys.entries()) {
-    const textBefore = await page.evaluate(
-      () => window.__lt.view().state.doc.length,
-    );
-    const rowEnd = await lt(page, "rowEndKey");
-    const done = await editorStep(page, step, where(i));
+    const {
+      length: textBefore,
+      rowEnd,
+      selection,
+    } = await lt(page, "beforeStep", {
+      forget: isRowKey(step),
+      focus: KEY_KINDS.has(step.k),
+    });
+    const done = await editorStep(page, step, where(i), selection);
     if (done.plain === "same") {
       await lt(page, "focusPlain", rowEnd);
       if (rowEnd) await page.keyboard.press(rowEnd);
@@ -917,9 +943,8 @@ async function runKeys(page, keys) {
       );
     }
     if (done.plain === "history") continue;
-    const parted = await lt(page, "compare");
+    const parted = await lt(page, "compareAndRecord");
     assert.equal(parted, null, `${where(i)}: ${JSON.stringify(parted)}`);
-    await lt(page, "record");
   }
 }
 
