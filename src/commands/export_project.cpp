@@ -196,14 +196,24 @@ void hold_root(const Place& place, HeldRoot& held) {
     if (kind == Folder::Kind::folder) {
       held.folder = place.parent.folder(place.name);
       if (!held.folder) continue;
-      held.lock.emplace(*held.folder, place.path);
+      try {
+        held.lock.emplace(*held.folder, place.path);
+      } catch (const Error&) {
+        // Another export may have removed the folder meanwhile, lock and all.
+        if (held.folder->is_at(place.parent, place.name)) throw;
+        continue;
+      }
       // Another export may have put its own folder in the place meanwhile.
       if (held.folder->is_at(place.parent, place.name)) return;
       held.lock.reset();
       continue;
     }
     if (place.parent.has(place.name)) {
-      if (!fs::is_symlink(fs::symlink_status(place.path))) throw Error(os_error_text(EEXIST));
+      const bool link = fs::is_symlink(fs::symlink_status(place.path));
+      // Another export may have put its folder in the place since the look above, or taken it
+      // away: the next look tells.
+      if (!link && (place.parent.kind(place.name) || !place.parent.has(place.name))) continue;
+      if (!link) throw Error(os_error_text(EEXIST));
       place.parent.remove(place.name);
     }
     const std::string hidden = new_partial_file_name();
