@@ -111,7 +111,10 @@ test("C++ classes opened while the program is stopped say they cannot be read, a
       .getByRole("list", { name: "C++ classes" })
       .getByText("AMyTurret")
       .waitFor();
-    assert.equal(await sidebar(page).getByRole("alert").count(), 0);
+    assert.deepEqual(
+      await sidebar(page).getByRole("alert").allTextContents(),
+      [],
+    );
   } finally {
     await run.end();
   }
