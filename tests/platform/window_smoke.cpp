@@ -1002,6 +1002,17 @@ struct Hand {
     const Point origin = window_origin(window);
     return {origin.x + at[0].get<int>(), origin.y + at[1].get<int>()};
   }
+  // What holds the focus, and what is under the screen point now: a missed click names both.
+  std::string where_focus_is(WebKitWebView* view, Point at) const {
+    const Point origin = window_origin(window);
+    return page_eval(view,
+                     "const name = (el) => el ? el.tagName + (el.id ? '#' + el.id : '') + ' ' +"
+                     "  (el.getAttribute('aria-label') ?? el.textContent.slice(0, 40)) : 'nothing';"
+                     "return 'focus: ' + name(document.activeElement) + '; under the click: ' +"
+                     "  name(document.elementFromPoint(" +
+                         std::to_string(at.x - origin.x) + ", " + std::to_string(at.y - origin.y) +
+                         ")) + '; window has focus: ' + document.hasFocus();");
+  }
   // A press and release of the first button there, without a pause.
   void press_at(Point at) const {
     XTestFakeMotionEvent(display, -1, at.x, at.y, CurrentTime);
@@ -1014,8 +1025,11 @@ struct Hand {
   }
   // Replaces the text of the box by typing, as a user does.
   void type_into(WebKitWebView* view, const std::string& box, const std::string& text) const {
-    click(view, box);
-    require(page_wait(view, "return document.activeElement === " + box), "clicked into " + box);
+    const Point at = spot(view, box);
+    press_at(at);
+    flush();
+    require(page_wait(view, "return document.activeElement === " + box), "clicked into " + box,
+            where_focus_is(view, at));
     press({XK_Control_L, XK_a});
     type(text);
     require(page_wait(view, "return " + box + "?.value === " + json_string(text)),

@@ -1,6 +1,6 @@
 // What the planning tests share: a command call over the browser host, as the page makes it,
 // a page opened on a fresh project, and the waits and menu steps they repeat.
-import { programPerFile } from "./program.mjs";
+import { programPerFile, reusedPage } from "./program.mjs";
 import { watchCalls } from "./waits.mjs";
 
 export function planningSession() {
@@ -36,9 +36,7 @@ let projectCount = 0;
 
 /** A page on the program whose back-end calls are counted. */
 async function newPage(session) {
-  const page = await session.browser.newPage({
-    viewport: { width: 1280, height: 800 },
-  });
+  const page = await reusedPage(session, { width: 1280, height: 800 });
   await watchCalls(page);
   await page.goto(session.program.url);
   return page;

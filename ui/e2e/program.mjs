@@ -26,14 +26,29 @@ export async function freePort() {
   return port;
 }
 
+const LISTENING_LINE = /\[Wirevane\] HTTP server listening on /;
+const PORT_TAKEN = /failed to bind to 127\.0\.0\.1:\d+: Address already in use/;
+
 export async function startProgram({ home } = {}) {
   const root = home ?? mkdtempSync(join(tmpdir(), "wirevane-e2e-"));
-  if (!home) {
-    const dataDir = join(root, "data", "com.wirevane.app");
-    mkdirSync(dataDir, { recursive: true, mode: 0o700 });
+  if (home) return run(root);
+  const dataDir = join(root, "data", "com.wirevane.app");
+  mkdirSync(dataDir, { recursive: true, mode: 0o700 });
+  for (let attempt = 1; ; attempt++) {
     const config = JSON.stringify({ server_port: await freePort() });
     writeFileSync(join(dataDir, "config.json"), config);
+    try {
+      return await run(root);
+    } catch (error) {
+      // The port found free was taken before the program could bind it (another test's
+      // connection got it as its own): another is chosen.
+      if (attempt === 3 || !PORT_TAKEN.test(error.message)) throw error;
+    }
   }
+}
+
+// The program started on the folders under `root`, once its page and its plug-in server listen.
+async function run(root) {
   const env = {
     ...process.env,
     HOME: root,
@@ -49,13 +64,13 @@ export async function startProgram({ home } = {}) {
   let log = "";
   const url = await new Promise((resolve, reject) => {
     const timer = setTimeout(
-      () => reject(new Error(`no page line; stderr:\n${log}`)),
+      () => reject(new Error(`not listening; stderr:\n${log}`)),
       START_LIMIT_MS,
     );
     child.stderr.on("data", (chunk) => {
       log += chunk;
       const match = PAGE_LINE.exec(log);
-      if (match) {
+      if (match && LISTENING_LINE.test(log)) {
         clearTimeout(timer);
         resolve(match[1]);
       }
@@ -107,20 +122,83 @@ export async function launchBrowser({ full = false } = {}) {
 // One program and one browser for a whole test file: started before its first test, stopped
 // after its last. The fields are set once the start-up has run. The pages a test opened close
 // when it ends: left open, each would follow the catalogue events of every later test, and a
-// burst of posted Blueprints would keep them all busy reloading beside the page under test.
+// burst of posted Blueprints would keep them all busy reloading beside the page under test. A
+// tab lent by `reusedPage` is instead put back as a new one and kept for the next test.
 export function programPerFile() {
-  const session = { program: null, browser: null };
+  const session = { program: null, browser: null, lent: [], spare: [] };
   before(async () => {
     session.program = await startProgram();
     session.browser = await launchBrowser();
   });
   afterEach(async () => {
+    for (const lent of session.lent.splice(0))
+      if (await putBack(session, lent)) session.spare.push(lent);
+    const kept = new Set(session.spare.map(({ page }) => page.context()));
     for (const context of session.browser?.contexts() ?? [])
-      await context.close();
+      if (!kept.has(context)) await context.close();
   });
   after(async () => {
     await session.browser?.close();
     await session.program?.stop();
   });
   return session;
+}
+
+/**
+ * A tab of its own context for a test, one an earlier test of the file left when there is one:
+ * loading the program's page again in a tab that has run it costs a third of a new tab's start.
+ * It comes as a new tab would: blank, its origin's storage, permissions, routes and the
+ * listeners tests added cleared, with the viewport asked for. Closed by its test without options,
+ * it leaves the page as closing would and is kept for the next test.
+ */
+export async function reusedPage(session, viewport) {
+  let lent = session.spare.pop();
+  if (lent) {
+    const size = lent.page.viewportSize();
+    if (size?.width !== viewport.width || size?.height !== viewport.height)
+      await lent.page.setViewportSize(viewport);
+  } else {
+    const page = await session.browser.newPage({ viewport });
+    const own = page.eventNames().map((name) => [name, page.listeners(name)]);
+    lent = { page, own: new Map(own), close: page.close.bind(page) };
+    page.close = (options) =>
+      options
+        ? lent.close(options)
+        : putBack(session, lent).then((back) => back || lent.close());
+  }
+  session.lent.push(lent);
+  return lent.page;
+}
+
+// Puts a lent tab back as a new one; false when it cannot be (closed, crashed, held by a dialog).
+async function putBack(session, { page, own }) {
+  if (page.isClosed()) return false;
+  try {
+    for (const name of page.eventNames())
+      for (const listener of page.listeners(name))
+        if (!own.get(name)?.includes(listener)) page.off(name, listener);
+    const context = page.context();
+    for (const other of context.pages())
+      if (other !== page) await other.close();
+    await page.unrouteAll({ behavior: "ignoreErrors" });
+    await context.unrouteAll({ behavior: "ignoreErrors" });
+    await context.clearPermissions();
+    // A page holding unsaved text asks before it is left, as closing its tab does not.
+    const leave = (dialog) => void dialog.accept().catch(() => {});
+    page.on("dialog", leave);
+    await page.goto("about:blank", { timeout: 10_000 });
+    page.off("dialog", leave);
+    const cdp = await context.newCDPSession(page);
+    await cdp.send("Storage.clearDataForOrigin", {
+      origin: new URL(session.program.url).origin,
+      storageTypes: "all",
+    });
+    await cdp.detach();
+    for (const key of ["Shift", "Control", "Alt", "Meta"])
+      await page.keyboard.up(key);
+    await page.mouse.up();
+    return true;
+  } catch {
+    return false;
+  }
 }

@@ -73,11 +73,16 @@ export async function shownWhile(
 export const toastWhile = (page, text, act, { exact, ...options } = {}) =>
   shownWhile(page, { selector: '[role="status"]', text, exact }, act, options);
 
+const watched = new WeakSet();
+
 /**
  * Counts, in every page of the context (or in the page), the back-end calls the page makes and
  * the events it receives, from before its own scripts run.
  */
 export function watchCalls(target) {
+  // A tab handed on from an earlier test counts already.
+  if (watched.has(target)) return Promise.resolve();
+  watched.add(target);
   return target.addInitScript(() => {
     const calls = (window.__calls = { inFlight: 0, made: [], events: {} });
     const plainFetch = window.fetch.bind(window);
