@@ -2,7 +2,7 @@
 // texts, refused wires, and a canvas that draws only what is near the view.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { programPerFile } from "./program.mjs";
+import { programPerFile, reusedPage } from "./program.mjs";
 import { command, postToPlugin } from "./sidebarClient.mjs";
 import { eventually, toastWhile } from "./waits.mjs";
 import { dragWire } from "./workspaceFixture.mjs";
@@ -15,11 +15,8 @@ const session = programPerFile();
 const LARGE_GRAPH_LIMIT_MS = 30_000;
 
 async function openPage() {
-  const context = await session.browser.newContext({
-    viewport: { width: 1280, height: 800 },
-  });
-  await context.route("**/version.json", (route) => route.abort());
-  const page = await context.newPage();
+  const page = await reusedPage(session, { width: 1280, height: 800 });
+  await page.route("**/version.json", (route) => route.abort());
   page.errors = [];
   page.consoleErrors = [];
   page.on("pageerror", (e) => page.errors.push(e.message));

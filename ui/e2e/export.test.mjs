@@ -9,7 +9,7 @@ import {
 } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { programPerFile } from "./program.mjs";
+import { programPerFile, reusedPage } from "./program.mjs";
 import { command as commandOf } from "./sidebarClient.mjs";
 import {
   openExportPanel,
@@ -41,8 +41,13 @@ async function seedProject(name) {
   return { project, bp, fn };
 }
 
+// Tabs handed on from test to test, of the size a browser's new page has.
+const tabs = {
+  newPage: () => reusedPage(session, { width: 1280, height: 720 }),
+};
+
 const openSettings = (project, exportDir) =>
-  openExportPanel(session.browser, session.program.url, { project, exportDir });
+  openExportPanel(tabs, session.program.url, { project, exportDir });
 
 /** Answers the in-page open dialog with a path, as a user types it. */
 async function pickPath(page, title, path) {

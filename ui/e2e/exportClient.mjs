@@ -66,14 +66,14 @@ export async function seedBlueprint(command, projectName, blueprintName) {
   return { project, bp };
 }
 
-/** Opens the page in the browser or context, selects the project (when named) and opens the
+/** Opens the page in a new page of `pages` (a browser, a context), selects the project (when named) and opens the
  * settings on the General tab, with the export directory set first when one is given. */
 export async function openExportPanel(
-  browser,
+  pages,
   url,
   { project = null, exportDir = null } = {},
 ) {
-  const page = await browser.newPage();
+  const page = await pages.newPage();
   await page.goto(url);
   if (exportDir !== null) {
     await page.evaluate(

@@ -7,7 +7,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { fileURLToPath } from "node:url";
-import { programPerFile } from "./program.mjs";
+import { programPerFile, reusedPage } from "./program.mjs";
 import { command, postToPlugin } from "./sidebarClient.mjs";
 import { animationsDone, settled, watchCalls } from "./waits.mjs";
 import { moveFunction, otherFunction, pin } from "./workspaceFixture.mjs";
@@ -128,12 +128,9 @@ function seed() {
 /** A page of the given size with the seeded project open. */
 async function openProject(width, height) {
   await seed();
-  const context = await session.browser.newContext({
-    viewport: { width, height },
-  });
-  await context.route("**/version.json", (route) => route.abort());
-  await watchCalls(context);
-  const page = await context.newPage();
+  const page = await reusedPage(session, { width, height });
+  await page.route("**/version.json", (route) => route.abort());
+  await watchCalls(page);
   await page.goto(session.program.url);
   await page.getByRole("button", { name: "Layout", exact: true }).click();
   await treeRow(page, LONG_FN).waitFor();

@@ -1,16 +1,13 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { programPerFile } from "./program.mjs";
+import { programPerFile, reusedPage } from "./program.mjs";
 import { postToPlugin } from "./sidebarClient.mjs";
 
 const session = programPerFile();
 
 async function openPage() {
-  const context = await session.browser.newContext({
-    viewport: { width: 1400, height: 900 },
-  });
-  await context.route("**/version.json", (route) => route.abort());
-  const page = await context.newPage();
+  const page = await reusedPage(session, { width: 1400, height: 900 });
+  await page.route("**/version.json", (route) => route.abort());
   // Events posted before the page listens would pass it by.
   const listening = page.waitForResponse((r) => r.url().includes("/events"));
   await page.goto(session.program.url);

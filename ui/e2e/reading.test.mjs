@@ -6,7 +6,7 @@
 // controls beside them in reach.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { programPerFile } from "./program.mjs";
+import { programPerFile, reusedPage } from "./program.mjs";
 import { postToPlugin } from "./sidebarClient.mjs";
 import { animationsDone, eventually } from "./waits.mjs";
 import {
@@ -45,11 +45,8 @@ async function postOnce() {
 
 async function openFunction([width, height], name) {
   await postOnce();
-  const context = await session.browser.newContext({
-    viewport: { width, height },
-  });
-  await context.route("**/version.json", (route) => route.abort());
-  const page = await context.newPage();
+  const page = await reusedPage(session, { width, height });
+  await page.route("**/version.json", (route) => route.abort());
   page.errors = [];
   page.on("pageerror", (e) => page.errors.push(e.message));
   await page.goto(session.program.url);

@@ -1,16 +1,14 @@
 // What the sidebar's end-to-end tests do on the page: open it, find the Blueprint tree, and the
 // steps through its menus that they repeat.
+import { reusedPage } from "./program.mjs";
 
 /**
  * A new page on the program that has begun to listen for events (those posted before would pass
  * it by); `page.errors` gathers its uncaught errors.
  */
 export async function openPage(session, { width = 1280 } = {}) {
-  const context = await session.browser.newContext({
-    viewport: { width, height: 800 },
-  });
-  await context.route("**/version.json", (route) => route.abort());
-  const page = await context.newPage();
+  const page = await reusedPage(session, { width, height: 800 });
+  await page.route("**/version.json", (route) => route.abort());
   page.errors = [];
   page.on("pageerror", (e) => page.errors.push(e.message));
   const listening = page.waitForResponse((r) => r.url().includes("/events"));
