@@ -209,11 +209,12 @@ void hold_root(const Place& place, HeldRoot& held) {
       continue;
     }
     if (place.parent.has(place.name)) {
-      const bool link = fs::is_symlink(fs::symlink_status(place.path));
-      // Another export may have put its folder in the place since the look above, or taken it
-      // away: the next look tells.
-      if (!link && (place.parent.kind(place.name) || !place.parent.has(place.name))) continue;
-      if (!link) throw Error(os_error_text(EEXIST));
+      if (!fs::is_symlink(fs::symlink_status(place.path))) {
+        // Another export may have put its folder in the place since the look above, or taken it
+        // away: the next look tells.
+        if (place.parent.kind(place.name) || !place.parent.has(place.name)) continue;
+        throw Error(os_error_text(EEXIST));
+      }
       place.parent.remove(place.name);
     }
     const std::string hidden = new_partial_file_name();

@@ -1019,15 +1019,16 @@ struct Hand {
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
   }
-  void click(WebKitWebView* view, const std::string& element) const {
-    press_at(spot(view, element));
+  // Answers where it pressed, in screen pixels.
+  Point click(WebKitWebView* view, const std::string& element) const {
+    const Point at = spot(view, element);
+    press_at(at);
     flush();
+    return at;
   }
   // Replaces the text of the box by typing, as a user does.
   void type_into(WebKitWebView* view, const std::string& box, const std::string& text) const {
-    const Point at = spot(view, box);
-    press_at(at);
-    flush();
+    const Point at = click(view, box);
     require(page_wait(view, "return document.activeElement === " + box), "clicked into " + box,
             where_focus_is(view, at));
     press({XK_Control_L, XK_a});

@@ -111,10 +111,7 @@ test("C++ classes opened while the program is stopped say they cannot be read, a
       .getByRole("list", { name: "C++ classes" })
       .getByText("AMyTurret")
       .waitFor();
-    assert.deepEqual(
-      await sidebar(page).getByRole("alert").allTextContents(),
-      [],
-    );
+    assert.equal(await sidebar(page).getByRole("alert").count(), 0);
   } finally {
     await run.end();
   }

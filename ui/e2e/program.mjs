@@ -11,9 +11,9 @@ import { chromium } from "playwright-core";
 const PAGE_LINE =
   /\[Wirevane\] page at (http:\/\/127\.0\.0\.1:\d+\/#token=[0-9a-f]{64})/;
 
-// The program prints its page line within a second on a quiet machine. Test files start their
-// programs side by side, each beside its own browser, on a machine that may be busy besides: the
-// limit only tells a program that hangs from one that starts slowly.
+// The program listens within a second on a quiet machine. Test files start their programs side
+// by side, each beside its own browser, on a machine that may be busy besides: the limit only
+// tells a program that hangs from one that starts slowly.
 const START_LIMIT_MS = 120_000;
 
 // A port that is free now, so programs started by test files running side by side do not
@@ -131,8 +131,7 @@ export function programPerFile() {
     session.browser = await launchBrowser();
   });
   afterEach(async () => {
-    for (const lent of session.lent.splice(0))
-      if (await putBack(session, lent)) session.spare.push(lent);
+    for (const lent of [...session.lent]) await handBack(session, lent);
     const kept = new Set(session.spare.map(({ page }) => page.context()));
     for (const context of session.browser?.contexts() ?? [])
       if (!kept.has(context)) await context.close();
@@ -162,12 +161,19 @@ export async function reusedPage(session, viewport) {
     const own = page.eventNames().map((name) => [name, page.listeners(name)]);
     lent = { page, own: new Map(own), close: page.close.bind(page) };
     page.close = (options) =>
-      options
-        ? lent.close(options)
-        : putBack(session, lent).then((back) => back || lent.close());
+      options ? lent.close(options) : handBack(session, lent);
   }
   session.lent.push(lent);
   return lent.page;
+}
+
+// Takes a lent tab back once: kept for the next test when it can be put back, closed otherwise.
+async function handBack(session, lent) {
+  const at = session.lent.indexOf(lent);
+  if (at < 0) return;
+  session.lent.splice(at, 1);
+  if (await putBack(session, lent)) session.spare.push(lent);
+  else if (!lent.page.isClosed()) await lent.close();
 }
 
 // Puts a lent tab back as a new one; false when it cannot be (closed, crashed, held by a dialog).
