@@ -31,12 +31,28 @@ bool still_named(int folder, const std::string& name, int fd) {
 // A link in the lock file's place is refused, never followed.
 constexpr int kLockOpen = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
 
+// A new lock file made unnamed, locked, and only then linked into the folder: another export
+// never finds it there unheld and takes the folder for one a killed export left. None when the
+// folder has the lock file already, or when the file system cannot make one so.
+std::optional<FileDescriptor> new_held_lock(int folder, const std::string& name) {
+  const int fd = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
+  if (fd < 0) return std::nullopt;
+  FileDescriptor lock(fd);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return std::nullopt;
+  const std::string open_file = wv::format("/proc/self/fd/{}", fd);
+  if (::linkat(AT_FDCWD, open_file.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    return std::nullopt;
+  }
+  return lock;
+}
+
 FileDescriptor take_lock(int folder, const fs::path& root, const std::string& name) {
   const auto refused = [&](int code) {
     return Error(wv::format("Cannot take the export lock {}: {}", path_text(root / name),
                             os_error_text(code)));
   };
   for (;;) {
+    if (std::optional<FileDescriptor> made = new_held_lock(folder, name)) return std::move(*made);
     const int fd = ::openat(folder, name.c_str(), kLockOpen | O_CREAT, 0644);
     if (fd < 0) throw refused(errno);
     FileDescriptor lock(fd);
